@@ -1,0 +1,20 @@
+# Every outside library comes from a Debian package; scripts/corv installs them.
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(GTest REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(CURL REQUIRED)
+find_package(SQLite3 REQUIRED)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0)
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+
+find_path(MBEDTLS_INCLUDE_DIR mbedtls/version.h REQUIRED)
+find_library(MBEDCRYPTO_LIBRARY mbedcrypto REQUIRED)
+add_library(corv_mbedcrypto INTERFACE)
+target_include_directories(corv_mbedcrypto INTERFACE ${MBEDTLS_INCLUDE_DIR})
+target_link_libraries(corv_mbedcrypto INTERFACE ${MBEDCRYPTO_LIBRARY})
+
+if(CORV_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

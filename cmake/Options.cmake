@@ -1,0 +1,41 @@
+# Flags shared by every target of the project.
+add_library(corv_options INTERFACE)
+target_compile_options(corv_options INTERFACE -Wall -Wextra)
+target_include_directories(corv_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(CORV_WERROR)
+  target_compile_options(corv_options INTERFACE -Werror)
+endif()
+if(CORV_SANITIZE)
+  target_compile_options(corv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(corv_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_compile_definitions(corv_options INTERFACE CORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+
+# corv_layer(name DIR folder LINKS ...): one library per folder, sources globbed,
+# so the link list is the only way one layer reaches another.
+function(corv_layer name)
+  cmake_parse_arguments(L "" "DIR" "LINKS;PRIVATE" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${L_DIR}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC corv_options ${L_LINKS} PRIVATE ${L_PRIVATE})
+  else()
+    # A layer with headers only (or not written yet) still takes part in the link lists.
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE corv_options ${L_LINKS})
+  endif()
+endfunction()
+
+# corv_tests(name DIRS ... LINKS ...): one test executable per layer.
+function(corv_tests name)
+  cmake_parse_arguments(T "" "" "DIRS;LINKS" ${ARGN})
+  set(srcs)
+  foreach(d ${T_DIRS})
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS ${d}/*.cpp)
+    list(APPEND srcs ${s})
+  endforeach()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE corv_options ${T_LINKS} GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
+include(GoogleTest)

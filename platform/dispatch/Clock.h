@@ -1,0 +1,49 @@
+// Clock: where every timer and timestamp of the client reads the time. The real
+// clock follows the system; the virtual clock moves only when a test advances it,
+// so timed behaviour runs instantly and in a fixed order. Thread-safe.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+
+namespace platform {
+
+using Duration = std::chrono::nanoseconds;
+using TimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
+
+constexpr Duration seconds(double s) { return Duration(static_cast<std::int64_t>(s * 1e9)); }
+constexpr Duration milliseconds(std::int64_t ms) { return std::chrono::milliseconds(ms); }
+inline double toSeconds(Duration d) { return std::chrono::duration<double>(d).count(); }
+inline double secondsSince1970(TimePoint t) { return toSeconds(t.time_since_epoch()); }
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual TimePoint now() const = 0;
+  virtual bool isVirtual() const = 0;
+};
+
+class RealClock final : public Clock {
+ public:
+  TimePoint now() const override {
+    return std::chrono::time_point_cast<Duration>(std::chrono::system_clock::now());
+  }
+  bool isVirtual() const override { return false; }
+};
+
+class VirtualClock final : public Clock {
+ public:
+  // Starts at the whole second of the real time, so dates look like today's.
+  VirtualClock();
+  explicit VirtualClock(TimePoint start) : now_(start.time_since_epoch().count()) {}
+  TimePoint now() const override { return TimePoint(Duration(now_.load())); }
+  bool isVirtual() const override { return true; }
+  // Never moves backwards.
+  void setNow(TimePoint t);
+
+ private:
+  std::atomic<std::int64_t> now_;
+};
+
+}  // namespace platform

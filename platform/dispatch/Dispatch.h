@@ -1,0 +1,115 @@
+// Dispatch: the process's time and threads. It owns the clock, the main run loop,
+// the global queue's thread pool and every delayed call and repeating timer. With
+// the real clock a timer thread fires what falls due; with the virtual clock nothing
+// fires until `advance`, which fires due work in time order (work for other queues
+// runs there, while the caller waits and keeps the main queue pumped). Thread-safe.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Queue.h"
+
+namespace platform {
+
+class Process;
+class RunLoop;
+
+class Dispatch {
+ public:
+  explicit Dispatch(Process& process);
+  ~Dispatch();
+
+  static Dispatch& current();
+
+  Clock& clock() { return *clock_; }
+  VirtualClock* virtualClock();  // null with the real clock
+  RunLoop& main() { return *main_; }
+  QueuePtr mainQueue();
+  QueuePtr globalQueue() { return global_; }
+  QueuePtr makeSerialQueue(std::string label);
+  bool isMainThread() const;
+
+  // One-shot (interval zero) or repeating work on `queue`. A delay of zero or less
+  // posts at once. Leeway is accepted for the callers' sake; timers fire on time.
+  TimerId schedule(QueuePtr queue, Duration delay, Duration interval, std::function<void()> fn);
+  void cancel(TimerId id);
+  bool isScheduled(TimerId id) const;
+
+  // Virtual clock only (ignored with the real clock): moves time on by d, firing
+  // everything that falls due on the way, in order. Call on the main thread.
+  void advance(Duration d);
+  // When the next timer is due, if any.
+  std::optional<TimePoint> nextDue() const;
+
+  // Runs fn on a worker thread of the pool (used by the global queue).
+  void submitToPool(std::function<void()> fn);
+  Process& process() { return process_; }
+
+ private:
+  struct Entry {
+    QueuePtr queue;
+    Duration interval;
+    std::shared_ptr<std::function<void()>> fn;
+    TimePoint due;
+  };
+  void shutdown();
+  void timerThreadLoop();
+  void poolWorker();
+  void fire(TimerId id, const Entry& e);
+  bool popDue(TimePoint limit, TimerId& id, Entry& out);
+
+  Process& process_;
+  std::unique_ptr<Clock> clock_;
+  std::shared_ptr<RunLoop> main_;
+  QueuePtr global_;
+
+  mutable std::mutex timerMutex_;
+  std::condition_variable timerWake_;
+  std::map<TimerId, Entry> timers_;
+  std::set<std::pair<TimePoint, TimerId>> byDue_;
+  TimerId nextId_ = 1;
+  std::thread timerThread_;
+  bool stopping_ = false;
+
+  std::mutex poolMutex_;
+  std::condition_variable poolWake_;
+  std::deque<std::function<void()>> poolTasks_;
+  std::vector<std::thread> poolThreads_;
+  int idleWorkers_ = 0;
+  bool poolStopping_ = false;
+};
+
+// Shorthands for the current process.
+RunLoop& mainLoop();
+QueuePtr mainQueue();
+QueuePtr globalQueue();
+Clock& currentClock();
+TimerId after(Duration delay, std::function<void()> fn);  // on the main queue
+bool isMainThread();
+
+// A repeating timer; cancelled when cancelled explicitly or destroyed.
+class Timer {
+ public:
+  Timer() = default;
+  Timer(QueuePtr queue, Duration interval, Duration leeway, std::function<void()> fn);
+  Timer(Timer&& o) noexcept;
+  Timer& operator=(Timer&& o) noexcept;
+  ~Timer();
+  void cancel();
+  bool isValid() const;
+
+ private:
+  Dispatch* dispatch_ = nullptr;
+  TimerId id_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+#include "platform/dispatch/RunLoop.h"
+
+#include "platform/dispatch/Dispatch.h"
+
+namespace platform {
+
+void RunLoop::async(std::function<void()> fn) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_.push_back(std::move(fn));
+  }
+  wake_.notify_all();
+}
+
+bool RunLoop::isCurrent() const { return dispatch().isMainThread(); }
+
+std::size_t RunLoop::drain() {
+  detail::QueueMark mark(this);
+  std::size_t ran = 0;
+  for (;;) {
+    std::function<void()> fn;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (pending_.empty()) return ran;
+      fn = std::move(pending_.front());
+      pending_.pop_front();
+    }
+    fn();
+    ++ran;
+  }
+}
+
+bool RunLoop::runUntil(const std::function<bool()>& done, Duration realLimit) {
+  auto deadline = std::chrono::steady_clock::now() + realLimit;
+  for (;;) {
+    drain();
+    if (done()) return true;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!wake_.wait_until(lock, deadline, [&] { return !pending_.empty(); })) {
+      lock.unlock();
+      drain();
+      return done();
+    }
+  }
+}
+
+void RunLoop::run() {
+  stopped_ = false;
+  while (!stopped_) {
+    drain();
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return !pending_.empty() || stopped_.load(); });
+  }
+  drain();
+}
+
+void RunLoop::stop() {
+  stopped_ = true;
+  wake_.notify_all();
+}
+
+void RunLoop::advance(Duration d) { dispatch().advance(d); }
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#include "platform/foundation/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using platform::Value;
+
+TEST(Value, LooseAccessorsReadRepliesTheWayTheOriginalDoes) {
+  struct Case {
+    Value v;
+    int i;
+    double d;
+    bool b;
+    std::string s;
+  };
+  const Case cases[] = {
+      {Value(), 0, 0, false, ""},
+      {Value::null(), 0, 0, false, ""},
+      {Value(12), 12, 12, true, "12"},
+      {Value("12"), 12, 12, true, "12"},
+      {Value(" -7abc"), -7, -7, true, " -7abc"},
+      {Value("3.9"), 3, 3.9, true, "3.9"},
+      {Value("abc"), 0, 0, false, "abc"},
+      {Value("true"), 0, 0, true, "true"},
+      {Value("false"), 0, 0, false, "false"},
+      {Value("0"), 0, 0, false, "0"},
+      {Value("007"), 7, 7, true, "007"},
+      {Value(true), 1, 1, true, "1"},
+      {Value(false), 0, 0, false, "0"},
+      {Value(2.5), 2, 2.5, true, "2.5"},
+      {Value(-2.5), -2, -2.5, true, "-2.5"},
+      {Value("99999999999"), std::numeric_limits<int>::max(), 99999999999.0, true, "99999999999"},
+      {Value::array({1}), 0, 0, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.v.description());
+    EXPECT_EQ(c.v.intValue(), c.i);
+    EXPECT_DOUBLE_EQ(c.v.doubleValue(), c.d);
+    EXPECT_EQ(c.v.boolValue(), c.b);
+    EXPECT_EQ(c.v.stringValue(), c.s);
+  }
+}
+
+TEST(Value, DescriptionIsThePercentAtTextForm) {
+  EXPECT_EQ(Value().description(), "(null)");
+  EXPECT_EQ(Value::null().description(), "<null>");
+  EXPECT_EQ(Value(true).description(), "1");
+  EXPECT_EQ(Value(0.1).description(), "0.1");
+  EXPECT_EQ(Value(3.0).description(), "3");
+  EXPECT_EQ(Value(1e100).description(), "1e+100");
+  EXPECT_EQ(Value(std::int64_t{9007199254740993}).description(), "9007199254740993");
+  EXPECT_EQ(Value(platform::Bytes{1, 2, 3, 4, 5}).description(), "<01020304 05>");
+}
+
+TEST(Value, MissingKeysAndWrongShapesReadAsNone) {
+  Value v = {{"a", Value({{"b", 1}})}, {"list", Value::array({"x"})}};
+  EXPECT_EQ(v["a"]["b"].intValue(), 1);
+  EXPECT_TRUE(v["missing"]["deeper"].isNone());
+  EXPECT_TRUE(v["list"]["key"].isNone());
+  EXPECT_TRUE(v["list"][5].isNone());
+  EXPECT_EQ(v["list"][0].stringValue(), "x");
+  EXPECT_EQ(v["missing"].description(), "(null)");
+}
+
+TEST(Value, JsonRoundTripAndWriterRules) {
+  auto parsed = Value::fromJSON(R"({"n":1,"d":1.5,"s":"a/b","list":[true,null],"big":18446744073709551615})");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ((*parsed)["n"].type(), Value::Type::Int);
+  EXPECT_EQ((*parsed)["list"][1].type(), Value::Type::Null);
+  EXPECT_EQ((*parsed)["big"].type(), Value::Type::Double);
+  EXPECT_EQ(Value::fromJSON(parsed->toJSON()), parsed);
+
+  Value special = {{"k\"/", "v\n/"}, {"inf", std::numeric_limits<double>::infinity()},
+                   {"nan", std::nan("")}};
+  EXPECT_EQ(special.toJSON(), R"({"inf":null,"k\"/":"v\n/","nan":null})");
+  EXPECT_EQ(special.toJSON({.escapeSlashes = true}), R"({"inf":null,"k\"\/":"v\n\/","nan":null})");
+}
+
+TEST(Value, MalformedJsonIsAnErrorNotACrash) {
+  const char* bad[] = {"", "{", "[1,", "{\"a\":}", "nul", "\"\\u12\"", "{\"a\" 1}", "1 2"};
+  for (const char* text : bad) {
+    std::string error;
+    EXPECT_FALSE(Value::fromJSON(text, &error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+  std::string deep(100000, '[');
+  EXPECT_FALSE(Value::fromJSON(deep));
+  std::string nested = std::string(600, '[') + std::string(600, ']');
+  EXPECT_FALSE(Value::fromJSON(nested));
+}
