@@ -23,50 +23,63 @@ const std::array<std::int8_t, 256> kWebSafeReverse = reverseTable(kWebSafe);
 
 std::string base64Encode(const std::uint8_t* data, std::size_t size, Base64EncodeOptions options) {
   const char* alphabet = options.variant == Base64Variant::WebSafe ? kWebSafe : kStandard;
-  std::string out;
-  std::size_t encodedSize = (size + 2) / 3 * 4;
-  out.reserve(encodedSize + (options.lineBreaks64 ? encodedSize / 32 : 0));
-  std::size_t lineLength = 0;
-  auto put = [&](char c) {
-    if (options.lineBreaks64 && lineLength == 64) {
-      out += "\r\n";
-      lineLength = 0;
-    }
-    out += c;
-    ++lineLength;
-  };
+  std::size_t rest = size % 3;
+  std::size_t tail = rest == 0 ? 0 : options.padded ? 4 : rest + 1;
+  // Written through a pointer into a string of the final size: appending character by
+  // character costs twice as much on the large bodies the codecs carry.
+  std::string out(size / 3 * 4 + tail, '\0');
+  char* o = out.data();
   std::size_t i = 0;
   for (; i + 3 <= size; i += 3) {
     std::uint32_t n = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-    put(alphabet[(n >> 18) & 63]);
-    put(alphabet[(n >> 12) & 63]);
-    put(alphabet[(n >> 6) & 63]);
-    put(alphabet[n & 63]);
+    *o++ = alphabet[(n >> 18) & 63];
+    *o++ = alphabet[(n >> 12) & 63];
+    *o++ = alphabet[(n >> 6) & 63];
+    *o++ = alphabet[n & 63];
   }
-  std::size_t rest = size - i;
   if (rest) {
     std::uint32_t n = data[i] << 16;
     if (rest == 2) n |= data[i + 1] << 8;
-    put(alphabet[(n >> 18) & 63]);
-    put(alphabet[(n >> 12) & 63]);
-    if (rest == 2) put(alphabet[(n >> 6) & 63]);
+    *o++ = alphabet[(n >> 18) & 63];
+    *o++ = alphabet[(n >> 12) & 63];
+    if (rest == 2) *o++ = alphabet[(n >> 6) & 63];
     if (options.padded) {
-      if (rest == 1) put('=');
-      put('=');
+      if (rest == 1) *o++ = '=';
+      *o++ = '=';
     }
   }
-  return out;
+  if (!options.lineBreaks64 || out.size() <= 64) return out;
+  // CR LF between 64-character lines, none after the last.
+  std::string lines;
+  lines.reserve(out.size() + out.size() / 32);
+  for (std::size_t at = 0; at < out.size(); at += 64) {
+    if (at) lines += "\r\n";
+    lines.append(out, at, 64);
+  }
+  return lines;
 }
 
 std::optional<Bytes> base64Decode(std::string_view text, Base64Variant variant) {
   const auto& table = variant == Base64Variant::WebSafe ? kWebSafeReverse : kStandardReverse;
-  Bytes out;
-  out.reserve(text.size() / 4 * 3 + 3);
+  auto value = [&](std::size_t i) -> std::int32_t { return table[static_cast<unsigned char>(text[i])]; };
+  Bytes out(text.size() / 4 * 3 + 3);
+  std::uint8_t* o = out.data();
+  // Whole groups of four alphabet characters, the bulk of any text, in one step each;
+  // line breaks, padding and anything else go to the careful loop below.
+  std::size_t pos = 0;
+  for (; pos + 4 <= text.size(); pos += 4) {
+    std::int32_t a = value(pos), b = value(pos + 1), c = value(pos + 2), d = value(pos + 3);
+    if ((a | b | c | d) < 0) break;
+    std::uint32_t n = static_cast<std::uint32_t>(a << 18 | b << 12 | c << 6 | d);
+    *o++ = static_cast<std::uint8_t>(n >> 16);
+    *o++ = static_cast<std::uint8_t>(n >> 8);
+    *o++ = static_cast<std::uint8_t>(n);
+  }
   std::uint32_t acc = 0;
   int bits = 0;
-  std::size_t symbols = 0;
+  std::size_t symbols = pos;
   std::size_t padding = 0;
-  for (char ch : text) {
+  for (char ch : text.substr(pos)) {
     if (ch == '\r' || ch == '\n' || ch == ' ' || ch == '\t') continue;
     if (ch == '=') {
       ++padding;
@@ -80,11 +93,12 @@ std::optional<Bytes> base64Decode(std::string_view text, Base64Variant variant) 
     ++symbols;
     if (bits >= 8) {
       bits -= 8;
-      out.push_back(static_cast<std::uint8_t>((acc >> bits) & 0xFF));
+      *o++ = static_cast<std::uint8_t>((acc >> bits) & 0xFF);
     }
   }
   if (symbols % 4 == 1) return std::nullopt;
   if (padding && (padding > 2 || (symbols + padding) % 4 != 0)) return std::nullopt;
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 

@@ -1,0 +1,79 @@
+#include "platform/foundation/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+bool fail(std::string* error, const std::string& what, int err) {
+  if (error) *error = what + ": " + std::strerror(err);
+  return false;
+}
+
+// Unique within the process; the pid keeps two processes on one device root apart.
+std::string temporaryName(const std::filesystem::path& target) {
+  static std::atomic<unsigned> counter{0};
+  return "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
+         std::to_string(counter.fetch_add(1));
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size, mode_t mode,
+                         std::string* error) {
+  std::filesystem::path dir = path.parent_path();
+  std::filesystem::path temp = (dir.empty() ? std::filesystem::path(".") : dir) / temporaryName(path);
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+  if (fd < 0) return fail(error, "cannot create " + temp.string(), errno);
+  // open() applies the umask; the caller's mode (0600 for private stores) must hold exactly.
+  if (::fchmod(fd, mode) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return fail(error, "cannot set the mode of " + temp.string(), err);
+  }
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::write(fd, data + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      int err = n < 0 ? errno : EIO;
+      ::close(fd);
+      ::unlink(temp.c_str());
+      return fail(error, "cannot write " + path.string(), err);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return fail(error, "cannot flush " + path.string(), err);
+  }
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return fail(error, "cannot close " + path.string(), err);
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return fail(error, "cannot replace " + path.string(), err);
+  }
+  // The rename itself must reach the disk for the new contents to survive a crash.
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,19 @@
+// Atomic file replacement: the bytes go to a temporary file beside the target, are
+// flushed to disk, and the temporary file is renamed over the target. A reader sees
+// the old contents or the new, never a mix; a failed write (disk full, file-size
+// limit, I/O error) leaves the old file untouched and removes the temporary file.
+// Safe to call from any thread; concurrent writers of one path each replace it whole.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace platform {
+
+bool writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
+                         mode_t mode = 0644, std::string* error = nullptr);
+
+}  // namespace platform

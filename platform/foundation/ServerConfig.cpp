@@ -1,0 +1,31 @@
+#include "platform/foundation/ServerConfig.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace platform {
+
+ServerConfig::ServerConfig(Process& process) {
+  Bundle bundle(process);
+  auto path = bundle.pathForResource("servers", "plist");
+  if (!path) return;
+  std::string error;
+  auto value = PropertyList::readFile(*path, &error);
+  if (!value || !value->isDictionary()) {
+    log("ServerConfig", "servers.plist unreadable: " + (error.empty() ? "not a dictionary" : error));
+    return;
+  }
+  entries_ = std::move(*value);
+}
+
+ServerConfig& ServerConfig::current() { return Process::current().singleton<ServerConfig>(); }
+
+std::string ServerConfig::url(std::string_view key) const {
+  const Value& v = entries_[key];
+  if (!v.isString()) log("ServerConfig", "no address configured for " + std::string(key));
+  return v.stringValue();
+}
+
+}  // namespace platform

@@ -1,0 +1,237 @@
+#include "platform/foundation/URL.h"
+
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+bool isLegal(char c) {
+  if (isAlpha(c) || isDigit(c)) return true;
+  return std::string_view("-._~!$&'()*+,;=:/?#[]@%").find(c) != std::string_view::npos;
+}
+
+bool fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
+
+std::string describeChar(char c) {
+  auto u = static_cast<unsigned char>(c);
+  if (u >= 0x21 && u < 0x7F) return std::string("'") + c + "'";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return std::string("byte 0x") + kHex[u >> 4] + kHex[u & 0xF];
+}
+
+bool checkCharacters(std::string_view text, std::string* error) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (!isLegal(c)) return fail(error, "illegal character " + describeChar(c) + " at " + std::to_string(i));
+    if (c == '%' && (text.size() - i < 3 || !isHex(text[i + 1]) || !isHex(text[i + 2])))
+      return fail(error, "invalid percent escape at " + std::to_string(i));
+  }
+  return true;
+}
+
+bool isSchemeText(std::string_view s) {
+  if (s.empty() || !isAlpha(s[0])) return false;
+  for (char c : s)
+    if (!(isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.')) return false;
+  return true;
+}
+
+bool parsePort(std::string_view digits, URLComponents& parts, std::string* error) {
+  if (digits.empty()) return true;
+  long value = 0;
+  for (char c : digits) {
+    if (!isDigit(c)) return fail(error, "port is not a number");
+    value = value * 10 + (c - '0');
+    if (value > 65535) return fail(error, "port is above 65535");
+  }
+  parts.port = static_cast<int>(value);
+  return true;
+}
+
+bool parseAuthority(std::string_view authority, URLComponents& parts, std::string* error) {
+  std::size_t at = authority.rfind('@');
+  std::string_view hostport = authority;
+  if (at != std::string_view::npos) {
+    std::string_view userinfo = authority.substr(0, at);
+    hostport = authority.substr(at + 1);
+    std::size_t colon = userinfo.find(':');
+    parts.user = std::string(userinfo.substr(0, colon));
+    if (colon != std::string_view::npos) parts.password = std::string(userinfo.substr(colon + 1));
+  }
+  if (!hostport.empty() && hostport[0] == '[') {
+    std::size_t close = hostport.find(']');
+    if (close == std::string_view::npos) return fail(error, "IPv6 host without ']'");
+    std::string_view literal = hostport.substr(1, close - 1);
+    if (literal.find(':') == std::string_view::npos) return fail(error, "IPv6 host without ':'");
+    for (char c : literal)
+      if (!(isHex(c) || c == ':' || c == '.')) return fail(error, "illegal character in IPv6 host");
+    parts.host = std::string(literal);
+    std::string_view after = hostport.substr(close + 1);
+    if (after.empty()) return true;
+    if (after[0] != ':') return fail(error, "text after IPv6 host");
+    return parsePort(after.substr(1), parts, error);
+  }
+  std::size_t colon = hostport.find(':');
+  std::string_view host = hostport.substr(0, colon);
+  if (host.find_first_of("[]") != std::string_view::npos) return fail(error, "bracket in host");
+  parts.host = std::string(host);
+  if (colon == std::string_view::npos) return true;
+  return parsePort(hostport.substr(colon + 1), parts, error);
+}
+
+bool parseComponents(std::string_view text, URLComponents& parts, std::string* error) {
+  if (!checkCharacters(text, error)) return false;
+  std::string_view rest = text;
+  std::size_t hash = rest.find('#');
+  if (hash != std::string_view::npos) {
+    std::string_view fragment = rest.substr(hash + 1);
+    if (fragment.find('#') != std::string_view::npos) return fail(error, "second '#' in fragment");
+    parts.fragment = std::string(fragment);
+    rest = rest.substr(0, hash);
+  }
+  std::size_t colon = rest.find(':');
+  if (colon != std::string_view::npos && rest.find_first_of("/?") > colon && isSchemeText(rest.substr(0, colon))) {
+    parts.scheme = std::string(rest.substr(0, colon));
+    rest = rest.substr(colon + 1);
+  }
+  std::size_t question = rest.find('?');
+  if (question != std::string_view::npos) {
+    parts.query = std::string(rest.substr(question + 1));
+    rest = rest.substr(0, question);
+  }
+  if (rest.substr(0, 2) == "//") {
+    rest = rest.substr(2);
+    std::size_t slash = rest.find('/');
+    if (!parseAuthority(rest.substr(0, slash), parts, error)) return false;
+    rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
+  }
+  parts.path = std::string(rest);
+  return true;
+}
+
+std::string assemble(const URLComponents& p) {
+  std::string s;
+  if (!p.scheme.empty()) s += p.scheme + ":";
+  if (p.host) {
+    s += "//";
+    if (p.user || p.password) {
+      s += p.user.value_or("");
+      if (p.password) s += ":" + *p.password;
+      s += "@";
+    }
+    s += p.host->find(':') != std::string::npos ? "[" + *p.host + "]" : *p.host;
+    if (p.port) s += ":" + std::to_string(*p.port);
+  }
+  s += p.path;
+  if (p.query) s += "?" + *p.query;
+  if (p.fragment) s += "#" + *p.fragment;
+  return s;
+}
+
+std::string removeDotSegments(std::string_view path) {
+  std::vector<std::string_view> out;
+  bool absolute = !path.empty() && path[0] == '/';
+  std::size_t start = absolute ? 1 : 0;
+  bool trailingSlash = false;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view segment = path.substr(start, end - start);
+    bool last = end == path.size();
+    if (segment == ".") {
+      trailingSlash = last;
+    } else if (segment == "..") {
+      if (!out.empty()) out.pop_back();
+      trailingSlash = last;
+    } else {
+      out.push_back(segment);
+      trailingSlash = false;
+    }
+    start = end + 1;
+  }
+  std::string result = absolute ? "/" : "";
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (i) result += '/';
+    result += out[i];
+  }
+  if (trailingSlash && !out.empty()) result += '/';
+  return result;
+}
+
+std::string merge(const URLComponents& base, const std::string& relative) {
+  if (base.host && base.path.empty()) return "/" + relative;
+  std::size_t slash = base.path.rfind('/');
+  if (slash == std::string::npos) return relative;
+  return base.path.substr(0, slash + 1) + relative;
+}
+
+}  // namespace
+
+std::optional<URL> URL::parse(std::string_view text, std::string* error) {
+  if (text.empty()) {
+    fail(error, "empty URL");
+    return std::nullopt;
+  }
+  URLComponents parts;
+  if (!parseComponents(text, parts, error)) return std::nullopt;
+  return URL(std::string(text), std::move(parts));
+}
+
+std::optional<URL> URL::parse(std::string_view text, const URL& base, std::string* error) {
+  if (!base.isAbsolute()) {
+    fail(error, "base URL is not absolute");
+    return std::nullopt;
+  }
+  URLComponents r;
+  if (!parseComponents(text, r, error)) return std::nullopt;
+  URLComponents t;
+  if (!r.scheme.empty()) {
+    t = r;
+    t.path = removeDotSegments(r.path);
+  } else {
+    if (r.host) {
+      t.user = r.user;
+      t.password = r.password;
+      t.host = r.host;
+      t.port = r.port;
+      t.path = removeDotSegments(r.path);
+      t.query = r.query;
+    } else {
+      if (r.path.empty()) {
+        t.path = base.path();
+        t.query = r.query ? r.query : base.query();
+      } else {
+        t.path = removeDotSegments(r.path[0] == '/' ? r.path : merge(base.components(), r.path));
+        t.query = r.query;
+      }
+      t.user = base.user();
+      t.password = base.password();
+      t.host = base.host();
+      t.port = base.port();
+    }
+    t.scheme = base.scheme();
+  }
+  t.fragment = r.fragment;
+  return fromComponents(t, error);
+}
+
+std::optional<URL> URL::fromComponents(const URLComponents& parts, std::string* error) {
+  std::string text = assemble(parts);
+  URLComponents back;
+  if (!parseComponents(text, back, error)) return std::nullopt;
+  if (!(back == parts)) {
+    fail(error, "components do not form a URL: " + text);
+    return std::nullopt;
+  }
+  return URL(std::move(text), std::move(back));
+}
+
+}  // namespace platform

@@ -1,0 +1,413 @@
+#include "platform/net/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/Process.h"
+#include "platform/net/CookieStorage.h"
+#include "platform/net/Reachability.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kMaxRedirects = 16;
+std::once_flag g_curlInit;
+
+struct SyncWaiter {
+  std::mutex mutex;
+  std::condition_variable done;
+  std::optional<HttpResult> result;
+};
+
+HttpErrorCode codeFor(CURLcode rc) {
+  switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT: return HttpErrorCode::Timeout;
+    case CURLE_COULDNT_CONNECT: return HttpErrorCode::CannotConnect;
+    case CURLE_COULDNT_RESOLVE_HOST: return HttpErrorCode::CannotFindHost;
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL: return HttpErrorCode::BadURL;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE: return HttpErrorCode::ConnectionLost;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE: return HttpErrorCode::SecureConnectionFailed;
+    case CURLE_TOO_MANY_REDIRECTS: return HttpErrorCode::TooManyRedirects;
+    default: return HttpErrorCode::Other;
+  }
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+
+bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+class HttpClient::Impl {
+ public:
+  explicit Impl(Process& process)
+      : process_(process),
+        cookies_(process.singleton<CookieStorage>()),
+        reachability_(process.singleton<Reachability>()) {
+    std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    multi_ = curl_multi_init();
+    thread_ = std::thread([this] { run(); });
+  }
+
+  ~Impl() {
+    stop();
+    curl_multi_cleanup(multi_);
+  }
+
+  TaskId send(HttpRequest request, QueuePtr queue, Completion completion) {
+    auto task = std::make_shared<Task>();
+    task->request = std::move(request);
+    task->queue = queue ? std::move(queue) : process_.singleton<Dispatch>().mainQueue();
+    task->completion = std::move(completion);
+    return submit(task) ? task->id : 0;
+  }
+
+  HttpResult sendSync(HttpRequest request) {
+    if (isNetworkThread())
+      return {{}, HttpError::make(HttpErrorCode::Other, request.url, "a synchronous request cannot wait on the network thread")};
+    auto task = std::make_shared<Task>();
+    task->waiter = std::make_shared<SyncWaiter>();
+    task->request = std::move(request);
+    auto waiter = task->waiter;
+    if (!submit(task)) return {{}, HttpError::make(HttpErrorCode::Cancelled, task->request.url, "the process is ending")};
+    std::unique_lock<std::mutex> lock(waiter->mutex);
+    waiter->done.wait(lock, [&] { return waiter->result.has_value(); });
+    return std::move(*waiter->result);
+  }
+
+  void cancel(TaskId id) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
+      cancels_.push_back(id);
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+  void setCABundle(std::filesystem::path pem) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    caBundle_ = std::move(pem);
+  }
+
+  std::filesystem::path caBundle() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return caBundle_;
+  }
+
+  bool isNetworkThread() const { return std::this_thread::get_id() == thread_.get_id(); }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
+      stopping_ = true;
+    }
+    curl_multi_wakeup(multi_);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  struct Task {
+    TaskId id = 0;
+    HttpRequest request;  // as the current hop sends it (a redirect may change method and body)
+    std::string url;      // the current hop's URL
+    QueuePtr queue;
+    Completion completion;
+    std::shared_ptr<SyncWaiter> waiter;
+    std::chrono::steady_clock::time_point deadline;
+    int redirects = 0;
+    CURL* easy = nullptr;
+    curl_slist* headerList = nullptr;
+    HttpResponse response;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+  };
+
+  bool submit(const std::shared_ptr<Task>& task) {
+    task->id = nextId_++;
+    task->url = task->request.url;
+    task->deadline = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(task->request.timeout);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return false;
+      incoming_.push_back(task);
+    }
+    curl_multi_wakeup(multi_);
+    return true;
+  }
+
+  void run() {
+    Process::Scope scope(process_);
+    for (;;) {
+      std::deque<std::shared_ptr<Task>> incoming;
+      std::vector<TaskId> cancels;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) break;
+        incoming.swap(incoming_);
+        cancels.swap(cancels_);
+      }
+      for (auto& task : incoming) begin(task);
+      for (TaskId id : cancels) {
+        auto it = active_.find(id);
+        if (it == active_.end()) continue;
+        auto task = it->second;
+        detach(*task);
+        finish(task, HttpError::make(HttpErrorCode::Cancelled, task->url));
+      }
+      int running = 0;
+      curl_multi_perform(multi_, &running);
+      int left = 0;
+      while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        Task* raw = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &raw);
+        auto it = active_.find(raw->id);
+        if (it == active_.end()) continue;
+        auto task = it->second;  // finishing erases the map's reference
+        hopDone(task, msg->data.result);
+      }
+      curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    }
+    // The process is ending: nobody is left to run completions, but a synchronous
+    // caller is still waiting and must be let go.
+    std::deque<std::shared_ptr<Task>> leftover;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      leftover.swap(incoming_);
+    }
+    for (auto& [id, task] : active_) {
+      detach(*task);
+      leftover.push_back(task);
+    }
+    active_.clear();
+    for (auto& task : leftover) {
+      if (!task->waiter) continue;
+      std::lock_guard<std::mutex> lock(task->waiter->mutex);
+      task->waiter->result = HttpResult{{}, HttpError::make(HttpErrorCode::Cancelled, task->url, "the process is ending")};
+      task->waiter->done.notify_all();
+    }
+  }
+
+  void begin(const std::shared_ptr<Task>& task) {
+    active_[task->id] = task;
+    if (!reachability_.isReachable()) {
+      finish(task, HttpError::make(HttpErrorCode::NotConnected, task->url));
+      return;
+    }
+    for (const auto& h : task->request.headers) {
+      if (h.name.empty() || hasLineBreak(h.name) || hasLineBreak(h.value) || h.name.find(':') != std::string::npos) {
+        finish(task, HttpError::make(HttpErrorCode::Other, task->url, "malformed header field \"" + h.name + "\""));
+        return;
+      }
+    }
+    startHop(task);
+  }
+
+  static size_t onHeader(char* data, size_t size, size_t count, void* user) {
+    auto* task = static_cast<Task*>(user);
+    std::string_view line(data, size * count);
+    // Each status line starts a new header block (an interim 100 reply, then the real one).
+    if (line.starts_with("HTTP/")) {
+      task->response.headers = {};
+      return size * count;
+    }
+    auto colon = line.find(':');
+    if (colon != std::string_view::npos)
+      task->response.headers.add(std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1))));
+    return size * count;
+  }
+
+  static size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* task = static_cast<Task*>(user);
+    task->response.body.insert(task->response.body.end(), data, data + size * count);
+    return size * count;
+  }
+
+  void startHop(const std::shared_ptr<Task>& task) {
+    auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(task->deadline - std::chrono::steady_clock::now());
+    if (remaining.count() <= 0) {
+      finish(task, HttpError::make(HttpErrorCode::Timeout, task->url));
+      return;
+    }
+    const HttpRequest& r = task->request;
+    task->response = {};
+    task->errorBuffer[0] = 0;
+    CURL* e = curl_easy_init();
+    task->easy = e;
+    curl_easy_setopt(e, CURLOPT_URL, task->url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, task.get());
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, task->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Impl::onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, task.get());
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Impl::onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, task.get());
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, r.verifyTLS ? 1L : 0L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, r.verifyTLS ? 2L : 0L);
+    std::string ca = caBundle().string();
+    if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
+
+    static const char kEmpty[] = "";
+    const char* body = r.body.empty() ? kEmpty : reinterpret_cast<const char*>(r.body.data());
+    if (r.method == "GET") {
+      curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    } else if (r.method == "HEAD") {
+      curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    } else if (r.method == "POST" || !r.body.empty()) {
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, body);
+      if (r.method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    } else {
+      curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, r.method.c_str());
+    }
+
+    curl_slist* list = nullptr;
+    auto append = [&](const std::string& line) { list = curl_slist_append(list, line.c_str()); };
+    // libcurl's syntax: "Name;" sends the field empty, "Name:" keeps a default out.
+    for (const auto& h : r.headers) append(h.value.empty() ? h.name + ";" : h.name + ": " + h.value);
+    for (const auto& name : r.omittedDefaults)
+      if (!r.headers.contains(name)) append(name + ":");
+    if (!r.headers.contains("Expect")) append("Expect:");
+    if (r.handleCookies && !r.headers.contains("Cookie")) {
+      std::string cookie = cookies_.cookieHeaderForURL(task->url);
+      if (!cookie.empty()) append("Cookie: " + cookie);
+    }
+    task->headerList = list;
+    curl_easy_setopt(e, CURLOPT_HTTPHEADER, list);
+    curl_multi_add_handle(multi_, e);
+  }
+
+  void detach(Task& task) {
+    if (task.easy) {
+      curl_multi_remove_handle(multi_, task.easy);
+      curl_easy_cleanup(task.easy);
+      task.easy = nullptr;
+    }
+    curl_slist_free_all(task.headerList);
+    task.headerList = nullptr;
+  }
+
+  void hopDone(const std::shared_ptr<Task>& task, CURLcode rc) {
+    long status = 0;
+    curl_easy_getinfo(task->easy, CURLINFO_RESPONSE_CODE, &status);
+    const char* location = nullptr;
+    curl_easy_getinfo(task->easy, CURLINFO_REDIRECT_URL, &location);
+    std::string next = location ? location : "";
+    std::string detail = task->errorBuffer[0] ? task->errorBuffer : curl_easy_strerror(rc);
+    detach(*task);
+    if (rc != CURLE_OK) {
+      finish(task, HttpError::make(codeFor(rc), task->url, detail));
+      return;
+    }
+    task->response.status = static_cast<int>(status);
+    task->response.url = task->url;
+    if (task->request.handleCookies) cookies_.storeFromResponse(task->response.headers, task->url);
+
+    bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (redirect && task->request.followRedirects && !next.empty()) {
+      if (++task->redirects > kMaxRedirects) {
+        finish(task, HttpError::make(HttpErrorCode::TooManyRedirects, task->url));
+        return;
+      }
+      // As browsers do: 303, and 301/302 after a POST, continue as a GET without the body.
+      if (status == 303 || ((status == 301 || status == 302) && task->request.method == "POST")) {
+        if (task->request.method != "HEAD") task->request.method = "GET";
+        task->request.body.clear();
+      }
+      task->url = next;
+      startHop(task);
+      return;
+    }
+    if (task->request.failOnErrorStatus && (status < 200 || status > 299)) {
+      HttpError error = HttpError::make(HttpErrorCode::BadStatus, task->url);
+      error.status = static_cast<int>(status);
+      error.description = "Request failed: status " + std::to_string(status);
+      finish(task, std::move(error));
+      return;
+    }
+    finish(task, std::nullopt);
+  }
+
+  void finish(const std::shared_ptr<Task>& task, std::optional<HttpError> error) {
+    active_.erase(task->id);
+    HttpResult result{std::move(task->response), std::move(error)};
+    if (task->waiter) {
+      std::lock_guard<std::mutex> lock(task->waiter->mutex);
+      task->waiter->result = std::move(result);
+      task->waiter->done.notify_all();
+      return;
+    }
+    task->queue->async([completion = std::move(task->completion), result = std::move(result)] {
+      if (completion) completion(result);
+    });
+  }
+
+  Process& process_;
+  CookieStorage& cookies_;
+  Reachability& reachability_;
+  CURLM* multi_ = nullptr;
+  std::thread thread_;
+  std::atomic<TaskId> nextId_{1};
+
+  mutable std::mutex mutex_;
+  bool stopping_ = false;
+  std::deque<std::shared_ptr<Task>> incoming_;
+  std::vector<TaskId> cancels_;
+  std::filesystem::path caBundle_;
+
+  std::unordered_map<TaskId, std::shared_ptr<Task>> active_;  // network thread only
+};
+
+HttpClient::HttpClient(Process& process) {
+  // Made first, so their shutdown hooks run after ours and they outlive the network thread.
+  process.singleton<Dispatch>();
+  impl_ = std::make_unique<Impl>(process);
+  process.addShutdownHook([impl = impl_.get()] { impl->stop(); });
+}
+
+HttpClient::~HttpClient() = default;
+
+HttpClient& HttpClient::shared() { return Process::current().singleton<HttpClient>(); }
+
+HttpClient::TaskId HttpClient::send(HttpRequest request, QueuePtr queue, Completion completion) {
+  return impl_->send(std::move(request), std::move(queue), std::move(completion));
+}
+
+void HttpClient::cancel(TaskId id) { impl_->cancel(id); }
+
+HttpResult HttpClient::sendSync(HttpRequest request) { return impl_->sendSync(std::move(request)); }
+
+void HttpClient::setCABundle(std::filesystem::path pemFile) { impl_->setCABundle(std::move(pemFile)); }
+
+std::filesystem::path HttpClient::caBundle() const { return impl_->caBundle(); }
+
+bool HttpClient::isNetworkThread() const { return impl_->isNetworkThread(); }
+
+}  // namespace platform

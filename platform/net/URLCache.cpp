@@ -1,0 +1,207 @@
+#include "platform/net/URLCache.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Process.h"
+
+namespace platform {
+
+namespace {
+
+// Default capacities of the shared cache before an app installs its own.
+constexpr std::size_t kDefaultMemoryCapacity = 512 * 1024;
+constexpr std::size_t kDefaultDiskCapacity = 10 * 1024 * 1024;
+
+struct SharedURLCacheSlot {
+  std::mutex mutex;
+  std::shared_ptr<URLCache> cache;
+};
+
+// A stable name for a key's file (FNV-1a, 64 bits); the key itself is stored inside.
+std::string fileNameFor(const std::string& key) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : key) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  char name[17];
+  std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(h));
+  return name;
+}
+
+std::size_t costOf(const std::string& key, const HttpResponse& r) {
+  std::size_t cost = key.size() + r.url.size() + r.body.size();
+  for (const auto& h : r.headers) cost += h.name.size() + h.value.size();
+  return cost;
+}
+
+std::string encode(const std::string& key, const HttpResponse& r) {
+  Value headers = Value::array();
+  for (const auto& h : r.headers) headers.push(Value::array({h.name, h.value}));
+  Value v{{"key", key}, {"status", r.status}, {"url", r.url}, {"headers", headers}, {"body", r.body}};
+  return v.toJSON();
+}
+
+std::optional<HttpResponse> decode(const std::string& text, const std::string& key) {
+  auto v = Value::fromJSON(text);
+  if (!v || (*v)["key"].stringValue() != key) return std::nullopt;
+  auto body = base64Decode((*v)["body"].stringValue());
+  if (!body) return std::nullopt;
+  HttpResponse r;
+  r.status = (*v)["status"].intValue();
+  r.url = (*v)["url"].stringValue();
+  for (const auto& h : (*v)["headers"].asArray()) r.headers.add(h[0].stringValue(), h[1].stringValue());
+  r.body = std::move(*body);
+  return r;
+}
+
+}  // namespace
+
+URLCache::URLCache(std::size_t memoryCapacity, std::size_t diskCapacity, std::string diskPath)
+    : memoryCapacity_(memoryCapacity),
+      diskCapacity_(diskCapacity),
+      directory_(Process::current().containerDir() / "Library" / "Caches" / diskPath) {}
+
+std::shared_ptr<URLCache> URLCache::sharedURLCache() {
+  auto& slot = Process::current().singleton<SharedURLCacheSlot>();
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  if (!slot.cache)
+    slot.cache = std::make_shared<URLCache>(kDefaultMemoryCapacity, kDefaultDiskCapacity, Process::current().bundleId());
+  return slot.cache;
+}
+
+void URLCache::setSharedURLCache(std::shared_ptr<URLCache> cache) {
+  auto& slot = Process::current().singleton<SharedURLCacheSlot>();
+  std::lock_guard<std::mutex> lock(slot.mutex);
+  slot.cache = std::move(cache);
+}
+
+std::filesystem::path URLCache::fileFor(const std::string& key) const { return directory_ / fileNameFor(key); }
+
+void URLCache::keepInMemoryLocked(Entry entry) {
+  if (auto it = index_.find(entry.key); it != index_.end()) {
+    memoryUsage_ -= it->second->cost;
+    lru_.erase(it->second);
+    index_.erase(it);
+  }
+  if (entry.cost > memoryCapacity_) return;
+  memoryUsage_ += entry.cost;
+  lru_.push_front(std::move(entry));
+  index_[lru_.front().key] = lru_.begin();
+  while (memoryUsage_ > memoryCapacity_) {
+    memoryUsage_ -= lru_.back().cost;
+    index_.erase(lru_.back().key);
+    lru_.pop_back();
+  }
+}
+
+void URLCache::trimDiskLocked() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  struct File {
+    fs::file_time_type used;
+    std::uintmax_t size;
+    fs::path path;
+  };
+  std::vector<File> files;
+  std::uintmax_t total = 0;
+  for (const auto& f : fs::directory_iterator(directory_, ec)) {
+    File file{f.last_write_time(ec), f.file_size(ec), f.path()};
+    if (ec) continue;
+    total += file.size;
+    files.push_back(std::move(file));
+  }
+  std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.used < b.used; });
+  for (const auto& f : files) {
+    if (total <= diskCapacity_) break;
+    fs::remove(f.path, ec);
+    total -= f.size;
+  }
+}
+
+void URLCache::storeCachedResponse(const HttpResponse& response, const HttpRequest& request) {
+  namespace fs = std::filesystem;
+  Entry entry{request.url, response, costOf(request.url, response)};
+  std::string text = encode(request.url, response);
+  std::lock_guard<std::mutex> lock(mutex_);
+  keepInMemoryLocked(std::move(entry));
+  std::error_code ec;
+  fs::path file = fileFor(request.url);
+  if (text.size() > diskCapacity_) {
+    fs::remove(file, ec);
+    return;
+  }
+  fs::create_directories(directory_, ec);
+  fs::path temp = file;
+  temp += ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) {
+      fs::remove(temp, ec);
+      return;
+    }
+  }
+  fs::rename(temp, file, ec);
+  trimDiskLocked();
+}
+
+std::optional<HttpResponse> URLCache::cachedResponseForRequest(const HttpRequest& request) {
+  namespace fs = std::filesystem;
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto it = index_.find(request.url); it != index_.end()) {
+    lru_.splice(lru_.begin(), lru_, it->second);
+    return it->second->response;
+  }
+  fs::path file = fileFor(request.url);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::stringstream text;
+  text << in.rdbuf();
+  auto response = decode(text.str(), request.url);
+  if (!response) return std::nullopt;
+  std::error_code ec;
+  fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
+  keepInMemoryLocked(Entry{request.url, *response, costOf(request.url, *response)});
+  return response;
+}
+
+void URLCache::removeCachedResponseForRequest(const HttpRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (auto it = index_.find(request.url); it != index_.end()) {
+    memoryUsage_ -= it->second->cost;
+    lru_.erase(it->second);
+    index_.erase(it);
+  }
+  std::error_code ec;
+  std::filesystem::remove(fileFor(request.url), ec);
+}
+
+void URLCache::removeAllCachedResponses() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lru_.clear();
+  index_.clear();
+  memoryUsage_ = 0;
+  std::error_code ec;
+  std::filesystem::remove_all(directory_, ec);
+}
+
+std::size_t URLCache::currentMemoryUsage() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return memoryUsage_;
+}
+
+std::size_t URLCache::currentDiskUsage() const {
+  std::error_code ec;
+  std::size_t total = 0;
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& f : std::filesystem::directory_iterator(directory_, ec)) total += f.file_size(ec);
+  return total;
+}
+
+}  // namespace platform

@@ -1,0 +1,377 @@
+#include "platform/net/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Sync.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/CookieStorage.h"
+#include "platform/net/Reachability.h"
+#include "sim/harness/SimServer.h"
+#include "tests/support/TestProcess.h"
+
+namespace {
+
+using namespace platform;
+
+// Where a time-out is the point, the request gives up long before the route answers.
+constexpr Duration kShortTimeout = milliseconds(200);
+constexpr Duration kLongDelay = seconds(5);
+
+class HttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.start());
+    server.route("GET", "/echo", [](const sim::SimRequest& r) {
+      sim::SimResponse reply = sim::SimResponse::text("got " + r.queryValue("q"));
+      reply.headers.emplace_back("X-Reply", "yes");
+      return reply;
+    });
+    server.route("POST", "/echo", [](const sim::SimRequest& r) { return sim::SimResponse::json(r.body, 201); });
+  }
+
+  HttpResult await(HttpRequest request) {
+    std::optional<HttpResult> out;
+    HttpClient::shared().send(std::move(request), mainQueue(), [&](const HttpResult& r) { out = r; });
+    EXPECT_TRUE(mainLoop().runUntil([&] { return out.has_value(); }, seconds(10)));
+    return out.value_or(HttpResult{});
+  }
+
+  corvtest::TestProcess app;
+  sim::SimServer server;
+};
+
+TEST_F(HttpClientTest, GetAndPostRoundTripHeadersAndBody) {
+  HttpRequest get("GET", server.url("/echo?q=a%20b"));
+  get.headers.add("X-First", "1");
+  get.headers.add("X-Second", "two");
+  HttpResult got = await(get);
+  ASSERT_TRUE(got.ok()) << got.error->detail;
+  EXPECT_EQ(got.response.status, 200);
+  EXPECT_EQ(got.response.bodyText(), "got a b");
+  EXPECT_EQ(got.response.headers.get("x-reply"), "yes");
+  EXPECT_EQ(got.response.mimeType(), "text/plain");
+  EXPECT_EQ(got.response.url, server.url("/echo?q=a%20b"));
+
+  Bytes body = {'{', 0, 0xff, '}'};  // raw bytes pass untouched, NULs and all
+  HttpRequest post("POST", server.url("/echo"));
+  post.headers.set("Content-Type", "application/octet-stream");
+  post.body = body;
+  HttpResult posted = await(post);
+  ASSERT_TRUE(posted.ok());
+  EXPECT_EQ(posted.response.status, 201);
+  EXPECT_EQ(posted.response.body, body);
+
+  auto log = server.requests("/echo");
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].method, "GET");
+  EXPECT_EQ(log[0].rawQuery, "q=a%20b");
+  EXPECT_EQ(log[0].header("X-First"), "1");
+  EXPECT_EQ(log[0].header("X-Second"), "two");
+  EXPECT_EQ(log[1].method, "POST");
+  EXPECT_EQ(log[1].body, toString(body));
+  EXPECT_EQ(log[1].header("Content-Type"), "application/octet-stream");
+  EXPECT_EQ(log[1].header("Content-Length"), "4");
+}
+
+TEST_F(HttpClientTest, DefaultHeadersCanBeKeptOutAndEmptyHeadersAreSent) {
+  struct Case {
+    std::vector<std::string> omit;
+    std::optional<std::string> accept, contentType;
+  } cases[] = {
+      {{}, "*/*", "application/x-www-form-urlencoded"},
+      {{"Content-Type"}, "*/*", std::nullopt},
+      {{"Accept", "Content-Type"}, std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    server.clearLog();
+    HttpRequest post("POST", server.url("/echo"));
+    post.setBody("a=1");
+    for (const auto& name : c.omit) post.omitDefault(name);
+    post.headers.add("X-Empty", "");
+    ASSERT_TRUE(await(post).ok());
+    auto seen = server.requests().at(0);
+    EXPECT_EQ(seen.header("Accept"), c.accept);
+    EXPECT_EQ(seen.header("Content-Type"), c.contentType);
+    EXPECT_EQ(seen.header("X-Empty"), "");
+    EXPECT_FALSE(seen.hasHeader("Expect"));
+  }
+
+  // A caller's own value replaces the default rather than joining it.
+  HttpRequest own("POST", server.url("/echo"));
+  own.headers.set("Content-Type", "text/html");
+  server.clearLog();
+  ASSERT_TRUE(await(own).ok());
+  EXPECT_EQ(server.requests().at(0).headerValues("Content-Type"), std::vector<std::string>{"text/html"});
+
+  // A large body is still sent at once, without waiting for "100 Continue".
+  HttpRequest large("POST", server.url("/echo"));
+  large.body.assign(2 * 1024 * 1024, 'x');
+  server.clearLog();
+  HttpResult sent = await(large);
+  ASSERT_TRUE(sent.ok()) << sent.error->detail;
+  EXPECT_EQ(sent.response.status, 201) << sent.response.bodyText();
+  EXPECT_EQ(sent.response.body.size(), large.body.size());
+  EXPECT_FALSE(server.requests().at(0).hasHeader("Expect"));
+}
+
+TEST_F(HttpClientTest, TransportFailuresCarryTheirCodes) {
+  sim::SimServer gone;
+  ASSERT_TRUE(gone.start());
+  std::string refusedURL = gone.url("/nobody");
+  gone.stop();
+
+  server.setFault("GET", "/slow", sim::RouteFault::delayed(kLongDelay));
+  server.setFault("GET", "/drop", sim::RouteFault::dropped());
+
+  struct Case {
+    std::string url;
+    HttpErrorCode code;
+  } cases[] = {
+      {server.url("/slow"), HttpErrorCode::Timeout},
+      {refusedURL, HttpErrorCode::CannotConnect},
+      {server.url("/drop"), HttpErrorCode::ConnectionLost},
+      {"not a url", HttpErrorCode::BadURL},
+      {"ftp://127.0.0.1/file", HttpErrorCode::BadURL},
+  };
+  for (const auto& c : cases) {
+    HttpRequest r("GET", c.url);
+    r.timeout = kShortTimeout;
+    HttpResult result = await(r);
+    ASSERT_FALSE(result.ok()) << c.url;
+    EXPECT_EQ(result.error->code, c.code) << c.url << ": " << result.error->detail;
+    EXPECT_EQ(result.error->domain, "NSURLErrorDomain");
+    EXPECT_FALSE(result.error->description.empty());
+    EXPECT_EQ(result.error->failingURL, c.url);
+    EXPECT_EQ(result.response.status, 0);
+  }
+}
+
+TEST_F(HttpClientTest, ErrorStatusIsAReplyUnlessTheRequestRefusesIt) {
+  server.setFault("GET", "/broken", sim::RouteFault::withStatus(500, "<html>oops</html>"));
+  for (bool refuse : {false, true}) {
+    HttpRequest r("GET", server.url("/broken"));
+    r.failOnErrorStatus = refuse;
+    HttpResult result = await(r);
+    EXPECT_EQ(result.response.status, 500);
+    EXPECT_EQ(result.response.bodyText(), "<html>oops</html>");
+    ASSERT_EQ(result.ok(), !refuse);
+    if (refuse) {
+      EXPECT_EQ(result.error->code, HttpErrorCode::BadStatus);
+      EXPECT_EQ(result.error->status, 500);
+    }
+  }
+  HttpRequest fine("GET", server.url("/echo"));
+  fine.failOnErrorStatus = true;
+  EXPECT_TRUE(await(fine).ok());
+}
+
+TEST_F(HttpClientTest, CookiesFromOneReplyGoWithTheNextUntilTheyExpire) {
+  server.route("GET", "/login", [](const sim::SimRequest&) {
+    sim::SimResponse r = sim::SimResponse::text("in");
+    r.headers = {{"Set-Cookie", "sid=abc; Path=/"},
+                 {"Set-Cookie", "short=1; Max-Age=60"},
+                 {"Set-Cookie", "deep=2; Path=/account"},
+                 {"Set-Cookie", "foreign=3; Domain=example.com"}};
+    return r;
+  });
+  server.route("GET", "*", [](const sim::SimRequest&) { return sim::SimResponse::text("ok"); });
+
+  HttpResult login = await(HttpRequest("GET", server.url("/login")));
+  ASSERT_TRUE(login.ok());
+  EXPECT_EQ(login.response.headers.values("Set-Cookie").size(), 4u);  // the caller sees them all
+
+  ASSERT_TRUE(await(HttpRequest("GET", server.url("/next"))).ok());
+  ASSERT_TRUE(await(HttpRequest("GET", server.url("/account/me"))).ok());
+  EXPECT_EQ(server.requests("/next").at(0).header("Cookie"), "sid=abc; short=1");
+  EXPECT_EQ(server.requests("/account/me").at(0).header("Cookie"), "deep=2; sid=abc; short=1");
+
+  HttpRequest without("GET", server.url("/plain"));
+  without.handleCookies = false;
+  ASSERT_TRUE(await(without).ok());
+  EXPECT_FALSE(server.requests("/plain").at(0).hasHeader("Cookie"));
+
+  mainLoop().advance(seconds(61));
+  ASSERT_TRUE(await(HttpRequest("GET", server.url("/later"))).ok());
+  EXPECT_EQ(server.requests("/later").at(0).header("Cookie"), "sid=abc");
+  EXPECT_EQ(CookieStorage::shared().cookies().size(), 2u);
+}
+
+TEST_F(HttpClientTest, RedirectsAreFollowedWithEachHopsCookies) {
+  server.route("POST", "/old", [](const sim::SimRequest&) {
+    sim::SimResponse r = sim::SimResponse::text("moved", 302);
+    r.headers = {{"Location", "/new"}, {"Set-Cookie", "hop=1"}};
+    return r;
+  });
+  server.route("GET", "/new", [](const sim::SimRequest&) { return sim::SimResponse::text("here"); });
+
+  HttpRequest post("POST", server.url("/old"));
+  post.setBody("x=1");
+  HttpResult result = await(post);
+  ASSERT_TRUE(result.ok());
+  EXPECT_EQ(result.response.bodyText(), "here");
+  EXPECT_EQ(result.response.url, server.url("/new"));
+  auto hop = server.requests("/new").at(0);
+  EXPECT_EQ(hop.method, "GET");  // a 302 after a POST continues as a GET without the body
+  EXPECT_EQ(hop.body, "");
+  EXPECT_EQ(hop.header("Cookie"), "hop=1");
+
+  post.followRedirects = false;
+  HttpResult stopped = await(post);
+  ASSERT_TRUE(stopped.ok());
+  EXPECT_EQ(stopped.response.status, 302);
+  EXPECT_EQ(stopped.response.headers.get("Location"), "/new");
+}
+
+TEST_F(HttpClientTest, CompletionRunsOnTheNamedQueue) {
+  std::atomic<bool> onMain{false};
+  bool done = false;
+  HttpClient::shared().send(HttpRequest("GET", server.url("/echo")), mainQueue(), [&](const HttpResult&) {
+    onMain = isMainThread() && !HttpClient::shared().isNetworkThread();
+    done = true;
+  });
+  ASSERT_TRUE(mainLoop().runUntil([&] { return done; }));
+  EXPECT_TRUE(onMain);
+
+  QueuePtr serial = Dispatch::current().makeSerialQueue("net-test");
+  std::atomic<bool> onSerial{false}, finished{false};
+  HttpClient::shared().send(HttpRequest("GET", server.url("/echo")), serial, [&](const HttpResult&) {
+    onSerial = serial->isCurrent() && !isMainThread();
+    finished = true;
+    mainQueue()->async([] {});  // wakes the waiting main loop
+  });
+  ASSERT_TRUE(mainLoop().runUntil([&] { return finished.load(); }));
+  EXPECT_TRUE(onSerial);
+}
+
+TEST_F(HttpClientTest, CancelledRequestCompletesOnceWithCancelled) {
+  server.setFault("GET", "/slow", sim::RouteFault::delayed(kLongDelay));
+  int calls = 0;
+  std::optional<HttpResult> out;
+  auto id = HttpClient::shared().send(HttpRequest("GET", server.url("/slow")), mainQueue(), [&](const HttpResult& r) {
+    ++calls;
+    out = r;
+  });
+  HttpClient::shared().cancel(id);
+  ASSERT_TRUE(mainLoop().runUntil([&] { return out.has_value(); }));
+  ASSERT_FALSE(out->ok());
+  EXPECT_EQ(out->error->code, HttpErrorCode::Cancelled);
+
+  // Cancelling a finished request, or twice, changes nothing.
+  HttpClient::shared().cancel(id);
+  HttpResult after = await(HttpRequest("GET", server.url("/echo")));
+  EXPECT_TRUE(after.ok());
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HttpClientTest, SynchronousFormWaitsOnAnyThread) {
+  HttpResult onMain = HttpClient::shared().sendSync(HttpRequest("GET", server.url("/echo?q=main")));
+  ASSERT_TRUE(onMain.ok());
+  EXPECT_EQ(onMain.response.bodyText(), "got main");
+
+  server.setFault("GET", "/slow", sim::RouteFault::delayed(kLongDelay));
+  std::optional<HttpResult> fromPool;
+  Semaphore done;
+  globalQueue()->async([&] {
+    HttpRequest r("GET", server.url("/slow"));
+    r.timeout = kShortTimeout;
+    fromPool = HttpClient::shared().sendSync(r);
+    done.signal();
+  });
+  ASSERT_TRUE(done.waitFor(seconds(10)));
+  ASSERT_FALSE(fromPool->ok());
+  EXPECT_EQ(fromPool->error->code, HttpErrorCode::Timeout);
+}
+
+TEST_F(HttpClientTest, ReachabilityChangesAreAnnouncedAndGateRequests) {
+  std::vector<Value> seen;
+  auto token = NotificationCenter::defaultCenter().addObserver(
+      kReachabilityChangedNotification, [&](const Notification& n) { seen.push_back(n.userInfo); });
+  auto& reachability = Reachability::shared();
+  EXPECT_EQ(reachability.currentReachabilityStatus(), NetworkStatus::ReachableViaWiFi);
+
+  reachability.setStatus(NetworkStatus::NotReachable);
+  reachability.setStatus(NetworkStatus::NotReachable);  // no change, no notification
+  HttpResult offline = await(HttpRequest("GET", server.url("/echo")));
+  ASSERT_FALSE(offline.ok());
+  EXPECT_EQ(offline.error->code, HttpErrorCode::NotConnected);
+  EXPECT_EQ(server.requestCount(), 0u);
+
+  reachability.setStatus(NetworkStatus::ReachableViaWWAN, RadioAccessTechnology::LTE);
+  EXPECT_TRUE(reachability.flags() & kReachabilityIsWWAN);
+  EXPECT_TRUE(await(HttpRequest("GET", server.url("/echo"))).ok());
+
+  // A change made off the main thread arrives on it.
+  std::atomic<bool> posted{false};
+  globalQueue()->async([&] {
+    reachability.setStatus(NetworkStatus::ReachableViaWiFi);
+    posted = true;
+    mainQueue()->async([] {});
+  });
+  ASSERT_TRUE(mainLoop().runUntil([&] { return posted && seen.size() == 3; }));
+  NotificationCenter::defaultCenter().removeObserver(token);
+
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0]["status"].intValue(), 0);
+  EXPECT_EQ(seen[1]["status"].intValue(), 1);
+  EXPECT_EQ(seen[1]["radio"].stringValue(), "CTRadioAccessTechnologyLTE");
+  EXPECT_EQ(seen[2]["status"].intValue(), 2);
+}
+
+TEST(HttpClientTls, PeersAreVerifiedAgainstTheConfiguredCA) {
+  corvtest::TestProcess app;
+  sim::SimServer server({.tls = true});
+  ASSERT_TRUE(server.start());
+  server.route("GET", "/secure", [](const sim::SimRequest&) { return sim::SimResponse::text("secret"); });
+  auto& client = HttpClient::shared();
+
+  HttpResult untrusted = client.sendSync(HttpRequest("GET", server.url("/secure")));
+  ASSERT_FALSE(untrusted.ok());
+  EXPECT_EQ(untrusted.error->code, HttpErrorCode::SecureConnectionFailed);
+
+  HttpRequest anyCertificate("GET", server.url("/secure"));
+  anyCertificate.verifyTLS = false;
+  EXPECT_EQ(client.sendSync(anyCertificate).response.bodyText(), "secret");
+
+  client.setCABundle(sim::SimServer::caBundlePath());
+  HttpResult trusted = client.sendSync(HttpRequest("GET", server.url("/secure")));
+  ASSERT_TRUE(trusted.ok()) << trusted.error->detail;
+  EXPECT_EQ(trusted.response.bodyText(), "secret");
+}
+
+TEST(HttpClientShutdown, EndingTheProcessDropsCompletionsAndReleasesWaiters) {
+  sim::SimServer server;
+  ASSERT_TRUE(server.start());
+  Semaphore arrived, release;
+  server.route("GET", "/hold", [&](const sim::SimRequest&) {
+    arrived.signal();
+    release.waitFor(seconds(10));
+    return sim::SimResponse::text("late");
+  });
+
+  std::optional<HttpResult> syncResult;
+  std::thread waiter;
+  bool asyncCalled = false;
+  {
+    corvtest::TestProcess app;
+    HttpClient& client = HttpClient::shared();
+    client.send(HttpRequest("GET", server.url("/hold")), mainQueue(), [&](const HttpResult&) { asyncCalled = true; });
+    waiter = std::thread([&] { syncResult = client.sendSync(HttpRequest("GET", server.url("/hold"))); });
+    ASSERT_TRUE(arrived.waitFor(seconds(10)));
+    ASSERT_TRUE(arrived.waitFor(seconds(10)));
+  }
+  waiter.join();
+  release.signal();
+  release.signal();
+  EXPECT_FALSE(asyncCalled);
+  ASSERT_TRUE(syncResult.has_value());
+  ASSERT_FALSE(syncResult->ok());
+  EXPECT_EQ(syncResult->error->code, HttpErrorCode::Cancelled);
+}
+
+}  // namespace

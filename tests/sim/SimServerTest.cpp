@@ -1,0 +1,164 @@
+#include "sim/harness/SimServer.h"
+
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+using sim::RouteFault;
+using sim::SimRequest;
+using sim::SimResponse;
+using sim::SimServer;
+
+httplib::Client clientFor(const SimServer& server) {
+  httplib::Client client("127.0.0.1", server.port());
+  client.set_read_timeout(10, 0);
+  return client;
+}
+
+TEST(SimServer, RoutesByMethodAndPathWithExactBeforePrefix) {
+  SimServer server;
+  ASSERT_TRUE(server.start());
+  auto answer = [](std::string text) { return [text](const SimRequest&) { return SimResponse::text(text); }; };
+  server.route("GET", "/a", answer("get-a"));
+  server.route("*", "/a", answer("any-a"));
+  server.route("GET", "/files/*", answer("files"));
+  server.route("GET", "/files/deep/*", answer("deep"));
+  server.route("*", "/files/deep/*", answer("any-deep"));
+
+  struct Case {
+    const char* method;
+    const char* path;
+    int status;
+    const char* body;
+  } cases[] = {
+      {"GET", "/a", 200, "get-a"},
+      {"POST", "/a", 200, "any-a"},
+      {"GET", "/files/x", 200, "files"},
+      {"GET", "/files/deep/y", 200, "deep"},
+      {"POST", "/files/deep/y", 200, "any-deep"},
+      {"GET", "/none", 404, "Not Found"},
+  };
+  auto client = clientFor(server);
+  for (const auto& c : cases) {
+    auto res = std::string(c.method) == "GET" ? client.Get(c.path) : client.Post(c.path, "", "text/plain");
+    ASSERT_TRUE(res) << c.path;
+    EXPECT_EQ(res->status, c.status) << c.method << " " << c.path;
+    EXPECT_EQ(res->body, c.body) << c.method << " " << c.path;
+  }
+  auto log = server.requests();
+  ASSERT_EQ(log.size(), std::size(cases));
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    EXPECT_EQ(log[i].method, cases[i].method);
+    EXPECT_EQ(log[i].path, cases[i].path);
+  }
+  server.clearLog();
+  EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST(SimServer, LogKeepsTheRequestAsSentStampedByTheGivenClock) {
+  platform::VirtualClock clock(platform::TimePoint(std::chrono::seconds(1000)));
+  SimServer server({.clock = &clock});
+  ASSERT_TRUE(server.start());
+  auto client = clientFor(server);
+
+  httplib::Headers headers = {{"X-Raw", "a%20b"}, {"X-Twice", "1"}, {"X-Twice", "2"}};
+  ASSERT_TRUE(client.Get("/q?x=a%20b&y=1=2&flag", headers));
+  clock.setNow(platform::TimePoint(std::chrono::seconds(2000)));
+  std::string form = "k=" + std::string(20000, 'v');  // above the library's own form-body limit
+  ASSERT_TRUE(client.Post("/form", form, "application/x-www-form-urlencoded"));
+
+  auto log = server.requests();
+  ASSERT_EQ(log.size(), 2u);
+  const SimRequest& get = log[0];
+  EXPECT_EQ(get.path, "/q");
+  EXPECT_EQ(get.rawQuery, "x=a%20b&y=1=2&flag");
+  EXPECT_EQ(get.query, (sim::SimFields{{"x", "a b"}, {"y", "1=2"}}));
+  EXPECT_EQ(get.queryValue("y"), "1=2");
+  EXPECT_EQ(get.header("x-raw"), "a%20b");  // header values are not decoded
+  EXPECT_EQ(get.headerValues("X-Twice"), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(get.time, platform::TimePoint(std::chrono::seconds(1000)));
+  EXPECT_EQ(log[1].body, form);
+  EXPECT_EQ(log[1].time, platform::TimePoint(std::chrono::seconds(2000)));
+  EXPECT_EQ(server.requests("/form").size(), 1u);
+}
+
+TEST(SimServer, FaultsReplaceTheHandlerForAsManyRequestsAsAsked) {
+  SimServer server;
+  ASSERT_TRUE(server.start());
+  std::atomic<int> handled{0};
+  server.route("POST", "/order", [&](const SimRequest&) {
+    ++handled;
+    return SimResponse::json(R"({"code":0})");
+  });
+  auto client = clientFor(server);
+  auto post = [&] { return client.Post("/order", "{}", "application/json"); };
+
+  RouteFault twice = RouteFault::withStatus(503, "busy");
+  twice.times = 2;
+  server.setFault("POST", "/order", twice);
+  for (int i = 0; i < 2; ++i) {
+    auto res = post();
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 503);
+    EXPECT_EQ(res->body, "busy");
+  }
+  auto recovered = post();
+  ASSERT_TRUE(recovered);
+  EXPECT_EQ(recovered->status, 200);
+  EXPECT_EQ(handled, 1);
+
+  server.setFault("*", "/order", RouteFault::malformed("\x1f\x8b garbage"));
+  auto garbage = post();
+  ASSERT_TRUE(garbage);
+  EXPECT_EQ(garbage->status, 200);
+  EXPECT_EQ(garbage->body, "\x1f\x8b garbage");
+
+  server.setFault("*", "/order", RouteFault::dropped());
+  EXPECT_FALSE(post());  // no reply at all
+
+  server.clearFaults();
+  ASSERT_TRUE(post());
+  EXPECT_EQ(handled, 2);
+  EXPECT_EQ(server.requests("/order").size(), 6u);  // every attempt is logged, failed or not
+}
+
+TEST(SimServer, StoppingEndsADelayedReplyAndTheServerCanStartAgain) {
+  SimServer server;
+  ASSERT_TRUE(server.start());
+  server.route("GET", "/slow", [](const SimRequest&) { return SimResponse::text("late"); });
+  server.setFault("GET", "/slow", RouteFault::delayed(platform::seconds(60)));
+  std::thread caller([port = server.port()] {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0);
+    client.Get("/slow");
+  });
+  while (server.requestCount() == 0) std::this_thread::yield();
+  server.stop();  // would wait out the minute if the delay were not cut short
+  caller.join();
+  EXPECT_FALSE(server.isRunning());
+
+  ASSERT_TRUE(server.start());
+  server.clearFaults();
+  auto res = clientFor(server).Get("/slow");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->body, "late");
+}
+
+TEST(SimServer, ServesTlsWithTheTestCA) {
+  SimServer server({.tls = true});
+  ASSERT_TRUE(server.start());
+  EXPECT_EQ(server.baseURL(), "https://127.0.0.1:" + std::to_string(server.port()));
+  server.route("GET", "/hello", [](const SimRequest&) { return SimResponse::text("hi"); });
+  httplib::SSLClient client("127.0.0.1", server.port());
+  client.set_ca_cert_path(SimServer::caBundlePath().c_str());
+  client.enable_server_certificate_verification(true);
+  auto res = client.Get("/hello");
+  ASSERT_TRUE(res) << httplib::to_string(res.error());
+  EXPECT_EQ(res->body, "hi");
+}
+
+}  // namespace
