@@ -1,0 +1,31 @@
+// The crypto entry points that meet outside input: a public key sent by the gateway,
+// and ciphertexts (with their padding) from replies. No crash for any bytes; the first
+// byte picks the cipher and mode, the rest is key and data.
+#include <cstdint>
+#include <string_view>
+
+#include "platform/security/crypto.h"
+
+using namespace platform;
+using namespace platform::Crypto;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::uint8_t pick = data[0];
+  ByteView rest(data + 1, size - 1);
+
+  std::string_view keyText(reinterpret_cast<const char*>(rest.data()), rest.size());
+  rsaEncrypt(keyText, "ABCDEFGHIJKLMNOPQRSTUVWX");
+
+  const Cipher ciphers[] = {Cipher::DES, Cipher::TripleDES, Cipher::AES};
+  Cipher cipher = ciphers[pick % 3];
+  std::size_t keySize = cipher == Cipher::DES ? 8 : cipher == Cipher::TripleDES ? 24 : 16;
+  if (rest.size() < keySize) return 0;
+  ByteView key(rest.data(), keySize);
+  ByteView body(rest.data() + keySize, rest.size() - keySize);
+  CipherOptions options{.mode = pick & 4 ? CipherMode::CBC : CipherMode::ECB,
+                        .padding = pick & 8 ? Padding::None : Padding::PKCS7};
+  decrypt(cipher, key, body, options);
+  rsaDecrypt(body, key);
+  return 0;
+}

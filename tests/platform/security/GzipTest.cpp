@@ -1,0 +1,131 @@
+#include "platform/security/Gzip.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/security/crypto.h"
+
+using namespace platform;
+using Format = Gzip::Format;
+
+namespace {
+
+std::string readFixture(const std::string& name) {
+  std::ifstream in(std::string(CORV_SOURCE_DIR) + "/tests/platform/security/fixtures/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+Bytes sampleText(std::size_t size) {
+  std::string out;
+  while (out.size() < size) out += R"({"z":1,"x":"ok","c":{"user":"player)" + std::to_string(out.size()) + R"("}})";
+  out.resize(size);
+  return toBytes(out);
+}
+
+}  // namespace
+
+TEST(Gzip, RoundTripsInEveryFormat) {
+  struct Case {
+    Format compressAs;
+    Format inflateAs;
+    std::uint8_t firstByte;  // 0 when the format has no header
+  };
+  const Case cases[] = {
+      {Format::Gzip, Format::Gzip, 0x1f},       {Format::Gzip, Format::AutoDetect, 0x1f},
+      {Format::Zlib, Format::Zlib, 0x78},       {Format::Zlib, Format::AutoDetect, 0x78},
+      {Format::Raw, Format::Raw, 0},            {Format::AutoDetect, Format::Gzip, 0x1f},
+  };
+  const Bytes inputs[] = {sampleText(1), sampleText(1000), sampleText(300000), Crypto::randomBytes(5000)};
+  for (const Case& c : cases) {
+    for (const Bytes& input : inputs) {
+      auto packed = Gzip::compress(input, c.compressAs);
+      ASSERT_TRUE(packed) << packed.error();
+      if (c.firstByte) {
+        EXPECT_EQ(packed->front(), c.firstByte);
+      }
+      auto unpacked = Gzip::inflate(*packed, c.inflateAs);
+      ASSERT_TRUE(unpacked) << unpacked.error() << " size " << input.size();
+      EXPECT_EQ(*unpacked, input);
+    }
+  }
+  // Level 9 and level 1 both read back; an empty input is a valid, empty stream.
+  EXPECT_EQ(*Gzip::inflate(*Gzip::compress(sampleText(4000), Format::Gzip, 9)), sampleText(4000));
+  EXPECT_EQ(*Gzip::inflate(*Gzip::compress(sampleText(4000), Format::Gzip, 1)), sampleText(4000));
+  auto empty = Gzip::compress(Bytes{});
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(Gzip::inflate(*empty)->size(), 0u);
+}
+
+TEST(Gzip, ReadsWhatTheGzipToolWrote) {
+  auto text = Gzip::inflate(readFixture("fox.txt.gz"));
+  ASSERT_TRUE(text) << text.error();
+  EXPECT_EQ(toString(*text), readFixture("fox.txt"));
+  EXPECT_EQ(*Gzip::inflate(readFixture("fox.txt.gz"), Format::Gzip), *text);
+}
+
+TEST(Gzip, MalformedInputIsAnErrorValue) {
+  Bytes gz = *Gzip::compress(sampleText(20000), Format::Gzip);
+  Bytes zl = *Gzip::compress(sampleText(20000), Format::Zlib);
+  Bytes corrupt = gz;
+  corrupt[gz.size() / 2] ^= 0xff;
+  Bytes badCrc = gz;
+  badCrc[gz.size() - 6] ^= 1;  // inside the CRC-32 of the trailer
+  struct Case {
+    const char* what;
+    Bytes input;
+    Format format;
+  };
+  const Case cases[] = {
+      {"empty", Bytes{}, Format::AutoDetect},
+      {"plain text", toBytes("<html>502 Bad Gateway</html>"), Format::AutoDetect},
+      {"gzip magic only", Bytes{0x1f, 0x8b}, Format::AutoDetect},
+      {"truncated gzip", Bytes(gz.begin(), gz.begin() + gz.size() / 2), Format::AutoDetect},
+      {"gzip without its trailer", Bytes(gz.begin(), gz.end() - 8), Format::Gzip},
+      {"damaged deflate data", corrupt, Format::AutoDetect},
+      {"wrong CRC", badCrc, Format::Gzip},
+      {"zlib read as gzip", zl, Format::Gzip},
+      {"gzip read as zlib", gz, Format::Zlib},
+      {"gzip read as raw", gz, Format::Raw},
+      {"truncated raw", Bytes(zl.begin() + 2, zl.begin() + 40), Format::Raw},
+      {"random bytes", Crypto::randomBytes(4096), Format::AutoDetect},
+  };
+  for (const Case& c : cases) {
+    auto r = Gzip::inflate(c.input, c.format);
+    EXPECT_FALSE(r) << c.what;
+    if (!r) {
+      EXPECT_FALSE(r.error().empty()) << c.what;
+    }
+  }
+}
+
+TEST(Gzip, OutputIsBoundedByTheLimit) {
+  // 10 MB of zeros compress to about 10 KB: a small input that would expand enormously.
+  Bytes bomb = *Gzip::compress(Bytes(10 << 20, 0), Format::Gzip, 9);
+  ASSERT_LT(bomb.size(), 20000u);
+  auto limited = Gzip::inflate(bomb, Format::AutoDetect, 1 << 20);
+  EXPECT_FALSE(limited);
+  EXPECT_NE(limited.error().find("limit"), std::string::npos);
+  // Exactly at the limit is allowed; one byte over is not.
+  Bytes data = sampleText(5000);
+  Bytes packed = *Gzip::compress(data);
+  EXPECT_TRUE(Gzip::inflate(packed, Format::Gzip, 5000));
+  EXPECT_FALSE(Gzip::inflate(packed, Format::Gzip, 4999));
+  // A trailer that lies about the size is only a hint.
+  Bytes lying = packed;
+  lying[lying.size() - 1] = 0x7f;
+  EXPECT_FALSE(Gzip::inflate(lying, Format::Gzip));  // the length check of zlib catches it
+  lying = packed;
+  lying[lying.size() - 4] = 1;  // claims a smaller size; zlib rejects the length
+  EXPECT_FALSE(Gzip::inflate(lying, Format::Gzip));
+}
+
+TEST(Gzip, IgnoresBytesAfterTheStream) {
+  Bytes data = sampleText(3000);
+  Bytes packed = *Gzip::compress(data);
+  packed.insert(packed.end(), {'j', 'u', 'n', 'k'});
+  EXPECT_EQ(*Gzip::inflate(packed), data);
+}
