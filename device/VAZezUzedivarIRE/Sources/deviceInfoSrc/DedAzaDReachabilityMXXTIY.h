@@ -1,0 +1,24 @@
+// DedAzaDReachabilityMXXTIY: the security module's own reading of network
+// reachability, in its own status codes: 0 not reachable, 1 Wi-Fi, 2 cellular of
+// unknown kind, 3 LTE, 4 other cellular, 5 slow cellular (EDGE, GPRS, CDMA 1x) or a
+// transient connection that must first be set up. Reads the platform's device-wide
+// reachability flags and the telephony's current radio. Immutable; thread-safe.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class DedAzaDReachabilityMXXTIY {
+ public:
+  // No object for an empty host name, whose flags cannot be read.
+  static std::unique_ptr<DedAzaDReachabilityMXXTIY> reachabilityWithHostName(std::string_view hostName);
+
+  int currentReachabilityStatus() const;
+  const std::string& hostName() const { return hostName_; }
+
+  explicit DedAzaDReachabilityMXXTIY(std::string hostName) : hostName_(std::move(hostName)) {}
+
+ private:
+  std::string hostName_;
+};

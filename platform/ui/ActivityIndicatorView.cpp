@@ -1,0 +1,32 @@
+#include "platform/ui/ActivityIndicatorView.h"
+
+namespace platform {
+
+ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorViewStyle style) : style_(style) {
+  double side = style == ActivityIndicatorViewStyle::WhiteLarge || style == ActivityIndicatorViewStyle::Large ? 37 : 20;
+  setFrame({0, 0, side, side});
+  setUserInteractionEnabled(false);
+  setHidden(true);
+}
+
+void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
+  hidesWhenStopped_ = hides;
+  if (!animating_) setHidden(hides);
+}
+
+void ActivityIndicatorView::startAnimating() {
+  animating_ = true;
+  setHidden(false);
+}
+
+void ActivityIndicatorView::stopAnimating() {
+  animating_ = false;
+  if (hidesWhenStopped_) setHidden(true);
+}
+
+void ActivityIndicatorView::describeState(std::vector<std::string>& words) const {
+  View::describeState(words);
+  if (animating_) words.push_back("spinning");
+}
+
+}  // namespace platform

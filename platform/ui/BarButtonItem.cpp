@@ -1,0 +1,40 @@
+#include "platform/ui/BarButtonItem.h"
+
+#include "platform/ui/Button.h"
+
+namespace platform {
+
+BarButtonItem::BarButtonItem(std::shared_ptr<View> customView) : customView_(std::move(customView)) {}
+
+BarButtonItem::BarButtonItem(std::string title, BarButtonItemStyle style, Action action)
+    : title_(std::move(title)), style_(style), action_(std::move(action)) {}
+
+BarButtonItem::BarButtonItem(std::shared_ptr<Image> image, BarButtonItemStyle style, Action action)
+    : image_(std::move(image)), style_(style), action_(std::move(action)) {}
+
+void BarButtonItem::setEnabled(bool enabled) {
+  enabled_ = enabled;
+  if (auto* b = dynamic_cast<Button*>(button_.get())) b->setEnabled(enabled);
+}
+
+std::shared_ptr<View> BarButtonItem::barView() {
+  if (customView_) return customView_;
+  if (!button_) {
+    auto button = std::make_shared<Button>(ButtonType::System);
+    if (!title_.empty()) button->setTitle(title_, ControlState::Normal);
+    if (image_) button->setImage(image_, ControlState::Normal);
+    button->setAccessibilityLabel(accessibilityLabel);
+    button->setEnabled(enabled_);
+    button->sizeToFit();
+    std::weak_ptr<BarButtonItem> weak = weak_from_this();
+    button->addTarget(
+        [weak](Control&) {
+          if (auto self = weak.lock(); self && self->action_) self->action_(*self);
+        },
+        ControlEvent::TouchUpInside);
+    button_ = button;
+  }
+  return button_;
+}
+
+}  // namespace platform

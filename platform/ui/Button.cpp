@@ -1,0 +1,136 @@
+#include "platform/ui/Button.h"
+
+#include <algorithm>
+
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+
+namespace platform {
+
+Button::Button(ButtonType type) : type_(type) {
+  titleLabel_ = std::make_shared<Label>();
+  titleLabel_->setFont(Font::systemFontOfSize(type == ButtonType::System ? 17 : 18));
+  titleLabel_->setTextAlignment(TextAlignment::Center);
+  imageView_ = std::make_shared<ImageView>();
+  markAsPart(*titleLabel_);
+  markAsPart(*imageView_);
+  addSubview(imageView_);
+  addSubview(titleLabel_);
+  refresh();
+}
+
+Button::Button(Rect frame) : Button(ButtonType::Custom) { setFrame(frame); }
+
+template <class T>
+T Button::forState(const std::map<unsigned, T>& values, unsigned state, T fallback) {
+  auto it = values.find(state);
+  if (it != values.end()) return it->second;
+  // Highlighted over selected falls back to selected, as the system does.
+  if (state & ControlState::Selected) {
+    it = values.find(ControlState::Selected);
+    if (it != values.end()) return it->second;
+  }
+  it = values.find(ControlState::Normal);
+  return it != values.end() ? it->second : fallback;
+}
+
+void Button::setTitle(std::string title, unsigned state) {
+  titles_[state] = std::move(title);
+  refresh();
+}
+
+std::string Button::titleForState(unsigned state) const { return forState(titles_, state, std::string()); }
+
+void Button::setTitleColor(Color color, unsigned state) {
+  titleColors_[state] = color;
+  refresh();
+}
+
+Color Button::titleColorForState(unsigned state) const {
+  return forState(titleColors_, state, type_ == ButtonType::System ? tintColor() : Color::white());
+}
+
+void Button::setImage(std::shared_ptr<Image> image, unsigned state) {
+  images_[state] = std::move(image);
+  refresh();
+}
+
+std::shared_ptr<Image> Button::imageForState(unsigned state) const {
+  return forState(images_, state, std::shared_ptr<Image>());
+}
+
+void Button::setBackgroundImage(std::shared_ptr<Image> image, unsigned state) {
+  backgrounds_[state] = std::move(image);
+  refresh();
+}
+
+std::shared_ptr<Image> Button::backgroundImageForState(unsigned state) const {
+  return forState(backgrounds_, state, std::shared_ptr<Image>());
+}
+
+void Button::setContentEdgeInsets(EdgeInsets insets) {
+  contentInsets_ = insets;
+  setNeedsLayout();
+}
+
+void Button::setTitleEdgeInsets(EdgeInsets insets) {
+  titleInsets_ = insets;
+  setNeedsLayout();
+}
+
+void Button::setImageEdgeInsets(EdgeInsets insets) {
+  imageInsets_ = insets;
+  setNeedsLayout();
+}
+
+void Button::setEnabled(bool enabled) {
+  Control::setEnabled(enabled);
+  refresh();
+}
+
+void Button::setSelected(bool selected) {
+  Control::setSelected(selected);
+  refresh();
+}
+
+void Button::setHighlighted(bool highlighted) {
+  Control::setHighlighted(highlighted);
+  refresh();
+}
+
+void Button::refresh() {
+  titleLabel_->setText(currentTitle());
+  titleLabel_->setTextColor(titleColorForState(state()));
+  imageView_->setImage(currentImage());
+  setNeedsLayout();
+}
+
+Size Button::sizeThatFits(Size) const {
+  Size title = titleLabel_->text().empty() ? Size{} : titleLabel_->sizeThatFits({});
+  Size image = currentImage() ? currentImage()->size() : Size{};
+  return {title.width + image.width + contentInsets_.left + contentInsets_.right,
+          std::max(title.height, image.height) + contentInsets_.top + contentInsets_.bottom};
+}
+
+// The image sits left of the title, the pair centred in the content area; each
+// part's insets then move it.
+void Button::layoutSubviews() {
+  Rect content = bounds().inset(contentInsets_);
+  Size title = titleLabel_->text().empty() ? Size{} : titleLabel_->sizeThatFits({});
+  Size image = currentImage() ? currentImage()->size() : Size{};
+  double x = content.midX() - (title.width + image.width) / 2;
+  auto place = [&](View& part, Size size, const EdgeInsets& e) {
+    Rect r{x, content.midY() - size.height / 2, size.width, size.height};
+    part.setFrame(r.offsetBy(e.left - e.right, e.top - e.bottom));
+    x += size.width;
+  };
+  place(*imageView_, image, imageInsets_);
+  place(*titleLabel_, title, titleInsets_);
+}
+
+void Button::describeState(std::vector<std::string>& words) const {
+  Control::describeState(words);
+  if (auto image = currentImage(); image && !image->name().empty()) words.push_back("image=" + image->name());
+}
+
+}  // namespace platform

@@ -1,0 +1,206 @@
+#include "platform/ui/CollectionView.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Nib.h"
+
+namespace platform {
+
+CollectionView::CollectionView(Rect frame, CollectionViewFlowLayout layout) : ScrollView(frame), layout_(layout) {}
+
+void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate) {
+  delegate_ = delegate;
+  if (auto d = delegate.lock())
+    ScrollView::setDelegate(std::shared_ptr<ScrollViewDelegate>(d));
+  else
+    ScrollView::setDelegate({});
+}
+
+void CollectionView::registerClass(CellFactory factory, const std::string& reuseIdentifier) {
+  factories_[reuseIdentifier] = std::move(factory);
+}
+
+void CollectionView::registerNib(const std::string& nibName, const std::string& reuseIdentifier) {
+  factories_[reuseIdentifier] = [nibName](const std::string&) -> std::shared_ptr<CollectionViewCell> {
+    for (auto& object : Nib::loadNibNamed(nibName))
+      if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(object)) return cell;
+    log("ui", "nib '" + nibName + "' holds no collection view cell");
+    return nullptr;
+  };
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(
+    const std::string& reuseIdentifier, const IndexPath&) {
+  auto& waiting = reusable_[reuseIdentifier];
+  if (!waiting.empty()) {
+    auto cell = waiting.back();
+    waiting.pop_back();
+    cell->prepareForReuse();
+    return cell;
+  }
+  std::shared_ptr<CollectionViewCell> cell;
+  if (auto factory = factories_.find(reuseIdentifier); factory != factories_.end())
+    cell = factory->second(reuseIdentifier);
+  else
+    log("ui", "could not dequeue a cell with identifier " + reuseIdentifier +
+                  " - register a nib or a class for the identifier");
+  if (!cell) cell = std::make_shared<CollectionViewCell>();
+  cell->setReuseIdentifier(reuseIdentifier);
+  return cell;
+}
+
+// Rows that wrap at the width (vertical scrolling), or columns that wrap at the
+// height (sideways): the same flow with the axes swapped.
+void CollectionView::reloadData() {
+  auto keep = weak_from_this().lock();
+  for (auto& section : items_)
+    for (auto& it : section) {
+      it.cell->removeFromSuperview();
+      it.cell->setSelected(false);
+      if (!it.cell->reuseIdentifier().empty()) reusable_[it.cell->reuseIdentifier()].push_back(it.cell);
+    }
+  items_.clear();
+  selected_.reset();
+  touched_.reset();
+  loaded_ = true;
+  loadedSize_ = bounds().size;
+  bool vertical = layout_.scrollDirection == CollectionViewScrollDirection::Vertical;
+  auto major = [&](Size s) { return vertical ? s.height : s.width; };
+  auto minor = [&](Size s) { return vertical ? s.width : s.height; };
+  const EdgeInsets& in = layout_.sectionInset;
+  double minorStart = vertical ? in.left : in.top;
+  double minorLimit = minor(bounds().size) - (vertical ? in.right : in.bottom);
+  auto source = dataSource_.lock();
+  auto delegate = delegate_.lock();
+  int sections = source ? source->numberOfSectionsInCollectionView(*this) : 0;
+  double at = 0;
+  for (int s = 0; s < sections; ++s) {
+    std::vector<Item> section;
+    at += vertical ? in.top : in.left;
+    double along = minorStart, lineExtent = 0;
+    int count = source->numberOfItemsInSection(*this, s);
+    for (int i = 0; i < count; ++i) {
+      IndexPath ip{s, i};
+      Size size = delegate ? delegate->sizeForItemAtIndexPath(*this, ip) : Size{};
+      if (size.width <= 0 || size.height <= 0) size = layout_.itemSize;
+      if (along > minorStart && along + minor(size) > minorLimit) {
+        at += lineExtent + layout_.minimumLineSpacing;
+        along = minorStart;
+        lineExtent = 0;
+      }
+      Rect frame = vertical ? Rect{along, at, size.width, size.height} : Rect{at, along, size.width, size.height};
+      auto cell = source->cellForItemAtIndexPath(*this, ip);
+      if (!cell) {
+        log("ui", "the collection's data source returned no cell for item " + std::to_string(i));
+        cell = std::make_shared<CollectionViewCell>();
+      }
+      cell->setFrame(frame);
+      addSubview(cell);
+      section.push_back({cell, frame});
+      if (delegate) delegate->willDisplayCell(*this, *cell, ip);
+      along += minor(size) + layout_.minimumInteritemSpacing;
+      lineExtent = std::max(lineExtent, major(size));
+    }
+    at += lineExtent + (vertical ? in.bottom : in.right);
+    items_.push_back(std::move(section));
+  }
+  setContentSize(vertical ? Size{bounds().width(), at} : Size{at, bounds().height()});
+}
+
+void CollectionView::layoutSubviews() {
+  ScrollView::layoutSubviews();
+  if (!loaded_ || loadedSize_ != bounds().size) reloadData();
+}
+
+int CollectionView::numberOfItemsInSection(int section) const {
+  if (section < 0 || section >= numberOfSections()) return 0;
+  return static_cast<int>(items_[static_cast<std::size_t>(section)].size());
+}
+
+const CollectionView::Item* CollectionView::item(const IndexPath& ip) const {
+  if (ip.row < 0 || ip.row >= numberOfItemsInSection(ip.section)) return nullptr;
+  return &items_[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)];
+}
+
+std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip) const {
+  const Item* it = item(ip);
+  return it ? it->cell : nullptr;
+}
+
+std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) const {
+  for (std::size_t s = 0; s < items_.size(); ++s)
+    for (std::size_t i = 0; i < items_[s].size(); ++i)
+      if (items_[s][i].cell.get() == &cell) return IndexPath{static_cast<int>(s), static_cast<int>(i)};
+  return std::nullopt;
+}
+
+std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) const {
+  for (std::size_t s = 0; s < items_.size(); ++s)
+    for (std::size_t i = 0; i < items_[s].size(); ++i)
+      if (items_[s][i].frame.contains(point)) return IndexPath{static_cast<int>(s), static_cast<int>(i)};
+  return std::nullopt;
+}
+
+std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const {
+  std::vector<std::shared_ptr<CollectionViewCell>> out;
+  for (auto& section : items_)
+    for (auto& it : section) out.push_back(it.cell);
+  return out;
+}
+
+void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> ip, bool) {
+  if (selected_) {
+    if (auto cell = cellForItemAtIndexPath(*selected_)) cell->setSelected(false);
+    selected_.reset();
+  }
+  if (!ip || !item(*ip)) return;
+  selected_ = ip;
+  cellForItemAtIndexPath(*ip)->setSelected(true);
+}
+
+void CollectionView::deselectItemAtIndexPath(const IndexPath& ip, bool) {
+  if (auto cell = cellForItemAtIndexPath(ip)) cell->setSelected(false);
+  if (selected_ == ip) selected_.reset();
+}
+
+std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
+  if (selected_) return {*selected_};
+  return {};
+}
+
+void CollectionView::tapItemAtIndexPath(const IndexPath& ip) {
+  if (!allowsSelection || !item(ip)) return;
+  auto keep = weak_from_this().lock();
+  auto delegate = delegate_.lock();
+  if (delegate && !delegate->shouldSelectItemAtIndexPath(*this, ip)) return;
+  if (selected_ && *selected_ != ip) {
+    IndexPath old = *selected_;
+    deselectItemAtIndexPath(old, false);
+    if (delegate) delegate->didDeselectItemAtIndexPath(*this, old);
+  }
+  selected_ = ip;
+  cellForItemAtIndexPath(ip)->setSelected(true);
+  if (delegate) delegate->didSelectItemAtIndexPath(*this, ip);
+}
+
+void CollectionView::touchesBegan(const Touches& touches) {
+  touched_ = indexPathForItemAtPoint(touches.front().locationInView(this));
+  if (touched_) cellForItemAtIndexPath(*touched_)->setHighlighted(true);
+}
+
+void CollectionView::touchesEnded(const Touches& touches) {
+  auto touched = touched_;
+  touched_.reset();
+  if (!touched) return;
+  if (auto cell = cellForItemAtIndexPath(*touched)) cell->setHighlighted(false);
+  if (indexPathForItemAtPoint(touches.front().locationInView(this)) == touched) tapItemAtIndexPath(*touched);
+}
+
+void CollectionView::touchesCancelled(const Touches&) {
+  if (touched_)
+    if (auto cell = cellForItemAtIndexPath(*touched_)) cell->setHighlighted(false);
+  touched_.reset();
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/ui/Keyboard.h"
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Process.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+Keyboard::Keyboard(Process& process) : process_(process) {}
+
+Keyboard& Keyboard::current() { return Process::current().singleton<Keyboard>(); }
+
+Rect Keyboard::frame() const {
+  if (visible_) return frame_;
+  Rect screen = Screen::mainScreen().bounds();
+  return {0, screen.height(), screen.width(), 0};
+}
+
+Value Keyboard::rectValue(const Rect& r) {
+  return Value{{"x", r.minX()}, {"y", r.minY()}, {"width", r.width()}, {"height", r.height()}};
+}
+
+Rect Keyboard::rectFromUserInfo(const Value& userInfo, std::string_view key) {
+  const Value& v = userInfo[key];
+  return {v["x"].doubleValue(), v["y"].doubleValue(), v["width"].doubleValue(), v["height"].doubleValue()};
+}
+
+void Keyboard::show(View& input) {
+  Rect screen = Screen::mainScreen().bounds();
+  double height = kSystemKeyboardHeight + Screen::mainScreen().safeAreaInsets().bottom;
+  if (auto custom = input.inputView()) height = custom->frame().height();
+  Rect hiddenFrame{0, screen.height(), screen.width(), height};
+  Rect begin = visible_ ? frame_ : hiddenFrame;
+  frame_ = {0, screen.height() - height, screen.width(), height};
+  visible_ = true;
+  input_ = input.weak_from_this();
+  post("UIKeyboardWillShowNotification", "UIKeyboardDidShowNotification", begin, frame_);
+}
+
+void Keyboard::hide() {
+  if (!visible_) return;
+  Rect begin = frame_;
+  Rect end = frame_.offsetBy(0, frame_.height());
+  visible_ = false;
+  input_.reset();
+  post("UIKeyboardWillHideNotification", "UIKeyboardDidHideNotification", begin, end);
+}
+
+void Keyboard::update(Window* window) {
+  if (window && window->isHandingOverFirstResponder()) return;
+  View* responder = window ? window->firstResponderView() : nullptr;
+  if (responder && responder->showsKeyboard()) {
+    if (!visible_ || input() != responder) show(*responder);
+  } else {
+    hide();
+  }
+}
+
+void Keyboard::post(const char* willName, const char* didName, Rect begin, Rect end) {
+  Value info{{"UIKeyboardFrameBeginUserInfoKey", rectValue(begin)},
+             {"UIKeyboardFrameEndUserInfoKey", rectValue(end)},
+             {"UIKeyboardAnimationDurationUserInfoKey", kAnimationDuration},
+             {"UIKeyboardAnimationCurveUserInfoKey", 7},
+             {"UIKeyboardIsLocalUserInfoKey", true}};
+  auto& center = process_.singleton<NotificationCenter>();
+  center.post("UIKeyboardWillChangeFrameNotification", nullptr, info);
+  center.post(willName, nullptr, info);
+  // A newer change of the keyboard supersedes this one's "did" notifications.
+  std::uint64_t generation = ++generation_;
+  process_.singleton<Animator>().schedule(seconds(kAnimationDuration), [this, &center, didName, info, generation] {
+    if (generation != generation_) return;
+    center.post(didName, nullptr, info);
+    center.post("UIKeyboardDidChangeFrameNotification", nullptr, info);
+  });
+}
+
+}  // namespace platform

@@ -1,0 +1,269 @@
+#include "platform/ui/TableView.h"
+
+#include <algorithm>
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Nib.h"
+
+namespace platform {
+
+namespace {
+constexpr double kTitledHeaderHeight = 28;
+}
+
+TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), style_(style) {
+  alwaysBounceVertical = true;
+}
+
+void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
+  delegate_ = delegate;
+  if (auto d = delegate.lock())
+    ScrollView::setDelegate(std::shared_ptr<ScrollViewDelegate>(d));
+  else
+    ScrollView::setDelegate({});
+}
+
+void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+  if (headerView_) headerView_->removeFromSuperview();
+  headerView_ = std::move(view);
+  if (loaded_) reloadData();
+}
+
+void TableView::setTableFooterView(std::shared_ptr<View> view) {
+  if (footerView_) footerView_->removeFromSuperview();
+  footerView_ = std::move(view);
+  if (loaded_) reloadData();
+}
+
+void TableView::registerClass(CellFactory factory, const std::string& reuseIdentifier) {
+  factories_[reuseIdentifier] = std::move(factory);
+}
+
+void TableView::registerNib(const std::string& nibName, const std::string& reuseIdentifier) {
+  factories_[reuseIdentifier] = [nibName](const std::string&) -> std::shared_ptr<TableViewCell> {
+    for (auto& object : Nib::loadNibNamed(nibName))
+      if (auto cell = std::dynamic_pointer_cast<TableViewCell>(object)) return cell;
+    log("ui", "nib '" + nibName + "' holds no table view cell");
+    return nullptr;
+  };
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier) {
+  auto& waiting = reusable_[reuseIdentifier];
+  if (!waiting.empty()) {
+    auto cell = waiting.back();
+    waiting.pop_back();
+    cell->prepareForReuse();
+    return cell;
+  }
+  auto factory = factories_.find(reuseIdentifier);
+  if (factory == factories_.end()) return nullptr;
+  auto cell = factory->second(reuseIdentifier);
+  if (cell) cell->setReuseIdentifier(reuseIdentifier);
+  return cell;
+}
+
+std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier,
+                                                                            const IndexPath&) {
+  if (auto cell = dequeueReusableCellWithIdentifier(reuseIdentifier)) return cell;
+  log("ui", "unable to dequeue a cell with identifier " + reuseIdentifier +
+                " - register a nib or a class for the identifier");
+  return std::make_shared<TableViewCell>(TableViewCellStyle::Default, reuseIdentifier);
+}
+
+void TableView::clear() {
+  for (auto& section : sections_) {
+    for (auto* v : {&section.header, &section.footer})
+      if (*v) (*v)->removeFromSuperview();
+    for (auto& row : section.rows) {
+      row.cell->removeFromSuperview();
+      row.cell->setSelected(false, false);
+      if (!row.cell->reuseIdentifier().empty()) reusable_[row.cell->reuseIdentifier()].push_back(row.cell);
+    }
+  }
+  sections_.clear();
+  selected_.reset();
+  touched_.reset();
+}
+
+void TableView::reloadData() {
+  auto keep = weak_from_this().lock();
+  clear();
+  loaded_ = true;
+  double width = bounds().width();
+  loadedWidth_ = width;
+  double y = 0;
+  if (headerView_) {
+    headerView_->setFrame({0, 0, width, headerView_->frame().height()});
+    addSubview(headerView_);
+    y = headerView_->frame().height();
+  }
+  auto source = dataSource_.lock();
+  auto delegate = delegate_.lock();
+  int sectionCount = source ? source->numberOfSectionsInTableView(*this) : 0;
+  auto sectionView = [&](std::shared_ptr<View> view, const std::string& title, double asked, double fallback) {
+    if (!view && !title.empty()) {
+      auto label = std::make_shared<Label>();
+      label->setText(title);
+      view = label;
+    }
+    double h = asked >= 0 ? asked : view && view->frame().height() > 0 ? view->frame().height()
+                                  : !title.empty()                     ? kTitledHeaderHeight
+                                                                       : fallback;
+    if (view && h > 0) {
+      view->setFrame({0, y, width, h});
+      addSubview(view);
+    }
+    y += h;
+    return view;
+  };
+  for (int s = 0; s < sectionCount; ++s) {
+    Section section;
+    section.header = sectionView(delegate ? delegate->viewForHeaderInSection(*this, s) : nullptr,
+                                 source->titleForHeaderInSection(*this, s),
+                                 delegate ? delegate->heightForHeaderInSection(*this, s) : -1, sectionHeaderHeight);
+    int rows = source->numberOfRowsInSection(*this, s);
+    for (int r = 0; r < rows; ++r) {
+      IndexPath ip{s, r};
+      auto cell = source->cellForRowAtIndexPath(*this, ip);
+      if (!cell) {
+        log("ui", "the table's data source returned no cell for row " + std::to_string(r) + " of section " +
+                      std::to_string(s));
+        cell = std::make_shared<TableViewCell>();
+      }
+      double asked = delegate ? delegate->heightForRowAtIndexPath(*this, ip) : -1;
+      double h = asked >= 0 ? asked : rowHeight;
+      Rect frame{0, y, width, h};
+      cell->setFrame(frame);
+      addSubview(cell);
+      section.rows.push_back({cell, frame});
+      if (delegate) delegate->willDisplayCell(*this, *cell, ip);
+      y += h;
+    }
+    section.footer = sectionView(delegate ? delegate->viewForFooterInSection(*this, s) : nullptr,
+                                 source->titleForFooterInSection(*this, s),
+                                 delegate ? delegate->heightForFooterInSection(*this, s) : -1, sectionFooterHeight);
+    sections_.push_back(std::move(section));
+  }
+  if (footerView_) {
+    footerView_->setFrame({0, y, width, footerView_->frame().height()});
+    addSubview(footerView_);
+    y += footerView_->frame().height();
+  }
+  setContentSize({width, y});
+}
+
+void TableView::layoutSubviews() {
+  ScrollView::layoutSubviews();
+  if (!loaded_ || loadedWidth_ != bounds().width()) reloadData();
+}
+
+int TableView::numberOfRowsInSection(int section) const {
+  if (section < 0 || section >= numberOfSections()) return 0;
+  return static_cast<int>(sections_[static_cast<std::size_t>(section)].rows.size());
+}
+
+const TableView::Row* TableView::row(const IndexPath& ip) const {
+  if (ip.row < 0 || ip.row >= numberOfRowsInSection(ip.section)) return nullptr;
+  return &sections_[static_cast<std::size_t>(ip.section)].rows[static_cast<std::size_t>(ip.row)];
+}
+
+std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& ip) const {
+  const Row* r = row(ip);
+  return r ? r->cell : nullptr;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const {
+  for (std::size_t s = 0; s < sections_.size(); ++s)
+    for (std::size_t r = 0; r < sections_[s].rows.size(); ++r)
+      if (sections_[s].rows[r].cell.get() == &cell) return IndexPath{static_cast<int>(s), static_cast<int>(r)};
+  return std::nullopt;
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const {
+  for (std::size_t s = 0; s < sections_.size(); ++s)
+    for (std::size_t r = 0; r < sections_[s].rows.size(); ++r)
+      if (sections_[s].rows[r].frame.contains(point)) return IndexPath{static_cast<int>(s), static_cast<int>(r)};
+  return std::nullopt;
+}
+
+std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
+  std::vector<std::shared_ptr<TableViewCell>> out;
+  for (auto& section : sections_)
+    for (auto& r : section.rows) out.push_back(r.cell);
+  return out;
+}
+
+Rect TableView::rectForRowAtIndexPath(const IndexPath& ip) const {
+  const Row* r = row(ip);
+  return r ? r->frame : Rect{};
+}
+
+void TableView::selectRowAtIndexPath(std::optional<IndexPath> ip, bool animated, TableViewScrollPosition position) {
+  if (selected_) {
+    if (auto cell = cellForRowAtIndexPath(*selected_)) cell->setSelected(false, animated);
+    selected_.reset();
+  }
+  if (!ip || !row(*ip)) return;
+  selected_ = ip;
+  cellForRowAtIndexPath(*ip)->setSelected(true, animated);
+  if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath(*ip, position, animated);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated) {
+  if (auto cell = cellForRowAtIndexPath(ip)) cell->setSelected(false, animated);
+  if (selected_ == ip) selected_.reset();
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated) {
+  const Row* r = row(ip);
+  if (!r) return;
+  double h = bounds().height();
+  double y = r->frame.minY();
+  if (position == TableViewScrollPosition::Middle) y = r->frame.midY() - h / 2;
+  if (position == TableViewScrollPosition::Bottom) y = r->frame.maxY() - h;
+  if (position == TableViewScrollPosition::None) {
+    scrollRectToVisible(r->frame, animated);
+    return;
+  }
+  Point lo = minimumContentOffset(), hi = maximumContentOffset();
+  setContentOffset({contentOffset().x, std::clamp(y, lo.y, hi.y)}, animated);
+}
+
+void TableView::tapRowAtIndexPath(const IndexPath& ip) {
+  if (!allowsSelection || !row(ip)) return;
+  auto keep = weak_from_this().lock();
+  auto delegate = delegate_.lock();
+  std::optional<IndexPath> target = delegate ? delegate->willSelectRowAtIndexPath(*this, ip) : ip;
+  if (!target || !row(*target)) return;
+  if (selected_ && *selected_ != *target) {
+    IndexPath old = *selected_;
+    deselectRowAtIndexPath(old, false);
+    if (delegate) delegate->didDeselectRowAtIndexPath(*this, old);
+  }
+  selected_ = target;
+  cellForRowAtIndexPath(*target)->setSelected(true, false);
+  if (delegate) delegate->didSelectRowAtIndexPath(*this, *target);
+}
+
+void TableView::touchesBegan(const Touches& touches) {
+  touched_ = indexPathForRowAtPoint(touches.front().locationInView(this));
+  if (touched_ && allowsSelection) cellForRowAtIndexPath(*touched_)->setHighlighted(true, false);
+}
+
+void TableView::touchesEnded(const Touches& touches) {
+  auto touched = touched_;
+  touched_.reset();
+  if (!touched) return;
+  if (auto cell = cellForRowAtIndexPath(*touched)) cell->setHighlighted(false, false);
+  if (indexPathForRowAtPoint(touches.front().locationInView(this)) == touched) tapRowAtIndexPath(*touched);
+}
+
+void TableView::touchesCancelled(const Touches&) {
+  if (touched_)
+    if (auto cell = cellForRowAtIndexPath(*touched_)) cell->setHighlighted(false, false);
+  touched_.reset();
+}
+
+}  // namespace platform

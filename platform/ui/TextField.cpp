@@ -1,0 +1,130 @@
+#include "platform/ui/TextField.h"
+
+#include <algorithm>
+
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+TextField::TextField() = default;
+
+TextField::TextField(Rect frame) : Control(frame) {}
+
+void TextField::setText(std::string text) {
+  text_ = std::move(text);
+  std::size_t end = utf16Length(text_);
+  selection_ = {end, 0};
+}
+
+void TextField::setSelectedRange(TextRange range) {
+  std::size_t n = utf16Length(text_);
+  range.location = std::min(range.location, n);
+  range.length = std::min(range.length, n - range.location);
+  selection_ = range;
+}
+
+void TextField::post(const char* name) { NotificationCenter::defaultCenter().post(name, this); }
+
+bool TextField::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!canBecomeFirstResponder() || !window()) return false;
+  if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
+  if (!takeFirstResponder()) return false;
+  auto keep = weak_from_this().lock();
+  editing_ = true;
+  if (clearsOnBeginEditing) text_.clear();
+  selection_ = {utf16Length(text_), 0};
+  if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
+  sendActionsForControlEvents(ControlEvent::EditingDidBegin);
+  post("UITextFieldTextDidBeginEditingNotification");
+  Keyboard::current().update(window());
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  if (!isFirstResponder()) return true;
+  if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
+  finishEditing(window());
+  return true;
+}
+
+void TextField::forceResignFirstResponder() {
+  if (isFirstResponder()) finishEditing(window());
+}
+
+void TextField::finishEditing(Window* window) {
+  auto keep = weak_from_this().lock();
+  giveUpFirstResponder();
+  editing_ = false;
+  if (auto d = delegate()) d->textFieldDidEndEditing(*this);
+  sendActionsForControlEvents(ControlEvent::EditingDidEnd);
+  post("UITextFieldTextDidEndEditingNotification");
+  Keyboard::current().update(window);
+}
+
+void TextField::touchesEnded(const Touches& touches) {
+  Control::touchesEnded(touches);
+  if (isEnabled() && !isFirstResponder() && pointInside(touches.front().locationInView(this))) becomeFirstResponder();
+}
+
+void TextField::replace(TextRange range, const std::string& replacement) {
+  auto keep = weak_from_this().lock();
+  if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return;
+  text_ = replaceRange(text_, range, replacement);
+  selection_ = {range.location + utf16Length(replacement), 0};
+  sendActionsForControlEvents(ControlEvent::EditingChanged);
+  post("UITextFieldTextDidChangeNotification");
+}
+
+void TextField::insertText(const std::string& text) {
+  if (!editing_ || text.empty()) return;
+  if (text == "\n") {
+    auto keep = weak_from_this().lock();
+    if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, selection_, text)) return;
+    if (auto d = delegate(); d && !d->textFieldShouldReturn(*this)) return;
+    // The system ends editing on return only for fields that listen for it.
+    if (hasTargetsForEvents(ControlEvent::EditingDidEndOnExit)) {
+      sendActionsForControlEvents(ControlEvent::EditingDidEndOnExit);
+      resignFirstResponder();
+    }
+    return;
+  }
+  replace(selection_, text);
+}
+
+void TextField::deleteBackward() {
+  if (!editing_) return;
+  TextRange range = selection_.length > 0 ? selection_ : rangeOfCharacterBefore(text_, selection_.location);
+  if (range.length == 0) return;
+  replace(range, "");
+}
+
+void TextField::clearButtonTapped() {
+  if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
+  text_.clear();
+  selection_ = {0, 0};
+  sendActionsForControlEvents(ControlEvent::EditingChanged);
+  post("UITextFieldTextDidChangeNotification");
+}
+
+Size TextField::sizeThatFits(Size) const {
+  return {std::max(font_.widthOfText(text_.empty() ? placeholder_ : text_), 1.0) + 14, font_.lineHeight() + 10};
+}
+
+std::string TextField::displayedText() const {
+  if (!secure_) return text_;
+  std::string bullets;
+  for (std::size_t i = 0, n = utf16Length(text_); i < n; ++i) bullets += "\u2022";
+  return bullets;
+}
+
+void TextField::describeState(std::vector<std::string>& words) const {
+  Control::describeState(words);
+  if (!placeholder_.empty()) words.push_back("placeholder=\"" + placeholder_ + "\"");
+  if (secure_) words.push_back("secure");
+  if (editing_) words.push_back("editing");
+}
+
+}  // namespace platform

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "tests/platform/ui/UITestSupport.h"
+
+using namespace platform;
+using uitest::take;
+using Calls = std::vector<std::string>;
+
+namespace {
+
+TEST(UILifecycle, ShowingAWindowLoadsAndShowsItsRootOnce) {
+  corvtest::TestProcess process;
+  auto journal = uitest::makeJournal();
+  auto window = std::make_shared<Window>();
+  auto root = std::make_shared<uitest::Recorder>("A", journal);
+  window->setRootViewController(root);
+  EXPECT_FALSE(root->isViewLoaded()) << "the view loads when the window shows it";
+  window->makeKeyAndVisible();
+  EXPECT_EQ(take(journal), (Calls{"A viewDidLoad", "A viewWillAppear", "A viewDidAppear"}));
+  EXPECT_EQ(Application::sharedApplication().keyWindow(), window);
+  EXPECT_EQ(root->view()->superview(), window.get());
+  window->setHidden(true);
+  EXPECT_EQ(take(journal), (Calls{"A viewWillDisappear", "A viewDidDisappear"}));
+  EXPECT_EQ(Application::sharedApplication().keyWindow(), nullptr);
+}
+
+// One case per transition: what runs at once, and what runs when the transition ends.
+struct TransitionCase {
+  const char* name;
+  bool animated;
+  Calls atOnce;
+  Calls atEnd;
+};
+
+class PresentDismiss : public uitest::UITest, public ::testing::WithParamInterface<TransitionCase> {};
+
+TEST_P(PresentDismiss, FullScreenCallsHooksInOrder) {
+  const auto& c = GetParam();
+  auto b = recorder("B");
+  b->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+  bool presented = false;
+  root->presentViewController(b, c.animated, [&] { presented = true; });
+  Calls expectedPresent{"B viewDidLoad", "A viewWillDisappear", "B viewWillAppear"};
+  Calls endPresent{"B viewDidAppear", "A viewDidDisappear"};
+  if (c.animated) {
+    EXPECT_EQ(take(journal), expectedPresent);
+    EXPECT_FALSE(presented);
+    advance(0.35);
+    EXPECT_EQ(take(journal), endPresent);
+  } else {
+    expectedPresent.insert(expectedPresent.end(), endPresent.begin(), endPresent.end());
+    EXPECT_EQ(take(journal), expectedPresent);
+  }
+  EXPECT_TRUE(presented);
+  EXPECT_EQ(root->presentedViewController(), b);
+  EXPECT_EQ(b->presentingViewController(), root.get());
+  EXPECT_EQ(root->view()->window(), nullptr) << "a full-screen presentation takes the presenter off screen";
+
+  bool dismissed = false;
+  b->dismissViewControllerAnimated(c.animated, [&] { dismissed = true; });
+  Calls expectedDismiss{"B viewWillDisappear", "A viewWillAppear"};
+  Calls endDismiss{"A viewDidAppear", "B viewDidDisappear"};
+  if (c.animated) {
+    EXPECT_EQ(take(journal), expectedDismiss);
+    advance(0.35);
+    EXPECT_EQ(take(journal), endDismiss);
+  } else {
+    expectedDismiss.insert(expectedDismiss.end(), endDismiss.begin(), endDismiss.end());
+    EXPECT_EQ(take(journal), expectedDismiss);
+  }
+  EXPECT_TRUE(dismissed);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+  EXPECT_EQ(b->presentingViewController(), nullptr);
+  EXPECT_EQ(root->view()->window(), window.get());
+  EXPECT_EQ(b->view()->window(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(UILifecycle, PresentDismiss,
+                         ::testing::Values(TransitionCase{"animated", true, {}, {}},
+                                           TransitionCase{"immediate", false, {}, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using UILifecycleFixture = uitest::UITest;
+
+TEST_F(UILifecycleFixture, SheetsAndOverFullScreenLeaveThePresenterAlone) {
+  for (auto style : {ModalPresentationStyle::Automatic, ModalPresentationStyle::OverFullScreen}) {
+    auto b = recorder("B");
+    b->setModalPresentationStyle(style);
+    root->presentViewController(b, false);
+    EXPECT_EQ(take(journal), (Calls{"B viewDidLoad", "B viewWillAppear", "B viewDidAppear"}));
+    EXPECT_EQ(root->view()->window(), window.get());
+    root->dismissViewControllerAnimated(false);
+    EXPECT_EQ(take(journal), (Calls{"B viewWillDisappear", "B viewDidDisappear"}));
+  }
+}
+
+TEST_F(UILifecycleFixture, PresentationsTheSystemRefusesAreLoggedAndIgnored) {
+  LogCapture logs;
+  auto b = recorder("B");
+  root->presentViewController(b, true);
+  auto c = recorder("C");
+  bool completed = false;
+  root->presentViewController(c, false, [&] { completed = true; });
+  EXPECT_TRUE(logs.contains("which is already presenting"));
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(c->presentingViewController(), nullptr);
+
+  b->dismissViewControllerAnimated(false);
+  EXPECT_TRUE(logs.contains("while a presentation or dismiss is in progress"));
+  advance(0.35);
+  EXPECT_EQ(root->presentedViewController(), b);
+
+  auto offscreen = recorder("D");
+  offscreen->presentViewController(recorder("E"), false);
+  EXPECT_TRUE(logs.contains("whose view is not in the window hierarchy"));
+}
+
+TEST_F(UILifecycleFixture, DismissingTheRootOfAStackDismissesEverythingAboveThePresenter) {
+  auto b = recorder("B");
+  b->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+  root->presentViewController(b, false);
+  auto c = recorder("C");
+  b->presentViewController(c, false);
+  take(journal);
+  root->dismissViewControllerAnimated(true);
+  EXPECT_EQ(take(journal), (Calls{"C viewWillDisappear", "B viewWillDisappear", "A viewWillAppear"}));
+  advance(0.35);
+  EXPECT_EQ(take(journal), (Calls{"A viewDidAppear", "C viewDidDisappear", "B viewDidDisappear"}));
+  EXPECT_EQ(window->subviews().size(), 1u);
+}
+
+TEST_F(UILifecycleFixture, PushAndPopCallHooksInNavigationOrder) {
+  auto nav = std::make_shared<NavigationController>(recorder("N1"));
+  nav->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+  root->presentViewController(nav, false);
+  EXPECT_EQ(take(journal), (Calls{"N1 viewDidLoad", "A viewWillDisappear", "N1 viewWillAppear", "N1 viewDidAppear",
+                                  "A viewDidDisappear"}));
+  auto n2 = recorder("N2");
+  nav->pushViewController(n2, true);
+  EXPECT_EQ(take(journal), (Calls{"N2 viewDidLoad", "N1 viewWillDisappear", "N2 viewWillAppear"}));
+  advance(0.35);
+  EXPECT_EQ(take(journal), (Calls{"N1 viewDidDisappear", "N2 viewDidAppear"}));
+  EXPECT_EQ(nav->topViewController(), n2.get());
+  EXPECT_EQ(n2->navigationController(), nav.get());
+
+  auto n3 = recorder("N3");
+  nav->pushViewController(n3, false);
+  take(journal);
+  EXPECT_EQ(nav->popViewControllerAnimated(true), n3);
+  EXPECT_EQ(take(journal), (Calls{"N3 viewWillDisappear", "N2 viewWillAppear"}));
+  advance(0.35);
+  EXPECT_EQ(take(journal), (Calls{"N3 viewDidDisappear", "N2 viewDidAppear"}));
+  EXPECT_EQ(n3->parentViewController(), nullptr);
+
+  nav->pushViewController(recorder("N4"), false);
+  auto popped = nav->popToRootViewControllerAnimated(false);
+  EXPECT_EQ(popped.size(), 2u);
+  EXPECT_EQ(take(journal), (Calls{"N4 viewDidLoad", "N2 viewWillDisappear", "N4 viewWillAppear",
+                                  "N2 viewDidDisappear", "N4 viewDidAppear", "N4 viewWillDisappear",
+                                  "N1 viewWillAppear", "N4 viewDidDisappear", "N1 viewDidAppear"}));
+  EXPECT_EQ(nav->popViewControllerAnimated(false), nullptr) << "the root stays";
+}
+
+TEST_F(UILifecycleFixture, APushWhileAnotherRunsFinishesTheFirstOne) {
+  auto nav = std::make_shared<NavigationController>(recorder("N1"));
+  window->setRootViewController(nav);
+  take(journal);
+  nav->pushViewController(recorder("N2"), true);
+  nav->pushViewController(recorder("N3"), true);
+  EXPECT_EQ(take(journal), (Calls{"N2 viewDidLoad", "N1 viewWillDisappear", "N2 viewWillAppear", "N1 viewDidDisappear",
+                                  "N2 viewDidAppear", "N3 viewDidLoad", "N2 viewWillDisappear",
+                                  "N3 viewWillAppear"}));
+  advance(0.35);
+  EXPECT_EQ(take(journal), (Calls{"N2 viewDidDisappear", "N3 viewDidAppear"}));
+}
+
+TEST_F(UILifecycleFixture, PushingOffScreenWaitsForTheStackToAppear) {
+  auto nav = std::make_shared<NavigationController>(recorder("N1"));
+  nav->pushViewController(recorder("N2"), true);
+  EXPECT_TRUE(take(journal).empty());
+  window->setRootViewController(nav);
+  EXPECT_EQ(take(journal), (Calls{"A viewWillDisappear", "A viewDidDisappear", "N2 viewDidLoad",
+                                  "N2 viewWillAppear", "N2 viewDidAppear"}));
+}
+
+TEST_F(UILifecycleFixture, SwitchingTabsCallsHooksOnTheTwoTabs) {
+  auto tabs = std::make_shared<TabBarController>();
+  auto t1 = recorder("T1"), t2 = recorder("T2");
+  t1->setTitle("one");
+  t2->setTitle("two");
+  tabs->setViewControllers({t1, t2});
+  window->setRootViewController(tabs);
+  EXPECT_EQ(take(journal), (Calls{"A viewWillDisappear", "A viewDidDisappear", "T1 viewDidLoad",
+                                  "T1 viewWillAppear", "T1 viewDidAppear"}));
+  tabs->setSelectedIndex(1);
+  EXPECT_EQ(take(journal), (Calls{"T1 viewWillDisappear", "T2 viewDidLoad", "T2 viewWillAppear",
+                                  "T1 viewDidDisappear", "T2 viewDidAppear"}));
+  EXPECT_EQ(tabs->selectedViewController(), t2.get());
+  EXPECT_TRUE(tabs->tabBar().buttons()[1]->isSelected());
+  EXPECT_EQ(t2->tabBarController(), tabs.get());
+}
+
+TEST_F(UILifecycleFixture, ChildrenFollowTheirParentAndTheirViewsComingAndGoing) {
+  auto child = recorder("C");
+  root->addChildViewController(child);
+  root->view()->addSubview(child->view());
+  EXPECT_EQ(take(journal), (Calls{"C viewDidLoad", "C viewWillAppear", "C viewDidAppear"}));
+  auto b = recorder("B");
+  b->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+  root->presentViewController(b, false);
+  EXPECT_EQ(take(journal), (Calls{"B viewDidLoad", "A viewWillDisappear", "C viewWillDisappear",
+                                  "B viewWillAppear", "B viewDidAppear", "A viewDidDisappear",
+                                  "C viewDidDisappear"}));
+  root->dismissViewControllerAnimated(false);
+  take(journal);
+  child->view()->removeFromSuperview();
+  child->removeFromParentViewController();
+  EXPECT_EQ(take(journal), (Calls{"C viewWillDisappear", "C viewDidDisappear"}));
+}
+
+// A tab bar that only lets itself be dismissed while logging out, as the user center does:
+// its pages close it through their navigation controllers, which ask the presenter.
+class GuardedTabs : public TabBarController {
+ public:
+  bool allow = false;
+  void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {}) override {
+    if (presentedViewController() || allow) TabBarController::dismissViewControllerAnimated(animated, completion);
+  }
+};
+
+TEST_F(UILifecycleFixture, DismissFromAPageInsideAPresentedContainerAsksThePresenter) {
+  auto tabs = std::make_shared<GuardedTabs>();
+  auto page = recorder("P");
+  auto nav = std::make_shared<NavigationController>(page);
+  tabs->setViewControllers({nav});
+  tabs->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+  root->presentViewController(tabs, false);
+  tabs->dismissViewControllerAnimated(false);
+  EXPECT_EQ(root->presentedViewController(), tabs) << "the guard keeps the tab bar";
+  EXPECT_EQ(nav->presentingViewController(), root.get());
+  nav->dismissViewControllerAnimated(false);
+  EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+}  // namespace
