@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 
 #include "device/VAZezUzedivarIRE/Sources/ASSCommonUtils.h"
 #include "device/VAZezUzedivarIRE/Sources/ASSModuleAES.h"
 #include "device/VAZezUzedivarIRE/Sources/ASSStorageAccesser.h"
 #include "device/VAZezUzedivarIRE/Sources/DedAzaDLocalStorage.h"
 #include "platform/foundation/Base64.h"
+#include "tests/support/TextForms.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/security/Keychain.h"
 #include "tests/support/TestProcess.h"
@@ -36,9 +36,7 @@ void removeStoreFile() {
 }
 std::optional<std::string> sealedItem(std::string_view item) { return Accesser::loadSealedItem(item); }
 
-bool isUpperCaseUUID(const std::string& s) {
-  return std::regex_match(s, std::regex("[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}"));
-}
+bool isUpperCaseUUID(const std::string& s) { return corvtest::isUpperUUIDText(s); }
 
 class ASSStorageAccesserTest : public ::testing::Test {
  protected:

@@ -1,0 +1,99 @@
+#include "device/ovdid/OVDIDPersistentFile.h"
+
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace {
+
+constexpr std::string_view kTag = "OVDID";
+
+}  // namespace
+
+std::shared_ptr<OVDIDPersistentFile> OVDIDPersistentFile::createWithFile(std::string_view directory,
+                                                                         std::string_view file) {
+  if (directory.empty() || file.empty()) return nullptr;
+  auto made = std::make_shared<OVDIDPersistentFile>();
+  made->create(directory, file);
+  return made;
+}
+
+void OVDIDPersistentFile::create(std::string_view directory, std::string_view file) {
+  std::lock_guard lock(mutex_);
+  mOurDocumentPath = platform::FileManager::defaultManager().documentsDirectory() / std::string(directory);
+  mFilePath = mOurDocumentPath / std::string(file);
+  checkPath();
+  initData();
+}
+
+void OVDIDPersistentFile::checkPath() {
+  std::lock_guard lock(mutex_);
+  std::string error;
+  if (!platform::FileManager::defaultManager().createDirectoryAtPath(mOurDocumentPath, true, &error))
+    platform::log(kTag, "cannot create " + mOurDocumentPath.string() + ": " + error);
+}
+
+void OVDIDPersistentFile::initData() {
+  std::lock_guard lock(mutex_);
+  mData.clear();
+  auto& files = platform::FileManager::defaultManager();
+  if (!files.fileExistsAtPath(mFilePath)) return;
+  std::string error;
+  auto read = platform::PropertyList::readFile(mFilePath, &error);
+  if (read && read->isDictionary())
+    mData = read->asDictionary();
+  else
+    platform::log(kTag, "unreadable " + mFilePath.string() + (error.empty() ? "" : ": " + error));
+}
+
+platform::Dictionary OVDIDPersistentFile::dataDict() const {
+  std::lock_guard lock(mutex_);
+  return mData;
+}
+
+void OVDIDPersistentFile::setDataDict(const platform::Value& dict) {
+  std::lock_guard lock(mutex_);
+  if (dict.isDictionary()) mData = dict.asDictionary();
+}
+
+platform::Value OVDIDPersistentFile::objectForKey(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  auto it = mData.find(key);
+  return it == mData.end() ? platform::Value() : it->second;
+}
+
+void OVDIDPersistentFile::setObject(const platform::Value& value, std::string_view key) {
+  std::lock_guard lock(mutex_);
+  if (value.isNone()) return;
+  mData[std::string(key)] = value;
+}
+
+void OVDIDPersistentFile::removeObjectForKey(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  if (auto it = mData.find(key); it != mData.end()) mData.erase(it);
+}
+
+std::vector<std::string> OVDIDPersistentFile::allKeys() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> keys;
+  for (const auto& entry : mData) keys.push_back(entry.first);
+  return keys;
+}
+
+bool OVDIDPersistentFile::save() {
+  std::lock_guard lock(mutex_);
+  checkPath();  // the directory may have been removed since the file was opened
+  std::string error;
+  auto bytes = platform::PropertyList::write(platform::Value(mData), platform::PropertyListFormat::XML, &error);
+  if (bytes && platform::FileManager::defaultManager().writeToFile(mFilePath, *bytes, true, &error)) return true;
+  platform::log(kTag, "cannot write " + mFilePath.string() + ": " + error);
+  return false;
+}
+
+void OVDIDPersistentFile::reload() { initData(); }
+
+void OVDIDPersistentFile::clear() {
+  std::lock_guard lock(mutex_);
+  mData.clear();
+  save();
+}

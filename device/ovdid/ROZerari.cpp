@@ -1,0 +1,115 @@
+#include "device/ovdid/ROZerari.h"
+
+#include <exception>
+#include <mutex>
+
+#include "device/ovdid/AidManager.h"
+#include "device/ovdid/OVDIDMain.h"
+#include "device/ovdid/OVDIDSharedUDID.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
+#include "platform/security/Keychain.h"
+
+namespace {
+
+constexpr std::string_view kTag = "ROZerari";
+constexpr std::size_t kTextLength = 24;
+constexpr std::string_view kSeedAccount = "bundleSeedID";
+
+struct FacadeState {
+  std::mutex checkMutex;  // held through the first call's check, so later callers wait for it
+  bool checked = false;
+  std::mutex lookupMutex;
+  ROZerari::Lookup lookup;
+};
+
+FacadeState& facadeState() { return platform::Process::current().singleton<FacadeState>(); }
+
+std::optional<std::string> lookUp(FacadeState& state) {
+  ROZerari::Lookup lookup;
+  {
+    std::lock_guard lock(state.lookupMutex);
+    lookup = state.lookup;
+  }
+  return lookup ? lookup() : OVDIDSharedUDID::value();
+}
+
+bool hasRecordForm(const std::optional<std::string>& value) {
+  return value && value->size() == kTextLength && platform::base64Decode(*value).has_value();
+}
+
+}  // namespace
+
+std::string ROZerari::ovdid() {
+  try {
+    OVDIDMain().testInit();  // opening the store lets its keychain and file copies repair each other
+    FacadeState& state = facadeState();
+    std::optional<std::string> value;
+    bool checkedNow = false;
+    {
+      std::lock_guard lock(state.checkMutex);
+      if (!state.checked) {
+        state.checked = checkedNow = true;
+        value = lookUp(state);
+        // A value of the wrong form (an opted-out record's zeros, a damaged copy) is replaced once.
+        if (!hasRecordForm(value)) {
+          OVDIDSharedUDID::reset();
+          value = lookUp(state);
+        }
+      }
+    }
+    if (!checkedNow) value = lookUp(state);
+    return value ? *value : std::string(kNoIdentifier);
+  } catch (const std::exception& e) {
+    platform::log(kTag, std::string("ovdid failed: ") + e.what());
+  } catch (...) {
+    platform::log(kTag, "ovdid failed");
+  }
+  return std::string(kFailed);
+}
+
+std::string ROZerari::aid(const std::string& appName, const std::string& token) {
+  try {
+    return AidManager::instance().value(appName, token, ovdid());
+  } catch (const std::exception& e) {
+    platform::log(kTag, std::string("aid failed: ") + e.what());
+  } catch (...) {
+    platform::log(kTag, "aid failed");
+  }
+  return "";
+}
+
+void ROZerari::aidAsync(const std::string& appName, const std::string& token,
+                        const std::shared_ptr<AidProtocolDelegate>& delegate) {
+  try {
+    AidManager::instance().requestAid(appName, token, ovdid(), delegate);
+  } catch (const std::exception& e) {
+    platform::log(kTag, e.what());
+  } catch (...) {
+    platform::log(kTag, "aid request failed");
+  }
+}
+
+std::optional<std::string> ROZerari::bundleSeedID() {
+  auto& keychain = platform::Keychain::shared();
+  platform::KeychainAttributes query;
+  query.account = std::string(kSeedAccount);
+  query.service = std::string();
+  auto match = keychain.query(query);
+  if (!match.found()) {
+    platform::KeychainItem item{query, std::nullopt};
+    if (keychain.add(item) != platform::KeychainStatus::Success) return std::nullopt;
+    match = keychain.query(query);
+    if (!match.found()) return std::nullopt;
+  }
+  const auto& group = match.items.front().attributes.accessGroup;
+  if (!group || group->empty()) return std::nullopt;
+  return group->substr(0, group->find('.'));
+}
+
+void ROZerari::setLookupForTesting(Lookup lookup) {
+  FacadeState& state = facadeState();
+  std::lock_guard lock(state.lookupMutex);
+  state.lookup = std::move(lookup);
+}
