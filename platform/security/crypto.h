@@ -60,6 +60,12 @@ CodecResult<Bytes> rsaEncrypt(std::string_view publicKey, ByteView plain);
 // The private key is a PEM text (PKCS#1 or PKCS#8, unencrypted) or DER bytes.
 CodecResult<Bytes> rsaDecrypt(ByteView privateKey, ByteView cipherText);
 
+// Strict check of a public key handed out as text by a server: Base64 (line breaks
+// allowed) of exactly one DER SubjectPublicKeyInfo whose algorithm is rsaEncryption.
+// PEM, bare PKCS#1 keys, other algorithms and trailing bytes fail. Gives the modulus
+// length in bits.
+CodecResult<std::size_t> rsaPublicKeyInfoBits(std::string_view base64);
+
 struct RsaKeyPair {
   std::string publicKeyBase64;  // Base64 of the DER SubjectPublicKeyInfo, no line breaks
   std::string publicKeyPem;

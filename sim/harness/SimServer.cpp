@@ -103,8 +103,11 @@ class SimServer::Listener final : public httplib::Server {
     bool ok = false;
     if (!owner_.stopping() && connection.open()) {
       bool closed = false;
-      ok = process_request(connection, true, closed, [&](httplib::Request&) {
+      ok = process_request(connection, true, closed, [&](httplib::Request& req) {
         connection.stopRecording();
+        // The library would inflate a compressed body before the handlers see it; they
+        // get the bytes as sent (the recorded head keeps the header).
+        req.headers.erase("Content-Encoding");
         t_connection = &connection;
       });
       t_connection = nullptr;

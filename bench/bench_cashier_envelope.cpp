@@ -1,0 +1,218 @@
+// Sealing and opening a cashier request's parameters through the payment SDK
+// (gzip, then APaySecurity's envelope; the reply side APaySecurity's 3DES opening,
+// then gunzip) against the raw zlib and mbedTLS calls on the same bytes. The raw
+// path keeps its contexts and buffers across iterations, the strictest baseline; the
+// SDK path reads the gateway's key from the keychain store and parses it on every
+// sealing, as a key rotation must be seen by the next request.
+#include <benchmark/benchmark.h>
+#include <mbedtls/ctr_drbg.h>
+#include <mbedtls/des.h>
+#include <mbedtls/entropy.h>
+#include <mbedtls/pk.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "orvipay/security/APaySecurity.h"
+#include "orvipay/support/APayBuildConfig.h"
+#include "platform/foundation/Base64.h"
+#include "platform/foundation/Process.h"
+#include "platform/security/Gzip.h"
+#include "platform/security/crypto.h"
+
+using platform::Bytes;
+
+namespace {
+
+const std::string kSessionKey = "k3m9q0wz7a1b2c4d5e6f8g0h";
+
+// Cashier parameter JSON: the action, a signed order string and the device fields.
+Bytes cashierParams(std::size_t size) {
+  std::string out = R"({"action":{"type":"cashier","method":"main"},"external_info":")";
+  std::uint32_t x = 2024;
+  while (out.size() < size) {
+    x = x * 1103515245 + 12345;
+    out += "partner=\\\"20880" + std::to_string(x % 1000000) + "\\\"&out_trade_no=\\\"T" + std::to_string(x >> 8) +
+           "\\\"&subject=\\\"gold " + std::to_string(x % 977) + "\\\"&total_fee=\\\"" + std::to_string(x % 500) +
+           ".00\\\"&sign=\\\"" + platform::base64Encode(platform::Crypto::sha256(std::to_string(x))) + "\\\"&";
+  }
+  out.resize(size - 2);
+  out += "\"}";
+  return platform::toBytes(out);
+}
+
+// The app the SDK path runs in: a temporary device root and a bundle holding the
+// build's orvipay.plist.
+struct BenchApp {
+  BenchApp() {
+    root = std::filesystem::temp_directory_path() / ("corv-bench-envelope-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "bundle");
+    std::filesystem::copy_file(std::filesystem::path(CORV_SOURCE_DIR) / "resources" / "orvipay.plist",
+                               root / "bundle" / "orvipay.plist", std::filesystem::copy_options::overwrite_existing);
+    platform::ProcessOptions o;
+    o.deviceRoot = root / "device";
+    o.bundleDir = root / "bundle";
+    process = std::make_unique<platform::Process>(o);
+  }
+  ~BenchApp() {
+    process.reset();
+    std::filesystem::remove_all(root);
+  }
+  std::filesystem::path root;
+  std::unique_ptr<platform::Process> process;
+};
+
+BenchApp& app() {
+  static BenchApp a;
+  return a;
+}
+
+// ---- the raw calls
+
+struct RawCrypto {
+  RawCrypto() {
+    mbedtls_entropy_init(&entropy);
+    mbedtls_ctr_drbg_init(&drbg);
+    mbedtls_ctr_drbg_seed(&drbg, mbedtls_entropy_func, &entropy, nullptr, 0);
+    mbedtls_des3_init(&enc);
+    mbedtls_des3_init(&dec);
+    auto key = reinterpret_cast<const unsigned char*>(kSessionKey.data());
+    mbedtls_des3_set3key_enc(&enc, key);
+    mbedtls_des3_set3key_dec(&dec, key);
+  }
+  ~RawCrypto() {
+    mbedtls_des3_free(&enc);
+    mbedtls_des3_free(&dec);
+    mbedtls_ctr_drbg_free(&drbg);
+    mbedtls_entropy_free(&entropy);
+  }
+  mbedtls_entropy_context entropy;
+  mbedtls_ctr_drbg_context drbg;
+  mbedtls_des3_context enc, dec;
+};
+
+std::size_t rawGzip(const Bytes& in, Bytes& out) {
+  z_stream zs{};
+  deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  zs.next_in = const_cast<Bytef*>(in.data());
+  zs.avail_in = static_cast<uInt>(in.size());
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  deflate(&zs, Z_FINISH);
+  std::size_t n = zs.total_out;
+  deflateEnd(&zs);
+  return n;
+}
+
+std::size_t rawGunzip(const unsigned char* in, std::size_t size, Bytes& out) {
+  z_stream zs{};
+  inflateInit2(&zs, 47);
+  zs.next_in = const_cast<Bytef*>(in);
+  zs.avail_in = static_cast<uInt>(size);
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  inflate(&zs, Z_FINISH);
+  std::size_t n = zs.total_out;
+  inflateEnd(&zs);
+  return n;
+}
+
+// 3DES-ECB with PKCS#7 padding into out; gives the block length.
+std::size_t rawSeal3Des(mbedtls_des3_context& ctx, const unsigned char* in, std::size_t size, unsigned char* out) {
+  std::size_t padded = (size / 8 + 1) * 8;
+  unsigned char last[8];
+  std::size_t whole = size / 8 * 8;
+  for (std::size_t i = 0; i < whole; i += 8) mbedtls_des3_crypt_ecb(&ctx, in + i, out + i);
+  std::memset(last, static_cast<int>(padded - size), sizeof last);
+  std::memcpy(last, in + whole, size - whole);
+  mbedtls_des3_crypt_ecb(&ctx, last, out + whole);
+  return padded;
+}
+
+std::size_t rawOpen3Des(mbedtls_des3_context& ctx, const unsigned char* in, std::size_t size, unsigned char* out) {
+  for (std::size_t i = 0; i < size; i += 8) mbedtls_des3_crypt_ecb(&ctx, in + i, out + i);
+  return size - out[size - 1];
+}
+
+// ---- sealing
+
+void BM_SealAPaySecurity(benchmark::State& s) {
+  platform::Process::Scope scope(*app().process);
+  Bytes params = cashierParams(static_cast<std::size_t>(s.range(0)));
+  APaySecurity& security = APaySecurity::sharedSecurity();
+  for (auto _ : s) {
+    auto zipped = platform::Gzip::compress(params);
+    auto envelope = security.encryptData(*zipped, kSessionKey);
+    if (!envelope) s.SkipWithError("sealing failed");
+    benchmark::DoNotOptimize(envelope);
+  }
+}
+
+void BM_SealRaw(benchmark::State& s) {
+  platform::Process::Scope scope(*app().process);
+  Bytes params = cashierParams(static_cast<std::size_t>(s.range(0)));
+  std::string keyText = APayBuildConfig::current().builtInPublicKey();
+  RawCrypto raw;
+  Bytes zipped(params.size() + 1024), envelope(params.size() + 2048);
+  for (auto _ : s) {
+    std::size_t zlen = rawGzip(params, zipped);
+    Bytes der = *platform::base64Decode(keyText);
+    mbedtls_pk_context pk;
+    mbedtls_pk_init(&pk);
+    mbedtls_pk_parse_public_key(&pk, der.data(), der.size());
+    std::size_t rsaLen = 0;
+    mbedtls_pk_encrypt(&pk, reinterpret_cast<const unsigned char*>(kSessionKey.data()), kSessionKey.size(),
+                       envelope.data() + 5, &rsaLen, 512, mbedtls_ctr_drbg_random, &raw.drbg);
+    mbedtls_pk_free(&pk);
+    char field[6];
+    std::snprintf(field, sizeof field, "%05zu", rsaLen);
+    std::memcpy(envelope.data(), field, 5);
+    std::size_t blockLen = rawSeal3Des(raw.enc, zipped.data(), zlen, envelope.data() + 10 + rsaLen);
+    std::snprintf(field, sizeof field, "%05zu", blockLen);
+    std::memcpy(envelope.data() + 5 + rsaLen, field, 5);
+    benchmark::DoNotOptimize(envelope.data());
+  }
+}
+
+// ---- opening a reply: the sealed part is the bare 3DES block of the gzipped answer
+
+Bytes sealedReply(std::size_t size) {
+  Bytes zipped = *platform::Gzip::compress(cashierParams(size));
+  return *platform::Crypto::encrypt(platform::Crypto::Cipher::TripleDES, kSessionKey, zipped);
+}
+
+void BM_OpenAPaySecurity(benchmark::State& s) {
+  platform::Process::Scope scope(*app().process);
+  Bytes reply = sealedReply(static_cast<std::size_t>(s.range(0)));
+  APaySecurity& security = APaySecurity::sharedSecurity();
+  for (auto _ : s) {
+    auto zipped = security.decryptData(reply, kSessionKey);
+    auto params = platform::Gzip::inflate(*zipped);
+    if (!params) s.SkipWithError("opening failed");
+    benchmark::DoNotOptimize(params);
+  }
+}
+
+void BM_OpenRaw(benchmark::State& s) {
+  Bytes reply = sealedReply(static_cast<std::size_t>(s.range(0)));
+  RawCrypto raw;
+  Bytes zipped(reply.size()), params(static_cast<std::size_t>(s.range(0)) + 64);
+  for (auto _ : s) {
+    std::size_t zlen = rawOpen3Des(raw.dec, reply.data(), reply.size(), zipped.data());
+    benchmark::DoNotOptimize(rawGunzip(zipped.data(), zlen, params));
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_SealAPaySecurity)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_SealRaw)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_OpenAPaySecurity)->Arg(1024)->Arg(16384);
+BENCHMARK(BM_OpenRaw)->Arg(1024)->Arg(16384);
+
+BENCHMARK_MAIN();

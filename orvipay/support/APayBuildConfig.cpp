@@ -1,0 +1,37 @@
+#include "orvipay/support/APayBuildConfig.h"
+
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace {
+
+constexpr const char* kTag = "APayBuildConfig";
+
+std::string readText(const platform::Value& config, const char* key) {
+  const platform::Value& v = config[key];
+  if (v.isString() && !v.string()->empty()) return *v.string();
+  platform::log(kTag, std::string("orvipay.plist has no ") + key);
+  return {};
+}
+
+}  // namespace
+
+APayBuildConfig::APayBuildConfig(platform::Process& process) {
+  platform::Bundle bundle(process);
+  platform::Value config;
+  if (auto path = bundle.pathForResource(kResourceName, "plist")) {
+    std::string error;
+    if (auto value = platform::PropertyList::readFile(*path, &error); value && value->isDictionary())
+      config = std::move(*value);
+    else
+      platform::log(kTag, "orvipay.plist unreadable: " + (error.empty() ? "not a dictionary" : error));
+  } else {
+    platform::log(kTag, "orvipay.plist missing from the main bundle");
+  }
+  publicKey_ = readText(config, kPublicKeyKey);
+  appStoreURL_ = readText(config, kAppStoreURLKey);
+}
+
+APayBuildConfig& APayBuildConfig::current() { return platform::Process::current().singleton<APayBuildConfig>(); }
