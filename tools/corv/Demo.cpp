@@ -1,44 +1,128 @@
 #include "tools/corv/Demo.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "device/ovdid/ROZerari.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Process.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/AtomicFile.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "sim/gateway/GatewaySim.h"
 
 namespace corv {
 
 namespace {
 
-void step(const std::string& text) { std::printf("[demo] %s\n", text.c_str()); std::fflush(stdout); }
+namespace fs = std::filesystem;
+
+void step(const std::string& text) {
+  std::printf("[demo] %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+// The bundle the demo's client reads: the project's resources plus a servers.plist
+// that points every address at the simulators.
+bool writeBundle(const fs::path& bundle, const platform::Value& servers) {
+  fs::create_directories(bundle);
+  std::error_code ec;
+  fs::copy(fs::path(CORV_SOURCE_DIR) / "resources", bundle, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+           ec);
+  if (ec) {
+    step("cannot copy the resources: " + ec.message());
+    return false;
+  }
+  platform::Value info = {{"CFBundleIdentifier", "com.corv.game"}, {"CFBundleShortVersionString", "1.0"},
+                          {"CFBundleDisplayName", "Corv"}};
+  for (auto& [name, value] : std::initializer_list<std::pair<const char*, platform::Value>>{
+           {"Info.plist", info}, {"servers.plist", servers}}) {
+    auto bytes = platform::PropertyList::write(value, platform::PropertyListFormat::XML);
+    if (!bytes || !platform::writeFileAtomically(bundle / name, bytes->data(), bytes->size())) {
+      step(std::string("cannot write ") + name);
+      return false;
+    }
+  }
+  return true;
+}
+
+// The empty application: one window whose root controller shows the game's name.
+class DemoAppDelegate : public platform::ApplicationDelegate {
+ public:
+  bool didFinishLaunchingWithOptions(platform::Application&, const platform::Value&) override {
+    window = std::make_shared<platform::Window>();
+    auto root = std::make_shared<platform::ViewController>();
+    auto title = std::make_shared<platform::Label>(platform::Rect{20, 100, 200, 40});
+    title->setText("Corv");
+    root->view()->addSubview(title);
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    return true;
+  }
+  std::shared_ptr<platform::Window> window;
+};
 
 }  // namespace
 
 int runDemo() {
-  namespace fs = std::filesystem;
   fs::path root = fs::temp_directory_path() / ("corv-demo-" + std::to_string(::getpid()));
   fs::remove_all(root);
+
+  sim::GatewaySim gateway;
+  if (!gateway.start()) {
+    step("the gateway simulator did not start");
+    return 1;
+  }
+  step("simulated mobile gateway on " + gateway.baseURL());
+
   platform::ProcessOptions options;
   options.deviceRoot = root / "device";
   options.bundleDir = root / "bundle";
-  fs::create_directories(options.bundleDir);
+  options.bundleId = "com.corv.game";
+  platform::Value servers = {{"gateway.mgw", gateway.gatewayURL()},
+                             {"orvipay.mgw", gateway.gatewayURL()},
+                             {"orvipay.sdklog", gateway.url("/sdklog.do")},
+                             {"ovdid.aid", gateway.baseURL()}};
+  if (!writeBundle(options.bundleDir, servers)) return 1;
+  step("bundle written to " + options.bundleDir.string());
+
+  int status = 0;
   {
     platform::Process process(options);
-    step("device root " + options.deviceRoot.string());
-    bool ran = false;
-    platform::mainLoop().post([&] { ran = true; });
-    platform::mainLoop().runUntil([&] { return ran; });
-    step("main run loop running");
+    step("fresh device at " + options.deviceRoot.string());
+    auto& app = platform::Application::sharedApplication();
+    auto delegate = std::make_shared<DemoAppDelegate>();
+    app.launch(delegate);
+    platform::mainLoop().drain();
+    step("application launched, state " + std::to_string(static_cast<int>(app.applicationState())));
+    if (auto key = app.keyWindow()) step("key window:\n" + key->describe());
+
+    std::string ovdid = ROZerari::ovdid();
+    step("device identifier (OVDID) " + ovdid);
+    if (ovdid.size() != 24 || ovdid == ROZerari::kNoIdentifier || ovdid == ROZerari::kFailed) status = 1;
+
+    app.enterBackground();
+    app.moveToForeground();
+    step("background and foreground round trip, state " + std::to_string(static_cast<int>(app.applicationState())));
+    app.terminate();
+    step("application terminated");
   }
+  gateway.stop();
   fs::remove_all(root);
-  step("done");
-  return 0;
+  step(status == 0 ? "done" : "failed");
+  return status;
 }
 
 int runClient(const std::string& bundleDir) {
-  std::fprintf(stderr, "corv run: no client is built into this executable yet (bundle %s)\n", bundleDir.c_str());
+  std::fprintf(stderr, "corv run: the game shell is not part of this build yet (bundle %s)\n", bundleDir.c_str());
   return 1;
 }
 
