@@ -1,5 +1,7 @@
 #include "platform/dispatch/RunLoop.h"
 
+#include <algorithm>
+
 #include "platform/dispatch/Dispatch.h"
 
 namespace platform {
@@ -35,12 +37,12 @@ bool RunLoop::runUntil(const std::function<bool()>& done, Duration realLimit) {
   for (;;) {
     drain();
     if (done()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return done();
+    // The condition may be changed by another thread without posting anything here,
+    // so it is looked at again every few milliseconds as well as on every post.
     std::unique_lock<std::mutex> lock(mutex_);
-    if (!wake_.wait_until(lock, deadline, [&] { return !pending_.empty(); })) {
-      lock.unlock();
-      drain();
-      return done();
-    }
+    wake_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(2)),
+                     [&] { return !pending_.empty(); });
   }
 }
 

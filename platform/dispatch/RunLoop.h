@@ -24,7 +24,8 @@ class RunLoop final : public Queue {
 
   // Runs posted work until none is left. Returns how many items ran.
   std::size_t drain();
-  // Pumps until done() holds or realLimit of wall time passes; returns done().
+  // Pumps until done() holds or realLimit of wall time passes; returns done(). done()
+  // is checked after each batch of posted work and every few milliseconds.
   bool runUntil(const std::function<bool()>& done, Duration realLimit = seconds(10));
   // Pumps until stop() (the executable's main loop).
   void run();

@@ -1,0 +1,17 @@
+#include "device/rpc/GWGZipUtil.h"
+
+#include <cstdint>
+
+#include "platform/foundation/Log.h"
+#include "platform/security/Gzip.h"
+
+std::optional<platform::Bytes> GWGZipUtil::compressGZip(const platform::Bytes& data) {
+  // zlib counts input in 32-bit units.
+  if (data.empty() || data.size() >= (std::uint64_t{1} << 32)) return std::nullopt;
+  auto packed = platform::Gzip::compress(data, platform::Gzip::Format::Gzip, 9);
+  if (!packed) {
+    platform::log("GWRpc", "+[GWGZipUtil compressGZip:]: deflate() failed with error " + packed.error());
+    return std::nullopt;
+  }
+  return std::move(packed).value();
+}

@@ -1,0 +1,307 @@
+#include "device/rpc/GWURLRequestOperation.h"
+
+#include <cctype>
+
+#include "device/rpc/APHTTPCookieStorage.h"
+#include "device/rpc/GWGZipUtil.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/Process.h"
+#include "platform/foundation/Strings.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpError.h"
+
+namespace {
+
+// The network queue of one process: every operation's connection starts here and its reply
+// is handled here, one at a time; the HTTP client's own thread does the transfers.
+struct NetworkQueue {
+  explicit NetworkQueue(platform::Process& process)
+      : queue(process.singleton<platform::Dispatch>().makeSerialQueue("GWURLRequestThread")) {}
+  platform::QueuePtr queue;
+};
+
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The "charset" parameter of "Content-Type", lower-cased; "" when there is none.
+std::string charsetOf(const platform::HttpResponse& response) {
+  std::string type = lowered(response.headers.get("Content-Type").value_or(""));
+  auto at = type.find("charset=");
+  if (at == std::string::npos) return {};
+  std::string name = type.substr(at + 8);
+  if (auto end = name.find(';'); end != std::string::npos) name.resize(end);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '"')) name.pop_back();
+  while (!name.empty() && (name.front() == ' ' || name.front() == '"')) name.erase(0, 1);
+  return name;
+}
+
+std::optional<std::string> decodeText(const platform::Bytes& body, const std::string& charset) {
+  std::string raw = platform::toString(body);
+  if (charset == "iso-8859-1" || charset == "latin1") {
+    std::string out;
+    for (unsigned char c : raw) {
+      if (c < 0x80) {
+        out += static_cast<char>(c);
+      } else {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return out;
+  }
+  if (charset == "us-ascii") {
+    for (unsigned char c : raw) {
+      if (c >= 0x80) return std::nullopt;
+    }
+    return raw;
+  }
+  // UTF-8, named or not; a charset this client does not know is read as UTF-8 too.
+  if (!platform::isValidUTF8(raw)) return std::nullopt;
+  return raw;
+}
+
+}  // namespace
+
+GWURLRequestOperation::GWURLRequestOperation(platform::HttpRequest request)
+    : request_(std::move(request)), createdThread_(std::this_thread::get_id()) {
+  setState(kReady);
+}
+
+platform::QueuePtr GWURLRequestOperation::URLRequestThread() {
+  return platform::Process::current().singleton<NetworkQueue>().queue;
+}
+
+bool GWURLRequestOperation::stateTransitionIsValid(std::int32_t from, std::int32_t to, bool cancelled) {
+  switch (from) {
+    case kPaused: return to == kReady;
+    case kReady: return to == kPaused || to == kExecuting || (to == kFinished && cancelled);
+    case kExecuting: return to == kPaused || to == kFinished;
+    case kFinished: return false;
+    default: return true;
+  }
+}
+
+void GWURLRequestOperation::setState(std::int32_t state) {
+  Lock lock(lock_);
+  if (!stateTransitionIsValid(state_, state, cancelled_)) return;
+  state_ = state;
+}
+
+std::int32_t GWURLRequestOperation::state() const {
+  Lock lock(lock_);
+  return state_;
+}
+
+bool GWURLRequestOperation::isCancelled() const {
+  Lock lock(lock_);
+  return cancelled_;
+}
+
+bool GWURLRequestOperation::networkActivityIndicatorVisible() const {
+  Lock lock(lock_);
+  return networkActivityIndicatorVisible_;
+}
+
+void GWURLRequestOperation::setNetworkActivityIndicatorVisible(bool visible) {
+  Lock lock(lock_);
+  networkActivityIndicatorVisible_ = visible;
+}
+
+bool GWURLRequestOperation::requestBodyGZip() const {
+  Lock lock(lock_);
+  return requestBodyGZip_;
+}
+
+void GWURLRequestOperation::setRequestBodyGZip(bool gzip) {
+  Lock lock(lock_);
+  requestBodyGZip_ = gzip;
+}
+
+platform::HttpRequest GWURLRequestOperation::request() const {
+  Lock lock(lock_);
+  return request_;
+}
+
+std::optional<platform::HttpResponse> GWURLRequestOperation::response() const {
+  Lock lock(lock_);
+  return response_;
+}
+
+platform::Bytes GWURLRequestOperation::responseData() const {
+  Lock lock(lock_);
+  return response_ ? response_->body : platform::Bytes{};
+}
+
+std::optional<std::string> GWURLRequestOperation::responseString() const {
+  Lock lock(lock_);
+  if (!responseString_) {
+    // An empty body is no text at all, so an empty reply reads as "no data" rather than as
+    // text that fails to parse.
+    if (!response_ || response_->body.empty())
+      responseString_.emplace(std::nullopt);
+    else
+      responseString_.emplace(decodeText(response_->body, charsetOf(*response_)));
+  }
+  return *responseString_;
+}
+
+std::optional<GWRpcError> GWURLRequestOperation::error() const {
+  Lock lock(lock_);
+  return error_;
+}
+
+void GWURLRequestOperation::setError(std::optional<GWRpcError> error) {
+  Lock lock(lock_);
+  error_ = std::move(error);
+}
+
+std::uint64_t GWURLRequestOperation::totalBytesRead() const {
+  Lock lock(lock_);
+  return totalBytesRead_;
+}
+
+void GWURLRequestOperation::replaceResponse(std::optional<platform::HttpResponse> response) {
+  Lock lock(lock_);
+  response_ = std::move(response);
+  responseString_.reset();
+}
+
+void GWURLRequestOperation::addFinishObserver(std::function<void()> observer) {
+  {
+    Lock lock(lock_);
+    if (!announced_) {
+      observers_.push_back(std::move(observer));
+      return;
+    }
+  }
+  observer();
+}
+
+void GWURLRequestOperation::setCompletionBlock(std::function<void()> block) {
+  Lock lock(lock_);
+  completionBlock_ = std::move(block);
+}
+
+void GWURLRequestOperation::waitUntilFinished() const {
+  Lock lock(lock_);
+  finished_.wait(lock, [&] { return announced_; });
+}
+
+void GWURLRequestOperation::start() {
+  Lock lock(lock_);
+  if (state_ != kReady) return;
+  setState(kExecuting);
+  URLRequestThread()->async([self = shared_from_this()] { self->startConnection(); });
+}
+
+void GWURLRequestOperation::cancel() {
+  Lock lock(lock_);
+  if (state_ == kFinished || cancelled_ || state_ == kReady) return;
+  cancelled_ = true;
+  error_ = GWRpcError::cancelled(request_.url);
+  URLRequestThread()->async([self = shared_from_this()] { self->cancelConnection(); });
+}
+
+void GWURLRequestOperation::abandon() {
+  {
+    Lock lock(lock_);
+    if (state_ == kFinished) return;
+    cancelled_ = true;
+    if (!error_) error_ = GWRpcError::cancelled(request_.url);
+    if (connection_) platform::HttpClient::shared().cancel(connection_);
+    connection_ = 0;
+    activeSerial_ = 0;
+    didFinish();
+    // Past the transition table on purpose: nothing may be left waiting, whatever the state.
+    state_ = kFinished;
+  }
+  announceIfFinished();
+}
+
+void GWURLRequestOperation::finishLocked() {
+  didFinish();
+  setState(kFinished);
+}
+
+void GWURLRequestOperation::announceIfFinished() {
+  std::vector<std::function<void()>> observers;
+  std::function<void()> completion;
+  {
+    Lock lock(lock_);
+    if (state_ != kFinished || announced_) return;
+    announced_ = true;
+    observers.swap(observers_);
+    completion = std::move(completionBlock_);
+    completionBlock_ = nullptr;
+  }
+  finished_.notify_all();
+  for (auto& observer : observers) observer();
+  if (completion) completion();
+}
+
+void GWURLRequestOperation::startConnection() {
+  {
+    Lock lock(lock_);
+    if (state_ == kFinished) return;
+    if (cancelled_) {
+      finishLocked();
+    } else {
+      request_.headers.set(
+          "Cookie", APHTTPCookieStorage::sharedHTTPCookieStorage().httpCookieHeaderStrForUrl(request_.url).value_or(""));
+      if (!request_.body.empty() && requestBodyGZip_ && request_.body.size() >= kGZipThreshold) {
+        request_.body = GWGZipUtil::compressGZip(request_.body).value_or(platform::Bytes{});
+        request_.headers.set("Content-Encoding", "gzip");
+        request_.headers.set("Content-Length", std::to_string(request_.body.size()));
+      }
+      std::uint64_t serial = ++nextSerial_;
+      activeSerial_ = serial;
+      connection_ = platform::HttpClient::shared().send(
+          request_, URLRequestThread(),
+          [self = shared_from_this(), serial](const platform::HttpResult& result) {
+            self->connectionDidComplete(serial, result);
+          });
+      if (connection_ == 0) {
+        // The process is ending and the client took nothing: no completion will come.
+        activeSerial_ = 0;
+        error_ = GWRpcError::cancelled(request_.url);
+        finishLocked();
+      } else {
+        didStart();
+      }
+    }
+  }
+  announceIfFinished();
+}
+
+void GWURLRequestOperation::cancelConnection() {
+  {
+    Lock lock(lock_);
+    if (state_ == kFinished) return;
+    if (connection_) platform::HttpClient::shared().cancel(connection_);
+    connection_ = 0;
+    activeSerial_ = 0;
+    finishLocked();
+  }
+  announceIfFinished();
+}
+
+void GWURLRequestOperation::connectionDidComplete(std::uint64_t serial, const platform::HttpResult& result) {
+  {
+    Lock lock(lock_);
+    if (state_ == kFinished || serial != activeSerial_) return;
+    connection_ = 0;
+    activeSerial_ = 0;
+    if (result.error) {
+      error_ = GWRpcError::fromTransport(*result.error);
+    } else {
+      response_ = result.response;
+      responseString_.reset();
+      totalBytesRead_ += result.response.body.size();
+    }
+    finishLocked();
+  }
+  announceIfFinished();
+}

@@ -1,0 +1,238 @@
+// The client's own rules: which configuration a call takes, interceptors, the queue's limit,
+// asynchronous calls and cancelling, and a caller that stops waiting.
+#include "device/rpc/GWRpcClient.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GWRpcTestGateway.h"
+#include "device/rpc/GWRpcInterceptor.h"
+#include "device/rpc/GWRpcOperation.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+
+using platform::mainLoop;
+using platform::seconds;
+
+GWRpcConfigPtr configFor(std::string url, std::string operationType = {}) {
+  auto config = std::make_shared<GWRpcConfig>();
+  config->gatewayURL = std::move(url);
+  config->operationType = std::move(operationType);
+  return config;
+}
+
+class GWRpcClientTest : public RpcGatewayTest {
+ protected:
+  GWRpcClient& client() { return GWRpcClient::defaultClient(); }
+  std::string call(const std::string& operationType) {
+    GWValue result = client().executeMethod(textMethod(operationType), GWValue::List{});
+    return result.text() ? *result.text() : "";
+  }
+  std::vector<std::string> paths() const {
+    std::vector<std::string> out;
+    for (const auto& r : server.requests()) out.push_back(r.path);
+    return out;
+  }
+};
+
+TEST_F(GWRpcClientTest, AConfigurationNamingAnOperationServesThatOperationOnly) {
+  GWRpcConfigPtr global = client().configForScope(0);
+  EXPECT_TRUE(global->requestGZip);  // the default client compresses
+
+  // Stored "globally", but it names an operation: filed under that operation instead.
+  client().setConfig(configFor(server.url("/report.htm"), "op.report"), 0);
+  EXPECT_EQ(client().configForScope(0), global);
+  client().setConfig(configFor(server.url("/nowhere.htm")), 7);  // no such scope
+  EXPECT_EQ(client().configForScope(0), global);
+
+  // Each keeps its own compression setting: the operation's off, the global one on.
+  GWValue::List big{GWValue(std::string(300, 'b'))};
+  client().executeMethod(textMethod("op.report"), big);
+  client().executeMethod(textMethod("op.other"), big);
+  EXPECT_EQ(paths(), (std::vector<std::string>{"/report.htm", "/mgw.htm"}));
+  auto requests = server.requests();
+  EXPECT_FALSE(requests[0].hasHeader("Content-Encoding"));
+  EXPECT_EQ(requests[1].header("Content-Encoding"), "gzip");
+}
+
+TEST_F(GWRpcClientTest, AThreadConfigurationServesExactlyOneCallOnThatThread) {
+  client().setConfig(configFor(server.url("/thread.htm")), 1);
+  client().setConfig(configFor(server.url("/typed.htm"), "op.typed"), 1);
+  EXPECT_NE(client().configForScope(1), nullptr);
+
+  std::thread other([&] { EXPECT_EQ(client().configForScope(1), nullptr); });
+  other.join();
+  call("op.typed");  // the operation's own configuration wins and leaves the slot alone
+  call("op.plain");  // takes the slot
+  call("op.plain");  // back to the global one
+  EXPECT_EQ(client().configForScope(1), nullptr);
+  EXPECT_EQ(paths(), (std::vector<std::string>{"/typed.htm", "/thread.htm", "/mgw.htm"}));
+}
+
+// Records what it sees, and can replace or stop the operation before it is sent.
+class TestInterceptor : public GWRpcInterceptor {
+ public:
+  std::function<std::shared_ptr<GWRpcOperation>(std::shared_ptr<GWRpcOperation>)> before;
+  std::vector<std::string> seen;
+  std::optional<platform::Duration> timeout;
+  bool gzip = false;
+
+  std::shared_ptr<GWRpcOperation> beforeRpcOperation(std::shared_ptr<GWRpcOperation> operation) override {
+    seen.push_back("before " + operation->method().operationType);
+    timeout = operation->request().timeout;
+    gzip = operation->requestBodyGZip();
+    return before ? before(std::move(operation)) : operation;
+  }
+  std::shared_ptr<GWRpcOperation> afterRpcOperation(std::shared_ptr<GWRpcOperation> operation) override {
+    seen.push_back("after " + operation->method().operationType);
+    return operation;
+  }
+};
+
+TEST_F(GWRpcClientTest, InterceptorsMayReplaceOrStopACall) {
+  auto interceptor = std::make_shared<TestInterceptor>();
+  client().addInterceptor(interceptor);
+  client().addInterceptor(nullptr);
+  ASSERT_EQ(client().interceptors().size(), 1u);
+  answer([](const sim::SimRequest& r) {
+    return sim::SimResponse::json(R"({"resultStatus":1000,"result":")" + readForm(r).operationType + "\"}");
+  });
+
+  // A synchronous call is bounded by 10 s whatever its configuration says.
+  client().configForScope(0)->timeout = 2;
+  interceptor->before = [](std::shared_ptr<GWRpcOperation> op) {
+    return GWRpcOperation::make(op->url(), RpcGatewayTest::textMethod("op.replaced"), GWValue::List{});
+  };
+  EXPECT_EQ(call("op.asked"), "op.replaced");
+  EXPECT_EQ(interceptor->timeout, seconds(10));
+  EXPECT_TRUE(interceptor->gzip);
+
+  interceptor->before = [](std::shared_ptr<GWRpcOperation> op) {
+    op->setError(GWRpcError::cancelled(op->url()));
+    return op;
+  };
+  EXPECT_EQ(call("op.stopped"), "");
+  EXPECT_EQ(interceptor->seen,
+            (std::vector<std::string>{"before op.asked", "after op.replaced", "before op.stopped"}));
+  EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(GWRpcClientTest, AtMostTenCallsRunAtOnce) {
+  gate.close();
+  std::vector<std::shared_ptr<GWRpcOperation>> ops;
+  int answered = 0;
+  for (int i = 0; i < 12; ++i) {
+    ops.push_back(client().executeMethodAsync(textMethod("op.many"), GWValue::List{GWValue(i)},
+                                              [&](const GWValue& result, const std::optional<GWRpcError>& error) {
+                                                EXPECT_FALSE(error.has_value());
+                                                EXPECT_EQ(result.text() ? *result.text() : "", "ok");
+                                                ++answered;
+                                              }));
+  }
+  EXPECT_EQ(client().requestQueue().operationCount(), 12u);
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(ops[i]->isExecuting()) << i;
+  EXPECT_TRUE(ops[10]->isReady());
+  EXPECT_TRUE(ops[11]->isReady());
+
+  gate.open();
+  ASSERT_TRUE(mainLoop().runUntil([&] { return answered == 12; }, seconds(10)));
+  EXPECT_EQ(server.requestCount(), 12u);
+  EXPECT_EQ(client().requestQueue().operationCount(), 0u);
+}
+
+TEST_F(GWRpcClientTest, AsynchronousCallsAnswerOnTheMainThreadWithTheConfigurationsTimeout) {
+  client().configForScope(0)->timeout = 3;
+  std::optional<std::string> got;
+  bool onMain = false;
+  auto op = client().executeMethodAsync(textMethod("op.async"), GWValue::List{},
+                                        [&](const GWValue& result, const std::optional<GWRpcError>& error) {
+                                          onMain = platform::isMainThread();
+                                          got = error || !result.text() ? "error" : *result.text();
+                                        });
+  EXPECT_EQ(op->request().timeout, seconds(3));
+  EXPECT_FALSE(op->requestBodyGZip());  // the operation's own default, not the configuration's
+  ASSERT_TRUE(mainLoop().runUntil([&] { return got.has_value(); }, seconds(10)));
+  EXPECT_EQ(got, "ok");
+  EXPECT_TRUE(onMain);
+}
+
+TEST_F(GWRpcClientTest, CancellingARunningCallEndsItWithCodeFour) {
+  gate.close();
+  std::optional<GWRpcError> failure;
+  bool done = false;
+  auto op = client().executeMethodAsync(textMethod("op.cancel"), GWValue::List{},
+                                        [&](const GWValue&, const std::optional<GWRpcError>& error) {
+                                          failure = error;
+                                          done = true;
+                                        });
+  auto queued = GWRpcOperation::make(gatewayURL(), textMethod("op.queued"), GWValue::List{});
+  queued->cancel();  // still ready: no effect
+  EXPECT_FALSE(queued->isCancelled());
+
+  ASSERT_TRUE(mainLoop().runUntil([&] { return gate.arrived() == 1; }, seconds(10)));
+  client().cancelAllOperationsInThread(std::this_thread::get_id());
+  ASSERT_TRUE(mainLoop().runUntil([&] { return done; }, seconds(10)));
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code, 4);
+  EXPECT_EQ(failure->localizedDescription(), "网络已取消");
+  EXPECT_EQ(failure->failureReason(), "网络已取消");
+  ASSERT_NE(failure->cause, nullptr);
+  EXPECT_EQ(failure->cause->code, GWRpcError::kCancelledCode);
+  EXPECT_TRUE(op->isCancelled());
+  EXPECT_TRUE(op->isFinished());
+}
+
+TEST_F(GWRpcClientTest, AnAnswerAfterTheCallerStoppedWaitingIsDroppedSafely) {
+  platform::LogCapture log;
+  gate.close();
+  GWRpcWaitResult waited =
+      client().executeMethodWaiting(textMethod("op.late"), GWValue::List{}, platform::milliseconds(50));
+  EXPECT_FALSE(waited.answered);
+  EXPECT_FALSE(waited.failure.has_value());
+
+  // The caller's frame is gone. Ending the app ends the call (as cancelled) and waits for its
+  // thread, so the outcome has been written, into the call's own state, when this returns.
+  app.relaunch();
+  EXPECT_TRUE(log.contains("op.late answered after its caller stopped waiting"));
+}
+
+TEST_F(GWRpcClientTest, APromptAnswerToABoundedWaitIsSeenFailuresIncluded) {
+  answerJSON(R"({"resultStatus":1000,"result":"in time"})");
+  GWRpcWaitResult waited = client().executeMethodWaiting(textMethod("op.prompt"), GWValue::List{}, seconds(10));
+  EXPECT_TRUE(waited.answered);
+  EXPECT_FALSE(waited.failure.has_value());
+  EXPECT_EQ(*waited.result.text(), "in time");
+
+  answerJSON(R"({"resultStatus":5000,"memo":"m"})");
+  waited = client().executeMethodWaiting(textMethod("op.prompt"), GWValue::List{}, seconds(10));
+  EXPECT_TRUE(waited.answered);
+  ASSERT_TRUE(waited.failure.has_value());
+  EXPECT_EQ(waited.failure->code(), 5000);
+}
+
+TEST_F(GWRpcClientTest, SynchronousCallsStillWaitingWhenTheAppEndsAreLetGo) {
+  gate.close();
+  std::optional<int> code;
+  std::thread caller([&, &process = app.process()] {
+    platform::Process::Scope scope(process);
+    try {
+      GWRpcClient::defaultClient().executeMethod(textMethod("op.ending"), GWValue::List{});
+    } catch (const GWRpcException& e) {
+      code = e.code();
+    }
+  });
+  ASSERT_TRUE(mainLoop().runUntil([&] { return gate.arrived() == 1; }, seconds(10)));
+  app.relaunch();
+  caller.join();
+  EXPECT_EQ(code, 4);
+}
+
+}  // namespace
