@@ -6,7 +6,9 @@ if(CORV_WERROR)
   target_compile_options(corv_options INTERFACE -Werror)
 endif()
 if(CORV_SANITIZE)
-  target_compile_options(corv_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1 keeps the sanitized build quick to compile while still catching what -O2 would.
+  target_compile_options(corv_options INTERFACE -O1 -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                -fno-sanitize-recover=undefined)
   target_link_options(corv_options INTERFACE -fsanitize=address,undefined)
 endif()
 target_compile_definitions(corv_options INTERFACE CORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
