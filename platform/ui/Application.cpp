@@ -273,7 +273,11 @@ void Application::setStatusBarOrientation(InterfaceOrientation orientation) {
   if (old == orientation) return;
   post("UIApplicationWillChangeStatusBarOrientationNotification",
        Value{{"UIApplicationStatusBarOrientationUserInfoKey", static_cast<int>(orientation)}});
+  Rect oldBounds = screen.bounds();
   screen.setOrientation(orientation);
+  // Full-screen windows turn with the interface, as they do from iOS 8 on.
+  for (Window* w : windows_)
+    if (w->frame() == oldBounds) w->setFrame(screen.bounds());
   post("UIApplicationDidChangeStatusBarOrientationNotification",
        Value{{"UIApplicationStatusBarOrientationUserInfoKey", static_cast<int>(old)}});
 }

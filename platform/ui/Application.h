@@ -81,7 +81,8 @@ class Application {
   double backgroundTimeRemaining() const;
   std::vector<BackgroundTaskIdentifier> openBackgroundTasks() const;
 
-  // The status bar. Changing the orientation turns the screen's bounds and posts
+  // The status bar. Changing the orientation turns the screen's bounds and the windows
+  // that fill the screen, between posting
   // "UIApplicationWillChangeStatusBarOrientationNotification" and
   // "UIApplicationDidChangeStatusBarOrientationNotification".
   InterfaceOrientation statusBarOrientation() const;

@@ -53,6 +53,10 @@ class GatewaySim : public SimServer {
   SecurityService& security() { return security_; }
   ErrorLogService& errorLog() { return errorLog_; }
 
+ protected:
+  // Answers one RPC call; for a server that shares the gateway path with another protocol.
+  SimResponse serve(const SimRequest& request);
+
  private:
   struct Script {
     GatewayReply reply;
@@ -60,7 +64,6 @@ class GatewaySim : public SimServer {
   };
   using Operation = std::function<GatewayReply(const GatewayCall&)>;
 
-  SimResponse serve(const SimRequest& request);
   GatewayReply answer(const GatewayCall& call);
   static SimResponse onTheWire(const GatewayReply& reply, const SimRequest& request);
 

@@ -159,9 +159,15 @@ TEST_F(UIApplication, TurningTheStatusBarTurnsTheScreen) {
   NotificationObservation o(center, center.addObserver("UIApplicationDidChangeStatusBarOrientationNotification",
                                                        [&](const Notification&) { ++changes; }));
   Rect portrait = Screen::mainScreen().bounds();
+  auto full = std::make_shared<Window>();
+  auto small = std::make_shared<Window>(Rect{10, 20, 100, 50});
+  full->makeKeyAndVisible();
+  small->setHidden(false);
   app.setStatusBarOrientation(InterfaceOrientation::LandscapeRight);
   EXPECT_EQ(Screen::mainScreen().bounds(), (Rect{0, 0, portrait.height(), portrait.width()}));
   EXPECT_EQ(changes, 1);
+  EXPECT_EQ(full->frame(), Screen::mainScreen().bounds()) << "a full-screen window turns with the interface";
+  EXPECT_EQ(small->frame(), (Rect{10, 20, 100, 50}));
 }
 
 }  // namespace

@@ -1,0 +1,28 @@
+#include "orvipay/views/APayAutoRotateImageView.h"
+
+#include "orvipay/views/APayRotation.h"
+
+APayAutoRotateImageView::APayAutoRotateImageView() : APayAutoRotateImageView(platform::Rect{}) {}
+
+APayAutoRotateImageView::APayAutoRotateImageView(platform::Rect frame)
+    : platform::ImageView(frame),
+      orientationObservation_(APayRotation::observeOrientationChanges(
+          [this](const platform::Notification& n) { doOrientationChanged(n); })) {}
+
+void APayAutoRotateImageView::doAutoRotateView() {
+  setTransform(APayRotation::transformForOrientation(APayRotation::statusBarOrientation()));
+}
+
+void APayAutoRotateImageView::doOrientationChanged(const platform::Notification&) {
+  doAutoRotateView();
+  doAutoRotateChanged();
+}
+
+platform::Rect APayAutoRotateImageView::getMainViewRect(platform::InterfaceOrientation orientation) const {
+  return APayRotation::mainViewRect(*this, orientation);
+}
+
+void APayAutoRotateImageView::layoutSubviews() {
+  platform::ImageView::layoutSubviews();
+  doAutoRotateView();
+}

@@ -1,0 +1,46 @@
+#include "sim/cashier/CashierKeyPair.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/security/crypto.h"
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kTag = "CashierSim";
+
+std::filesystem::path sourcePath(const char* relative) { return std::filesystem::path(CORV_SOURCE_DIR) / relative; }
+
+}  // namespace
+
+CashierKeyPair CashierKeyPair::builtIn() {
+  CashierKeyPair keys;
+  auto pemPath = sourcePath("sim/cashier/keys/orvipay_gateway_test.pem");
+  std::ifstream pem(pemPath, std::ios::binary);
+  std::ostringstream text;
+  text << pem.rdbuf();
+  keys.privateKeyPem = text.str();
+  if (keys.privateKeyPem.empty()) platform::log(kTag, "no private key at " + pemPath.string());
+
+  std::string error;
+  auto plist = platform::PropertyList::readFile(sourcePath("resources/orvipay.plist"), &error);
+  if (plist) keys.publicKeyBase64 = (*plist)["OrvipayPublicKey"].stringValue();
+  if (keys.publicKeyBase64.empty()) platform::log(kTag, "no OrvipayPublicKey in resources/orvipay.plist " + error);
+  return keys;
+}
+
+std::optional<CashierKeyPair> CashierKeyPair::generate() {
+  auto pair = platform::Crypto::generateRsaKeyPair(1024);
+  if (!pair) {
+    platform::log(kTag, "key generation failed: " + pair.error());
+    return std::nullopt;
+  }
+  return CashierKeyPair{pair->privateKeyPem, pair->publicKeyBase64};
+}
+
+}  // namespace sim

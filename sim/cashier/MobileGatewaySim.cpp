@@ -1,0 +1,27 @@
+#include "sim/cashier/MobileGatewaySim.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace sim {
+
+MobileGatewaySim::MobileGatewaySim(SimServerOptions options, CashierKeyPair keys)
+    : GatewaySim(options), cashier_([this](std::string_view path) { return url(path); }, std::move(keys)) {
+  route("POST", kPath, [this](const SimRequest& request) {
+    return isRpcForm(request) ? GatewaySim::serve(request) : cashier_.serve(request, CashierEndpoint::Gateway);
+  });
+  route("POST", kLogPath, [this](const SimRequest& request) { return cashier_.serve(request, CashierEndpoint::Log); });
+}
+
+// The handlers use the cashier service: no request may still run when it goes.
+MobileGatewaySim::~MobileGatewaySim() { stop(); }
+
+bool MobileGatewaySim::isRpcForm(const SimRequest& request) {
+  std::string type = request.header("Content-Type").value_or("");
+  type = type.substr(0, type.find(';'));
+  std::erase_if(type, [](unsigned char c) { return std::isspace(c); });
+  std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+  return type == "application/x-www-form-urlencoded" || request.body.starts_with("operationType=");
+}
+
+}  // namespace sim
