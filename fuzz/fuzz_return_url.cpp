@@ -1,0 +1,37 @@
+// The wallet's return URL on arbitrary text: no crash; the result is always a
+// dictionary with the status under "resultStatus" only; the key lookups and the
+// URL-pay form hold on whatever the result text is. The first byte chooses whether
+// the order was a railway order (its return URL is then read too).
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "orvipay/entry/APayResultParser.h"
+#include "platform/foundation/URL.h"
+
+using platform::Value;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const bool is12306 = data[0] & 1;
+  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  std::optional<std::string> query;
+  if (auto url = platform::URL::parse(text))
+    query = url->query();
+  else
+    query = std::string(text);
+  Value result = APayResultParser::resultFromQuery(query, is12306);
+  if (!result.isDictionary() || result.contains("ResultStatus")) std::abort();
+  Value pairs = APayResultParser::dictionaryFromRegular(text);
+  for (const auto& [key, value] : pairs.asDictionary())
+    if (key.empty() || !value.isString()) std::abort();
+
+  if (auto token = APayResultParser::processTradeToken(Value{{"result", std::string(text)}}))
+    if (token->empty()) std::abort();
+  Value urlPay = APayResultParser::urlPayResult(result, text, text);
+  if (!urlPay["returnUrl"].isString() || urlPay["resultCode"].stringValue().empty()) std::abort();
+  return 0;
+}

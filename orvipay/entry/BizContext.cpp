@@ -1,0 +1,105 @@
+#include "orvipay/entry/BizContext.h"
+
+#include "orvipay/entry/APayDefaultsKeys.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/PercentEncoding.h"
+#include "platform/foundation/Strings.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace {
+
+constexpr std::string_view kParam = "bizcontext=";
+
+// The system serializer's compact form, which escapes "/".
+std::string compactJSON(const platform::Value& v) { return v.toJSON({.pretty = false, .escapeSlashes = true}); }
+
+void setInfoField(platform::Value& dict, const char* key, const platform::Value& info, const char* infoKey) {
+  const platform::Value& field = info[infoKey];
+  if (field.isString() || (field.isNumber() && !field.isBool())) dict.set(key, field.stringValue());
+}
+
+bool endsWith(std::string_view s, std::string_view tail) {
+  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+void removeAll(std::string& s, std::string_view what) {
+  if (what.empty()) return;
+  for (std::size_t pos = s.find(what); pos != std::string::npos; pos = s.find(what, pos)) s.erase(pos, what.size());
+}
+
+// The first and shortest "{...}" that stays on one line, as "\{.*?\}" finds it.
+std::optional<std::string_view> firstBraces(std::string_view text) {
+  for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+    std::size_t close = text.find_first_of("}\n\r", open + 1);
+    if (close != std::string_view::npos && text[close] == '}') return text.substr(open, close - open + 1);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+platform::Value BizContext::getBizContextDict() const {
+  platform::Value dict{{"appkey", kAppKey}, {"ty", kSdkType}, {"sv", std::string("h.a.") + kSdkVersion}};
+  auto type = platform::UserDefaults::standardUserDefaults().stringForKey(APayDefaultsKeys::kType);
+  if (type && *type == "urlpay") dict.set("sc", "h5tonative");
+  const platform::Value& info = platform::Bundle::mainBundle().infoDictionary();
+  if (!info.isDictionary()) {
+    dict.set("an", "");
+    dict.set("av", "");
+  } else {
+    setInfoField(dict, "an", info, "CFBundleIdentifier");
+    setInfoField(dict, "av", info, "CFBundleVersion");
+  }
+  return dict;
+}
+
+std::string BizContext::description() const { return compactJSON(getBizContextDict()); }
+
+std::string BizContext::getBizContext() { return BizContext().description(); }
+
+std::optional<std::string> BizContext::getBizContextWithExBizContext(std::string_view exBizContext) const {
+  if (exBizContext.empty()) return std::nullopt;
+  auto braces = firstBraces(exBizContext);
+  if (!braces) return std::nullopt;
+  auto theirs = platform::Value::fromJSON(*braces);
+  if (!theirs || !theirs->isDictionary()) return std::nullopt;
+  platform::Value merged = getBizContextDict();
+  for (const auto& [key, value] : theirs->asDictionary()) merged.set(key, value);
+  return compactJSON(merged);
+}
+
+std::string BizContext::appendBizContextIntoOrderStr(const std::string& order) {
+  // Quoted orders carry their values in double quotes: a="1"&b="2".
+  const bool quoted = order.find("\"&") != std::string::npos;
+  std::string rest = order;
+  std::string context;
+  if (order.find(kParam) == std::string::npos) {
+    context = getBizContext();
+  } else {
+    std::vector<std::string> pieces = platform::componentsSeparatedByString(order, quoted ? "\"&" : "&");
+    if (pieces.size() < 2) return order;
+    std::string piece;
+    for (const std::string& p : pieces)
+      if (p.find(kParam) != std::string::npos) {
+        piece = p;
+        break;
+      }
+    std::string old = piece;
+    if (order.rfind(piece, 0) != 0) old = "&" + old;
+    if (quoted && !endsWith(old, "\"")) old += "\"";
+    removeAll(rest, old);
+    if (!rest.empty() && rest.front() == '&') rest.erase(0, 1);
+    if (!rest.empty() && rest.back() == '&') rest.pop_back();
+
+    std::optional<std::string> merged;
+    if (quoted || piece.rfind("{", 0) == 0) {
+      merged = BizContext().getBizContextWithExBizContext(old);
+    } else if (auto decoded = platform::percentDecode(old)) {
+      merged = BizContext().getBizContextWithExBizContext(*decoded);
+      if (merged) merged = platform::percentEncode(*merged, platform::PercentEncodeSet::URLLegal);
+    }
+    if (!merged) return order;
+    context = *merged;
+  }
+  return quoted ? rest + "&bizcontext=\"" + context + "\"" : rest + "&bizcontext=" + context;
+}

@@ -1,0 +1,272 @@
+#include "orvipay/entry/VuvazuZOD.h"
+
+#include "orvipay/entry/APConfig.h"
+#include "orvipay/entry/APayDefaultsKeys.h"
+#include "orvipay/entry/APayOrderGuard.h"
+#include "orvipay/entry/APayOrderString.h"
+#include "orvipay/entry/APayResultParser.h"
+#include "orvipay/entry/APayWalletLaunch.h"
+#include "orvipay/entry/BizContext.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Process.h"
+#include "platform/foundation/URL.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+constexpr const char* kTag = "VuvazuZOD";
+constexpr const char* kDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
+constexpr platform::Duration kRepeatWindow = platform::seconds(2);
+
+namespace Keys = APayDefaultsKeys;
+
+}  // namespace
+
+VuvazuZOD::VuvazuZOD(platform::Process& process)
+    : dispatch_(process.singleton<platform::Dispatch>()),
+      defaults_(process.singleton<platform::UserDefaults>()),
+      center_(process.singleton<platform::NotificationCenter>()),
+      application_(process.singleton<platform::Application>()) {}
+
+VuvazuZOD::~VuvazuZOD() {
+  if (activeObserver_) center_.removeObserver(*activeObserver_);
+}
+
+VuvazuZOD& VuvazuZOD::defaultService() { return platform::Process::current().singleton<VuvazuZOD>(); }
+
+void VuvazuZOD::setSeams(Seams seams) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  seams_ = std::move(seams);
+}
+
+// Entry and guard ---------------------------------------------------------------------
+
+void VuvazuZOD::payOrder(const std::string& order, const std::string& fromScheme, ResultBlock callback) {
+  payOrder(order, false, fromScheme, std::move(callback));
+}
+
+void VuvazuZOD::payOrder(const std::string& order, bool dynamicLaunch, const std::string& fromScheme,
+                         ResultBlock callback) {
+  if (!checkValidityWithOrderStr(order, callback, "pay")) return;
+  payWithType("pay", order, fromScheme, dynamicLaunch, std::move(callback));
+}
+
+bool VuvazuZOD::checkValidityWithOrderStr(const std::string& order, const ResultBlock& callback,
+                                          std::string_view type) {
+  std::optional<APayOrderGuard::Refusal> refusal;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    refusal = APayOrderGuard::check(order, executingOrderStr_, stopPayIn2S_);
+    if (!refusal) stopPayIn2S_ = true;
+  }
+  if (refusal) {
+    platform::log(kTag, "order refused: " + refusal->memo + " (" + refusal->code + ")");
+    VuvazuZOD::callback(callback, refusal->memo, refusal->code, type);
+    return false;
+  }
+  std::weak_ptr<VuvazuZOD> weak = weak_from_this();
+  dispatch_.mainQueue()->after(kRepeatWindow, [weak] {
+    if (auto self = weak.lock()) {
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      self->stopPayIn2S_ = false;
+    }
+  });
+  return true;
+}
+
+void VuvazuZOD::callback(const ResultBlock& callback, std::string_view memo, std::string_view resultStatus,
+                         std::string_view type) {
+  if (callback) callback(APayOrderGuard::refusalDictionary(type, memo, resultStatus));
+}
+
+unsigned long long VuvazuZOD::area4OrderStr(const std::string& order) {
+  std::string paymentType = APayOrderString::paymentType(order);
+  defaults_.setObject(paymentType, Keys::kPaymentType);
+  return APayOrderString::areaForPaymentType(paymentType);
+}
+
+// Transaction start ---------------------------------------------------------------------
+
+void VuvazuZOD::payWithType(std::string type, const std::string& order, const std::string& fromScheme,
+                            bool dynamicLaunch, ResultBlock callback) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    executingOrderStr_ = order;
+    completionBlock_ = std::move(callback);
+    schemeStr_ = fromScheme;
+  }
+  unsigned long long area = area4OrderStr(order);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    areaType_ = area;
+  }
+  const bool expressGateway = APayOrderString::isExpressGateway(order);
+  defaults_.setObject(type.empty() ? std::string("pay") : type, Keys::kType);
+
+  std::string sentOrder = order;
+  if (order.rfind(APayOrderString::kNewExternalInfo, 0) != 0) sentOrder = BizContext::appendBizContextIntoOrderStr(order);
+
+  ResultBlock result = resultBlock();
+  Seams seams;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    seams = seams_;
+  }
+  if (seams.transactionWillStart) seams.transactionWillStart(sentOrder);
+  defaults_.setObject(APayOrderString::is12306(sentOrder), Keys::kIs12306);
+
+  std::string payload = APayWalletLaunch::payload(sentOrder, fromScheme);
+  std::vector<std::string> schemes =
+      APayWalletLaunch::chooseSchemes(dynamicLaunch, defaults_.arrayForKey(Keys::kLaunchSchemes), area, expressGateway);
+  if (!schemes.empty()) {
+    // Opened on the main thread and never by waiting on another queue: a wait on the
+    // main thread pumps the main queue, which could run the wallet's answer before
+    // this transaction is ready for it.
+    std::optional<std::string> opened;
+    auto launch = [&] { opened = APayWalletLaunch::open(application_, schemes, payload); };
+    if (dispatch_.isMainThread())
+      launch();
+    else
+      dispatch_.mainQueue()->sync(launch);
+    if (opened) {
+      std::weak_ptr<VuvazuZOD> weak = weak_from_this();
+      dispatch_.mainQueue()->async([weak] {
+        if (auto self = weak.lock()) self->observeDidBecomeActive();
+      });
+      return;
+    }
+  }
+  if (seams.cashierRequest) {
+    seams.cashierRequest(sentOrder, std::move(result));
+    return;
+  }
+  platform::log(kTag, "no wallet took the order and no cashier gateway is wired");
+  result(platform::Value{{"memo", "未装钱包客户端"}, {"result", ""}, {"resultStatus", "4000"}});
+}
+
+VuvazuZOD::ResultBlock VuvazuZOD::resultBlock() {
+  std::weak_ptr<VuvazuZOD> weak = weak_from_this();
+  return [weak](const platform::Value& result) {
+    if (auto self = weak.lock()) self->callbackWithResult(result);
+  };
+}
+
+void VuvazuZOD::observeDidBecomeActive() {
+  std::weak_ptr<VuvazuZOD> weak = weak_from_this();
+  auto token = center_.addObserver(kDidBecomeActive, [weak](const platform::Notification&) {
+    if (auto self = weak.lock()) self->cleanInfoWhenGoPortal();
+  });
+  std::optional<std::uint64_t> previous;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    previous = activeObserver_;
+    activeObserver_ = token;
+  }
+  if (previous) center_.removeObserver(*previous);
+}
+
+// Result ------------------------------------------------------------------------------
+
+std::string VuvazuZOD::transactionType() const { return defaults_.stringForKey(Keys::kType).value_or(""); }
+
+void VuvazuZOD::processOrderWithPaymentResult(const std::string& url, ResultBlock standbyCallback) {
+  std::string type = transactionType();
+  if (type != "pay" && type != "urlpay") return;
+  processResultUrl(url, std::move(standbyCallback));
+}
+
+void VuvazuZOD::processResultUrl(const std::string& url, ResultBlock callback) {
+  std::optional<platform::URL> parsed = platform::URL::parse(url);
+  if (!parsed || parsed->host() != "safepay") return;
+  const bool urlPay = transactionType() == "urlpay";
+  if (callback) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!(completionBlock_ && urlPay)) completionBlock_ = std::move(callback);
+  }
+  callbackWithResult(APayResultParser::resultFromQuery(parsed->query(), defaults_.boolForKey(Keys::kIs12306)));
+}
+
+void VuvazuZOD::callbackWithResult(platform::Value result) {
+  if (auto token = APayResultParser::processTradeToken(result)) defaults_.setObject(*token, Keys::kTradeToken);
+  if (transactionType() == "urlpay")
+    result = APayResultParser::urlPayResult(result, defaults_.stringForKey(Keys::kReturnUrl).value_or(""),
+                                            defaults_.stringForKey(Keys::kSuccessReturnUrl).value_or(""));
+  ResultBlock pending;
+  Seams seams;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending = std::move(completionBlock_);
+    completionBlock_ = nullptr;
+    seams = seams_;
+  }
+  cleanData();
+  if (seams.transactionDidFinish) seams.transactionDidFinish();
+  if (pending) pending(result);
+  if (seams.fetchConfigInfo) seams.fetchConfigInfo([](const platform::Value& answer) { APConfig::updateConfig(answer); });
+}
+
+void VuvazuZOD::cleanData() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    executingOrderStr_.clear();
+    schemeStr_.clear();
+    completionBlock_ = nullptr;
+  }
+  removeOrvipayObserver();
+  defaults_.setObject("", Keys::kPaymentType);
+  defaults_.setObject("", Keys::kEndCode);
+}
+
+void VuvazuZOD::cleanInfoWhenGoPortal() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    executingOrderStr_.clear();
+    schemeStr_.clear();
+  }
+  removeOrvipayObserver();
+}
+
+void VuvazuZOD::removeOrvipayObserver() {
+  std::weak_ptr<VuvazuZOD> weak = weak_from_this();
+  dispatch_.mainQueue()->async([weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    std::optional<std::uint64_t> token;
+    {
+      std::lock_guard<std::mutex> lock(self->mutex_);
+      token = self->activeObserver_;
+      self->activeObserver_.reset();
+    }
+    if (token) self->center_.removeObserver(*token);
+  });
+}
+
+// Read-outs ---------------------------------------------------------------------------
+
+std::string VuvazuZOD::executingOrderStr() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return executingOrderStr_;
+}
+
+std::string VuvazuZOD::schemeStr() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return schemeStr_;
+}
+
+bool VuvazuZOD::hasPendingCallback() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<bool>(completionBlock_);
+}
+
+unsigned long long VuvazuZOD::areaType() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return areaType_;
+}
+
+bool VuvazuZOD::stopPayIn2S() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return stopPayIn2S_;
+}

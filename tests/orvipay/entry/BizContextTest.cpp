@@ -1,0 +1,160 @@
+#include "orvipay/entry/BizContext.h"
+
+#include <gtest/gtest.h>
+
+#include "orvipay/entry/APayDefaultsKeys.h"
+#include "orvipay/entry/NSStringAPEX.h"
+#include "platform/foundation/PercentEncoding.h"
+#include "platform/foundation/UserDefaults.h"
+#include "tests/orvipay/entry/EntryTestHost.h"
+
+namespace {
+
+using orvtest::EntryTestHost;
+using platform::Value;
+
+const Value kSdkContext{{"appkey", "4841933671911477"},
+                        {"ty", "ios_lite"},
+                        {"sv", "h.a.3.5.7"},
+                        {"an", "com.corv.test"},
+                        {"av", "42"}};
+
+Value json(std::string_view text) {
+  auto v = Value::fromJSON(text);
+  EXPECT_TRUE(v) << text;
+  return v.value_or(Value());
+}
+
+Value withEntries(Value base, const Value& extra) {
+  for (const auto& [k, v] : extra.asDictionary()) base.set(k, v);
+  return base;
+}
+
+TEST(BizContextTest, DictionaryNamesTheSdkAndTheHost) {
+  EntryTestHost host({.launch = false});
+  EXPECT_EQ(BizContext().getBizContextDict(), kSdkContext);
+  EXPECT_EQ(json(BizContext::getBizContext()), kSdkContext);
+  EXPECT_EQ(BizContext::getBizContext().find(' '), std::string::npos) << "compact JSON";
+
+  platform::UserDefaults::standardUserDefaults().setObject("urlpay", APayDefaultsKeys::kType);
+  EXPECT_EQ(BizContext().getBizContextDict()["sc"], Value("h5tonative"));
+}
+
+TEST(BizContextTest, MissingInfoPlistGivesEmptyHostFields) {
+  EntryTestHost host({.infoPlist = false, .launch = false});
+  Value dict = BizContext().getBizContextDict();
+  EXPECT_EQ(dict["an"], Value(""));
+  EXPECT_EQ(dict["av"], Value(""));
+}
+
+TEST(BizContextTest, MergeTakesTheFirstShortestObjectAndLetsTheCallerWin) {
+  EntryTestHost host({.launch = false});
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<Value> merged;  // the caller's entries laid over the SDK's
+  };
+  const Case cases[] = {
+      {"empty", "", std::nullopt},
+      {"no braces", "bizcontext=abc", std::nullopt},
+      {"caller's keys", R"(bizcontext={"x":"1","ty":"mine"})", Value{{"x", "1"}, {"ty", "mine"}}},
+      {"first object only", R"({"a":1} {"b":2})", Value{{"a", 1}}},
+      {"nested object is cut at its first brace", R"({"a":{"b":1}})", std::nullopt},
+      {"not JSON", "{not json}", std::nullopt},
+      {"object across a line break", "{\"a\":\n1} {\"b\":2}", Value{{"b", 2}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto merged = BizContext().getBizContextWithExBizContext(c.text);
+    ASSERT_EQ(merged.has_value(), c.merged.has_value());
+    if (merged) {
+      EXPECT_EQ(json(*merged), withEntries(kSdkContext, *c.merged));
+    }
+  }
+}
+
+// The order without its biz context, and the context it ends up with.
+struct Split {
+  std::string rest;
+  std::string context;  // as it stands in the order
+};
+Split splitOrder(const std::string& order, bool quoted) {
+  const std::string marker = quoted ? "&bizcontext=\"" : "&bizcontext=";
+  std::size_t pos = order.rfind(marker);
+  EXPECT_NE(pos, std::string::npos) << order;
+  if (pos == std::string::npos) return {order, ""};
+  std::string context = order.substr(pos + marker.size());
+  if (quoted) {
+    EXPECT_EQ(context.back(), '"');
+    context.pop_back();
+  }
+  return {order.substr(0, pos), context};
+}
+
+TEST(BizContextTest, AppendMergesWithTheOrdersOwnContextInBothForms) {
+  EntryTestHost host({.launch = false});
+  const std::string ownEncoded = platform::percentEncode(R"({"x":"1"})", platform::PercentEncodeSet::Unreserved);
+  struct Case {
+    const char* name;
+    std::string order;
+    bool quoted;
+    std::string rest;
+    Value extra;  // the order's own entries expected in the context
+  };
+  const Case cases[] = {
+      {"plain, none", "a=1&b=2", false, "a=1&b=2", Value::dictionary()},
+      {"plain, in the middle", "a=1&bizcontext=" + ownEncoded + "&b=2", false, "a=1&b=2", Value{{"x", "1"}}},
+      {"plain, first", "bizcontext=" + ownEncoded + "&b=2", false, "b=2", Value{{"x", "1"}}},
+      {"plain, last", "a=1&bizcontext=" + ownEncoded, false, "a=1", Value{{"x", "1"}}},
+      {"quoted, none", R"(a="1"&b="2")", true, R"(a="1"&b="2")", Value::dictionary()},
+      {"quoted, in the middle", R"(a="1"&bizcontext="{"x":"1"}"&b="2")", true, R"(a="1"&b="2")", Value{{"x", "1"}}},
+      {"quoted, first", R"(bizcontext="{"x":"1"}"&b="2")", true, R"(b="2")", Value{{"x", "1"}}},
+      {"quoted, last", R"(a="1"&bizcontext="{"x":"1"}")", true, R"(a="1")", Value{{"x", "1"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string appended = BizContext::appendBizContextIntoOrderStr(c.order);
+    Split split = splitOrder(appended, c.quoted);
+    EXPECT_EQ(split.rest, c.rest);
+    std::string context = c.quoted ? split.context : platform::percentDecode(split.context).value_or("");
+    EXPECT_EQ(json(context), withEntries(kSdkContext, c.extra)) << appended;
+  }
+  // Without a context of its own, a plain order carries the SDK's JSON as it is.
+  EXPECT_EQ(BizContext::appendBizContextIntoOrderStr("a=1&b=2"), "a=1&b=2&bizcontext=" + BizContext::getBizContext());
+}
+
+TEST(BizContextTest, AnOwnContextThatCannotBeMergedLeavesTheOrderUnchanged) {
+  EntryTestHost host({.launch = false});
+  const std::string orders[] = {
+      "a=1&bizcontext=notjson&b=2",
+      "a=1&bizcontext=%7B%22a%22%3A%7B%22b%22%3A1%7D%7D&b=2",  // a nested object
+      "a=1&bizcontext=%7B%ZZ&b=2",                              // an invalid escape
+      R"(a="1"&bizcontext="[1,2]"&b="2")",
+      "bizcontext=%7B%22x%22%3A1%7D",                           // nothing else to keep it apart
+  };
+  for (const std::string& order : orders) EXPECT_EQ(BizContext::appendBizContextIntoOrderStr(order), order);
+}
+
+TEST(NSStringAPEXTest, RandomTextComesFromTheAlphabet) {
+  EXPECT_EQ(NSStringAPEX::randomNumWithCount(0), "");
+  std::string a = NSStringAPEX::randomNumWithCount(30);
+  std::string b = NSStringAPEX::randomNumWithCount(30);
+  ASSERT_EQ(a.size(), 30u);
+  EXPECT_EQ(a.find_first_not_of(NSStringAPEX::kRandomAlphabet), std::string::npos);
+  EXPECT_NE(a, b);
+}
+
+TEST(NSStringAPEXTest, UrlEncodingEscapesEveryReservedCharacter) {
+  EXPECT_EQ(NSStringAPEX::urlStrWithUnencode("aZ0-._~ !*'();:@&=+$,/?%#[]{}\"é"),
+            "aZ0-._~%20%21%2A%27%28%29%3B%3A%40%26%3D%2B%24%2C%2F%3F%25%23%5B%5D%7B%7D%22%C3%A9");
+}
+
+TEST(NSStringAPEXTest, ParseOrderDropsQuotesAndEmptyPairs) {
+  auto fields = NSStringAPEX::parseOrder(R"(partner="2088"&out_trade_no=N1&=x&empty=""&bare&k=v=w)");
+  ASSERT_TRUE(fields);
+  EXPECT_EQ(*fields, (Value{{"partner", "2088"}, {"out_trade_no", "N1"}, {"k", "v"}}));
+  EXPECT_FALSE(NSStringAPEX::parseOrder(""));
+  EXPECT_FALSE(NSStringAPEX::objectWithString("{oops"));
+}
+
+}  // namespace
