@@ -8,33 +8,9 @@
 #include "device/rpc/GWClass.h"
 #include "device/rpc/GWModel.h"
 #include "device/rpc/GWNumber.h"
+#include "platform/foundation/Value.h"
 
 namespace {
-
-void appendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  for (char ch : text) {
-    auto c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
 
 // A number's description, except that what JSON cannot hold (no number at all, NaN, the
 // infinities) is written as null instead of breaking the document.
@@ -104,7 +80,7 @@ void GWJsonEncoder::encodeObject(const GWModel& object, const GWClass& ofClass, 
 std::string GWJsonEncoder::jsonValueFrom(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 3);
-  appendQuoted(out, text);
+  platform::appendJsonString(text, false, out);
   out += ',';
   return out;
 }
@@ -154,7 +130,7 @@ void GWJsonEncoder::appendValue(const GWValue& value, Slot slot) {
 
 void GWJsonEncoder::appendKey(std::string_view key) {
   // Keys go through the same escaping as values: a quote mark in a key must not end the string.
-  appendQuoted(json_, key);
+  platform::appendJsonString(key, false, json_);
   json_ += ':';
 }
 

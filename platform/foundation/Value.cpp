@@ -110,7 +110,9 @@ void describe(const Value& v, int indent, std::string& out) {
   }
 }
 
-void writeJsonString(std::string_view s, bool escapeSlashes, std::string& out) {
+}  // namespace
+
+void appendJsonString(std::string_view s, bool escapeSlashes, std::string& out) {
   out += '"';
   for (char ch : s) {
     unsigned char c = static_cast<unsigned char>(ch);
@@ -138,6 +140,8 @@ void writeJsonString(std::string_view s, bool escapeSlashes, std::string& out) {
   out += '"';
 }
 
+namespace {
+
 void writeJson(const Value& v, const JsonOptions& o, int indent, std::string& out) {
   auto newline = [&](int level) {
     if (!o.pretty) return;
@@ -154,8 +158,8 @@ void writeJson(const Value& v, const JsonOptions& o, int indent, std::string& ou
       out += std::isfinite(d) ? formatDouble(d) : "null";
       return;
     }
-    case Value::Type::String: writeJsonString(*v.string(), o.escapeSlashes, out); return;
-    case Value::Type::Data: writeJsonString(base64Encode(*v.data()), o.escapeSlashes, out); return;
+    case Value::Type::String: appendJsonString(*v.string(), o.escapeSlashes, out); return;
+    case Value::Type::Data: appendJsonString(base64Encode(*v.data()), o.escapeSlashes, out); return;
     case Value::Type::Date: out += formatDouble(v.date()->secondsSince1970); return;
     case Value::Type::Array: {
       const Array& a = v.asArray();
@@ -177,7 +181,7 @@ void writeJson(const Value& v, const JsonOptions& o, int indent, std::string& ou
         if (!first) out += ',';
         first = false;
         newline(indent + 1);
-        writeJsonString(k, o.escapeSlashes, out);
+        appendJsonString(k, o.escapeSlashes, out);
         out += o.pretty ? " : " : ":";
         writeJson(item, o, indent + 1, out);
       }

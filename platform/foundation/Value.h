@@ -145,6 +145,9 @@ class Value {
 std::int64_t parseLeadingInteger(std::string_view s);
 double parseLeadingDouble(std::string_view s);
 bool parseLeadingBool(std::string_view s);
+// Appends text as a quoted JSON string: quote, backslash and U+0000..U+001F escaped,
+// "/" too when asked; every other byte as it is.
+void appendJsonString(std::string_view text, bool escapeSlashes, std::string& out);
 // Shortest text that reads back as the same double ("0.1", "3", "1e+100").
 std::string formatDouble(double d);
 
