@@ -108,7 +108,18 @@ GWRpcWaitResult GWRpcClient::executeMethodWaiting(const GWRpcMethod& method,
                                                   const std::optional<GWValue::List>& params,
                                                   platform::Duration limit) {
   auto pending = std::make_shared<PendingCall>();
-  process_.singleton<platform::Dispatch>().globalQueue()->async([this, pending, method, params] {
+  // A call dropped unrun (the process is ending) must still release its waiter at once.
+  struct ReleaseOnDrop {
+    std::shared_ptr<PendingCall> pending;
+    ~ReleaseOnDrop() {
+      std::lock_guard<std::mutex> lock(pending->mutex);
+      if (pending->finished) return;
+      pending->finished = true;
+      pending->done.notify_all();
+    }
+  };
+  auto release = std::shared_ptr<ReleaseOnDrop>(new ReleaseOnDrop{pending});
+  process_.singleton<platform::Dispatch>().globalQueue()->async([this, pending, release, method, params] {
     GWRpcWaitResult outcome;
     outcome.answered = true;
     try {

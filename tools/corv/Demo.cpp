@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 
+#include "device/VAZezUzedivarIRE/Sources/ASSSecureSdk.h"
 #include "device/ovdid/ROZerari.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
@@ -70,6 +73,35 @@ class DemoAppDelegate : public platform::ApplicationDelegate {
   std::shared_ptr<platform::Window> window;
 };
 
+// One token task of the security module: fingerprint report to the gateway, sdid and
+// token back. False when no token came.
+bool obtainToken() {
+  struct Outcome {
+    std::mutex mutex;
+    std::optional<ASSTokenResult> result;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  ASSSecureSdk::initToken(0, platform::Value{{"tid", ""}, {"userid", ""}}, [outcome](const ASSTokenResult& result) {
+    std::lock_guard<std::mutex> lock(outcome->mutex);
+    outcome->result = result;
+  });
+  platform::mainLoop().runUntil(
+      [&] {
+        std::lock_guard<std::mutex> lock(outcome->mutex);
+        return outcome->result.has_value();
+      },
+      platform::seconds(40));
+  std::lock_guard<std::mutex> lock(outcome->mutex);
+  if (!outcome->result) {
+    step("security token: no answer");
+    return false;
+  }
+  bool obtained = !outcome->result->wkeyidToken.value_or("").empty();
+  step("security token: sdid " + outcome->result->wkeyid.value_or("") + ", token " +
+       (obtained ? "obtained" : "not obtained"));
+  return obtained;
+}
+
 }  // namespace
 
 int runDemo() {
@@ -108,6 +140,8 @@ int runDemo() {
     std::string ovdid = ROZerari::ovdid();
     step("device identifier (OVDID) " + ovdid);
     if (ovdid.size() != 24 || ovdid == ROZerari::kNoIdentifier || ovdid == ROZerari::kFailed) status = 1;
+
+    if (!obtainToken()) status = 1;
 
     app.enterBackground();
     app.moveToForeground();

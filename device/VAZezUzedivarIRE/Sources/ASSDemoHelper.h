@@ -1,0 +1,10 @@
+// ASSDemoHelper: where the security module's code reports an error: the message goes
+// to the module's error log (ASSLogger), written on the logger's queue. Thread-safe.
+#pragma once
+
+#include <string>
+
+class ASSDemoHelper {
+ public:
+  static void presentErrorOnDemo(std::string message);
+};

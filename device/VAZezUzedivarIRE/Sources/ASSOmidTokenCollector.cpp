@@ -1,0 +1,7 @@
+#include "device/VAZezUzedivarIRE/Sources/ASSOmidTokenCollector.h"
+
+std::optional<std::string> ASSOmidTokenCollector::initAsyncOmidToken(std::int32_t) { return getSecurityTokenResult(); }
+
+std::optional<std::string> ASSOmidTokenCollector::getSyncOmid() { return getSecurityTokenResult(); }
+
+std::optional<std::string> ASSOmidTokenCollector::getSecurityTokenResult() { return std::nullopt; }

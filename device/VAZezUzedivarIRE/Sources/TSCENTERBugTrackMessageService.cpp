@@ -1,0 +1,8 @@
+#include "device/VAZezUzedivarIRE/Sources/TSCENTERBugTrackMessageService.h"
+
+#include "device/rpc/GWClass.h"
+
+GWRpcWaitResult TSCENTERBugTrackMessageService::logCollect(const std::string& payload,
+                                                           platform::Duration waitLimit) {
+  return call(kCollectOperation, GWClass::textClass(), GWValue(payload), waitLimit);
+}

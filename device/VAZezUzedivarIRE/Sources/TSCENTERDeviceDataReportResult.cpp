@@ -1,0 +1,16 @@
+#include "device/VAZezUzedivarIRE/Sources/TSCENTERDeviceDataReportResult.h"
+
+using Result = TSCENTERDeviceDataReportResult;
+
+const GWClass& TSCENTERDeviceDataReportResult::gwClass() {
+  static const GWClass cls(GWClass::model<Result>({
+      GWProperty::field("sdid", &Result::sdid),
+      GWProperty::field("token", &Result::token),
+      GWProperty::field("currentTime", &Result::currentTime),
+      GWProperty::field("version", &Result::version),
+      GWProperty::field("wkeySwitch", &Result::wkeySwitch),
+      GWProperty::field("bugTrackSwitch", &Result::bugTrackSwitch),
+      GWProperty::field("appListVer", &Result::appListVer),
+  }));
+  return cls;
+}

@@ -1,0 +1,8 @@
+#include "device/VAZezUzedivarIRE/Sources/TSCENTERDeviceDataReportService.h"
+
+#include "device/VAZezUzedivarIRE/Sources/TSCENTERDeviceDataReportResult.h"
+
+GWRpcWaitResult TSCENTERDeviceDataReportService::reportStaticData(
+    const std::shared_ptr<TSCENTERDeviceDataReportRequest>& request, platform::Duration waitLimit) {
+  return call(kReportOperation, TSCENTERDeviceDataReportResult::gwClass(), GWValue(request), waitLimit);
+}

@@ -1,0 +1,20 @@
+// TSCENTERRpcService: base of the security-token service's client stubs. One service
+// method is one gateway operation with a one-element parameter list (the request, or
+// null without one), run by the default RPC client on the global queue while the
+// caller waits at most a given real time. Stateless; thread-safe.
+#pragma once
+
+#include <string>
+
+#include "device/rpc/GWRpcClient.h"
+#include "device/rpc/GWValue.h"
+#include "platform/dispatch/Clock.h"
+
+class GWClass;
+
+class TSCENTERRpcService {
+ protected:
+  // The result is decoded into `resultClass` (made known to the JSON decoder here).
+  static GWRpcWaitResult call(std::string operationType, const GWClass& resultClass, GWValue request,
+                              platform::Duration waitLimit);
+};
