@@ -1,0 +1,97 @@
+#include "orvipay/diagnostics/MQPTrackUtil.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "orvipay/diagnostics/MQPTrackModel.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
+
+namespace {
+constexpr const char* kTag = "MQPTrack";
+}
+
+namespace {
+
+std::filesystem::path cacheDir(const char* name) {
+  platform::FileManager& files = platform::FileManager::defaultManager();
+  std::filesystem::path dir = files.cachesDirectory() / name;
+  std::string error;
+  if (!files.fileExistsAtPath(dir) && !files.createDirectoryAtPath(dir, true, &error))
+    platform::log(kTag, std::string("cannot create ") + name + ": " + error);
+  return dir;
+}
+
+}  // namespace
+
+std::filesystem::path MQPTrackUtil::trackCachePath() { return cacheDir(kDirName); }
+
+std::filesystem::path MQPTrackUtil::crashCachePath() { return cacheDir(kCrashDirName); }
+
+std::string MQPTrackUtil::fileNameFor(const MQPTrackModel& record) {
+  return std::string(kFilePrefix) + record.logTime() + ".log";
+}
+
+std::filesystem::path MQPTrackUtil::pathWithFileName(const std::string& name) { return trackCachePath() / name; }
+
+bool MQPTrackUtil::isLogFileName(std::string_view name) { return name.starts_with(kFilePrefix); }
+
+bool MQPTrackUtil::writeTrackToPath(const MQPTrackModel& record, const std::filesystem::path& path) {
+  std::optional<platform::Bytes> archive = platform::KeyedArchive::archive(record.toValue());
+  std::string error = "not archivable";
+  // Non-atomic: a file torn by a dying process is not a record and is dropped later.
+  if (archive && platform::FileManager::defaultManager().writeToFile(path, *archive, false, &error)) return true;
+  platform::log(kTag, "cannot write " + path.filename().string() + ": " + error);
+  return false;
+}
+
+std::optional<std::string> MQPTrackUtil::writeTrackIntoFile(const MQPTrackModel& record) {
+  std::string name = fileNameFor(record);
+  if (!writeTrackToPath(record, pathWithFileName(name))) return std::nullopt;
+  return name;
+}
+
+std::optional<MQPTrackModel> MQPTrackUtil::readTrackFromPath(const std::filesystem::path& path) {
+  std::optional<platform::Bytes> data = platform::FileManager::defaultManager().contentsAtPath(path);
+  if (!data) return std::nullopt;
+  std::optional<platform::Value> root = platform::KeyedArchive::unarchive(*data);
+  if (!root) return std::nullopt;
+  return MQPTrackModel::fromValue(*root);
+}
+
+std::optional<MQPTrackModel> MQPTrackUtil::readTrackFromFile(const std::string& name) {
+  return readTrackFromPath(pathWithFileName(name));
+}
+
+std::string MQPTrackUtil::safeString(std::string_view text) {
+  if (text.empty()) return "-";
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case ',': out += "\xEF\xBC\x8C"; break;  // U+FF0C
+      case '^':
+      case '#': break;
+      case '[': out += "\xE3\x80\x90"; break;  // U+3010
+      case ']': out += "\xE3\x80\x91"; break;  // U+3011
+      case '(': out += "\xEF\xBC\x88"; break;  // U+FF08
+      case ')': out += "\xEF\xBC\x89"; break;  // U+FF09
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string MQPTrackUtil::formatTime(platform::TimePoint time) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+  const long offset = platform::DeviceInfo::current().timeZone().secondsFromGMT;
+  std::time_t seconds = static_cast<std::time_t>(ms / 1000) + offset;
+  std::tm tm{};
+  gmtime_r(&seconds, &tm);
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d:%03d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
+  return buf;
+}

@@ -1,0 +1,107 @@
+// Crash capture in a forked child: the child crashes on purpose while a transaction
+// runs; the parent reads what it left and sends it at the next transaction start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+#include "orvipay/diagnostics/MQPCrashHandler.h"
+#include "orvipay/diagnostics/MQPTrackUtil.h"
+#include "platform/dispatch/RunLoop.h"
+#include "tests/orvipay/diagnostics/DiagnosticsFixture.h"
+
+namespace {
+
+using orvtest::DiagnosticsFixture;
+
+class MQPCrashHandlerTest : public DiagnosticsFixture {
+ protected:
+  // Runs `crash` in a forked child; true when the child did not end normally.
+  static bool crashesInChild(const std::function<void()>& crash) {
+    pid_t pid = fork();
+    if (pid == 0) {
+      crash();
+      _exit(0);  // the crash did not end the child
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+    return !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+};
+
+// Signals are raised rather than provoked: a real fault under the address sanitizer
+// meets its own handler first, and raise() reaches ours the same way in both builds.
+// Under the sanitizer the child's report of the re-raised signal is expected: it shows
+// the chain reached the handler that was there before ours.
+TEST_F(MQPCrashHandlerTest, FatalSignalsLeaveACrashTrackThatIsSentAtTheNextStart) {
+  for (int signal : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+    SCOPED_TRACE(signal);
+    gateway.cashier().clearCalls();
+    manager().transactionWillStart("trade_no=\"CRASH\"");
+    ASSERT_TRUE(MQPCrashHandler::isTracking());
+    settle(0);
+    EXPECT_TRUE(crashesInChild([signal] { raise(signal); }));
+    manager().transactionDidFinish();  // the parent goes on, the child's note stays
+    EXPECT_FALSE(MQPCrashHandler::isTracking());
+
+    manager().transactionWillStart("trade_no=\"AFTER\"");
+    settle(1);
+    ASSERT_EQ(uploads().size(), 1u);
+    const std::string text = uploads()[0];
+    EXPECT_NE(text.find("(CRASH,-,-,-,-,-,-)"), std::string::npos);
+    EXPECT_NE(text.find("(cs," + MQPCrashHandler::signalMessage(signal) + ",（"), std::string::npos) << text;
+    manager().transactionDidFinish();
+  }
+}
+
+TEST_F(MQPCrashHandlerTest, AnUncaughtExceptionIsRecordedBeforeThePreviousHandlerEndsTheProcess) {
+  manager().transactionWillStart("trade_no=\"EXC\"");
+  settle(0);
+  EXPECT_TRUE(crashesInChild([] {
+    try {
+      throw std::runtime_error("bad state, (x)");
+    } catch (...) {
+      std::terminate();
+    }
+  }));
+  manager().transactionDidFinish();
+  ASSERT_EQ(logFiles().size(), 1u);
+  std::optional<MQPTrackModel> record = MQPTrackUtil::readTrackFromFile(logFiles()[0]);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->orderInfo(), "(EXC,-,-,-,-,-,-)");
+  EXPECT_EQ(record->errorTrack().rfind("cs,std::runtime_error,bad state\xEF\xBC\x8C \xEF\xBC\x88x\xEF\xBC\x89 ", 0), 0u)
+      << record->errorTrack();
+
+  manager().transactionWillStart("trade_no=\"AFTER\"");
+  settle(1);
+  EXPECT_TRUE(logFiles().empty());
+  manager().transactionDidFinish();
+}
+
+void customHandler(int) {}
+
+TEST_F(MQPCrashHandlerTest, StopRestoresThePreviousHandlers) {
+  struct sigaction mine {};
+  mine.sa_handler = customHandler;
+  sigemptyset(&mine.sa_mask);
+  struct sigaction saved {};
+  ASSERT_EQ(sigaction(SIGFPE, &mine, &saved), 0);
+  std::terminate_handler terminate = std::get_terminate();
+
+  manager().transactionWillStart("trade_no=\"T\"");
+  struct sigaction during {};
+  sigaction(SIGFPE, nullptr, &during);
+  EXPECT_NE(during.sa_handler, customHandler);
+  EXPECT_NE(std::get_terminate(), terminate);
+  manager().transactionDidFinish();
+
+  struct sigaction after {};
+  sigaction(SIGFPE, nullptr, &after);
+  EXPECT_EQ(after.sa_handler, customHandler);
+  EXPECT_EQ(std::get_terminate(), terminate);
+  sigaction(SIGFPE, &saved, nullptr);
+}
+
+}  // namespace
