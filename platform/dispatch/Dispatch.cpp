@@ -70,6 +70,17 @@ void Dispatch::shutdown() {
     threads.swap(poolThreads_);
   }
   poolWake_.notify_all();
+  // A worker still running may be waiting for the main queue (a sync call); the main
+  // thread keeps serving it until every worker has left, or the join would never end.
+  if (isMainThread()) {
+    std::unique_lock<std::mutex> lock(poolMutex_);
+    while (runningWorkers_ > 0) {
+      lock.unlock();
+      main_->drain();
+      lock.lock();
+      poolWake_.wait_for(lock, std::chrono::milliseconds(1));
+    }
+  }
   for (auto& t : threads) t.join();
 }
 
@@ -77,10 +88,12 @@ void Dispatch::submitToPool(std::function<void()> fn) {
   std::lock_guard<std::mutex> lock(poolMutex_);
   if (poolStopping_) return;
   poolTasks_.push_back(std::move(fn));
-  if (idleWorkers_ == 0 && poolThreads_.size() < kMaxPoolThreads)
+  if (idleWorkers_ == 0 && poolThreads_.size() < kMaxPoolThreads) {
+    ++runningWorkers_;
     poolThreads_.emplace_back([this] { poolWorker(); });
-  else
+  } else {
     poolWake_.notify_one();
+  }
 }
 
 void Dispatch::poolWorker() {
@@ -90,7 +103,11 @@ void Dispatch::poolWorker() {
     ++idleWorkers_;
     poolWake_.wait(lock, [&] { return poolStopping_ || !poolTasks_.empty(); });
     --idleWorkers_;
-    if (poolStopping_) return;
+    if (poolStopping_) {
+      --runningWorkers_;
+      poolWake_.notify_all();
+      return;
+    }
     auto fn = std::move(poolTasks_.front());
     poolTasks_.pop_front();
     lock.unlock();

@@ -85,6 +85,7 @@ class Dispatch {
   std::deque<std::function<void()>> poolTasks_;
   std::vector<std::thread> poolThreads_;
   int idleWorkers_ = 0;
+  int runningWorkers_ = 0;  // started and not yet returned
   bool poolStopping_ = false;
 };
 

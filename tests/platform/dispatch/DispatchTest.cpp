@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/dispatch/RunLoop.h"
@@ -126,4 +127,19 @@ TEST(Dispatch, RealClockTimerFiresAndProcessEndsCleanly) {
   // Pending work and timers are dropped when the process ends.
   after(seconds(100), [] {});
   globalQueue()->async([] {});
+}
+
+TEST(Dispatch, EndingTheProcessServesAWorkerWaitingOnTheMainQueue) {
+  std::atomic<bool> started{false};
+  std::atomic<bool> finished{false};
+  {
+    corvtest::TestProcess tp;
+    globalQueue()->async([&] {
+      started = true;
+      mainQueue()->sync([] {});
+      finished = true;
+    });
+    while (!started) std::this_thread::yield();
+  }  // the process ends here, with the worker waiting on the main queue
+  EXPECT_TRUE(finished);
 }
