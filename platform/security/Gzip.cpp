@@ -33,6 +33,20 @@ std::size_t gzipSizeHint(ByteView data, Gzip::Format format, std::size_t cap) {
 
 }  // namespace
 
+namespace {
+
+// zlib counts in 32-bit units: the input goes in by slices once the last one is used up.
+void feedInput(z_stream& zs, const std::uint8_t*& in, std::size_t& inLeft) {
+  if (zs.avail_in != 0 || inLeft == 0) return;
+  std::size_t take = std::min(inLeft, kSlice);
+  zs.next_in = const_cast<Bytef*>(in);
+  zs.avail_in = static_cast<uInt>(take);
+  in += take;
+  inLeft -= take;
+}
+
+}  // namespace
+
 CodecResult<Bytes> Gzip::compress(ByteView data, Format format, int level) {
   int windowBits = format == Format::AutoDetect ? static_cast<int>(Format::Gzip) : static_cast<int>(format);
   z_stream zs{};
@@ -44,13 +58,7 @@ CodecResult<Bytes> Gzip::compress(ByteView data, Format format, int level) {
   std::size_t inLeft = data.size();
   std::size_t produced = 0;
   for (;;) {
-    if (zs.avail_in == 0 && inLeft > 0) {
-      std::size_t take = std::min(inLeft, kSlice);
-      zs.next_in = const_cast<Bytef*>(in);
-      zs.avail_in = static_cast<uInt>(take);
-      in += take;
-      inLeft -= take;
-    }
+    feedInput(zs, in, inLeft);
     if (produced == out.size()) out.resize(out.size() * 2);
     zs.next_out = out.data() + produced;
     zs.avail_out = static_cast<uInt>(std::min(out.size() - produced, kSlice));
@@ -87,13 +95,7 @@ CodecResult<Bytes> Gzip::inflate(ByteView data, Format format, std::size_t maxOu
   std::size_t produced = 0;
   std::string failure;
   for (;;) {
-    if (zs.avail_in == 0 && inLeft > 0) {
-      std::size_t take = std::min(inLeft, kSlice);
-      zs.next_in = const_cast<Bytef*>(in);
-      zs.avail_in = static_cast<uInt>(take);
-      in += take;
-      inLeft -= take;
-    }
+    feedInput(zs, in, inLeft);
     if (produced == out.size()) {
       if (out.size() >= cap) {
         failure = "inflate: output exceeds the limit of " + std::to_string(maxOutput) + " bytes";

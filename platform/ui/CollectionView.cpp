@@ -11,10 +11,7 @@ CollectionView::CollectionView(Rect frame, CollectionViewFlowLayout layout) : Sc
 
 void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate) {
   delegate_ = delegate;
-  if (auto d = delegate.lock())
-    ScrollView::setDelegate(std::shared_ptr<ScrollViewDelegate>(d));
-  else
-    ScrollView::setDelegate({});
+  ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate.lock()));
 }
 
 void CollectionView::registerClass(CellFactory factory, const std::string& reuseIdentifier) {
@@ -22,12 +19,7 @@ void CollectionView::registerClass(CellFactory factory, const std::string& reuse
 }
 
 void CollectionView::registerNib(const std::string& nibName, const std::string& reuseIdentifier) {
-  factories_[reuseIdentifier] = [nibName](const std::string&) -> std::shared_ptr<CollectionViewCell> {
-    for (auto& object : Nib::loadNibNamed(nibName))
-      if (auto cell = std::dynamic_pointer_cast<CollectionViewCell>(object)) return cell;
-    log("ui", "nib '" + nibName + "' holds no collection view cell");
-    return nullptr;
-  };
+  factories_[reuseIdentifier] = [nibName](const std::string&) { return Nib::loadFirstOfType<CollectionViewCell>(nibName); };
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(

@@ -41,4 +41,6 @@ std::vector<std::shared_ptr<View>> Nib::loadNibNamed(const std::string& name, Re
   return objects;
 }
 
+void Nib::logNoObjectOfType(const std::string& name) { log("ui", "nib '" + name + "' holds no view of the kind asked for"); }
+
 }  // namespace platform

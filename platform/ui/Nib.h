@@ -24,6 +24,17 @@ class Nib {
   static bool exists(const std::string& name);
   // The nib's top-level views; empty (and logged) when no nib has that name.
   static std::vector<std::shared_ptr<View>> loadNibNamed(const std::string& name, Responder* owner = nullptr);
+  // The first top-level view of type T (a list's cell nib); null, and logged, when none is.
+  template <class T>
+  static std::shared_ptr<T> loadFirstOfType(const std::string& name) {
+    for (auto& object : loadNibNamed(name))
+      if (auto typed = std::dynamic_pointer_cast<T>(object)) return typed;
+    logNoObjectOfType(name);
+    return nullptr;
+  }
+
+ private:
+  static void logNoObjectOfType(const std::string& name);
 };
 
 }  // namespace platform

@@ -18,10 +18,7 @@ TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), styl
 
 void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
   delegate_ = delegate;
-  if (auto d = delegate.lock())
-    ScrollView::setDelegate(std::shared_ptr<ScrollViewDelegate>(d));
-  else
-    ScrollView::setDelegate({});
+  ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate.lock()));
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view) {
@@ -41,12 +38,7 @@ void TableView::registerClass(CellFactory factory, const std::string& reuseIdent
 }
 
 void TableView::registerNib(const std::string& nibName, const std::string& reuseIdentifier) {
-  factories_[reuseIdentifier] = [nibName](const std::string&) -> std::shared_ptr<TableViewCell> {
-    for (auto& object : Nib::loadNibNamed(nibName))
-      if (auto cell = std::dynamic_pointer_cast<TableViewCell>(object)) return cell;
-    log("ui", "nib '" + nibName + "' holds no table view cell");
-    return nullptr;
-  };
+  factories_[reuseIdentifier] = [nibName](const std::string&) { return Nib::loadFirstOfType<TableViewCell>(nibName); };
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier) {
