@@ -118,8 +118,11 @@ GWRpcWaitResult GWRpcClient::executeMethodWaiting(const GWRpcMethod& method,
       pending->done.notify_all();
     }
   };
+  // Only the call holds the releaser: a queue that refuses the call (the process is
+  // ending) destroys it at once and the wait below ends.
   auto release = std::shared_ptr<ReleaseOnDrop>(new ReleaseOnDrop{pending});
-  process_.singleton<platform::Dispatch>().globalQueue()->async([this, pending, release, method, params] {
+  process_.singleton<platform::Dispatch>().globalQueue()->async(
+      [this, pending, release = std::move(release), method, params] {
     GWRpcWaitResult outcome;
     outcome.answered = true;
     try {

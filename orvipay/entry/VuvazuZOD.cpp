@@ -42,6 +42,17 @@ void VuvazuZOD::setSeams(Seams seams) {
   seams_ = std::move(seams);
 }
 
+VuvazuZOD::Seams VuvazuZOD::seams() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (seams_) return *seams_;
+  }
+  Seams made = productionSeams();
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!seams_) seams_ = std::move(made);
+  return *seams_;
+}
+
 // Entry and guard ---------------------------------------------------------------------
 
 void VuvazuZOD::payOrder(const std::string& order, const std::string& fromScheme, ResultBlock callback) {
@@ -110,11 +121,7 @@ void VuvazuZOD::payWithType(std::string type, const std::string& order, const st
   if (order.rfind(APayOrderString::kNewExternalInfo, 0) != 0) sentOrder = BizContext::appendBizContextIntoOrderStr(order);
 
   ResultBlock result = resultBlock();
-  Seams seams;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    seams = seams_;
-  }
+  Seams seams = this->seams();
   if (seams.transactionWillStart) seams.transactionWillStart(sentOrder);
   defaults_.setObject(APayOrderString::is12306(sentOrder), Keys::kIs12306);
 
@@ -195,12 +202,11 @@ void VuvazuZOD::callbackWithResult(platform::Value result) {
     result = APayResultParser::urlPayResult(result, defaults_.stringForKey(Keys::kReturnUrl).value_or(""),
                                             defaults_.stringForKey(Keys::kSuccessReturnUrl).value_or(""));
   ResultBlock pending;
-  Seams seams;
+  Seams seams = this->seams();
   {
     std::lock_guard<std::mutex> lock(mutex_);
     pending = std::move(completionBlock_);
     completionBlock_ = nullptr;
-    seams = seams_;
   }
   cleanData();
   if (seams.transactionDidFinish) seams.transactionDidFinish();

@@ -16,6 +16,15 @@ std::string readText(const platform::Value& config, const char* key) {
   return {};
 }
 
+std::vector<std::string> readTexts(const platform::Value& config, const char* key) {
+  std::vector<std::string> texts;
+  if (const platform::Value& list = config[key]; list.isArray())
+    for (const platform::Value& v : list.asArray())
+      if (v.isString() && !v.string()->empty()) texts.push_back(*v.string());
+  if (texts.empty()) platform::log(kTag, std::string("orvipay.plist has no ") + key);
+  return texts;
+}
+
 }  // namespace
 
 APayBuildConfig::APayBuildConfig(platform::Process& process) {
@@ -32,6 +41,11 @@ APayBuildConfig::APayBuildConfig(platform::Process& process) {
   }
   publicKey_ = readText(config, kPublicKeyKey);
   appStoreURL_ = readText(config, kAppStoreURLKey);
+  expressAppStoreURL_ = readText(config, kExpressAppStoreURLKey);
+  wapGatewayHost_ = readText(config, kWapGatewayHostKey);
+  mobileCashierHost_ = readText(config, kMobileCashierHostKey);
+  tradePayHosts_ = readTexts(config, kTradePayHostsKey);
+  successPageURL_ = readText(config, kSuccessPageURLKey);
 }
 
 APayBuildConfig& APayBuildConfig::current() { return platform::Process::current().singleton<APayBuildConfig>(); }

@@ -15,6 +15,7 @@
 #include "device/rpc/GWRpcOperation.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/Sync.h"
 #include "platform/foundation/Log.h"
 
 namespace {
@@ -202,6 +203,27 @@ TEST_F(GWRpcClientTest, AnAnswerAfterTheCallerStoppedWaitingIsDroppedSafely) {
   // thread, so the outcome has been written, into the call's own state, when this returns.
   app.relaunch();
   EXPECT_TRUE(log.contains("op.late answered after its caller stopped waiting"));
+}
+
+// A task still running while its process ends makes a waiting call: the ending queue
+// refuses it, and the task must go on at once, not after its whole time limit.
+TEST_F(GWRpcClientTest, ACallTheEndingProcessRefusesReleasesItsWaiter) {
+  auto started = std::make_shared<platform::Semaphore>();
+  auto gate = std::make_shared<platform::Semaphore>();
+  auto outcome = std::make_shared<std::optional<bool>>();
+  platform::globalQueue()->async([started, gate, outcome] {
+    started->signal();
+    gate->wait();
+    *outcome = GWRpcClient::defaultClient()
+                   .executeMethodWaiting(textMethod("op.refused"), GWValue::List{}, seconds(600))
+                   .answered;
+  });
+  started->wait();
+  // Runs only once the process is ending: its main queue is served while workers finish.
+  platform::mainQueue()->async([gate] { gate->signal(); });
+  app.relaunch();
+  ASSERT_TRUE(outcome->has_value());
+  EXPECT_FALSE(**outcome);
 }
 
 TEST_F(GWRpcClientTest, APromptAnswerToABoundedWaitIsSeenFailuresIncluded) {

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <spawn.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "orvipay/diagnostics/MQPCrashHandler.h"
 #include "orvipay/diagnostics/MQPTrackUtil.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Process.h"
 #include "tests/orvipay/diagnostics/DiagnosticsFixture.h"
 
 namespace {
@@ -56,17 +63,47 @@ TEST_F(MQPCrashHandlerTest, FatalSignalsLeaveACrashTrackThatIsSentAtTheNextStart
   }
 }
 
+// The exception's path allocates (the record is archived at once), and a child forked
+// from this threaded test could inherit an allocator lock held by another thread: the
+// child is a fresh run of this program instead, on this test's device and bundle.
+constexpr const char* kChildDevice = "CORV_CRASH_CHILD_DEVICE";
+constexpr const char* kChildBundle = "CORV_CRASH_CHILD_BUNDLE";
+
+TEST(MQPCrashHandlerChild, ThrowsDuringATransaction) {
+  const char* device = std::getenv(kChildDevice);
+  const char* bundle = std::getenv(kChildBundle);
+  if (!device || !bundle) GTEST_SKIP() << "the child run of AnUncaughtException...";
+  platform::ProcessOptions options;
+  options.deviceRoot = device;
+  options.bundleDir = bundle;
+  options.bundleId = orvtest::EntryTestHost::kBundleId;
+  platform::Process process(options);
+  platform::Process::Scope scope(process);
+  MQPTrackManager::shared().transactionWillStart("trade_no=\"EXC\"");
+  try {
+    throw std::runtime_error("bad state, (x)");
+  } catch (...) {
+    std::terminate();
+  }
+}
+
 TEST_F(MQPCrashHandlerTest, AnUncaughtExceptionIsRecordedBeforeThePreviousHandlerEndsTheProcess) {
-  manager().transactionWillStart("trade_no=\"EXC\"");
-  settle(0);
-  EXPECT_TRUE(crashesInChild([] {
-    try {
-      throw std::runtime_error("bad state, (x)");
-    } catch (...) {
-      std::terminate();
-    }
-  }));
-  manager().transactionDidFinish();
+  const std::string device = host.app.process().deviceRoot().string();
+  const std::string bundle = host.app.bundleDir().string();
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = "--gtest_filter=MQPCrashHandlerChild.ThrowsDuringATransaction";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  std::vector<std::string> env = {std::string(kChildDevice) + "=" + device, std::string(kChildBundle) + "=" + bundle};
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, self.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the exception did not end the child";
+
   ASSERT_EQ(logFiles().size(), 1u);
   std::optional<MQPTrackModel> record = MQPTrackUtil::readTrackFromFile(logFiles()[0]);
   ASSERT_TRUE(record);

@@ -122,6 +122,7 @@ TEST(WalletLaunchTest, OrdersThatCarryTheirOwnContextOrAreNotForTheWalletGoAsThe
 
 TEST(WalletLaunchTest, WithoutWalletOrCashierTheOrderEndsAsNoWalletInstalled) {
   orvtest::EntryTestHost host;
+  host.facade().setSeams({});
   host.pay("a=1");
   ASSERT_EQ(host.results.size(), 1u);
   EXPECT_EQ(host.results[0], (Value{{"memo", "未装钱包客户端"}, {"result", ""}, {"resultStatus", "4000"}}));

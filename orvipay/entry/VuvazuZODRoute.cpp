@@ -1,0 +1,101 @@
+// The facade's side of the cashier gateway: the production seams and the routing of
+// the gateway's answer.
+#include "orvipay/cashier/APayCashierError.h"
+#include "orvipay/cashier/APayProcessor.h"
+#include "orvipay/diagnostics/MQPTrackManager.h"
+#include "orvipay/entry/VuvazuZOD.h"
+#include "orvipay/h5/MQPWebService.h"
+#include "orvipay/route/APayRoute.h"
+#include "orvipay/views/APayAlertView.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
+
+namespace {
+
+using platform::Value;
+
+constexpr const char* kTag = "VuvazuZOD";
+
+}  // namespace
+
+VuvazuZOD::Seams VuvazuZOD::productionSeams() {
+  Seams seams;
+  MQPTrackManager::wire(seams);
+  APayProcessor::wire(seams);
+  std::shared_ptr<APayProcessor> processor = APayProcessor::defaultProcessor();
+  processor->setTracks(MQPTrackManager::processorTracks());
+  route()->webService->onBusinessError = [](const std::string& error, const std::string& detail) {
+    MQPTrackManager::shared().onTrackBizError(error, detail);
+  };
+  std::weak_ptr<VuvazuZOD> weak = weak_from_this();
+  std::weak_ptr<APayProcessor> weakProcessor = processor;
+  seams.cashierRequest = [weak, weakProcessor](const std::string& order, ResultBlock result) {
+    auto processor = weakProcessor.lock();
+    if (!processor) return;
+    processor->processOrder(order, [weak, result = std::move(result)](const Value& answer) {
+      if (auto self = weak.lock()) self->handleRouteConfig(answer, result);
+    });
+  };
+  return seams;
+}
+
+std::shared_ptr<APayProcessor> VuvazuZOD::processor() {
+  seams();  // the processor reports to the diagnostics from its first request on
+  return APayProcessor::defaultProcessor();
+}
+
+std::shared_ptr<APayRoute> VuvazuZOD::route() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!route_) route_ = APayRoute::make();
+  return route_;
+}
+
+unsigned long long VuvazuZOD::routeTypeWithConfig(std::string_view command) {
+  if (command == "orvminipayauth") return APayRoute::kRouteOrvipay;
+  if (command == "safepay") return APayRoute::kRouteSafepay;
+  return APayRoute::kRouteWap;
+}
+
+void VuvazuZOD::handleRouteConfig(const Value& answer, ResultBlock block) {
+  if (Value error = APayCashierError::errorOf(answer); error.isDictionary()) {
+    const bool busy = error["code"].intValue() == APayCashierError::kBusyCode;
+    if (block)
+      block(Value{{"memo", error["description"].stringValue()}, {"result", ""}, {"resultStatus", busy ? "4000" : "6002"}});
+    return;
+  }
+  const std::string command = answer["command"].stringValue();
+  if (command == "confirm") {
+    showConfirm(answer["confirm_param"]);
+    if (block) block(Value{{"memo", "需要下载钱包"}, {"result", ""}, {"resultStatus", "4000"}});
+    return;
+  }
+  const unsigned long long type = routeTypeWithConfig(command);
+  Value externInfo;
+  if (type == APayRoute::kRouteWap) {
+    const Value& params = answer["params"];
+    externInfo = Value{{"url", answer["url"].stringValue()}, {"params", params.isNone() ? Value("") : params}};
+  }
+  route()->callWithInfo(executingOrderStr(), schemeStr(), type, externInfo, std::move(block));
+}
+
+// The dialog outlives the transaction it ended: its actions travel with it (as its
+// context) so the player's later tap still finds them.
+void VuvazuZOD::showConfirm(const Value& param) {
+  auto alert = std::make_shared<APayAlertView>(param["title"].stringValue(), param["message"].stringValue(),
+                                               std::static_pointer_cast<APayAlertViewDelegate>(shared_from_this()),
+                                               param["cancel"].stringValue(), std::vector<std::string>{});
+  const std::int64_t ok = alert->actionWithTitle(param["ok"].stringValue(), platform::AlertActionStyle::Default);
+  alert->context = Value{{"ok_index", ok}, {"ok_action", param["ok_action"]}, {"cancel_action", param["cancel_action"]}};
+  alert->show();
+}
+
+void VuvazuZOD::alertView(APayAlertView& alert, std::int64_t clickedButtonAtIndex) {
+  const Value& ok = alert.context["ok_index"];
+  if (ok.isNone() || clickedButtonAtIndex != ok.intValue()) return;
+  const Value& action = alert.context["ok_action"];
+  if (action["command"].stringValue() != "download") return;
+  const std::string url = action["url"].stringValue();
+  platform::Application::sharedApplication().openURL(url, {}, [url](bool opened) {
+    if (!opened) platform::log(kTag, "the confirm dialog's download address did not open: " + url);
+  });
+}
