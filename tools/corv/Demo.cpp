@@ -20,7 +20,11 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "sim/gateway/GatewaySim.h"
+#include "orvipay/entry/VuvazuZOD.h"
+#include "platform/foundation/URL.h"
+#include "sim/cashier/MobileGatewaySim.h"
+#include "sim/h5/H5CashierSite.h"
+#include "tools/corv/PaymentRoads.h"
 
 namespace corv {
 
@@ -44,8 +48,12 @@ bool writeBundle(const fs::path& bundle, const platform::Value& servers) {
     step("cannot copy the resources: " + ec.message());
     return false;
   }
-  platform::Value info = {{"CFBundleIdentifier", "com.corv.game"}, {"CFBundleShortVersionString", "1.0"},
-                          {"CFBundleDisplayName", "Corv"}};
+  platform::Value info = {
+      {"CFBundleIdentifier", "com.corv.game"},
+      {"CFBundleShortVersionString", "1.0"},
+      {"CFBundleVersion", "1"},
+      {"CFBundleDisplayName", "Corv"},
+      {"CFBundleURLTypes", platform::Value::array({platform::Value{{"CFBundleURLSchemes", platform::Value::array({kDemoScheme})}}})}};
   for (auto& [name, value] : std::initializer_list<std::pair<const char*, platform::Value>>{
            {"Info.plist", info}, {"servers.plist", servers}}) {
     auto bytes = platform::PropertyList::write(value, platform::PropertyListFormat::XML);
@@ -57,7 +65,8 @@ bool writeBundle(const fs::path& bundle, const platform::Value& servers) {
   return true;
 }
 
-// The empty application: one window whose root controller shows the game's name.
+// The application: one window whose root controller shows the game's name; the
+// wallet's return URLs go to the payment SDK.
 class DemoAppDelegate : public platform::ApplicationDelegate {
  public:
   bool didFinishLaunchingWithOptions(platform::Application&, const platform::Value&) override {
@@ -68,6 +77,12 @@ class DemoAppDelegate : public platform::ApplicationDelegate {
     root->view()->addSubview(title);
     window->setRootViewController(root);
     window->makeKeyAndVisible();
+    return true;
+  }
+  bool openURL(platform::Application&, const std::string& url, const platform::Value&) override {
+    auto parsed = platform::URL::parse(url);
+    if (!parsed || parsed->host() != "safepay") return false;
+    VuvazuZOD::defaultService().processOrderWithPaymentResult(url, nullptr);
     return true;
   }
   std::shared_ptr<platform::Window> window;
@@ -108,7 +123,7 @@ int runDemo() {
   fs::path root = fs::temp_directory_path() / ("corv-demo-" + std::to_string(::getpid()));
   fs::remove_all(root);
 
-  sim::GatewaySim gateway;
+  sim::MobileGatewaySim gateway;
   if (!gateway.start()) {
     step("the gateway simulator did not start");
     return 1;
@@ -121,7 +136,7 @@ int runDemo() {
   options.bundleId = "com.corv.game";
   platform::Value servers = {{"gateway.mgw", gateway.gatewayURL()},
                              {"orvipay.mgw", gateway.gatewayURL()},
-                             {"orvipay.sdklog", gateway.url("/sdklog.do")},
+                             {"orvipay.sdklog", gateway.logURL()},
                              {"ovdid.aid", gateway.baseURL()}};
   if (!writeBundle(options.bundleDir, servers)) return 1;
   step("bundle written to " + options.bundleDir.string());
@@ -142,6 +157,11 @@ int runDemo() {
     if (ovdid.size() != 24 || ovdid == ROZerari::kNoIdentifier || ovdid == ROZerari::kFailed) status = 1;
 
     if (!obtainToken()) status = 1;
+
+    {
+      sim::H5CashierSite site;
+      if (!playPaymentRoads(gateway, site)) status = 1;
+    }
 
     app.enterBackground();
     app.moveToForeground();

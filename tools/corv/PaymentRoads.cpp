@@ -1,0 +1,84 @@
+#include "tools/corv/PaymentRoads.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "orvipay/entry/VuvazuZOD.h"
+#include "orvipay/h5/MQPWebService.h"
+#include "orvipay/route/APayRoute.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Process.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+#include "sim/cashier/MobileGatewaySim.h"
+#include "sim/h5/H5CashierSite.h"
+#include "sim/wallet/WalletApp.h"
+
+namespace corv {
+
+namespace {
+
+constexpr const char* kOrder =
+    R"(partner="2088102169"&seller_id="shop@corv.example"&out_trade_no="CORV-0001"&subject="60 gems")"
+    R"(&total_fee="6.00"&notify_url="https://corv.example/notify"&service="mobile.securitypay.pay")";
+
+void step(const std::string& text) {
+  std::printf("[demo] %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+// Pays the order and waits for its result; the optional `during` runs once `ready`
+// holds (the payment waits on the player there).
+std::optional<platform::Value> pay(const std::function<bool()>& ready = {}, const std::function<void()>& during = {}) {
+  auto result = std::make_shared<std::optional<platform::Value>>();
+  VuvazuZOD::defaultService().payOrder(kOrder, kDemoScheme, [result](const platform::Value& r) { *result = r; });
+  if (ready) {
+    if (!platform::mainLoop().runUntil(ready, platform::seconds(20))) return std::nullopt;
+    during();
+  }
+  platform::mainLoop().runUntil([&] { return result->has_value(); }, platform::seconds(20));
+  return *result;
+}
+
+bool report(const char* road, const std::optional<platform::Value>& result) {
+  if (!result) {
+    step(std::string(road) + ": no result");
+    return false;
+  }
+  step(std::string(road) + ": result " + result->toJSON());
+  return (*result)["resultStatus"].stringValue() == "9000";
+}
+
+}  // namespace
+
+bool playPaymentRoads(sim::MobileGatewaySim& gateway, sim::H5CashierSite& site) {
+  bool paid = true;
+  {
+    sim::WalletApp wallet(platform::Process::current());
+    wallet.setScript({.outcome = sim::WalletApp::Outcome::Paid});
+    step("payment 1: the wallet app is installed; paying " + std::string(kOrder));
+    paid = report("payment 1 (wallet)", pay()) && paid;
+    if (!wallet.launches().empty()) step("the wallet was opened with " + wallet.launches()[0].url.substr(0, 80) + "...");
+  }
+  // The next order may go only after the two-second repeat guard.
+  platform::mainLoop().runUntil([] { return !VuvazuZOD::defaultService().stopPayIn2S(); }, platform::seconds(5));
+
+  gateway.cashier().setH5CashierURL(site.cashierUrl());
+  step("payment 2: no wallet on the device; the cashier gateway routes the order");
+  MQPWebService& cashier = *VuvazuZOD::defaultService().route()->webService;
+  auto opened = [&] { return cashier.isOpen() && site.lastPage() != nullptr; };
+  std::optional<platform::Value> result = pay(opened, [&] {
+    platform::mainLoop().runUntil([] { return false; }, platform::seconds(0.6));  // the cashier slides in
+    if (auto key = platform::Application::sharedApplication().keyWindow())
+      step("the H5 cashier is open:\n" + key->describe());
+    step("the player pays on the cashier page");
+    site.lastPage()->payThroughNativeFunc("9000", "支付成功", "out_trade_no=CORV-0001&success=true");
+  });
+  paid = report("payment 2 (H5 cashier)", result) && paid;
+  step("the gateway saw " + std::to_string(gateway.cashier().calls().size()) + " cashier requests");
+  return paid;
+}
+
+}  // namespace corv
