@@ -90,7 +90,11 @@ void APayRoute::callWithWapUrl(const std::string& url, const Value& params) {
   }
   options.h5mode = stringSetting(Keys::kPaymentType).empty() ? 1 : 0;
   MQPTrackManager::shared().onTrackWarn("calledH5pay", "");
-  if (!webService->openCashier(url, options)) platform::log(kTag, "the H5 cashier did not open: " + url);
+  if (webService->openCashier(url, options)) return;
+  // A page that cannot open ends the payment as a cashier closed without a result,
+  // rather than leaving it waiting for a close that never comes.
+  platform::log(kTag, "the H5 cashier did not open: " + url);
+  webServiceCloseWithParams(*webService, Value());
 }
 
 void APayRoute::authWithInfo(const APayAuthInfo& info, unsigned long long type, const Value& externInfo,
@@ -102,7 +106,11 @@ void APayRoute::authWithInfo(const APayAuthInfo& info, unsigned long long type, 
     authByPortalWithInfo(info);
 }
 
-void APayRoute::authByWapWithInfo(const APayAuthInfo&, const std::string& url) { webService->openWithUrl(url, 1); }
+void APayRoute::authByWapWithInfo(const APayAuthInfo&, const std::string& url) {
+  if (webService->openWithUrl(url, 1)) return;
+  platform::log(kTag, "the web auth page did not open: " + url);
+  webServiceCloseWithParams(*webService, Value());
+}
 
 void APayRoute::authByPortalWithInfo(const APayAuthInfo& info) {
   platform::Application::sharedApplication().openURL(APayAuthInfo::portalAuthURL(info));

@@ -116,6 +116,14 @@ TEST_F(APayRouteTest, EachAnswerEndsInItsResultOrOpensItsApp) {
   EXPECT_EQ(sentOrders.size(), 6u);
 }
 
+TEST_F(APayRouteTest, AnH5AnswerWithoutAPageEndsThePayment) {
+  answer = Value{{"command", "wappay"}, {"url", ""}};
+  pay();
+  EXPECT_FALSE(cashier().isOpen());
+  ASSERT_EQ(host.results.size(), 1u);
+  EXPECT_EQ(host.results[0], (Value{{"result", ""}, {"memo", ""}, {"resultStatus", "6001"}}));
+}
+
 TEST_F(APayRouteTest, RouteTypesAndAnUnknownType) {
   EXPECT_EQ(VuvazuZOD::routeTypeWithConfig("orvminipayauth"), 1u);
   EXPECT_EQ(VuvazuZOD::routeTypeWithConfig("safepay"), 2u);
