@@ -110,9 +110,8 @@ void VuvazuZOD::authWithInfo(const APayAuthInfo& info, ResultBlock callback) {
       platform::log(kTag, "web auth answer without a page dropped");
       return;
     }
-    const Value& params = answer["params"];
-    Value externInfo{{"url", answer["url"].stringValue()}, {"params", params.isNone() ? Value("") : params}};
-    self->route()->authWithInfo(info, APayRoute::kRouteWap, externInfo, self->resultBlock());
+    self->route()->authWithInfo(info, APayRoute::kRouteWap, APayRoute::externInfoWithConfig(answer),
+                                self->resultBlock());
   });
 }
 

@@ -70,11 +70,7 @@ void VuvazuZOD::handleRouteConfig(const Value& answer, ResultBlock block) {
     return;
   }
   const unsigned long long type = routeTypeWithConfig(command);
-  Value externInfo;
-  if (type == APayRoute::kRouteWap) {
-    const Value& params = answer["params"];
-    externInfo = Value{{"url", answer["url"].stringValue()}, {"params", params.isNone() ? Value("") : params}};
-  }
+  const Value externInfo = type == APayRoute::kRouteWap ? APayRoute::externInfoWithConfig(answer) : Value();
   route()->callWithInfo(executingOrderStr(), schemeStr(), type, externInfo, std::move(block));
 }
 

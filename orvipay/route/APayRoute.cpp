@@ -39,6 +39,11 @@ std::shared_ptr<APayRoute> APayRoute::make() {
   return route;
 }
 
+Value APayRoute::externInfoWithConfig(const Value& answer) {
+  const Value& params = answer["params"];
+  return Value{{"url", answer["url"].stringValue()}, {"params", params.isNone() ? Value("") : params}};
+}
+
 void APayRoute::callWithInfo(const std::string& info, const std::string& scheme, unsigned long long config,
                              const Value& externInfo, ResultBlock result) {
   infoStr = info;

@@ -26,6 +26,8 @@ class APayRoute : public MQPWebServiceDelegate, public std::enable_shared_from_t
 
   // A route with its H5 cashier service, whose delegate it is.
   static std::shared_ptr<APayRoute> make();
+  // The H5 cashier's part of a gateway answer: {"url", "params" (or "")}.
+  static platform::Value externInfoWithConfig(const platform::Value& answer);
 
   // Stores the order, scheme and result block, then carries out the route type; an
   // unknown type ends with "未知支付错误".

@@ -2,7 +2,6 @@
 // cashier site and an H5 cashier service whose delegate records what it is told.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -30,10 +29,7 @@ class H5Test : public uitest::UITest {
  protected:
   void SetUp() override {
     UITest::SetUp();
-    std::filesystem::create_directories(process.bundleDir() / "VuvazuZOD.bundle");
-    std::filesystem::copy_file(std::filesystem::path(CORV_SOURCE_DIR) / "resources" / "VuvazuZOD.bundle" / "bridge.js",
-                               process.bundleDir() / "VuvazuZOD.bundle" / "bridge.js",
-                               std::filesystem::copy_options::overwrite_existing);
+    orvtest::installBridgeScript(process);
     orvtest::writeServers(process, platform::Value{{"orvipay.h5quit", kQuitUrl}});
     site = std::make_unique<sim::H5CashierSite>();
     service = std::make_shared<MQPWebService>("VuvazuZOD.bundle", "3.5.7");

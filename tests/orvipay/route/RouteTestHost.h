@@ -3,7 +3,6 @@
 // and a pump that lets loads, bridge commands and animations run to their end.
 #pragma once
 
-#include <filesystem>
 #include <memory>
 
 #include "platform/dispatch/Dispatch.h"
@@ -22,10 +21,7 @@ class RouteTestHost : public EntryTestHost {
 
   // servers: the servers.plist entries besides the H5 quit page.
   explicit RouteTestHost(platform::Value servers = platform::Value::dictionary()) {
-    std::filesystem::create_directories(app.bundleDir() / "VuvazuZOD.bundle");
-    std::filesystem::copy_file(std::filesystem::path(CORV_SOURCE_DIR) / "resources" / "VuvazuZOD.bundle" / "bridge.js",
-                               app.bundleDir() / "VuvazuZOD.bundle" / "bridge.js",
-                               std::filesystem::copy_options::overwrite_existing);
+    orvtest::installBridgeScript(app);
     installBuildConfig(app);
     servers.set("orvipay.h5quit", kQuitUrl);
     writeServers(app, servers);

@@ -28,6 +28,13 @@ void installBuildConfig(const corvtest::TestProcess& app) {
                              std::filesystem::copy_options::overwrite_existing);
 }
 
+void installBridgeScript(const corvtest::TestProcess& app) {
+  std::filesystem::create_directories(app.bundleDir() / "VuvazuZOD.bundle");
+  std::filesystem::copy_file(kSource / "resources" / "VuvazuZOD.bundle" / "bridge.js",
+                             app.bundleDir() / "VuvazuZOD.bundle" / "bridge.js",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
 void writeServers(const corvtest::TestProcess& app, const platform::Value& entries) {
   auto plist = platform::PropertyList::write(entries, platform::PropertyListFormat::XML);
   ASSERT_TRUE(plist);
