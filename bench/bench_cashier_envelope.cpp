@@ -37,7 +37,7 @@ Bytes cashierParams(std::size_t size) {
   std::uint32_t x = 2024;
   while (out.size() < size) {
     x = x * 1103515245 + 12345;
-    out += "partner=\\\"20880" + std::to_string(x % 1000000) + "\\\"&out_trade_no=\\\"T" + std::to_string(x >> 8) +
+    out += "partner=\\\"P4410" + std::to_string(x % 1000000) + "\\\"&out_trade_no=\\\"T" + std::to_string(x >> 8) +
            "\\\"&subject=\\\"gold " + std::to_string(x % 977) + "\\\"&total_fee=\\\"" + std::to_string(x % 500) +
            ".00\\\"&sign=\\\"" + platform::base64Encode(platform::Crypto::sha256(std::to_string(x))) + "\\\"&";
   }
@@ -144,7 +144,7 @@ std::size_t rawOpen3Des(mbedtls_des3_context& ctx, const unsigned char* in, std:
 void BM_SealAPaySecurity(benchmark::State& s) {
   platform::Process::Scope scope(*app().process);
   Bytes params = cashierParams(static_cast<std::size_t>(s.range(0)));
-  APaySecurity& security = APaySecurity::sharedSecurity();
+  orvipay::APaySecurity& security = orvipay::APaySecurity::sharedSecurity();
   for (auto _ : s) {
     auto zipped = platform::Gzip::compress(params);
     auto envelope = security.encryptData(*zipped, kSessionKey);
@@ -156,7 +156,7 @@ void BM_SealAPaySecurity(benchmark::State& s) {
 void BM_SealRaw(benchmark::State& s) {
   platform::Process::Scope scope(*app().process);
   Bytes params = cashierParams(static_cast<std::size_t>(s.range(0)));
-  std::string keyText = APayBuildConfig::current().builtInPublicKey();
+  std::string keyText = orvipay::APayBuildConfig::current().builtInPublicKey();
   RawCrypto raw;
   Bytes zipped(params.size() + 1024), envelope(params.size() + 2048);
   for (auto _ : s) {
@@ -189,7 +189,7 @@ Bytes sealedReply(std::size_t size) {
 void BM_OpenAPaySecurity(benchmark::State& s) {
   platform::Process::Scope scope(*app().process);
   Bytes reply = sealedReply(static_cast<std::size_t>(s.range(0)));
-  APaySecurity& security = APaySecurity::sharedSecurity();
+  orvipay::APaySecurity& security = orvipay::APaySecurity::sharedSecurity();
   for (auto _ : s) {
     auto zipped = security.decryptData(reply, kSessionKey);
     auto params = platform::Gzip::inflate(*zipped);

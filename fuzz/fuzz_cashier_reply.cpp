@@ -30,16 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int zipType = data[0] % 3;
   platform::ByteView body(data + 1, size - 1);
 
-  APayReplyOpener::Opened opened = APayReplyOpener::processRepData(
+  orvipay::APayReplyOpener::Opened opened = orvipay::APayReplyOpener::processRepData(
       body, zipType, kSessionKey,
       [](platform::ByteView sealed, std::string_view key) {
         return Crypto::decrypt(Crypto::Cipher::TripleDES, key, sealed).value();
       },
       [](const std::string&) {});
-  if (opened.source == APayReplyOpener::Opened::Nothing && !opened.result.isNone()) std::abort();
-  if (opened.source != APayReplyOpener::Opened::Nothing && !opened.result.isDictionary()) std::abort();
+  if (opened.source == orvipay::APayReplyOpener::Opened::Nothing && !opened.result.isNone()) std::abort();
+  if (opened.source != orvipay::APayReplyOpener::Opened::Nothing && !opened.result.isDictionary()) std::abort();
 
-  APayCommandParser parser("https://apps.example/wallet", [](const std::string&, const std::string&) {});
+  orvipay::APayCommandParser parser("https://apps.example/wallet", [](const std::string&, const std::string&) {});
   // The command string of the opened answer, and the raw bytes read as one.
   checkCommand(parser.analyseJSCommand(opened.result["form"]["onload"]["name"].stringValue()));
   std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());

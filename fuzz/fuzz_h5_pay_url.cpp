@@ -18,7 +18,7 @@
 
 namespace {
 
-namespace Keys = APayDefaultsKeys;
+namespace Keys = orvipay::APayDefaultsKeys;
 
 struct App {
   App() {
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static App app;
   if (size == 0) return 0;
   platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
-  const APayBuildConfig& config = APayBuildConfig::current();
+  const orvipay::APayBuildConfig& config = orvipay::APayBuildConfig::current();
   if (data[0] & 1)
     defaults.setObject("https://tb.example/ok?id=$OrderId$", Keys::kTbReturnUrl);
   else
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   defaults.setObject("-", Keys::kSuccessReturnUrl);
 
   std::string url(reinterpret_cast<const char*>(data + 1), size - 1);
-  auto order = APayH5PayOrder::fetchOrderInfoFromH5PayUrl(url, defaults, config);
+  auto order = orvipay::APayH5PayOrder::fetchOrderInfoFromH5PayUrl(url, defaults, config);
   const std::string returnUrl = defaults.stringForKey(Keys::kReturnUrl).value_or("(none)");
   const std::string successUrl = defaults.stringForKey(Keys::kSuccessReturnUrl).value_or("(none)");
   if (!order) {

@@ -23,15 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     query = url->query();
   else
     query = std::string(text);
-  Value result = APayResultParser::resultFromQuery(query, is12306);
+  Value result = orvipay::APayResultParser::resultFromQuery(query, is12306);
   if (!result.isDictionary() || result.contains("ResultStatus")) std::abort();
-  Value pairs = APayResultParser::dictionaryFromRegular(text);
+  Value pairs = orvipay::APayResultParser::dictionaryFromRegular(text);
   for (const auto& [key, value] : pairs.asDictionary())
     if (key.empty() || !value.isString()) std::abort();
 
-  if (auto token = APayResultParser::processTradeToken(Value{{"result", std::string(text)}}))
+  if (auto token = orvipay::APayResultParser::processTradeToken(Value{{"result", std::string(text)}}))
     if (token->empty()) std::abort();
-  Value urlPay = APayResultParser::urlPayResult(result, text, text);
+  Value urlPay = orvipay::APayResultParser::urlPayResult(result, text, text);
   if (!urlPay["returnUrl"].isString() || urlPay["resultCode"].stringValue().empty()) std::abort();
   return 0;
 }

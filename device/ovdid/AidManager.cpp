@@ -6,6 +6,8 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Process.h"
 
+namespace device {
+
 namespace {
 
 constexpr double kSecondsPerDay = 86400;
@@ -41,3 +43,5 @@ bool AidManager::isUpToDate(double time, int diffDay) {
   double now = platform::secondsSince1970(platform::currentClock().now());
   return (now - time) / kSecondsPerDay < diffDay;
 }
+
+}  // namespace device

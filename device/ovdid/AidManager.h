@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace device {
+
 class AidProtocolDelegate;
 
 class AidManager {
@@ -20,3 +22,5 @@ class AidManager {
   // Whether a time (seconds since 1970) lies fewer than `diffDay` days back; a future time does.
   static bool isUpToDate(double time, int diffDay);
 };
+
+}  // namespace device

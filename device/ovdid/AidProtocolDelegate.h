@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace device {
+
 class AidProtocolDelegate {
  public:
   static constexpr int kRequestSent = 1000;      // with the stored (old) aid
@@ -15,3 +17,5 @@ class AidProtocolDelegate {
   virtual ~AidProtocolDelegate() = default;
   virtual void onAidEventChanged(int event, const std::string& aid) = 0;
 };
+
+}  // namespace device

@@ -9,6 +9,8 @@
 #include "platform/foundation/Strings.h"
 #include "platform/net/HttpClient.h"
 
+namespace device {
+
 namespace {
 
 constexpr std::string_view kTag = "Aid";
@@ -147,3 +149,5 @@ std::optional<std::string> AidRequester::aidFromJson(const std::optional<std::st
 bool AidRequester::isContainStr(std::string_view text, std::string_view contain) {
   return !contain.empty() && text.find(contain) != std::string_view::npos;
 }
+
+}  // namespace device

@@ -13,6 +13,8 @@
 
 #include "platform/net/HttpError.h"
 
+namespace device {
+
 class AidProtocolDelegate;
 
 class AidRequester : public std::enable_shared_from_this<AidRequester> {
@@ -46,3 +48,5 @@ class AidRequester : public std::enable_shared_from_this<AidRequester> {
   std::string mOldAid;
   std::string mAppName;
 };
+
+}  // namespace device

@@ -3,6 +3,8 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
 
+namespace device {
+
 namespace {
 
 std::string aidKey(const std::string& appName) { return std::string(AidStorage::kAidKeyPrefix) + appName; }
@@ -30,3 +32,5 @@ double AidStorage::aidGenTime(const std::string& appName) {
 }
 
 void AidStorage::cleanAid(const std::string& appName) { store("", 0, appName); }
+
+}  // namespace device

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace device {
+
 class AidStorage {
  public:
   static constexpr std::string_view kAidKeyPrefix = "TyUkuhxiBqvzSZaz";
@@ -19,3 +21,5 @@ class AidStorage {
   // Stores "" and 0.
   static void cleanAid(const std::string& appName);
 };
+
+}  // namespace device

@@ -5,6 +5,8 @@
 
 #include "platform/security/crypto.h"
 
+namespace device {
+
 namespace {
 
 constexpr std::size_t kKeyBufferSize = 33;
@@ -25,3 +27,5 @@ std::optional<platform::Bytes> OVDIDAES::AES256EncryptWithKey(platform::ByteView
 std::optional<platform::Bytes> OVDIDAES::AES256DecryptWithKey(platform::ByteView data, std::string_view key) {
   return platform::Crypto::decrypt(platform::Crypto::Cipher::AES, keyBytes(key), data).value();
 }
+
+}  // namespace device

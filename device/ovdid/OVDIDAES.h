@@ -7,6 +7,8 @@
 
 #include "platform/security/ByteView.h"
 
+namespace device {
+
 class OVDIDAES {
  public:
   // The 16 key bytes a key text yields. The text is copied into a zero-filled 33-byte
@@ -20,3 +22,5 @@ class OVDIDAES {
   static std::optional<platform::Bytes> AES256EncryptWithKey(platform::ByteView data, std::string_view key);
   static std::optional<platform::Bytes> AES256DecryptWithKey(platform::ByteView data, std::string_view key);
 };
+
+}  // namespace device

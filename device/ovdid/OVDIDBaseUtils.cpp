@@ -6,6 +6,8 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/security/crypto.h"
 
+namespace device {
+
 namespace {
 
 constexpr std::uint32_t kRandomModulus = 4294967295u;  // so a drawn value is never 0xFFFFFFFF
@@ -29,3 +31,5 @@ std::string OVDIDBaseUtils::hmacBase64Value(::platform::ByteView data, const cha
 std::optional<std::string> OVDIDBaseUtils::platform() {
   return ::platform::DeviceInfo::current().sysctlText("hw.machine");
 }
+
+}  // namespace device

@@ -8,6 +8,8 @@
 
 #include "platform/security/ByteView.h"
 
+namespace device {
+
 class OVDIDBaseUtils {
  public:
   // 24 characters of Base64 over four random 32-bit values (each below 0xFFFFFFFF),
@@ -19,3 +21,5 @@ class OVDIDBaseUtils {
   // The hardware model ("hw.machine"); none when the device does not report it.
   static std::optional<std::string> platform();
 };
+
+}  // namespace device

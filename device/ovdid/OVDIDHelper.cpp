@@ -9,6 +9,8 @@
 #include "device/ovdid/OVDIDStringUtils.h"
 #include "device/ovdid/OVDIDTypeConvert.h"
 
+namespace device {
+
 namespace {
 
 // Built into every copy of the client: packed identifiers already on devices decrypt
@@ -47,3 +49,5 @@ std::optional<platform::Bytes> OVDIDHelper::dePack(platform::ByteView packed) co
   }
   return platform::Bytes(head + kHashSize, plain->end());
 }
+
+}  // namespace device

@@ -9,6 +9,8 @@
 
 #include "platform/security/ByteView.h"
 
+namespace device {
+
 class OVDIDHelper {
  public:
   static constexpr std::size_t kPackedSize = 32;
@@ -22,3 +24,5 @@ class OVDIDHelper {
 
   const std::string mAESKey;  // the key text, made once
 };
+
+}  // namespace device

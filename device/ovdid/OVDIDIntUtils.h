@@ -6,6 +6,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class OVDIDIntUtils {
  public:
   // The 4 big-endian bytes of the value.
@@ -13,3 +15,5 @@ class OVDIDIntUtils {
   // The magnitude of a signed value; INT32_MIN's has no signed form, hence unsigned.
   static std::uint32_t positive(std::int32_t value);
 };
+
+}  // namespace device

@@ -2,6 +2,8 @@
 
 #include "platform/security/Keychain.h"
 
+namespace device {
+
 namespace {
 
 using platform::Dictionary;
@@ -80,3 +82,5 @@ void OVDIDKeychainItemWrapper::writeToKeychain() {
   else
     keychain.add(toItem());
 }
+
+}  // namespace device

@@ -12,6 +12,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/security/KeychainItem.h"
 
+namespace device {
+
 class OVDIDKeychainItemWrapper {
  public:
   static constexpr std::string_view kService = "svce";
@@ -42,3 +44,5 @@ class OVDIDKeychainItemWrapper {
   platform::KeychainAttributes genericPasswordQuery;
   platform::Dictionary keychainItemData;
 };
+
+}  // namespace device

@@ -15,6 +15,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/crypto.h"
 
+namespace device {
+
 namespace {
 
 using platform::Bytes;
@@ -177,3 +179,5 @@ std::optional<std::string> OVDIDMain::textOfStoreValue(const std::optional<Bytes
   if (!record) return std::string(kInvalidStoreText);
   return OVDIDTypeConvert::NSData2Base64(*record);
 }
+
+}  // namespace device

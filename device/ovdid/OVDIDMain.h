@@ -23,11 +23,14 @@
 #include "platform/foundation/Value.h"
 #include "platform/security/ByteView.h"
 
-class OVDIDHelper;
-class OVDIDPersistentConf;
 namespace platform {
 class Pasteboard;
 }
+
+namespace device {
+
+class OVDIDHelper;
+class OVDIDPersistentConf;
 
 using OVDIDRecord = platform::Bytes;
 
@@ -81,3 +84,5 @@ class OVDIDMain {
   std::unique_ptr<OVDIDHelper> mOvdidHelper;
   std::shared_ptr<OVDIDPersistentConf> mDevicePersistentConfig;
 };
+
+}  // namespace device

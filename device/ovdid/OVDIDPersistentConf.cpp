@@ -6,6 +6,8 @@
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
 
+namespace device {
+
 namespace {
 
 using platform::Dictionary;
@@ -119,3 +121,5 @@ void OVDIDPersistentConf::reset() {
   clear();
   mKeyChainWrapper->resetKeychainItem();
 }
+
+}  // namespace device

@@ -14,6 +14,8 @@
 #include "device/ovdid/OVDIDPersistentFile.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class OVDIDPersistentConf {
  public:
   static constexpr std::string_view kDirectory = ".OVSystemConfig";
@@ -49,3 +51,5 @@ class OVDIDPersistentConf {
   std::string mIdentifier;
   bool mIsModified = false;
 };
+
+}  // namespace device

@@ -4,6 +4,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
+namespace device {
+
 namespace {
 
 constexpr std::string_view kTag = "OVDID";
@@ -97,3 +99,5 @@ void OVDIDPersistentFile::clear() {
   mData.clear();
   save();
 }
+
+}  // namespace device

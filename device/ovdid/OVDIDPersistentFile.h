@@ -13,6 +13,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class OVDIDPersistentFile {
  public:
   // Null when either name is empty. Creates the directory when missing and loads the file.
@@ -45,3 +47,5 @@ class OVDIDPersistentFile {
   std::filesystem::path mFilePath;
   platform::Dictionary mData;
 };
+
+}  // namespace device

@@ -16,6 +16,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/crypto.h"
 
+namespace device {
+
 namespace {
 
 using platform::Pasteboard;
@@ -203,3 +205,5 @@ std::string OVDIDSharedUDID::_generateFreshSharedUDID() {
   std::snprintf(random, sizeof random, "%08x", platform::Crypto::randomUInt32());
   return platform::Crypto::md5Hex(platform::makeUUIDString()) + random;
 }
+
+}  // namespace device

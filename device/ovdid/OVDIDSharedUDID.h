@@ -18,6 +18,8 @@ namespace platform {
 class Pasteboard;
 }
 
+namespace device {
+
 // What valueWithError reports: domain "ziz.OVDID", a code and {"description": text}.
 struct OVDIDSharedUDIDError {
   static constexpr std::string_view kDomain = "ziz.OVDID";
@@ -60,3 +62,5 @@ class OVDIDSharedUDID {
 
   static std::string slotName(int index);
 };
+
+}  // namespace device

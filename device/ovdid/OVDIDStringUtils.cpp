@@ -1,5 +1,7 @@
 #include "device/ovdid/OVDIDStringUtils.h"
 
+namespace device {
+
 namespace {
 
 // UTF-16 code units of UTF-8 text: one per sequence, two for a 4-byte one. Bytes that
@@ -24,3 +26,5 @@ std::int32_t OVDIDStringUtils::hashCode(std::string_view text) {
   }
   return static_cast<std::int32_t>(h);
 }
+
+}  // namespace device

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace device {
+
 class OVDIDStringUtils {
  public:
   // h = 31 * h + b over the text's UTF-8 bytes read as signed, for as many bytes as the
@@ -16,3 +18,5 @@ class OVDIDStringUtils {
   static std::int32_t hashCode(std::string_view text);
   static bool isEmpty(const std::optional<std::string>& text) { return !text || text->empty(); }
 };
+
+}  // namespace device

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Base64.h"
 
+namespace device {
+
 std::string OVDIDTypeConvert::newBase64Encode(const std::uint8_t* input, std::uint32_t length, bool separateLines,
                                               std::size_t* outLength) {
   platform::Base64EncodeOptions options;
@@ -15,3 +17,5 @@ std::optional<std::string> OVDIDTypeConvert::NSData2Base64(platform::ByteView da
   if (data.empty()) return std::nullopt;
   return newBase64Encode(data.data(), static_cast<std::uint32_t>(data.size()), true, nullptr);
 }
+
+}  // namespace device

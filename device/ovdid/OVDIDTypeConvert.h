@@ -10,6 +10,8 @@
 
 #include "platform/security/ByteView.h"
 
+namespace device {
+
 class OVDIDTypeConvert {
  public:
   // The Base64 of `length` bytes; `outLength` (when given) receives its character count.
@@ -18,3 +20,5 @@ class OVDIDTypeConvert {
   // With line separation; none for empty input.
   static std::optional<std::string> NSData2Base64(platform::ByteView data);
 };
+
+}  // namespace device

@@ -11,6 +11,8 @@
 #include "platform/foundation/Process.h"
 #include "platform/security/Keychain.h"
 
+namespace device {
+
 namespace {
 
 constexpr std::string_view kTag = "ROZerari";
@@ -113,3 +115,5 @@ void ROZerari::setLookupForTesting(Lookup lookup) {
   std::lock_guard lock(state.lookupMutex);
   state.lookup = std::move(lookup);
 }
+
+}  // namespace device

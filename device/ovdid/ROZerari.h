@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+namespace device {
+
 class AidProtocolDelegate;
 
 class ROZerari {
@@ -33,3 +35,5 @@ class ROZerari {
   using Lookup = std::function<std::optional<std::string>()>;
   static void setLookupForTesting(Lookup lookup);
 };
+
+}  // namespace device

@@ -3,6 +3,8 @@
 #include "platform/foundation/Process.h"
 #include "platform/foundation/URL.h"
 
+namespace device {
+
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -99,3 +101,5 @@ void APHTTPCookieStorage::tryToAddCookie(const platform::HttpCookie& cookie,
   toArray = std::move(kept);
   if (!refused) toArray.push_back(cookie);
 }
+
+}  // namespace device

@@ -16,6 +16,8 @@
 
 #include "platform/net/HttpCookie.h"
 
+namespace device {
+
 class APHTTPCookieStorage {
  public:
   static constexpr std::int64_t kNotFound = std::numeric_limits<std::int64_t>::max();
@@ -47,3 +49,5 @@ class APHTTPCookieStorage {
   std::vector<platform::HttpCookie> cookies_;
   mutable std::recursive_mutex locker_;
 };
+
+}  // namespace device

@@ -1,5 +1,7 @@
 #include "device/rpc/GWClass.h"
 
+namespace device {
+
 namespace {
 
 GWClass::Definition builtin(std::string name, GWClass::Kind kind) {
@@ -51,3 +53,5 @@ GWClass::JsonFactory GWClass::jsonFactory() const {
   }
   return nullptr;
 }
+
+}  // namespace device

@@ -18,6 +18,8 @@
 #include "device/rpc/GWProperty.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class GWClass {
  public:
   enum class Kind { Model, Text, List, Dictionary, Date, Number };
@@ -79,3 +81,5 @@ class GWClass {
  private:
   Definition d_;
 };
+
+}  // namespace device

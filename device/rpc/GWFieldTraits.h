@@ -28,6 +28,8 @@
 #include "device/rpc/GWValue.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class GWClass;
 using GWClassRef = const GWClass& (*)();
 
@@ -246,3 +248,5 @@ struct GWFieldTraits<GWValue> {
   static GWValue get(const GWValue& field) { return field; }
   static void set(GWValue& field, const GWValue& value, const std::string&) { field = value; }
 };
+
+}  // namespace device

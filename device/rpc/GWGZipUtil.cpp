@@ -5,6 +5,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/security/Gzip.h"
 
+namespace device {
+
 std::optional<platform::Bytes> GWGZipUtil::compressGZip(const platform::Bytes& data) {
   // zlib counts input in 32-bit units.
   if (data.empty() || data.size() >= (std::uint64_t{1} << 32)) return std::nullopt;
@@ -15,3 +17,5 @@ std::optional<platform::Bytes> GWGZipUtil::compressGZip(const platform::Bytes& d
   }
   return std::move(packed).value();
 }
+
+}  // namespace device

@@ -5,8 +5,12 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class GWGZipUtil {
  public:
   // Nothing for empty input, input of 4 GiB or more, or a zlib failure (which is logged).
   static std::optional<platform::Bytes> compressGZip(const platform::Bytes& data);
 };
+
+}  // namespace device

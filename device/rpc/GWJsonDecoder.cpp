@@ -13,6 +13,8 @@
 #include "device/rpc/GWProperty.h"
 #include "platform/foundation/Log.h"
 
+namespace device {
+
 namespace {
 
 using platform::Value;
@@ -188,3 +190,5 @@ void GWJsonDecoder::setDateValue(const Value& value, const GWProperty& toPropert
   if (!value.isNumber()) typeNotMatched();
   toProperty.set(ofObject, GWValue(platform::Date{value.doubleValue()}));
 }
+
+}  // namespace device

@@ -11,6 +11,8 @@
 #include "device/rpc/GWValue.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class GWClass;
 class GWModel;
 class GWProperty;
@@ -47,3 +49,5 @@ class GWJsonDecoder {
   // A number of seconds since 1970.
   void setDateValue(const platform::Value& value, const GWProperty& toProperty, GWModel& ofObject) const;
 };
+
+}  // namespace device

@@ -10,6 +10,8 @@
 #include "device/rpc/GWNumber.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 namespace {
 
 // A number's description, except that what JSON cannot hold (no number at all, NaN, the
@@ -138,3 +140,5 @@ void GWJsonEncoder::close(char bracket) {
   if (!json_.empty() && json_.back() == ',') json_.pop_back();
   json_ += bracket;
 }
+
+}  // namespace device

@@ -11,6 +11,8 @@
 
 #include "device/rpc/GWValue.h"
 
+namespace device {
+
 class GWClass;
 class GWModel;
 
@@ -46,3 +48,5 @@ class GWJsonEncoder {
 
   std::string json_;
 };
+
+}  // namespace device

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+namespace device {
+
 class GWJsonException : public std::runtime_error {
  public:
   GWJsonException(std::string name, const std::string& reason)
@@ -18,3 +20,5 @@ class GWJsonException : public std::runtime_error {
  private:
   std::string name_;
 };
+
+}  // namespace device

@@ -5,6 +5,8 @@
 #include "device/rpc/GWProperty.h"
 #include "platform/foundation/Log.h"
 
+namespace device {
+
 namespace {
 constexpr std::size_t kMaxTypeStringLength = 63;
 }
@@ -20,3 +22,5 @@ const GWClass* GWJsonHelper::elementClassForContainer(std::string_view propertyN
   platform::log("GWRpc", "+[" + cls.name() + " " + selector + "]: unrecognized selector sent to class " + cls.name());
   return nullptr;
 }
+
+}  // namespace device

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace device {
+
 class GWClass;
 class GWModel;
 class GWProperty;
@@ -17,3 +19,5 @@ class GWJsonHelper {
   // nullptr when the object's class has no such method; that is logged, and not an error.
   static const GWClass* elementClassForContainer(std::string_view propertyName, const GWModel& ofObject);
 };
+
+}  // namespace device

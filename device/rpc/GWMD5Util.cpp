@@ -2,6 +2,8 @@
 
 #include "platform/security/crypto.h"
 
+namespace device {
+
 std::optional<std::string> GWMD5Util::MD5StringFromString(std::string_view text) {
   if (text.empty()) return std::nullopt;
   return platform::Crypto::md5Hex(text);
@@ -11,3 +13,5 @@ std::optional<std::string> GWMD5Util::MD5StringFromData(const platform::Bytes& d
   if (data.empty()) return std::nullopt;
   return platform::Crypto::md5Hex(data);
 }
+
+}  // namespace device

@@ -8,9 +8,13 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class GWMD5Util {
  public:
   // Nothing for empty input.
   static std::optional<std::string> MD5StringFromString(std::string_view text);
   static std::optional<std::string> MD5StringFromData(const platform::Bytes& data);
 };
+
+}  // namespace device

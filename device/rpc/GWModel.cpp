@@ -2,4 +2,8 @@
 
 #include "device/rpc/GWClass.h"
 
+namespace device {
+
 const std::string& GWModel::className() const { return objectClass().name(); }
+
+}  // namespace device

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace device {
+
 class GWClass;
 
 class GWModel {
@@ -24,3 +26,5 @@ class GWModelOf : public Base {
   using GWSuperclass = Base;
   const GWClass& objectClass() const override { return Derived::gwClass(); }
 };
+
+}  // namespace device

@@ -7,6 +7,8 @@
 #include "device/rpc/GWClass.h"
 #include "device/rpc/GWNumber.h"
 
+namespace device {
+
 GWModelRegistry& GWModelRegistry::shared() {
   static GWModelRegistry registry;
   return registry;
@@ -53,3 +55,5 @@ void GWModelRegistry::add(const GWClass& cls) {
   std::unique_lock lock(mutex_);
   for (const GWClass* c : found) classes_.emplace(c->name(), c);
 }
+
+}  // namespace device

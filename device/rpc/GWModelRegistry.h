@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace device {
+
 class GWClass;
 
 class GWModelRegistry {
@@ -29,3 +31,5 @@ class GWModelRegistry {
   mutable std::shared_mutex mutex_;
   std::map<std::string, const GWClass*, std::less<>> classes_;
 };
+
+}  // namespace device

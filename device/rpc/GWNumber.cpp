@@ -5,6 +5,8 @@
 #include "device/rpc/GWClass.h"
 #include "device/rpc/GWFieldTraits.h"
 
+namespace device {
+
 namespace {
 
 using platform::Value;
@@ -244,3 +246,5 @@ std::shared_ptr<GWShort> GWShort::shortWithObject(const Value& object) {
   box->initWithShort(static_cast<short>(intOf(object)));
   return box;
 }
+
+}  // namespace device

@@ -13,6 +13,8 @@
 #include "device/rpc/GWValue.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class GWNumber : public GWModelOf<GWNumber> {
  public:
   static constexpr std::string_view kClassName = "GWNumber";
@@ -128,3 +130,5 @@ class GWShort : public GWModelOf<GWShort, GWNumber> {
   static const GWClass& gwClass();
   static std::shared_ptr<GWShort> shortWithObject(const platform::Value& object);
 };
+
+}  // namespace device

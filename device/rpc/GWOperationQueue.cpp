@@ -2,6 +2,8 @@
 
 #include "device/rpc/GWURLRequestOperation.h"
 
+namespace device {
+
 void GWOperationQueue::addOperation(const std::shared_ptr<GWURLRequestOperation>& operation) {
   if (!operation || operation->isFinished()) return;
   bool stopped;
@@ -67,3 +69,5 @@ void GWOperationQueue::shutdown() {
   }
   for (auto& op : all) op->abandon();
 }
+
+}  // namespace device

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+namespace device {
+
 class GWURLRequestOperation;
 
 class GWOperationQueue {
@@ -38,3 +40,5 @@ class GWOperationQueue {
   std::deque<std::shared_ptr<GWURLRequestOperation>> waiting_;
   bool stopped_ = false;
 };
+
+}  // namespace device

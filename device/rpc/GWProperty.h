@@ -12,6 +12,8 @@
 #include "device/rpc/GWFieldTraits.h"
 #include "device/rpc/GWValue.h"
 
+namespace device {
+
 class GWModel;
 
 class GWProperty {
@@ -55,3 +57,5 @@ class GWProperty {
   Setter set_;
   GWClassRef valueClass_;
 };
+
+}  // namespace device

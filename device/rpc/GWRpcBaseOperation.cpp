@@ -4,6 +4,8 @@
 
 #include "device/rpc/GWRpcResponseEnvelope.h"
 
+namespace device {
+
 std::optional<platform::Value> GWRpcBaseOperation::responseJSON() {
   std::lock_guard<std::recursive_mutex> lock(mutex());
   if (responseJSON_ || error()) return responseJSON_;
@@ -34,3 +36,5 @@ std::optional<platform::Value> GWRpcBaseOperation::resultJSON() {
     resultJSON_ = std::move(std::get<platform::Value>(result));
   return resultJSON_;
 }
+
+}  // namespace device

@@ -9,6 +9,8 @@
 #include "device/rpc/GWURLRequestOperation.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class GWRpcBaseOperation : public GWURLRequestOperation {
  public:
   using GWURLRequestOperation::GWURLRequestOperation;
@@ -24,3 +26,5 @@ class GWRpcBaseOperation : public GWURLRequestOperation {
   std::optional<platform::Value> responseJSON_;
   std::optional<platform::Value> resultJSON_;
 };
+
+}  // namespace device

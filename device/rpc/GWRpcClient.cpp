@@ -11,6 +11,8 @@
 #include "platform/foundation/Process.h"
 #include "platform/net/HttpClient.h"
 
+namespace device {
+
 namespace {
 
 // A bounded call's outcome: owned jointly by the caller and the call, so the call can always
@@ -154,3 +156,5 @@ void GWRpcClient::cancelAllOperationsInThread(std::thread::id thread) {
     if (operation->createdThread() == thread) operation->cancel();
   }
 }
+
+}  // namespace device

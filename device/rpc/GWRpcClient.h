@@ -25,12 +25,15 @@
 #include "device/rpc/GWValue.h"
 #include "platform/dispatch/Clock.h"
 
-class GWRpcInterceptor;
-class GWRpcOperation;
-
 namespace platform {
 class Process;
 }
+
+namespace device {
+
+class GWRpcInterceptor;
+class GWRpcOperation;
+
 
 // What a bounded wait for a synchronous call found.
 struct GWRpcWaitResult {
@@ -92,3 +95,5 @@ class GWRpcClient {
   mutable std::mutex lock_;  // guards interceptors_
   std::vector<std::shared_ptr<GWRpcInterceptor>> interceptors_;
 };
+
+}  // namespace device

@@ -11,6 +11,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 struct GWRpcConfig {
   bool networkActivityIndicatorVisible = true;
   bool requestGZip = false;
@@ -23,3 +25,5 @@ struct GWRpcConfig {
 };
 
 using GWRpcConfigPtr = std::shared_ptr<GWRpcConfig>;
+
+}  // namespace device

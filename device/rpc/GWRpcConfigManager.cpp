@@ -3,6 +3,8 @@
 #include <atomic>
 #include <unordered_map>
 
+namespace device {
+
 namespace {
 
 std::atomic<std::uint64_t> g_nextManagerId{1};
@@ -69,3 +71,5 @@ std::map<std::string, GWRpcConfigPtr, std::less<>> GWRpcConfigManager::operation
   std::lock_guard<std::mutex> lock(mutex_);
   return operationTypeConfigs_;
 }
+
+}  // namespace device

@@ -13,6 +13,8 @@
 
 #include "device/rpc/GWRpcConfig.h"
 
+namespace device {
+
 class GWRpcConfigManager {
  public:
   enum Scope : int { kGlobalScope = 0, kThreadScope = 1 };
@@ -43,3 +45,5 @@ class GWRpcConfigManager {
   GWRpcConfigPtr globalConfig_;
   std::map<std::string, GWRpcConfigPtr, std::less<>> operationTypeConfigs_;
 };
+
+}  // namespace device

@@ -2,6 +2,8 @@
 
 #include "platform/net/HttpError.h"
 
+namespace device {
+
 GWRpcError GWRpcError::make(std::int64_t code, std::optional<std::string> reason,
                             std::optional<std::string> description, std::shared_ptr<const GWRpcError> cause) {
   GWRpcError e;
@@ -43,3 +45,5 @@ std::string GWRpcError::userInfoDescription() const {
   }
   return shown.description();
 }
+
+}  // namespace device

@@ -16,6 +16,8 @@ namespace platform {
 struct HttpError;
 }
 
+namespace device {
+
 struct GWRpcError {
   static constexpr const char* kDomain = "GWRpcErrorDomain";
   static constexpr const char* kFailureReasonKey = "NSLocalizedFailureReason";
@@ -46,3 +48,5 @@ struct GWRpcError {
   // The user info as the log shows it, the cause written out in place.
   std::string userInfoDescription() const;
 };
+
+}  // namespace device

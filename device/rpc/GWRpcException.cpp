@@ -1,5 +1,7 @@
 #include "device/rpc/GWRpcException.h"
 
+namespace device {
+
 GWRpcException GWRpcException::exceptionWithName(std::string name, std::optional<std::string> reason,
                                                  platform::Value userInfo, std::int32_t code) {
   return GWRpcException(std::move(name), reason.value_or(kUnknownReason), std::move(userInfo), code);
@@ -20,3 +22,5 @@ GWRpcException GWRpcException::fromError(const GWRpcError& error, std::shared_pt
   e.operation_ = std::move(operation);
   return e;
 }
+
+}  // namespace device

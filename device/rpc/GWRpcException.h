@@ -14,6 +14,8 @@
 #include "device/rpc/GWRpcError.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class GWRpcOperation;
 
 class GWRpcException : public std::runtime_error {
@@ -48,3 +50,5 @@ class GWRpcException : public std::runtime_error {
   std::shared_ptr<const GWRpcError> cause_;
   std::shared_ptr<GWRpcOperation> operation_;
 };
+
+}  // namespace device

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace device {
+
 class GWRpcOperation;
 
 class GWRpcInterceptor {
@@ -14,3 +16,5 @@ class GWRpcInterceptor {
   virtual std::shared_ptr<GWRpcOperation> beforeRpcOperation(std::shared_ptr<GWRpcOperation> operation) = 0;
   virtual std::shared_ptr<GWRpcOperation> afterRpcOperation(std::shared_ptr<GWRpcOperation> operation) = 0;
 };
+
+}  // namespace device

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace device {
+
 class GWClass;
 
 struct GWRpcMethod {
@@ -13,3 +15,5 @@ struct GWRpcMethod {
   std::string returnType;                // "" decodes no result at all
   const GWClass* elementClass = nullptr;
 };
+
+}  // namespace device

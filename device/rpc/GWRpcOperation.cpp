@@ -8,6 +8,8 @@
 #include "device/rpc/GWURLCache.h"
 #include "platform/foundation/Log.h"
 
+namespace device {
+
 namespace {
 
 using Guard = std::lock_guard<std::recursive_mutex>;
@@ -85,3 +87,5 @@ void GWRpcOperation::logFailure() {
                              "\nerror.userInfo=" + failure.userInfoDescription() +
                              "\nresponseData=" + platform::toString(responseData()));
 }
+
+}  // namespace device

@@ -19,6 +19,8 @@
 #include "device/rpc/GWValue.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class GWRpcOperation : public GWRpcBaseOperation {
  public:
   GWRpcOperation(std::string url, GWRpcMethod method, std::optional<GWValue::List> params,
@@ -56,3 +58,5 @@ class GWRpcOperation : public GWRpcBaseOperation {
   double startTime_ = 0;
   platform::Value userInfo_ = platform::Value::dictionary();
 };
+
+}  // namespace device

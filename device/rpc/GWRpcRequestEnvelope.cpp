@@ -8,6 +8,8 @@
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/UUID.h"
 
+namespace device {
+
 namespace {
 
 std::string lowerUUID() {
@@ -40,3 +42,5 @@ platform::Bytes GWRpcRequestEnvelope::buildRequestDataWithMethod(const GWRpcMeth
   body += json.empty() ? "[]" : platform::percentEncode(json, platform::PercentEncodeSet::Unreserved);
   return platform::toBytes(body);
 }
+
+}  // namespace device

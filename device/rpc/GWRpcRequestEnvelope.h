@@ -11,6 +11,8 @@
 #include "device/rpc/GWValue.h"
 #include "platform/net/HttpRequest.h"
 
+namespace device {
+
 struct GWRpcMethod;
 
 class GWRpcRequestEnvelope {
@@ -24,3 +26,5 @@ class GWRpcRequestEnvelope {
   static platform::Bytes buildRequestDataWithMethod(const GWRpcMethod& method,
                                                     const std::optional<GWValue::List>& params);
 };
+
+}  // namespace device

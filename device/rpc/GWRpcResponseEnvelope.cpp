@@ -1,5 +1,7 @@
 #include "device/rpc/GWRpcResponseEnvelope.h"
 
+namespace device {
+
 std::variant<platform::Value, GWRpcError> GWRpcResponseEnvelope::parseResponse(
     const platform::HttpResponse* response, const std::optional<std::string>& responseText) {
   if (response && response->status != 200) {
@@ -23,3 +25,5 @@ std::variant<platform::Value, GWRpcError> GWRpcResponseEnvelope::resultOf(const 
   std::string description = !tips.empty() ? tips : !memo.empty() ? memo : std::to_string(static_cast<int>(status));
   return GWRpcError::make(status, memo, description);
 }
+
+}  // namespace device

@@ -13,6 +13,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpResponse.h"
 
+namespace device {
+
 class GWRpcResponseEnvelope {
  public:
   static constexpr std::int64_t kSuccessStatus = 1000;
@@ -24,3 +26,5 @@ class GWRpcResponseEnvelope {
   // The "result" value of a successful reply (none when it has none), else the gateway error.
   static std::variant<platform::Value, GWRpcError> resultOf(const platform::Value& responseJSON);
 };
+
+}  // namespace device

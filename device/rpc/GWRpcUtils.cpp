@@ -1,5 +1,7 @@
 #include "device/rpc/GWRpcUtils.h"
 
+namespace device {
+
 GWRpcError GWRpcUtils::errorWithCode(std::int64_t code, std::optional<std::string> reason,
                                      std::optional<std::string> description) {
   GWRpcError e;
@@ -10,3 +12,5 @@ GWRpcError GWRpcUtils::errorWithCode(std::int64_t code, std::optional<std::strin
   }
   return e;
 }
+
+}  // namespace device

@@ -7,6 +7,8 @@
 
 #include "device/rpc/GWRpcError.h"
 
+namespace device {
+
 class GWRpcUtils {
  public:
   // Domain "GWRpcErrorDomain", the code cut to 32 bits. Without a reason the user info stays
@@ -14,3 +16,5 @@ class GWRpcUtils {
   static GWRpcError errorWithCode(std::int64_t code, std::optional<std::string> reason,
                                   std::optional<std::string> description);
 };
+
+}  // namespace device

@@ -5,6 +5,8 @@
 #include "platform/foundation/ServerConfig.h"
 #include "platform/foundation/URL.h"
 
+namespace device {
+
 namespace {
 
 // "scheme://host[:port]" of the configured gateway; "" when none is configured, which still
@@ -57,3 +59,5 @@ std::optional<std::string> GWURLCache::CalculateETag(const platform::Bytes& body
   if (!md5) return std::nullopt;
   return "\"" + *md5 + "\"";
 }
+
+}  // namespace device

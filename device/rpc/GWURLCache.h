@@ -14,6 +14,8 @@ namespace platform {
 class Process;
 }
 
+namespace device {
+
 class GWURLCache : public platform::URLCache {
  public:
   static constexpr std::size_t kMemoryCapacity = 5 * 1024 * 1024;
@@ -41,3 +43,5 @@ class GWURLCache : public platform::URLCache {
  private:
   std::string keyBase_;
 };
+
+}  // namespace device

@@ -10,6 +10,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpError.h"
 
+namespace device {
+
 namespace {
 
 // The network queue of one process: every operation's connection starts here and its reply
@@ -305,3 +307,5 @@ void GWURLRequestOperation::connectionDidComplete(std::uint64_t serial, const pl
   }
   announceIfFinished();
 }
+
+}  // namespace device

@@ -28,6 +28,8 @@ namespace platform {
 struct HttpResult;
 }
 
+namespace device {
+
 class GWURLRequestOperation : public std::enable_shared_from_this<GWURLRequestOperation> {
  public:
   enum State : std::int32_t { kPaused = -1, kInitial = 0, kReady = 1, kExecuting = 2, kFinished = 3 };
@@ -124,3 +126,5 @@ class GWURLRequestOperation : public std::enable_shared_from_this<GWURLRequestOp
   std::vector<std::function<void()>> observers_;
   std::function<void()> completionBlock_;
 };
+
+}  // namespace device

@@ -5,6 +5,8 @@
 
 #include "device/rpc/GWModel.h"
 
+namespace device {
+
 GWValue::GWValue(platform::Value plain) {
   switch (plain.type()) {
     case platform::Value::Type::None: return;
@@ -56,3 +58,5 @@ std::string GWValue::kindName() const {
 }
 
 bool GWValue::operator==(const GWValue& o) const { return v_ == o.v_; }
+
+}  // namespace device

@@ -17,6 +17,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class GWModel;
 
 class GWValue {
@@ -66,3 +68,5 @@ class GWValue {
  private:
   std::variant<std::monostate, platform::Value, List, Map, std::shared_ptr<GWModel>> v_;
 };
+
+}  // namespace device

@@ -1,5 +1,7 @@
 #include "orvipay/cashier/APayCashierError.h"
 
+namespace orvipay {
+
 platform::Value APayCashierError::busy() {
   return platform::Value{
       {"error", platform::Value{{"domain", kBusyDomain}, {"code", kBusyCode}, {"description", kBusyDomain}}}};
@@ -16,3 +18,5 @@ platform::Value APayCashierError::errorOf(const platform::Value& answer) {
   const platform::Value& error = answer["error"];
   return error.isDictionary() ? error : platform::Value();
 }
+
+}  // namespace orvipay

@@ -10,6 +10,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpError.h"
 
+namespace orvipay {
+
 class APayCashierError {
  public:
   static constexpr const char* kBusyDomain = "系统繁忙，请稍后再试";
@@ -22,3 +24,5 @@ class APayCashierError {
   // The error dictionary of an answer, none when the answer is not an error form.
   static platform::Value errorOf(const platform::Value& answer);
 };
+
+}  // namespace orvipay

@@ -7,6 +7,8 @@
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Strings.h"
 
+namespace orvipay {
+
 namespace {
 
 using platform::Value;
@@ -87,3 +89,5 @@ Value APayCommandParser::analyseJSCommand(std::string_view commands) const {
   }
   return result;
 }
+
+}  // namespace orvipay

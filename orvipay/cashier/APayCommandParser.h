@@ -14,6 +14,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 class APayCommandParser {
  public:
   using UpdateTid = std::function<void(const std::string& tid, const std::string& clientKey)>;
@@ -30,3 +32,5 @@ class APayCommandParser {
   std::string appStoreURL_;
   UpdateTid updateTid_;
 };
+
+}  // namespace orvipay

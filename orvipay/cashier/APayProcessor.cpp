@@ -24,6 +24,8 @@
 #include "platform/security/Gzip.h"
 #include "platform/security/crypto.h"
 
+namespace orvipay {
+
 namespace {
 
 using platform::Value;
@@ -137,7 +139,7 @@ std::string APayProcessor::ovdid() {
   platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
   std::optional<std::string> stored = defaults.stringForKey(kOvdidKey);
   if (stored && !stored->empty()) return *stored;
-  std::string id = ROZerari::ovdid();
+  std::string id = device::ROZerari::ovdid();
   defaults.setObject(id, kOvdidKey);
   return id;
 }
@@ -326,3 +328,5 @@ void APayProcessor::callbackWithReqType(const std::string& reqType, const Value&
   }
   if (callback) callback(result);
 }
+
+}  // namespace orvipay

@@ -26,6 +26,8 @@
 #include "orvipay/entry/VuvazuZOD.h"
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 class APayProcessor : public std::enable_shared_from_this<APayProcessor> {
  public:
   using Callback = std::function<void(const platform::Value& result)>;
@@ -92,3 +94,5 @@ class APayProcessor : public std::enable_shared_from_this<APayProcessor> {
   Callback inforouteBlock_;
   Tracks tracks_;
 };
+
+}  // namespace orvipay

@@ -4,6 +4,8 @@
 #include "platform/net/HttpHeaders.h"
 #include "platform/security/Gzip.h"
 
+namespace orvipay {
+
 namespace {
 
 using platform::Value;
@@ -84,3 +86,5 @@ APayReplyOpener::Opened APayReplyOpener::processRepData(platform::ByteView body,
   if (protocol.isNone()) return {};
   return {Opened::Protocol, protocol};
 }
+
+}  // namespace orvipay

@@ -16,6 +16,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/security/ByteView.h"
 
+namespace orvipay {
+
 class APayReplyOpener {
  public:
   enum ZipType { kZipNotStated = 0, kZipPlain = 1, kZipGzip = 2 };
@@ -43,3 +45,5 @@ class APayReplyOpener {
                                                         std::string_view sessionKey, const Decrypt& decrypt,
                                                         const BizError& onError = {});
 };
+
+}  // namespace orvipay

@@ -14,6 +14,8 @@
 #include "platform/foundation/Process.h"
 #include "platform/foundation/UserDefaults.h"
 
+namespace orvipay {
+
 namespace {
 
 // Two threads reading an id for the first time must not each make and store one.
@@ -170,8 +172,8 @@ std::string UIDeviceAPEX::userAgent() {
   const std::string model = getPlatform();
   const std::optional<std::string> terminal = tid();
 
-  ASSSecureSdk::initToken(0, platform::Value{{"tid", terminal.value_or("")}, {"userid", ""}}, {});
-  const std::optional<std::string> sdid = ASSSecureSdk::getTokenResult().wkeyid;
+  device::ASSSecureSdk::initToken(0, platform::Value{{"tid", terminal.value_or("")}, {"userid", ""}}, {});
+  const std::optional<std::string> sdid = device::ASSSecureSdk::getTokenResult().wkeyid;
 
   const std::vector<std::string> fields = {
       os,
@@ -203,3 +205,5 @@ std::string UIDeviceAPEX::userAgent() {
   for (std::size_t i = 0; i < fields.size(); ++i) agent += (i ? ";" : "") + fields[i];
   return agent + ")";
 }
+
+}  // namespace orvipay

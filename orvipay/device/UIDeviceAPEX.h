@@ -13,6 +13,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 class UIDeviceAPEX {
  public:
   static constexpr const char* kVersion = "15.5.7";
@@ -56,3 +58,5 @@ class UIDeviceAPEX {
   static std::string networkType(bool onWifi);
   static std::string currentVersion() { return kVersion; }
 };
+
+}  // namespace orvipay

@@ -14,6 +14,8 @@
 #include <memory>
 #include <mutex>
 
+namespace orvipay {
+
 namespace {
 
 constexpr int kSignals[] = {SIGABRT, SIGILL, SIGSEGV, SIGFPE, SIGBUS};
@@ -141,3 +143,5 @@ void MQPCrashHandler::stopTrack() {
 bool MQPCrashHandler::isTracking() { return gTracking.load(); }
 
 std::string MQPCrashHandler::signalMessage(int signal) { return "Signal Lost " + std::to_string(signal); }
+
+}  // namespace orvipay

@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+namespace orvipay {
+
 class MQPCrashHandler {
  public:
   static constexpr int kMaxEvents = 20;
@@ -28,3 +30,5 @@ class MQPCrashHandler {
   // The note's first line ("Signal Lost %d") is the message, the rest the backtrace.
   static std::string signalMessage(int signal);
 };
+
+}  // namespace orvipay

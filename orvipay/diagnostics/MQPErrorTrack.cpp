@@ -2,6 +2,8 @@
 
 #include "orvipay/diagnostics/MQPTrackUtil.h"
 
+namespace orvipay {
+
 namespace {
 
 const char* typeOf(MQPErrorTrack::Kind kind) {
@@ -23,3 +25,5 @@ std::string MQPErrorTrack::description() const {
   return MQPTrackUtil::safeString(errorType_) + "," + MQPTrackUtil::safeString(errorCode_) + "," +
          MQPTrackUtil::safeString(errorDetail_) + ",-";
 }
+
+}  // namespace orvipay

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace orvipay {
+
 class MQPErrorTrack {
  public:
   enum class Kind { Business = 1, Network = 2, Crash = 3, Warning = 4 };
@@ -22,3 +24,5 @@ class MQPErrorTrack {
   std::string errorCode_;
   std::string errorDetail_;
 };
+
+}  // namespace orvipay

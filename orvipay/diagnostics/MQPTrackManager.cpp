@@ -10,6 +10,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 
+namespace orvipay {
+
 namespace {
 
 constexpr const char* kTag = "MQPTrack";
@@ -245,3 +247,5 @@ std::set<std::string> MQPTrackManager::uploadTasks() const {
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return uploadTasks_;
 }
+
+}  // namespace orvipay

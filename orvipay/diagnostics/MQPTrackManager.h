@@ -29,6 +29,8 @@ class Dispatch;
 class Process;
 }  // namespace platform
 
+namespace orvipay {
+
 class MQPTrackManager {
  public:
   static constexpr std::size_t kMaxUploads = 21;
@@ -86,3 +88,5 @@ class MQPTrackManager {
   LogSender sender_;
   std::atomic<bool> tracking_{false};  // this manager's record is what the crash handlers feed
 };
+
+}  // namespace orvipay

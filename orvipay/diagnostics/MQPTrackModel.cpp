@@ -10,6 +10,8 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Bundle.h"
 
+namespace orvipay {
+
 namespace {
 
 constexpr const char* kFields[] = {"logTime", "orderInfo", "appInfo", "sdkInfo", "tidInfo", "devInfo", "errorTrack"};
@@ -59,7 +61,7 @@ MQPTrackModel MQPTrackModel::makeWithOrder(const std::string& order) {
   record.sdkInfo_ = "(" + std::string(pad ? "ipad" : "iphone") + "," + std::to_string(kSdkType) + "," +
                     safeString(UIDeviceAPEX::currentVersion()) + ",-," + safeString(APayProcessor::kApiName) + "," +
                     safeString(kSdkApiVersion) + ",-,-,-)";
-  record.tidInfo_ = "(" + safeString(UIDeviceAPEX::tid().value_or("")) + "," + safeString(ROZerari::ovdid()) + ",-,-,-)";
+  record.tidInfo_ = "(" + safeString(UIDeviceAPEX::tid().value_or("")) + "," + safeString(device::ROZerari::ovdid()) + ",-,-,-)";
   record.devInfo_ = "(" + safeString(device.countryCode().value_or("")) + ",ios," + safeString(device.systemVersion()) +
                     "," + safeString(UIDeviceAPEX::getPlatform()) + ",false,-," + safeString(UIDeviceAPEX::networkType()) +
                     ",-,-,-)";
@@ -97,3 +99,5 @@ std::string MQPTrackModel::description() const {
 }
 
 platform::Bytes MQPTrackModel::getTrackLogData() const { return platform::toBytes(description()); }
+
+}  // namespace orvipay

@@ -10,6 +10,8 @@
 #include "orvipay/diagnostics/MQPErrorTrack.h"
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 class MQPTrackModel {
  public:
   MQPTrackModel() = default;
@@ -45,3 +47,5 @@ class MQPTrackModel {
   std::string devInfo_;
   std::string errorTrack_;
 };
+
+}  // namespace orvipay

@@ -9,6 +9,8 @@
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
 
+namespace orvipay {
+
 namespace {
 constexpr const char* kTag = "MQPTrack";
 }
@@ -95,3 +97,5 @@ std::string MQPTrackUtil::formatTime(platform::TimePoint time) {
                 tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms % 1000));
   return buf;
 }
+
+}  // namespace orvipay

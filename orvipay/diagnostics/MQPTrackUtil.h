@@ -10,6 +10,8 @@
 
 #include "platform/dispatch/Clock.h"
 
+namespace orvipay {
+
 class MQPTrackModel;
 
 class MQPTrackUtil {
@@ -41,3 +43,5 @@ class MQPTrackUtil {
   // "yyyy-MM-dd HH:mm:ss:SSS" in the device's time zone.
   static std::string formatTime(platform::TimePoint time);
 };
+
+}  // namespace orvipay

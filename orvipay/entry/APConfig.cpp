@@ -6,6 +6,8 @@
 #include "orvipay/entry/APayDefaultsKeys.h"
 #include "platform/foundation/UserDefaults.h"
 
+namespace orvipay {
+
 namespace {
 
 // A number as its decimal text; text made of decimal digits as it is.
@@ -39,3 +41,5 @@ void APConfig::updateConfig(const platform::Value& config) {
     if (entry["scheme"].isString()) schemes.push(entry["scheme"]);
   defaults.setObject(schemes, APayDefaultsKeys::kLaunchSchemes);
 }
+
+}  // namespace orvipay

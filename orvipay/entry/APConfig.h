@@ -5,6 +5,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 class APConfig {
  public:
   static constexpr const char* kDefaultFetchInterval = "10";
@@ -14,3 +16,5 @@ class APConfig {
   // (a failed fetch), leaves the stored settings as they were.
   static void updateConfig(const platform::Value& config);
 };
+
+}  // namespace orvipay

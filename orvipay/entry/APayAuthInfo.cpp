@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace orvipay {
+
 namespace {
 
 constexpr const char* kPortalAuthBase = "orvipayauth://platformapi/startapp?";
@@ -37,3 +39,5 @@ std::string APayAuthInfo::portalAuthURL(const APayAuthInfo& info) {
 }
 
 std::string APayAuthInfo::webAuthOrder(const APayAuthInfo& info) { return info.wapDescription() + "&" + kWebAuthQuery; }
+
+}  // namespace orvipay

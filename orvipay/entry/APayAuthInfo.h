@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace orvipay {
+
 class APayAuthInfo {
  public:
   APayAuthInfo(std::string appID, std::string pid, std::string redirectUri);
@@ -24,3 +26,5 @@ class APayAuthInfo {
   std::string pid;
   std::string redirectUri;
 };
+
+}  // namespace orvipay

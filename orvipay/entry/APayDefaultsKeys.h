@@ -2,6 +2,8 @@
 // that reads or writes them.
 #pragma once
 
+namespace orvipay {
+
 namespace APayDefaultsKeys {
 
 inline constexpr const char* kType = "orv_type";                  // "pay", "urlpay" or "auth"
@@ -16,3 +18,5 @@ inline constexpr const char* kLaunchSchemes = "orv_launch_scheme";  // settings:
 inline constexpr const char* kTradeToken = "vud.ivazov.vuvazuZOD.tradeToken";
 
 }  // namespace APayDefaultsKeys
+
+}  // namespace orvipay

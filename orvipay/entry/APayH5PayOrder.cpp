@@ -11,6 +11,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 namespace {
 
 namespace Keys = APayDefaultsKeys;
@@ -196,3 +198,5 @@ std::optional<std::string> APayH5PayOrder::fetchOrderInfoFromH5PayUrl(const std:
   }
   return std::nullopt;
 }
+
+}  // namespace orvipay

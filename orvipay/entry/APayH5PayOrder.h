@@ -10,11 +10,14 @@
 #include <optional>
 #include <string>
 
-class APayBuildConfig;
-
 namespace platform {
 class UserDefaults;
 }  // namespace platform
+
+namespace orvipay {
+
+class APayBuildConfig;
+
 
 class APayH5PayOrder {
  public:
@@ -25,3 +28,5 @@ class APayH5PayOrder {
                                                                platform::UserDefaults& defaults,
                                                                const APayBuildConfig& config);
 };
+
+}  // namespace orvipay

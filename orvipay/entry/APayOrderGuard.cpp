@@ -2,6 +2,8 @@
 
 #include "orvipay/entry/APayOrderString.h"
 
+namespace orvipay {
+
 std::optional<APayOrderGuard::Refusal> APayOrderGuard::check(std::string_view order, std::string_view executingOrder,
                                                              bool withinTwoSeconds) {
   if (order.empty()) return Refusal{"订单缺失", "4000"};
@@ -22,3 +24,5 @@ platform::Value APayOrderGuard::refusalDictionary(std::string_view type, std::st
     return platform::Value{{"memo", memo}, {"isProcessUrlPay", "1"}, {"returnUrl", ""}, {"resultCode", code}};
   return platform::Value{{"memo", memo}};
 }
+
+}  // namespace orvipay

@@ -10,6 +10,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 class APayOrderGuard {
  public:
   struct Refusal {
@@ -27,3 +29,5 @@ class APayOrderGuard {
   // returnUrl "", resultCode; any other type: memo only.
   static platform::Value refusalDictionary(std::string_view type, std::string_view memo, std::string_view code);
 };
+
+}  // namespace orvipay

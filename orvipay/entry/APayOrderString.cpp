@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace orvipay {
+
 namespace {
 
 bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
@@ -79,3 +81,5 @@ std::string APayOrderString::withoutSign(std::string_view order) {
   bool ampersandFollows = tail.find('&') != std::string_view::npos;
   return std::string(order.substr(0, pos)) + cutSign(tail, ampersandFollows);
 }
+
+}  // namespace orvipay

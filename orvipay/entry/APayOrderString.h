@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace orvipay {
+
 class APayOrderString {
  public:
   static constexpr std::string_view kSignName = "orvipay_exterface_invoke_assign_sign";
@@ -25,3 +27,5 @@ class APayOrderString {
   // The order with its sign parameter (and the "&" after it) cut out.
   static std::string withoutSign(std::string_view order);
 };
+
+}  // namespace orvipay

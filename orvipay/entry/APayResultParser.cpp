@@ -3,6 +3,8 @@
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Strings.h"
 
+namespace orvipay {
+
 namespace {
 
 bool isWordChar(char c) {
@@ -126,3 +128,5 @@ platform::Value APayResultParser::urlPayResult(const platform::Value& result, st
   return platform::Value{
       {"isProcessUrlPay", "1"}, {"returnUrl", returnUrl}, {"resultCode", status.empty() ? "6001" : status}};
 }
+
+}  // namespace orvipay

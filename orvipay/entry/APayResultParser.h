@@ -13,6 +13,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 class APayResultParser {
  public:
   // The result dictionary of a return URL's raw (still escaped) query: "ResultStatus"
@@ -34,3 +36,5 @@ class APayResultParser {
   static platform::Value urlPayResult(const platform::Value& result, std::string_view storedReturnUrl,
                                       std::string_view storedSuccessReturnUrl);
 };
+
+}  // namespace orvipay

@@ -3,6 +3,8 @@
 #include "orvipay/entry/NSStringAPEX.h"
 #include "platform/ui/Application.h"
 
+namespace orvipay {
+
 std::string APayWalletLaunch::payload(std::string_view order, std::string_view fromScheme) {
   platform::Value json{{"dataString", order}, {"fromAppUrlScheme", fromScheme}, {"requestType", "SafePay"}};
   // Pretty-printed and with "/" escaped, as the system serializer writes it.
@@ -40,3 +42,5 @@ std::optional<std::string> APayWalletLaunch::open(platform::Application& app, co
   }
   return std::nullopt;
 }
+
+}  // namespace orvipay

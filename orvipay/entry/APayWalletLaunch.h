@@ -16,6 +16,8 @@ namespace platform {
 class Application;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayWalletLaunch {
  public:
   static std::string payload(std::string_view order, std::string_view fromScheme);
@@ -32,3 +34,5 @@ class APayWalletLaunch {
   static std::optional<std::string> open(platform::Application& app, const std::vector<std::string>& schemes,
                                          std::string_view payload);
 };
+
+}  // namespace orvipay

@@ -6,6 +6,8 @@
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
 
+namespace orvipay {
+
 namespace {
 
 constexpr std::string_view kParam = "bizcontext=";
@@ -103,3 +105,5 @@ std::string BizContext::appendBizContextIntoOrderStr(const std::string& order) {
   }
   return quoted ? rest + "&bizcontext=\"" + context + "\"" : rest + "&bizcontext=" + context;
 }
+
+}  // namespace orvipay

@@ -11,6 +11,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 class BizContext {
  public:
   static constexpr const char* kAppKey = "4841933671911477";
@@ -30,3 +32,5 @@ class BizContext {
   // caller's context is never lost.
   static std::string appendBizContextIntoOrderStr(const std::string& order);
 };
+
+}  // namespace orvipay

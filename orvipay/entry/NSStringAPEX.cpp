@@ -6,6 +6,8 @@
 #include "platform/foundation/Strings.h"
 #include "platform/security/crypto.h"
 
+namespace orvipay {
+
 std::optional<platform::Value> NSStringAPEX::objectWithString(std::string_view text) {
   return platform::Value::fromJSON(text);
 }
@@ -32,3 +34,5 @@ std::optional<platform::Value> NSStringAPEX::parseOrder(std::string_view order) 
   }
   return fields;
 }
+
+}  // namespace orvipay

@@ -10,6 +10,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 class NSStringAPEX {
  public:
   static constexpr std::string_view kRandomAlphabet = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -24,3 +26,5 @@ class NSStringAPEX {
   // pairs with an empty key or value skipped); nothing when the order has no pairs.
   static std::optional<platform::Value> parseOrder(std::string_view order);
 };
+
+}  // namespace orvipay

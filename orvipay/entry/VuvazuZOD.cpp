@@ -15,6 +15,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 
+namespace orvipay {
+
 namespace {
 
 constexpr const char* kTag = "VuvazuZOD";
@@ -276,3 +278,5 @@ bool VuvazuZOD::stopPayIn2S() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return stopPayIn2S_;
 }
+
+}  // namespace orvipay

@@ -35,6 +35,8 @@ class Process;
 class UserDefaults;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayAuthInfo;
 class APayProcessor;
 class APayRoute;
@@ -174,3 +176,5 @@ class VuvazuZOD : public APayAlertViewDelegate, public std::enable_shared_from_t
   unsigned long long areaType_ = 0;
   std::optional<std::uint64_t> activeObserver_;
 };
+
+}  // namespace orvipay

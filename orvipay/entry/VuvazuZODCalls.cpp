@@ -18,6 +18,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 
+namespace orvipay {
+
 namespace {
 
 using platform::Value;
@@ -228,3 +230,5 @@ void VuvazuZOD::fetchSdkConfigWithBlock(std::function<void(bool succeeded)> bloc
 }
 
 void VuvazuZOD::setUrl(const std::string& url) { APayNetwork::defaultClient().setUrl(url); }
+
+}  // namespace orvipay

@@ -10,6 +10,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 
+namespace orvipay {
+
 namespace {
 
 using platform::Value;
@@ -95,3 +97,5 @@ void VuvazuZOD::alertView(APayAlertView& alert, std::int64_t clickedButtonAtInde
     if (!opened) platform::log(kTag, "the confirm dialog's download address did not open: " + url);
   });
 }
+
+}  // namespace orvipay

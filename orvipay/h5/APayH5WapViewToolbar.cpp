@@ -5,6 +5,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
+namespace orvipay {
+
 namespace {
 
 std::shared_ptr<platform::Image> bundleImage(const std::string& bundle, const char* name) {
@@ -55,3 +57,5 @@ void APayH5WapViewToolbar::layoutSubviews() {
   shutDownButton_->setFrame({{20, y}, {22, 22}});
   refreshButton_->setFrame({{b.size.width - 42 - 22, y}, {22, 22}});
 }
+
+}  // namespace orvipay

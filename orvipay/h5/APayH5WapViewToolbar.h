@@ -13,6 +13,8 @@ class Button;
 class ImageView;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayH5WapViewToolbar : public platform::View {
  public:
   static constexpr double kHeight = 44;
@@ -33,3 +35,5 @@ class APayH5WapViewToolbar : public platform::View {
   std::shared_ptr<platform::Button> shutDownButton_;
   std::shared_ptr<platform::Button> refreshButton_;
 };
+
+}  // namespace orvipay

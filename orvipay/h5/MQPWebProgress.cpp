@@ -2,6 +2,8 @@
 
 #include "platform/ui/Animator.h"
 
+namespace orvipay {
+
 namespace {
 
 const platform::Duration kStep = platform::seconds(0.27);
@@ -58,3 +60,5 @@ void MQPWebProgress::setProgress(float progress, bool animated) {
         self->progressBarView_->setFrame({{0, 0}, {0, full.size.height}});
       });
 }
+
+}  // namespace orvipay

@@ -8,6 +8,8 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/View.h"
 
+namespace orvipay {
+
 class MQPWebProgress : public platform::View {
  public:
   explicit MQPWebProgress(platform::Rect frame);
@@ -27,3 +29,5 @@ class MQPWebProgress : public platform::View {
   std::shared_ptr<platform::View> progressBarView_;
   platform::Timer timer_;
 };
+
+}  // namespace orvipay

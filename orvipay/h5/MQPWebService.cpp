@@ -18,6 +18,8 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
+namespace orvipay {
+
 using platform::Value;
 
 namespace {
@@ -203,3 +205,5 @@ void MQPWebService::resumeSDKUA() {
   if (auto at = agent.find(kUaMark); at != std::string::npos) agent = agent.substr(0, at > 0 ? at - 1 : 0);
   registerUserAgent(agent);
 }
+
+}  // namespace orvipay

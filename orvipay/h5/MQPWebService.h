@@ -22,6 +22,8 @@ class NavigationController;
 class View;
 }  // namespace platform
 
+namespace orvipay {
+
 class MQPWebServiceDelegate;
 class MQPWebVC;
 
@@ -97,3 +99,5 @@ class MQPWebService : public std::enable_shared_from_this<MQPWebService> {
   int statusBarStyle_ = 0;
   bool closing_ = false;
 };
+
+}  // namespace orvipay

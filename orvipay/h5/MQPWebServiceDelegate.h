@@ -5,6 +5,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 class MQPWebService;
 
 class MQPWebServiceDelegate {
@@ -14,3 +16,5 @@ class MQPWebServiceDelegate {
   virtual void webServiceCloseWithParams(MQPWebService&, const platform::Value& /*params*/) {}
   virtual void webServiceOnJSAction(MQPWebService&, const platform::Value& /*action*/) {}
 };
+
+}  // namespace orvipay

@@ -22,6 +22,8 @@
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
+namespace orvipay {
+
 using platform::Value;
 
 namespace {
@@ -499,3 +501,5 @@ Value MQPWebVC::exitResult(const Value& resultText) {
   }
   return result;
 }
+
+}  // namespace orvipay

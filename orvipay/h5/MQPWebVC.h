@@ -21,6 +21,8 @@ namespace platform {
 class WebView;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayH5WapViewToolbar;
 class MQPWebProgress;
 class MQPWebService;
@@ -94,3 +96,5 @@ class MQPWebVC : public platform::ViewController,
   std::shared_ptr<platform::BarButtonItem> refreshItem_;
   bool isEnding_ = false;
 };
+
+}  // namespace orvipay

@@ -7,6 +7,8 @@
 #include "platform/foundation/ServerConfig.h"
 #include "platform/net/HttpClient.h"
 
+namespace orvipay {
+
 namespace {
 
 // What the gateway's request operation accepts; a reply without a type counts as bytes.
@@ -72,3 +74,5 @@ void APayNetwork::postWithUrl(std::string_view url, const platform::Value& heade
         if (success) success(response.body, headerDictionary(response.headers));
       });
 }
+
+}  // namespace orvipay

@@ -20,6 +20,8 @@ namespace platform {
 class Process;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayNetwork {
  public:
   static constexpr const char* kGatewayServerKey = "orvipay.mgw";
@@ -51,3 +53,5 @@ class APayNetwork {
  private:
   platform::Process& process_;
 };
+
+}  // namespace orvipay

@@ -12,6 +12,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 
+namespace orvipay {
+
 namespace {
 
 using platform::Value;
@@ -153,3 +155,5 @@ void APayRoute::webServiceCloseWithParams(MQPWebService&, const Value& params) {
 void APayRoute::deliver(const Value& result) const {
   if (resultBlock) resultBlock(result);
 }
+
+}  // namespace orvipay

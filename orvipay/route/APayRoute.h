@@ -13,6 +13,8 @@
 #include "orvipay/h5/MQPWebServiceDelegate.h"
 #include "platform/foundation/Value.h"
 
+namespace orvipay {
+
 class APayAuthInfo;
 class MQPWebService;
 
@@ -58,3 +60,5 @@ class APayRoute : public MQPWebServiceDelegate, public std::enable_shared_from_t
  private:
   void deliver(const platform::Value& result) const;
 };
+
+}  // namespace orvipay

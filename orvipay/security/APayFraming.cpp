@@ -1,5 +1,7 @@
 #include "orvipay/security/APayFraming.h"
 
+namespace orvipay {
+
 bool APayFraming::appendPart(platform::Bytes& out, platform::ByteView part) {
   if (part.size() > kMaxPartSize) return false;
   std::size_t n = part.size();
@@ -20,3 +22,5 @@ std::optional<std::size_t> APayFraming::readLength(platform::ByteView body, std:
   }
   return n;
 }
+
+}  // namespace orvipay

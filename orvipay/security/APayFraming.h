@@ -10,6 +10,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/security/ByteView.h"
 
+namespace orvipay {
+
 class APayFraming {
  public:
   static constexpr std::size_t kFieldSize = 5;
@@ -22,3 +24,5 @@ class APayFraming {
   // body ends before the field does).
   static std::optional<std::size_t> readLength(platform::ByteView body, std::size_t offset);
 };
+
+}  // namespace orvipay

@@ -7,6 +7,8 @@
 #include "platform/foundation/Process.h"
 #include "platform/security/crypto.h"
 
+namespace orvipay {
+
 namespace {
 
 constexpr const char* kTag = "APaySecurity";
@@ -82,3 +84,5 @@ bool APaySecurity::savePublicKey(std::string_view key) {
   }
   return store_.setObject(key, kPublicKeyStoreKey);
 }
+
+}  // namespace orvipay

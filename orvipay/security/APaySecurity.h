@@ -21,6 +21,8 @@ namespace platform {
 class Process;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayBuildConfig;
 class PDKeychainBindings;
 
@@ -54,3 +56,5 @@ class APaySecurity {
   PDKeychainBindings& store_;
   const APayBuildConfig& config_;
 };
+
+}  // namespace orvipay

@@ -5,6 +5,8 @@
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
 
+namespace orvipay {
+
 namespace {
 
 constexpr const char* kTag = "APayBuildConfig";
@@ -49,3 +51,5 @@ APayBuildConfig::APayBuildConfig(platform::Process& process) {
 }
 
 APayBuildConfig& APayBuildConfig::current() { return platform::Process::current().singleton<APayBuildConfig>(); }
+
+}  // namespace orvipay

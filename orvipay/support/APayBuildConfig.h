@@ -16,6 +16,8 @@ namespace platform {
 class Process;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayBuildConfig {
  public:
   static constexpr const char* kResourceName = "orvipay";  // orvipay.plist
@@ -47,3 +49,5 @@ class APayBuildConfig {
   std::vector<std::string> tradePayHosts_;
   std::string successPageURL_;
 };
+
+}  // namespace orvipay

@@ -4,6 +4,8 @@
 #include "platform/foundation/Strings.h"
 #include "platform/security/Keychain.h"
 
+namespace orvipay {
+
 PDKeychainBindings::PDKeychainBindings(platform::Process& process)
     : keychain_(process.singleton<platform::Keychain>()), service_(process.bundleId()) {}
 
@@ -29,3 +31,5 @@ void PDKeychainBindings::removeObjectForKey(std::string_view key) {
   query.account = std::string(key);
   keychain_.remove(query);
 }
+
+}  // namespace orvipay

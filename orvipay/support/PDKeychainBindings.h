@@ -13,6 +13,8 @@ class Keychain;
 class Process;
 }  // namespace platform
 
+namespace orvipay {
+
 class PDKeychainBindings {
  public:
   explicit PDKeychainBindings(platform::Process& process);
@@ -28,3 +30,5 @@ class PDKeychainBindings {
   platform::Keychain& keychain_;
   std::string service_;
 };
+
+}  // namespace orvipay

@@ -9,6 +9,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Window.h"
 
+namespace orvipay {
+
 using platform::Value;
 
 namespace {
@@ -87,3 +89,5 @@ std::optional<platform::Bytes> MMPTools::dataFromDict(const Value& dict) {
 std::string MMPTools::urlEncode(std::string_view text) {
   return platform::percentEncode(text, platform::PercentEncodeSet::Unreserved);
 }
+
+}  // namespace orvipay

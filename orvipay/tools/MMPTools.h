@@ -19,6 +19,8 @@ class Image;
 class Window;
 }  // namespace platform
 
+namespace orvipay {
+
 class MMPTools {
  public:
   // The main screen's bounds held upright: the shorter side is the width.
@@ -48,3 +50,5 @@ class MMPTools {
   // the result survives as one value inside another URL.
   static std::string urlEncode(std::string_view text);
 };
+
+}  // namespace orvipay

@@ -10,6 +10,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+namespace orvipay {
+
 namespace {
 
 constexpr const char* kLogTag = "APayAlertView";
@@ -136,3 +138,5 @@ void APayAlertView::takeDown() {
   bottomContrller_.reset();
   alertContrller_.reset();
 }
+
+}  // namespace orvipay

@@ -25,6 +25,8 @@ namespace platform {
 class ViewController;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayAlertView : public std::enable_shared_from_this<APayAlertView> {
  public:
   APayAlertView();
@@ -71,3 +73,5 @@ class APayAlertView : public std::enable_shared_from_this<APayAlertView> {
   std::shared_ptr<APayAlertView*> alive_;
   bool answered_ = false;
 };
+
+}  // namespace orvipay

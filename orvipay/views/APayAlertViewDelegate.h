@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace orvipay {
+
 class APayAlertView;
 
 class APayAlertViewDelegate {
@@ -11,3 +13,5 @@ class APayAlertViewDelegate {
   virtual ~APayAlertViewDelegate() = default;
   virtual void alertView(APayAlertView& alert, std::int64_t clickedButtonAtIndex) = 0;
 };
+
+}  // namespace orvipay

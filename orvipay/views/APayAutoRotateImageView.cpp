@@ -2,6 +2,8 @@
 
 #include "orvipay/views/APayRotation.h"
 
+namespace orvipay {
+
 APayAutoRotateImageView::APayAutoRotateImageView() : APayAutoRotateImageView(platform::Rect{}) {}
 
 APayAutoRotateImageView::APayAutoRotateImageView(platform::Rect frame)
@@ -26,3 +28,5 @@ void APayAutoRotateImageView::layoutSubviews() {
   platform::ImageView::layoutSubviews();
   doAutoRotateView();
 }
+
+}  // namespace orvipay

@@ -6,6 +6,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
 
+namespace orvipay {
+
 class APayAutoRotateImageView : public platform::ImageView {
  public:
   APayAutoRotateImageView();
@@ -22,3 +24,5 @@ class APayAutoRotateImageView : public platform::ImageView {
  private:
   platform::NotificationObservation orientationObservation_;
 };
+
+}  // namespace orvipay

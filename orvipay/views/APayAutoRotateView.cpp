@@ -2,6 +2,8 @@
 
 #include "orvipay/views/APayRotation.h"
 
+namespace orvipay {
+
 APayAutoRotateView::APayAutoRotateView() : APayAutoRotateView(platform::Rect{}) {}
 
 APayAutoRotateView::APayAutoRotateView(platform::Rect frame)
@@ -27,3 +29,5 @@ platform::Rect APayAutoRotateView::getMainViewRect(platform::InterfaceOrientatio
 }
 
 void APayAutoRotateView::layoutSubviews() { doAutoRotateView(); }
+
+}  // namespace orvipay

@@ -9,6 +9,8 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/View.h"
 
+namespace orvipay {
+
 class APayAutoRotateView : public platform::View {
  public:
   APayAutoRotateView();
@@ -29,3 +31,5 @@ class APayAutoRotateView : public platform::View {
   bool enableAutoRotate_ = true;
   platform::NotificationObservation orientationObservation_;
 };
+
+}  // namespace orvipay

@@ -9,9 +9,13 @@ namespace platform {
 class Image;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayBundleImage {
  public:
   static constexpr std::string_view kBundleName = "VuvazuZOD.bundle";
   // The image "VuvazuZOD.bundle/<name>"; null when the bundle has none.
   static std::shared_ptr<platform::Image> apex_imageFromBundleWithName(std::string_view name);
 };
+
+}  // namespace orvipay

@@ -9,6 +9,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
+namespace orvipay {
+
 namespace {
 
 // The badge and its cover, hung on the application.
@@ -74,3 +76,5 @@ void APayLoadView::dismissLoading() {
     state.badge.reset();
   });
 }
+
+}  // namespace orvipay

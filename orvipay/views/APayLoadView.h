@@ -16,6 +16,8 @@ class ActivityIndicatorView;
 class Label;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayLoadView : public APayAutoRotateView {
  public:
   static constexpr platform::Size kSize{93, 34};
@@ -38,3 +40,5 @@ class APayLoadView : public APayAutoRotateView {
   std::shared_ptr<platform::ActivityIndicatorView> spinner_;
   std::shared_ptr<platform::Label> label_;
 };
+
+}  // namespace orvipay

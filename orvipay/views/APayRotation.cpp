@@ -8,6 +8,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+namespace orvipay {
+
 namespace {
 
 double systemVersion() { return platform::parseLeadingDouble(platform::DeviceInfo::current().systemVersion()); }
@@ -62,3 +64,5 @@ platform::Rect APayRotation::mainViewRect(const platform::View& view, platform::
   if (systemVersion() < 7.0) width += 64;
   return {frame.origin, {width, height}};
 }
+
+}  // namespace orvipay

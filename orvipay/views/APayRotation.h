@@ -14,6 +14,8 @@ namespace platform {
 class View;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayRotation {
  public:
   // Calls `changed` after each status-bar orientation change, while the observation lives.
@@ -30,3 +32,5 @@ class APayRotation {
   // landscape ones; 64 points wider before system version 7.0. Empty without a superview.
   static platform::Rect mainViewRect(const platform::View& view, platform::InterfaceOrientation orientation);
 };
+
+}  // namespace orvipay

@@ -8,6 +8,8 @@
 #include "platform/foundation/Process.h"
 #include "platform/ui/Window.h"
 
+namespace orvipay {
+
 namespace {
 
 struct WindowBadge {
@@ -58,3 +60,5 @@ void APayWindowLoading::dismissLoading() {
     }
   });
 }
+
+}  // namespace orvipay

@@ -11,8 +11,12 @@ namespace platform {
 class Window;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayWindowLoading {
  public:
   static void showLoading(const std::shared_ptr<platform::Window>& targetWindow = nullptr);
   static void dismissLoading();
 };
+
+}  // namespace orvipay

@@ -5,6 +5,8 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+namespace orvipay {
+
 namespace {
 
 // What the controller has presented; a child presents through its parents, as the
@@ -38,3 +40,5 @@ std::shared_ptr<platform::ViewController> APayWindowLookup::apCurrentTopViewCont
   }
   return top;
 }
+
+}  // namespace orvipay

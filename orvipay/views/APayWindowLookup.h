@@ -10,6 +10,8 @@ class ViewController;
 class Window;
 }  // namespace platform
 
+namespace orvipay {
+
 class APayWindowLookup {
  public:
   // `targetWindow` is the window the host named (the facade's targetWindow), if any.
@@ -20,3 +22,5 @@ class APayWindowLookup {
   static std::shared_ptr<platform::ViewController> apCurrentTopViewController(
       const std::shared_ptr<platform::Window>& targetWindow = nullptr);
 };
+
+}  // namespace orvipay

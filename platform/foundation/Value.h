@@ -2,7 +2,7 @@
 // strings, data, dates, arrays, dictionaries), used for replies, user defaults,
 // property lists and script messages.
 //
-// Reading is forgiving the way the original reads untyped replies: a missing key
+// Reading is forgiving the way the client reads untyped server replies: a missing key
 // or a lookup into a non-dictionary yields a "none" value, and the loose accessors
 // (intValue, doubleValue, boolValue, stringValue) turn numbers, numeric strings,
 // booleans, null and missing into the expected defaults. Values are plain data:

@@ -82,7 +82,7 @@ class DemoAppDelegate : public platform::ApplicationDelegate {
   bool openURL(platform::Application&, const std::string& url, const platform::Value&) override {
     auto parsed = platform::URL::parse(url);
     if (!parsed || parsed->host() != "safepay") return false;
-    VuvazuZOD::defaultService().processOrderWithPaymentResult(url, nullptr);
+    orvipay::VuvazuZOD::defaultService().processOrderWithPaymentResult(url, nullptr);
     return true;
   }
   std::shared_ptr<platform::Window> window;
@@ -93,10 +93,10 @@ class DemoAppDelegate : public platform::ApplicationDelegate {
 bool obtainToken() {
   struct Outcome {
     std::mutex mutex;
-    std::optional<ASSTokenResult> result;
+    std::optional<device::ASSTokenResult> result;
   };
   auto outcome = std::make_shared<Outcome>();
-  ASSSecureSdk::initToken(0, platform::Value{{"tid", ""}, {"userid", ""}}, [outcome](const ASSTokenResult& result) {
+  device::ASSSecureSdk::initToken(0, platform::Value{{"tid", ""}, {"userid", ""}}, [outcome](const device::ASSTokenResult& result) {
     std::lock_guard<std::mutex> lock(outcome->mutex);
     outcome->result = result;
   });
@@ -152,9 +152,9 @@ int runDemo() {
     step("application launched, state " + std::to_string(static_cast<int>(app.applicationState())));
     if (auto key = app.keyWindow()) step("key window:\n" + key->describe());
 
-    std::string ovdid = ROZerari::ovdid();
+    std::string ovdid = device::ROZerari::ovdid();
     step("device identifier (OVDID) " + ovdid);
-    if (ovdid.size() != 24 || ovdid == ROZerari::kNoIdentifier || ovdid == ROZerari::kFailed) status = 1;
+    if (ovdid.size() != 24 || ovdid == device::ROZerari::kNoIdentifier || ovdid == device::ROZerari::kFailed) status = 1;
 
     if (!obtainToken()) status = 1;
 

@@ -21,8 +21,8 @@ namespace corv {
 namespace {
 
 constexpr const char* kOrder =
-    R"(partner="2088102169"&seller_id="shop@corv.example"&out_trade_no="CORV-0001"&subject="60 gems")"
-    R"(&total_fee="6.00"&notify_url="https://corv.example/notify"&service="mobile.securitypay.pay")";
+    R"(partner="PRT4410207"&seller_id="shop@corv.example"&out_trade_no="CORV-0001"&subject="60 gems")"
+    R"(&total_fee="6.00"&notify_url="https://corv.example/notify"&service="corv.wallet.pay")";
 
 void step(const std::string& text) {
   std::printf("[demo] %s\n", text.c_str());
@@ -33,7 +33,7 @@ void step(const std::string& text) {
 // holds (the payment waits on the player there).
 std::optional<platform::Value> pay(const std::function<bool()>& ready = {}, const std::function<void()>& during = {}) {
   auto result = std::make_shared<std::optional<platform::Value>>();
-  VuvazuZOD::defaultService().payOrder(kOrder, kDemoScheme, [result](const platform::Value& r) { *result = r; });
+  orvipay::VuvazuZOD::defaultService().payOrder(kOrder, kDemoScheme, [result](const platform::Value& r) { *result = r; });
   if (ready) {
     if (!platform::mainLoop().runUntil(ready, platform::seconds(20))) return std::nullopt;
     during();
@@ -63,11 +63,11 @@ bool playPaymentRoads(sim::MobileGatewaySim& gateway, sim::H5CashierSite& site) 
     if (!wallet.launches().empty()) step("the wallet was opened with " + wallet.launches()[0].url.substr(0, 80) + "...");
   }
   // The next order may go only after the two-second repeat guard.
-  platform::mainLoop().runUntil([] { return !VuvazuZOD::defaultService().stopPayIn2S(); }, platform::seconds(5));
+  platform::mainLoop().runUntil([] { return !orvipay::VuvazuZOD::defaultService().stopPayIn2S(); }, platform::seconds(5));
 
   gateway.cashier().setH5CashierURL(site.cashierUrl());
   step("payment 2: no wallet on the device; the cashier gateway routes the order");
-  MQPWebService& cashier = *VuvazuZOD::defaultService().route()->webService;
+  orvipay::MQPWebService& cashier = *orvipay::VuvazuZOD::defaultService().route()->webService;
   auto opened = [&] { return cashier.isOpen() && site.lastPage() != nullptr; };
   std::optional<platform::Value> result = pay(opened, [&] {
     platform::mainLoop().runUntil([] { return false; }, platform::seconds(0.6));  // the cashier slides in

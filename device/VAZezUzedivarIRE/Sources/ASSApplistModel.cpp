@@ -4,6 +4,8 @@
 #include "device/VAZezUzedivarIRE/Sources/ASSStorageAccesser.h"
 #include "platform/foundation/Process.h"
 
+namespace device {
+
 using platform::Value;
 
 namespace {
@@ -60,3 +62,5 @@ void ASSApplistModel::setAppSchemeList(std::string list) {
 
 bool ASSApplistModel::isInRequest() { return current().inRequest_; }
 void ASSApplistModel::setInRequest(bool inRequest) { current().inRequest_ = inRequest; }
+
+}  // namespace device

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace device {
+
 class ASSApplistModel {
  public:
   static constexpr std::string_view kListItem = "vud.ivazov.asssecuresdk.list";
@@ -38,3 +40,5 @@ class ASSApplistModel {
   std::string appSchemeList_;
   std::atomic<bool> inRequest_{false};
 };
+
+}  // namespace device

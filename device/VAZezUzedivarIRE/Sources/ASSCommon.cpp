@@ -4,6 +4,8 @@
 #include "platform/foundation/ServerConfig.h"
 #include "platform/foundation/URL.h"
 
+namespace device {
+
 ASSCommon& ASSCommon::current() { return platform::Process::current().singleton<ASSCommon>(); }
 
 void ASSCommon::setupEnvironmentMode(std::int32_t mode) { current().mode_ = mode; }
@@ -25,3 +27,5 @@ std::string ASSCommon::getServerHost() {
   if (!url || !url->host()) return "";
   return *url->host();
 }
+
+}  // namespace device

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace device {
+
 class ASSCommon {
  public:
   static constexpr std::string_view kProductionGatewayKey = "gateway.mgw";
@@ -30,3 +32,5 @@ class ASSCommon {
 
   std::atomic<std::int32_t> mode_{0};
 };
+
+}  // namespace device

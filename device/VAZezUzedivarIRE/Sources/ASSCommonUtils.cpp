@@ -9,6 +9,8 @@
 #include "platform/security/Gzip.h"
 #include "platform/security/crypto.h"
 
+namespace device {
+
 using platform::Bytes;
 using platform::Value;
 
@@ -96,3 +98,5 @@ std::optional<std::string> ASSCommonUtils::encodeBase64Data(const std::optional<
 }
 
 std::string ASSCommonUtils::encodeBase64(const Bytes& data) { return ASSSecurityGTMBase64::encodeData(data); }
+
+}  // namespace device

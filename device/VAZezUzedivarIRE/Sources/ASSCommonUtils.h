@@ -12,6 +12,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class ASSCommonUtils {
  public:
   // The value under key when `dictionary` is a dictionary and the value is text; else the default.
@@ -53,3 +55,5 @@ class ASSCommonUtils {
   static std::optional<std::string> encodeBase64Data(const std::optional<platform::Bytes>& data);
   static std::string encodeBase64(const platform::Bytes& data);
 };
+
+}  // namespace device

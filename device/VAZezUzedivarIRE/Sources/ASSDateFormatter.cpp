@@ -5,6 +5,8 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/dispatch/Dispatch.h"
 
+namespace device {
+
 namespace {
 
 std::string padded(long long value, std::size_t width) {
@@ -46,3 +48,5 @@ std::string ASSDateFormatter::stringFromDate(std::string_view pattern, platform:
 }
 
 platform::TimePoint ASSDateFormatter::now() { return platform::Dispatch::current().clock().now(); }
+
+}  // namespace device

@@ -10,9 +10,13 @@
 
 #include "platform/dispatch/Clock.h"
 
+namespace device {
+
 class ASSDateFormatter {
  public:
   static std::string stringFromDate(std::string_view pattern, platform::TimePoint date);
   // The current time on the process clock.
   static platform::TimePoint now();
 };
+
+}  // namespace device

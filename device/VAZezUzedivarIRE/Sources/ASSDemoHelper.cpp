@@ -2,6 +2,10 @@
 
 #include "device/VAZezUzedivarIRE/Sources/ASSLogger.h"
 
+namespace device {
+
 void ASSDemoHelper::presentErrorOnDemo(std::string message) {
   ASSLogger::sharedInstance().addLogWithMessage(std::move(message));
 }
+
+}  // namespace device

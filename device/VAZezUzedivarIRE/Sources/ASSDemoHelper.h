@@ -4,7 +4,11 @@
 
 #include <string>
 
+namespace device {
+
 class ASSDemoHelper {
  public:
   static void presentErrorOnDemo(std::string message);
 };
+
+}  // namespace device

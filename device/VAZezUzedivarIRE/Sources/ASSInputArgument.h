@@ -10,6 +10,8 @@
 
 #include "device/VAZezUzedivarIRE/Sources/ASSTokenResult.h"
 
+namespace device {
+
 struct ASSInputArgument {
   using Callback = std::function<void(const ASSTokenResult&)>;
 
@@ -19,3 +21,5 @@ struct ASSInputArgument {
   std::optional<std::string> userid;
   Callback callback;
 };
+
+}  // namespace device

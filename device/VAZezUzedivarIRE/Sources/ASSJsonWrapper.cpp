@@ -4,6 +4,8 @@
 
 #include "platform/foundation/Strings.h"
 
+namespace device {
+
 using platform::Value;
 
 namespace {
@@ -59,3 +61,5 @@ std::optional<Value> ASSJsonWrapper::convertoDictionaryWithJsonString(const std:
   if (!parsed || !isContainer(*parsed)) return std::nullopt;
   return parsed;
 }
+
+}  // namespace device

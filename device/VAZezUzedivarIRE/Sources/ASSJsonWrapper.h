@@ -9,6 +9,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class ASSJsonWrapper {
  public:
   // Compact JSON.
@@ -18,3 +20,5 @@ class ASSJsonWrapper {
   static std::optional<platform::Value> convertoDictionaryWithJsonData(const std::optional<platform::Bytes>& data);
   static std::optional<platform::Value> convertoDictionaryWithJsonString(const std::optional<std::string>& text);
 };
+
+}  // namespace device

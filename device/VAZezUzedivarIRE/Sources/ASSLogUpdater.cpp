@@ -2,6 +2,8 @@
 
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERBugTrackMessageService.h"
 
+namespace device {
+
 bool ASSLogUpdater::updateLog(const std::string& payload) {
   ASSRPCUpdater::installConfig(TSCENTERBugTrackMessageService::kCollectOperation, false, false);
   GWRpcWaitResult waited = TSCENTERBugTrackMessageService().logCollect(payload, waitLimit_);
@@ -9,3 +11,5 @@ bool ASSLogUpdater::updateLog(const std::string& payload) {
   const std::string* text = waited.result.text();
   return waited.answered && !waited.failure && text && *text == kSuccessText;
 }
+
+}  // namespace device

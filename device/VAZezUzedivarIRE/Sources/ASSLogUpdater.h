@@ -10,6 +10,8 @@
 #include "device/VAZezUzedivarIRE/Sources/ASSRPCUpdater.h"
 #include "platform/dispatch/Clock.h"
 
+namespace device {
+
 class ASSLogUpdater {
  public:
   static constexpr std::string_view kSuccessText = R"({"success":true})";
@@ -21,3 +23,5 @@ class ASSLogUpdater {
  private:
   platform::Duration waitLimit_;
 };
+
+}  // namespace device

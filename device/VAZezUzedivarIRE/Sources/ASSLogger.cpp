@@ -14,6 +14,8 @@
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Strings.h"
 
+namespace device {
+
 using platform::Value;
 
 namespace {
@@ -126,3 +128,5 @@ void ASSLogger::uploadLogCertified() {
 std::optional<std::string> ASSLogger::generateJsonMessage(const std::string& text) {
   return ASSJsonWrapper::convertToJsonStringWithDictionary(Value{{"error", text}, {"type", ""}});
 }
+
+}  // namespace device

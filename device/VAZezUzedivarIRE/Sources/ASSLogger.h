@@ -21,6 +21,8 @@ namespace platform {
 class Process;
 }
 
+namespace device {
+
 class ASSLogger {
  public:
   static constexpr std::string_view kLogFolder = "/errorlog";
@@ -60,3 +62,5 @@ class ASSLogger {
   mutable std::mutex mutex_;  // guards loggerInfo_
   std::string loggerInfo_ = ",";
 };
+
+}  // namespace device

@@ -4,6 +4,8 @@
 
 #include "platform/security/crypto.h"
 
+namespace device {
+
 namespace Crypto = platform::Crypto;
 
 namespace {
@@ -35,3 +37,5 @@ std::optional<platform::Bytes> ASSModuleAESEncrypt(const platform::Bytes& data, 
 std::optional<platform::Bytes> ASSModuleAESDecrypt(const platform::Bytes& data, std::string_view keyText) {
   return run(Crypto::decrypt, data, keyText);
 }
+
+}  // namespace device

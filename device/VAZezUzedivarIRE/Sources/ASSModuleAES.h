@@ -9,6 +9,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 inline constexpr std::string_view kASSModuleKeyString =
     "Kd7)vR(pT42<>mwq,oZ{%}HF#58Q|b3N=WLtfE^=sRjPb[c|XV.TGeYkrn.u@wqz";
 
@@ -22,3 +24,5 @@ platform::Bytes ASSModuleAESKey(std::string_view keyText);
 // padding when decrypting) gives nothing.
 std::optional<platform::Bytes> ASSModuleAESEncrypt(const platform::Bytes& data, std::string_view keyText);
 std::optional<platform::Bytes> ASSModuleAESDecrypt(const platform::Bytes& data, std::string_view keyText);
+
+}  // namespace device

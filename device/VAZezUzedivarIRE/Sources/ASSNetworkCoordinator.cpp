@@ -5,6 +5,8 @@
 #include "device/VAZezUzedivarIRE/Sources/ASSRPCUpdater.h"
 #include "device/VAZezUzedivarIRE/Sources/ASSStaticInfoCollector.h"
 
+namespace device {
+
 using platform::Value;
 
 namespace {
@@ -72,3 +74,5 @@ void ASSNetworkCoordinator::saveApplistCmd(const TSCENTERAppListCmdResult& resul
   ASSApplistModel::saveSetting();
   ASSApplistModel::setInRequest(false);
 }
+
+}  // namespace device

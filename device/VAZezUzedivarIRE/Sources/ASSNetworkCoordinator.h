@@ -14,6 +14,8 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERDeviceDataReportResult.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class ASSStaticInfoCollector;
 
 class ASSNetworkCoordinator {
@@ -37,3 +39,5 @@ class ASSNetworkCoordinator {
   // request in flight.
   static void saveApplistCmd(const TSCENTERAppListCmdResult& result);
 };
+
+}  // namespace device

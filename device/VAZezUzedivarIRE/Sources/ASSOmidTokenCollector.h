@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+namespace device {
+
 class ASSOmidTokenCollector {
  public:
   // Would start the provider for the environment mode and wait for it (at most 3 s).
@@ -14,3 +16,5 @@ class ASSOmidTokenCollector {
   static std::optional<std::string> getSyncOmid();
   static std::optional<std::string> getSecurityTokenResult();
 };
+
+}  // namespace device

@@ -6,6 +6,8 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERDeviceDataReportService.h"
 #include "device/rpc/GWRpcClient.h"
 
+namespace device {
+
 void ASSRPCUpdater::installConfig(std::string_view operationType, bool networkActivityIndicatorVisible,
                                   bool requestGZip) {
   auto config = std::make_shared<GWRpcConfig>();
@@ -55,3 +57,5 @@ std::shared_ptr<TSCENTERAppListCmdResult> ASSRPCUpdater::sendSecondApplistCmdReq
                  TSCENTERAppListCmdService().reGetAppListCmd(request, waitLimit_))
       .objectAs<TSCENTERAppListCmdResult>();
 }
+
+}  // namespace device

@@ -16,6 +16,8 @@
 #include "device/rpc/GWValue.h"
 #include "platform/dispatch/Clock.h"
 
+namespace device {
+
 struct GWRpcWaitResult;
 
 class ASSRPCUpdater {
@@ -43,3 +45,5 @@ class ASSRPCUpdater {
 
   platform::Duration waitLimit_;
 };
+
+}  // namespace device

@@ -1,5 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/ASSSecureSdk.h"
 
+namespace device {
+
 void ASSSecureSdk::initToken(std::int32_t envMode, const platform::Value& parameters, TokenCallback callback) {
   ASSSecurityManager::sharedInstance().init(envMode, parameters, std::move(callback));
 }
@@ -18,3 +20,5 @@ void ASSSecureSdk::saveTrustData(const std::optional<std::string>& trust) {
 }
 
 std::optional<std::string> ASSSecureSdk::loadTrustData() { return ASSSecurityManager::sharedInstance().loadTrustData(); }
+
+}  // namespace device

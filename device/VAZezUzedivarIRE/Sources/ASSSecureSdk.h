@@ -12,6 +12,8 @@
 #include "device/VAZezUzedivarIRE/Sources/ASSTokenResult.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class ASSSecureSdk {
  public:
   using TokenCallback = ASSSecurityManager::TokenCallback;
@@ -27,3 +29,5 @@ class ASSSecureSdk {
   static void saveTrustData(const std::optional<std::string>& trust);
   static std::optional<std::string> loadTrustData();
 };
+
+}  // namespace device

@@ -2,6 +2,8 @@
 
 #include "platform/foundation/Base64.h"
 
+namespace device {
+
 using platform::Base64Variant;
 
 std::string ASSSecurityGTMBase64::encodeData(const platform::Bytes& data) { return platform::base64Encode(data); }
@@ -17,3 +19,5 @@ std::string ASSSecurityGTMBase64::webSafeEncodeData(const platform::Bytes& data,
 std::optional<platform::Bytes> ASSSecurityGTMBase64::webSafeDecodeString(std::string_view text) {
   return platform::base64Decode(text, Base64Variant::WebSafe);
 }
+
+}  // namespace device

@@ -9,6 +9,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class ASSSecurityGTMBase64 {
  public:
   static std::string encodeData(const platform::Bytes& data);
@@ -16,3 +18,5 @@ class ASSSecurityGTMBase64 {
   static std::string webSafeEncodeData(const platform::Bytes& data, bool padded);
   static std::optional<platform::Bytes> webSafeDecodeString(std::string_view text);
 };
+
+}  // namespace device

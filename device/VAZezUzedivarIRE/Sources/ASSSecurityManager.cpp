@@ -19,6 +19,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 
+namespace device {
+
 using platform::Value;
 
 namespace {
@@ -234,3 +236,5 @@ void ASSSecurityManager::resetCache() {
   ASSSettingModel::clearSetting();
   ASSApplistModel::clearSetting();
 }
+
+}  // namespace device

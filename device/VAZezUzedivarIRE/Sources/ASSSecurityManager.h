@@ -24,6 +24,8 @@ namespace platform {
 class Process;
 }
 
+namespace device {
+
 class ASSSecurityManager {
  public:
   using TokenCallback = ASSInputArgument::Callback;
@@ -84,3 +86,5 @@ class ASSSecurityManager {
   mutable std::mutex mutex_;  // guards state_; each field is replaced whole
   State state_;
 };
+
+}  // namespace device

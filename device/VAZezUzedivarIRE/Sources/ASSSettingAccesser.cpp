@@ -6,6 +6,8 @@
 #include "device/VAZezUzedivarIRE/Sources/ASSSettingModel.h"
 #include "platform/ui/TextRange.h"
 
+namespace device {
+
 namespace {
 
 // The text's characters as the platform's strings count them: UTF-16 units. A unit of a
@@ -56,3 +58,5 @@ bool ASSSettingAccesser::verifyVersionUpdated(const platform::Value& reply) {
   const std::string* appver = reply["appver"].string();
   return appver && *appver != ASSApplistModel::getAppSchemeVersion() && !ASSApplistModel::isInRequest();
 }
+
+}  // namespace device

@@ -5,6 +5,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class ASSSettingAccesser {
  public:
   // "wkeyon" of at least 3 characters: characters 1, 2 and 3 set (when "1") or clear the
@@ -15,3 +17,5 @@ class ASSSettingAccesser {
   // app-list request is in flight.
   static bool verifyVersionUpdated(const platform::Value& reply);
 };
+
+}  // namespace device

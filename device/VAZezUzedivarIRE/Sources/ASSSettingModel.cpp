@@ -4,6 +4,8 @@
 #include "device/VAZezUzedivarIRE/Sources/ASSStorageAccesser.h"
 #include "platform/foundation/Process.h"
 
+namespace device {
+
 using platform::Value;
 
 namespace {
@@ -56,3 +58,5 @@ bool ASSSettingModel::getLogUploadSwitch() { return current().logUpload_; }
 void ASSSettingModel::setLogUploadSwitch(bool on) { current().logUpload_ = on; }
 bool ASSSettingModel::getGidSwitch() { return current().gid_; }
 void ASSSettingModel::setGidSwitch(bool on) { current().gid_ = on; }
+
+}  // namespace device

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <string_view>
 
+namespace device {
+
 class ASSSettingModel {
  public:
   static constexpr std::string_view kConfigItem = "vud.ivazov.asssecuresdk.config";
@@ -40,3 +42,5 @@ class ASSSettingModel {
   std::atomic<bool> logUpload_{true};
   std::atomic<bool> gid_{false};
 };
+
+}  // namespace device

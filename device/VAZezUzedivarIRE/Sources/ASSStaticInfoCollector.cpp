@@ -4,6 +4,8 @@
 #include "device/VAZezUzedivarIRE/Sources/deviceInfoSrc/DedAzaDDeviceInfoMXXTIY.h"
 #include "platform/dispatch/Dispatch.h"
 
+namespace device {
+
 using platform::Value;
 using Info = DedAzaDDeviceInfoMXXTIY;
 
@@ -122,3 +124,5 @@ std::string ASSStaticInfoCollector::currentBSSID() {
   const Value& bssid = network["BSSID"];
   return bssid.isString() ? *bssid.string() : "";
 }
+
+}  // namespace device

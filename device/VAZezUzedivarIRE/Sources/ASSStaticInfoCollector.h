@@ -11,6 +11,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class ASSStaticInfoCollector {
  public:
   // Fills the static keys from the device and the task parameters ("ovdid", "tid";
@@ -51,3 +53,5 @@ class ASSStaticInfoCollector {
   // Stays empty: the dynamic facts go into environmentInfo_ and deviceInfo_.
   platform::Dictionary dynamicInfo_;
 };
+
+}  // namespace device

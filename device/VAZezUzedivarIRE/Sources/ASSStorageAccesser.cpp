@@ -10,6 +10,8 @@
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/UUID.h"
 
+namespace device {
+
 using platform::Value;
 
 namespace {
@@ -135,3 +137,5 @@ std::optional<std::string> ASSStorageAccesser::getSdidcFromFile() {
   if (!store) return std::nullopt;
   return nonEmptyText((*store)["sdidc"]);
 }
+
+}  // namespace device

@@ -15,6 +15,8 @@
 #include "device/VAZezUzedivarIRE/Sources/ASSStorageModel.h"
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class ASSStorageAccesser {
  public:
   static constexpr std::string_view kStorageItem = "vud.ivazov.securesdk.storage";
@@ -65,3 +67,5 @@ class ASSStorageAccesser {
   static std::optional<std::string> loadSealedItem(std::string_view item);
   static bool saveSealedItem(std::string_view item, std::string_view text);
 };
+
+}  // namespace device

@@ -1,5 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/ASSStorageModel.h"
 
+namespace device {
+
 namespace {
 
 std::optional<std::string> textOf(const platform::Value& value) {
@@ -17,3 +19,5 @@ ASSStorageModel ASSStorageModel::storageModelWithResponse(const platform::Value&
   model.staticInfoHash = hash;
   return model;
 }
+
+}  // namespace device

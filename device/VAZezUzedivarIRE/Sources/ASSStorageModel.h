@@ -9,6 +9,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class ASSStorageModel {
  public:
   std::optional<std::string> sdid;
@@ -22,3 +24,5 @@ class ASSStorageModel {
 
   bool operator==(const ASSStorageModel&) const = default;
 };
+
+}  // namespace device

@@ -7,9 +7,13 @@
 #include <optional>
 #include <string>
 
+namespace device {
+
 struct ASSTokenResult {
   std::optional<std::string> omidToken;
   std::optional<std::string> wkeyidToken;
   std::optional<std::string> wkeyid;
   std::string clientKey;
 };
+
+}  // namespace device

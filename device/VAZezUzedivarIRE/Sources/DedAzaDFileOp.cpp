@@ -2,6 +2,8 @@
 
 #include "platform/foundation/FileManager.h"
 
+namespace device {
+
 using platform::FileManager;
 
 namespace {
@@ -76,3 +78,5 @@ bool DedAzaDFileOp::removeFileAtPath(const Path& path, std::string* error) {
   if (!files.fileExistsAtPath(path)) return true;
   return files.removeItemAtPath(path, error);
 }
+
+}  // namespace device

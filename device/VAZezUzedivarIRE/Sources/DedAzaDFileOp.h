@@ -14,6 +14,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class DedAzaDFileOp {
  public:
   using Path = std::filesystem::path;
@@ -43,3 +45,5 @@ class DedAzaDFileOp {
   // Removes the file when it exists; false only when an error was reported.
   static bool removeFileAtPath(const Path& path, std::string* error);
 };
+
+}  // namespace device

@@ -5,6 +5,8 @@
 #include "platform/security/Keychain.h"
 #include "platform/ui/TextRange.h"
 
+namespace device {
+
 using platform::Bytes;
 using platform::Keychain;
 using platform::KeychainAttributes;
@@ -147,3 +149,5 @@ bool DedAzaDLocalStorage::removeFile(std::string_view name, int folderType, std:
   if (name.empty()) return false;
   return DedAzaDFileOp::removeFileAtPath(fileLocation(name, folderType, subPath), error);
 }
+
+}  // namespace device

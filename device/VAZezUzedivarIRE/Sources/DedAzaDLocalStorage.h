@@ -16,6 +16,8 @@
 #include "platform/foundation/Value.h"
 #include "platform/security/KeychainItem.h"
 
+namespace device {
+
 class DedAzaDLocalStorage {
  public:
   static constexpr std::string_view kKeychainService = "hxg.gdbayi.ejzyksa.miulscvksvwg.S3rqos-szmpnkhew";
@@ -63,3 +65,5 @@ class DedAzaDLocalStorage {
   // True also when there was no file; false for an empty name or when an error was reported.
   static bool removeFile(std::string_view name, int folderType, std::string_view subPath, std::string* error);
 };
+
+}  // namespace device

@@ -1,5 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERAppListCmdRequest.h"
 
+namespace device {
+
 using Request = TSCENTERAppListCmdRequest;
 
 const GWClass& TSCENTERAppListCmdRequest::gwClass() {
@@ -12,3 +14,5 @@ const GWClass& TSCENTERAppListCmdRequest::gwClass() {
   }));
   return cls;
 }
+
+}  // namespace device

@@ -10,6 +10,8 @@
 #include "device/rpc/GWClass.h"
 #include "device/rpc/GWModel.h"
 
+namespace device {
+
 class TSCENTERAppListCmdRequest : public GWModelOf<TSCENTERAppListCmdRequest> {
  public:
   static constexpr std::string_view kClassName = "TSCENTERAppListCmdRequest";
@@ -21,3 +23,5 @@ class TSCENTERAppListCmdRequest : public GWModelOf<TSCENTERAppListCmdRequest> {
   std::optional<std::string> token;
   std::optional<std::string> applist;
 };
+
+}  // namespace device

@@ -1,5 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERAppListCmdResult.h"
 
+namespace device {
+
 const GWClass& TSCENTERAppListCmdResult::gwClass() {
   static const GWClass cls(GWClass::model<TSCENTERAppListCmdResult>({
       GWProperty::field("appListData", &TSCENTERAppListCmdResult::appListData),
@@ -7,3 +9,5 @@ const GWClass& TSCENTERAppListCmdResult::gwClass() {
   }));
   return cls;
 }
+
+}  // namespace device

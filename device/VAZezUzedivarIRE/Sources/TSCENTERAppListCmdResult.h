@@ -8,6 +8,8 @@
 
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERBaseResult.h"
 
+namespace device {
+
 class TSCENTERAppListCmdResult : public GWModelOf<TSCENTERAppListCmdResult, TSCENTERBaseResult> {
  public:
   static constexpr std::string_view kClassName = "TSCENTERAppListCmdResult";
@@ -16,3 +18,5 @@ class TSCENTERAppListCmdResult : public GWModelOf<TSCENTERAppListCmdResult, TSCE
   std::optional<std::string> appListData;
   std::optional<std::string> appListVer;
 };
+
+}  // namespace device

@@ -2,6 +2,8 @@
 
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERAppListCmdResult.h"
 
+namespace device {
+
 GWRpcWaitResult TSCENTERAppListCmdService::getAppListCmd(const std::shared_ptr<TSCENTERAppListCmdRequest>& request,
                                                          platform::Duration waitLimit) {
   return call(kGetOperation, TSCENTERAppListCmdResult::gwClass(), GWValue(request), waitLimit);
@@ -11,3 +13,5 @@ GWRpcWaitResult TSCENTERAppListCmdService::reGetAppListCmd(const std::shared_ptr
                                                            platform::Duration waitLimit) {
   return call(kReGetOperation, TSCENTERAppListCmdResult::gwClass(), GWValue(request), waitLimit);
 }
+
+}  // namespace device

@@ -8,6 +8,8 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERAppListCmdRequest.h"
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERRpcService.h"
 
+namespace device {
+
 class TSCENTERAppListCmdService : public TSCENTERRpcService {
  public:
   static constexpr const char* kGetOperation = "orvipay.security.wkeyDFP.appListCmd.get";
@@ -19,3 +21,5 @@ class TSCENTERAppListCmdService : public TSCENTERRpcService {
   GWRpcWaitResult reGetAppListCmd(const std::shared_ptr<TSCENTERAppListCmdRequest>& request,
                                   platform::Duration waitLimit);
 };
+
+}  // namespace device

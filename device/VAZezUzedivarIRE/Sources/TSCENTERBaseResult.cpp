@@ -1,5 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERBaseResult.h"
 
+namespace device {
+
 const GWClass& TSCENTERBaseResult::gwClass() {
   static const GWClass cls(GWClass::model<TSCENTERBaseResult>({
       GWProperty::field("success", &TSCENTERBaseResult::success),
@@ -7,3 +9,5 @@ const GWClass& TSCENTERBaseResult::gwClass() {
   }));
   return cls;
 }
+
+}  // namespace device

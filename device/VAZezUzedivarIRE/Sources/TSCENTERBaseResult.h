@@ -10,6 +10,8 @@
 #include "device/rpc/GWClass.h"
 #include "device/rpc/GWModel.h"
 
+namespace device {
+
 class TSCENTERBaseResult : public GWModelOf<TSCENTERBaseResult> {
  public:
   static constexpr std::string_view kClassName = "TSCENTERBaseResult";
@@ -18,3 +20,5 @@ class TSCENTERBaseResult : public GWModelOf<TSCENTERBaseResult> {
   bool success = false;
   std::optional<std::string> resultCode;
 };
+
+}  // namespace device

@@ -6,6 +6,8 @@
 
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERRpcService.h"
 
+namespace device {
+
 class TSCENTERBugTrackMessageService : public TSCENTERRpcService {
  public:
   static constexpr const char* kCollectOperation = "orvipay.security.errorLog.collect";
@@ -14,3 +16,5 @@ class TSCENTERBugTrackMessageService : public TSCENTERRpcService {
   // (expected: a JSON text).
   GWRpcWaitResult logCollect(const std::string& payload, platform::Duration waitLimit);
 };
+
+}  // namespace device

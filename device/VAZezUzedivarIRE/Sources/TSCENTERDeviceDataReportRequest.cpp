@@ -1,5 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERDeviceDataReportRequest.h"
 
+namespace device {
+
 using Request = TSCENTERDeviceDataReportRequest;
 
 const GWClass& TSCENTERDeviceDataReportRequest::gwClass() {
@@ -18,3 +20,5 @@ const GWClass& TSCENTERDeviceDataReportRequest::gwClass() {
       {{"dataMapElementClass", &GWClass::textClass}}));
   return cls;
 }
+
+}  // namespace device

@@ -13,6 +13,8 @@
 #include "device/rpc/GWClass.h"
 #include "device/rpc/GWModel.h"
 
+namespace device {
+
 class TSCENTERDeviceDataReportRequest : public GWModelOf<TSCENTERDeviceDataReportRequest> {
  public:
   static constexpr std::string_view kClassName = "TSCENTERDeviceDataReportRequest";
@@ -28,3 +30,5 @@ class TSCENTERDeviceDataReportRequest : public GWModelOf<TSCENTERDeviceDataRepor
   std::optional<std::string> lastTime;
   std::optional<std::map<std::string, std::string>> dataMap;
 };
+
+}  // namespace device

@@ -1,5 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERDeviceDataReportResult.h"
 
+namespace device {
+
 using Result = TSCENTERDeviceDataReportResult;
 
 const GWClass& TSCENTERDeviceDataReportResult::gwClass() {
@@ -14,3 +16,5 @@ const GWClass& TSCENTERDeviceDataReportResult::gwClass() {
   }));
   return cls;
 }
+
+}  // namespace device

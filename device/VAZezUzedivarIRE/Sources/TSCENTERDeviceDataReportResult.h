@@ -10,6 +10,8 @@
 
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERBaseResult.h"
 
+namespace device {
+
 class TSCENTERDeviceDataReportResult : public GWModelOf<TSCENTERDeviceDataReportResult, TSCENTERBaseResult> {
  public:
   static constexpr std::string_view kClassName = "TSCENTERDeviceDataReportResult";
@@ -23,3 +25,5 @@ class TSCENTERDeviceDataReportResult : public GWModelOf<TSCENTERDeviceDataReport
   std::optional<std::string> bugTrackSwitch;
   std::optional<std::string> appListVer;
 };
+
+}  // namespace device

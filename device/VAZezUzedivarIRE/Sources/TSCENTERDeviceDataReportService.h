@@ -7,6 +7,8 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERDeviceDataReportRequest.h"
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERRpcService.h"
 
+namespace device {
+
 class TSCENTERDeviceDataReportService : public TSCENTERRpcService {
  public:
   static constexpr const char* kReportOperation = "orvipay.security.wkeyDFP.staticData.report";
@@ -15,3 +17,5 @@ class TSCENTERDeviceDataReportService : public TSCENTERRpcService {
   GWRpcWaitResult reportStaticData(const std::shared_ptr<TSCENTERDeviceDataReportRequest>& request,
                                    platform::Duration waitLimit);
 };
+
+}  // namespace device

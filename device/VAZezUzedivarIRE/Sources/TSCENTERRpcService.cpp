@@ -4,6 +4,8 @@
 #include "device/rpc/GWModelRegistry.h"
 #include "device/rpc/GWRpcMethod.h"
 
+namespace device {
+
 GWRpcWaitResult TSCENTERRpcService::call(std::string operationType, const GWClass& resultClass, GWValue request,
                                          platform::Duration waitLimit) {
   GWModelRegistry::shared().registerClass(resultClass);
@@ -13,3 +15,5 @@ GWRpcWaitResult TSCENTERRpcService::call(std::string operationType, const GWClas
   if (request.isMissing()) request = GWValue::null();
   return GWRpcClient::defaultClient().executeMethodWaiting(method, GWValue::List{std::move(request)}, waitLimit);
 }
+
+}  // namespace device

@@ -10,6 +10,8 @@
 #include "device/rpc/GWValue.h"
 #include "platform/dispatch/Clock.h"
 
+namespace device {
+
 class GWClass;
 
 class TSCENTERRpcService {
@@ -18,3 +20,5 @@ class TSCENTERRpcService {
   static GWRpcWaitResult call(std::string operationType, const GWClass& resultClass, GWValue request,
                               platform::Duration waitLimit);
 };
+
+}  // namespace device

@@ -17,6 +17,8 @@
 #include "sim/harness/SimServer.h"
 #include "tests/support/TestProcess.h"
 
+using namespace device;
+
 namespace {
 
 using platform::Value;

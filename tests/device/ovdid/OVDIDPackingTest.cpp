@@ -10,6 +10,8 @@
 #include "tests/device/ovdid/OVDIDTestStores.h"
 #include "tests/support/TestProcess.h"
 
+using namespace device;
+
 namespace {
 
 using platform::Bytes;

@@ -4,6 +4,8 @@
 #include "platform/foundation/FileManager.h"
 #include "tests/support/TestProcess.h"
 
+using namespace device;
+
 namespace {
 
 using platform::Value;

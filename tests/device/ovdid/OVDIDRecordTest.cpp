@@ -12,6 +12,8 @@
 #include "platform/security/crypto.h"
 #include "tests/support/TestProcess.h"
 
+using namespace device;
+
 namespace {
 
 using platform::Bytes;

@@ -11,6 +11,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Keychain.h"
 
+using namespace device;
+
 namespace ovdidtest {
 
 using platform::Bytes;

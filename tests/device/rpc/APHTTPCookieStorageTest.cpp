@@ -11,6 +11,8 @@
 #include "platform/net/CookieStorage.h"
 #include "tests/support/TestProcess.h"
 
+using namespace device;
+
 namespace {
 
 using platform::HttpCookie;

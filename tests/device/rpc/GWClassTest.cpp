@@ -7,6 +7,8 @@
 #include "device/rpc/GWJsonHelper.h"
 #include "device/rpc/GWModelRegistry.h"
 
+using namespace device;
+
 namespace {
 
 std::vector<std::pair<std::string, std::string>> table(const GWClass& cls) {

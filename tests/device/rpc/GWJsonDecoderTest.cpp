@@ -10,6 +10,8 @@
 #include "device/rpc/GWModelRegistry.h"
 #include "platform/foundation/Log.h"
 
+using namespace device;
+
 namespace {
 
 using platform::Value;

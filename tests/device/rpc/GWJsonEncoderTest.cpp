@@ -8,6 +8,8 @@
 
 #include "GWTestModels.h"
 
+using namespace device;
+
 namespace {
 
 using List = GWValue::List;

@@ -4,6 +4,8 @@
 #include "device/rpc/GWJsonDecoder.h"
 #include "device/rpc/GWJsonEncoder.h"
 
+using namespace device;
+
 namespace {
 
 TEST(GWJsonRoundTrip, ModelWithNestedModelsComesBackEqual) {

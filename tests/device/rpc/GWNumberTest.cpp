@@ -4,6 +4,8 @@
 
 #include <limits>
 
+using namespace device;
+
 namespace {
 
 using platform::Value;

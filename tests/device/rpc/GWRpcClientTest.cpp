@@ -18,6 +18,8 @@
 #include "platform/dispatch/Sync.h"
 #include "platform/foundation/Log.h"
 
+using namespace device;
+
 namespace {
 
 using platform::mainLoop;

@@ -10,6 +10,8 @@
 #include "device/rpc/GWRpcClient.h"
 #include "device/rpc/GWRpcOperation.h"
 
+using namespace device;
+
 namespace {
 
 struct ReplyCase {

@@ -12,6 +12,8 @@
 #include "device/rpc/GWRpcRequestEnvelope.h"
 #include "platform/net/HttpResponse.h"
 
+using namespace device;
+
 namespace {
 
 bool isLowerUUID(const std::string& s) {

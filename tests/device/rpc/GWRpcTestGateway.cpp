@@ -9,6 +9,8 @@
 #include "platform/foundation/PropertyList.h"
 #include "platform/security/Gzip.h"
 
+using namespace device;
+
 void RpcGate::close() {
   std::lock_guard lock(mutex_);
   closed_ = true;

@@ -16,6 +16,8 @@
 #include "sim/harness/SimServer.h"
 #include "tests/support/TestProcess.h"
 
+using namespace device;
+
 // Holds every request that reaches a gated route until opened. Each arrival runs
 // `onArrival` first (the fixture wakes the main loop with it).
 class RpcGate {

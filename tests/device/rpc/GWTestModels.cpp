@@ -2,6 +2,8 @@
 
 #include "device/rpc/GWModelRegistry.h"
 
+using namespace device;
+
 const GWClass& TCText::gwClass() {
   static const GWClass cls(GWClass::model<TCText>({
       GWProperty::field("title", &TCText::title),

@@ -15,6 +15,8 @@
 #include "device/rpc/GWNumber.h"
 #include "device/rpc/GWValue.h"
 
+using namespace device;
+
 class TCText : public GWModelOf<TCText> {
  public:
   static constexpr std::string_view kClassName = "TCText";

@@ -10,6 +10,8 @@
 #include "platform/foundation/Process.h"
 #include "platform/security/crypto.h"
 
+using namespace device;
+
 namespace {
 
 using platform::HttpRequest;

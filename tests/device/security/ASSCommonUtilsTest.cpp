@@ -8,6 +8,8 @@
 #include "platform/foundation/Base64.h"
 #include "platform/security/Gzip.h"
 
+using namespace device;
+
 namespace {
 
 using platform::Bytes;

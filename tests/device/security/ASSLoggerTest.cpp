@@ -12,6 +12,8 @@
 #include "device/VAZezUzedivarIRE/Sources/deviceInfoSrc/DedAzaDDeviceInfoMXXTIY.h"
 #include "platform/net/Reachability.h"
 
+using namespace device;
+
 namespace {
 
 using platform::Value;

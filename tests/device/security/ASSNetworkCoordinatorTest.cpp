@@ -14,6 +14,8 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
 
+using namespace device;
+
 namespace {
 
 using platform::Value;
@@ -202,7 +204,7 @@ TEST_F(ASSNetworkCoordinatorTest, EnvironmentModeChoosesTheGateway) {
 TEST_F(ASSNetworkCoordinatorTest, AppListCommandsNeedTheCurrentTokenAndKeepTheList) {
   sim::SecuritySettings settings;
   settings.appListVer = "5";
-  settings.appListData = "orvipay,weixin";
+  settings.appListData = "orvipay,corvchat";
   gateway.security().setSettings(settings);
   Value reply = report();
   ASSStorageModel model = ASSStorageModel::storageModelWithResponse(reply, "HASH");
@@ -233,7 +235,7 @@ TEST_F(ASSNetworkCoordinatorTest, AppListCommandsNeedTheCurrentTokenAndKeepTheLi
 
   app.relaunch();
   ASSApplistModel::initializeSettings();
-  EXPECT_EQ(ASSApplistModel::getAppSchemeList(), "orvipay,weixin");
+  EXPECT_EQ(ASSApplistModel::getAppSchemeList(), "orvipay,corvchat");
   EXPECT_EQ(ASSApplistModel::getAppSchemeVersion(), "5");
 }
 

@@ -19,6 +19,8 @@
 #include "platform/foundation/Base64.h"
 #include "platform/security/Keychain.h"
 
+using namespace device;
+
 namespace {
 
 using platform::Value;

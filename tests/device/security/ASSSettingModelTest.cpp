@@ -8,6 +8,8 @@
 #include "device/VAZezUzedivarIRE/Sources/ASSStorageAccesser.h"
 #include "tests/support/TestProcess.h"
 
+using namespace device;
+
 namespace {
 
 using platform::Value;
@@ -123,7 +125,7 @@ TEST(ASSApplistModel, SettingPersistsAndClearsInMemory) {
   EXPECT_FALSE(ASSApplistModel::isInRequest());
 
   ASSApplistModel::setAppSchemeVersion("7");
-  ASSApplistModel::setAppSchemeList("weixin,alipay");
+  ASSApplistModel::setAppSchemeList("corvchat,vorlixbox");
   ASSApplistModel::setInRequest(true);
   ASSApplistModel::saveSetting();
   ASSApplistModel::clearSetting();
@@ -133,7 +135,7 @@ TEST(ASSApplistModel, SettingPersistsAndClearsInMemory) {
   app.relaunch();
   ASSApplistModel::initializeSettings();
   EXPECT_EQ(ASSApplistModel::getAppSchemeVersion(), "7");
-  EXPECT_EQ(ASSApplistModel::getAppSchemeList(), "weixin,alipay");
+  EXPECT_EQ(ASSApplistModel::getAppSchemeList(), "corvchat,vorlixbox");
   EXPECT_FALSE(ASSApplistModel::isInRequest());
 }
 

@@ -14,6 +14,8 @@
 #include "platform/net/Reachability.h"
 #include "tests/support/TestProcess.h"
 
+using namespace device;
+
 namespace {
 
 using platform::DeviceInfo;

@@ -12,6 +12,8 @@
 #include "platform/security/Keychain.h"
 #include "tests/support/TestProcess.h"
 
+using namespace device;
+
 namespace {
 
 using Accesser = ASSStorageAccesser;

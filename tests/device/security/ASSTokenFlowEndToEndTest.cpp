@@ -7,6 +7,8 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 
+using namespace device;
+
 namespace {
 
 using platform::Value;

@@ -6,6 +6,8 @@
 #include "platform/security/Keychain.h"
 #include "tests/support/TestProcess.h"
 
+using namespace device;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -12,6 +12,8 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/PropertyList.h"
 
+using namespace device;
+
 namespace sectest {
 
 void writeServers(const corvtest::TestProcess& app, const platform::Value& servers) {

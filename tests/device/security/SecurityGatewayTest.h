@@ -15,6 +15,8 @@
 #include "sim/gateway/GatewaySim.h"
 #include "tests/support/TestProcess.h"
 
+using namespace device;
+
 namespace sectest {
 
 // Writes the bundle's servers.plist (before the app first reads it).

@@ -8,6 +8,8 @@
 
 #include "platform/foundation/Base64.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Value;

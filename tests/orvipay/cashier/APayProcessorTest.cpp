@@ -24,6 +24,8 @@
 #include "tests/orvipay/support/OrvipayTestBundle.h"
 #include "tests/support/TestProcess.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Value;
@@ -34,7 +36,7 @@ using sim::CashierFraming;
 using sim::CashierKind;
 using sim::CashierReply;
 
-constexpr const char* kOrder = R"(partner="2088"&out_trade_no="T-1"&subject="gems"&total_fee="6.00")";
+constexpr const char* kOrder = R"(partner="P4410"&out_trade_no="T-1"&subject="gems"&total_fee="6.00")";
 
 bool fromAlphabet(const std::string& text, std::string_view alphabet) {
   return text.find_first_not_of(alphabet) == std::string::npos;

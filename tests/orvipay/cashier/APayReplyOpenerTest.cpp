@@ -9,6 +9,8 @@
 #include "platform/security/Gzip.h"
 #include "platform/security/crypto.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Value;

@@ -10,6 +10,8 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 
+using namespace device;
+
 namespace orvtest {
 
 // True when every token task queued so far has run.

@@ -16,6 +16,8 @@
 #include "tests/orvipay/support/OrvipayTestBundle.h"
 #include "tests/support/TestProcess.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::DeviceProfile;

@@ -6,6 +6,8 @@
 #include "platform/foundation/FileManager.h"
 #include "tests/orvipay/support/OrvipayTestBundle.h"
 
+using namespace orvipay;
+
 namespace orvtest {
 
 void DiagnosticsFixture::SetUp() {

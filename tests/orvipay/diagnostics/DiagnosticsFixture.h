@@ -12,6 +12,8 @@
 #include "sim/cashier/MobileGatewaySim.h"
 #include "tests/orvipay/entry/EntryTestHost.h"
 
+using namespace orvipay;
+
 namespace orvtest {
 
 class DiagnosticsFixture : public ::testing::Test {

@@ -19,6 +19,8 @@
 #include "platform/foundation/Process.h"
 #include "tests/orvipay/diagnostics/DiagnosticsFixture.h"
 
+using namespace orvipay;
+
 namespace {
 
 using orvtest::DiagnosticsFixture;

@@ -9,6 +9,8 @@
 #include "sim/cashier/CashierReply.h"
 #include "tests/orvipay/diagnostics/DiagnosticsFixture.h"
 
+using namespace orvipay;
+
 namespace {
 
 using orvtest::DiagnosticsFixture;

@@ -10,6 +10,9 @@
 #include "platform/foundation/FileManager.h"
 #include "tests/orvipay/entry/EntryTestHost.h"
 
+using namespace device;
+using namespace orvipay;
+
 namespace {
 
 TEST(MQPTrackUtilTest, SafeStringReplacesTheRecordSeparators) {
@@ -33,9 +36,9 @@ TEST(MQPTrackUtilTest, OrderInfoTakesTheOrderFieldsSafely) {
     const char* order;
     const char* info;
   } cases[] = {
-      {"partner=\"2088\"&trade_no=\"T1\"&out_trade_no=\"O1\"&user_id=\"U1\"&biz_type=\"trade\"",
-       "(T1,O1,U1,2088,-,trade,-)"},
-      {"partner=2088&out_trade_no=O1", "(-,O1,-,2088,-,-,-)"},       // no trade_no
+      {"partner=\"P4410\"&trade_no=\"T1\"&out_trade_no=\"O1\"&user_id=\"U1\"&biz_type=\"trade\"",
+       "(T1,O1,U1,P4410,-,trade,-)"},
+      {"partner=P4410&out_trade_no=O1", "(-,O1,-,P4410,-,-,-)"},       // no trade_no
       {"trade_no=&=x&user_id=\"\"&partner", "(-,-,-,-,-,-,-)"},       // empty keys and values dropped
       {"trade_no=a=b&biz_type=x,y", "(a,-,-,-,-,x\xEF\xBC\x8Cy,-)"},  // second part only; made safe
       {"", "(-,-,-,-,-,-,-)"},

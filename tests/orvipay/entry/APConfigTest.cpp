@@ -6,6 +6,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestProcess.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Value;

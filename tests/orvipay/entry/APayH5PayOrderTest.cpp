@@ -13,6 +13,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/orvipay/support/OrvipayTestBundle.h"
 
+using namespace orvipay;
+
 namespace {
 
 namespace Keys = APayDefaultsKeys;

@@ -9,6 +9,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/orvipay/entry/EntryTestHost.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Value;
@@ -36,8 +38,8 @@ struct CashierHold {
 };
 
 TEST(OrderGuardTest, RefusesMissingRunningAndTooQuickOrders) {
-  const std::string A = "partner=\"2088\"&out_trade_no=\"A\"";
-  const std::string B = "partner=\"2088\"&out_trade_no=\"B\"";
+  const std::string A = "partner=\"P4410\"&out_trade_no=\"A\"";
+  const std::string B = "partner=\"P4410\"&out_trade_no=\"B\"";
   const std::string signedMid = "a=1&orvipay_exterface_invoke_assign_sign=S1&b=2";
   const std::string signedMid2 = "a=1&orvipay_exterface_invoke_assign_sign=S2&b=2";
   const std::string signedEnd = "a=1&orvipay_exterface_invoke_assign_sign=S1";

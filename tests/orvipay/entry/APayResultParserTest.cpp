@@ -4,6 +4,8 @@
 
 #include "platform/foundation/PercentEncoding.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Value;

@@ -10,6 +10,8 @@
 #include "sim/wallet/WalletApp.h"
 #include "tests/orvipay/entry/EntryTestHost.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Value;
@@ -87,7 +89,7 @@ TEST(WalletLaunchTest, ChoosesTheWalletByAreaSettingsAndOrderKind) {
 
 TEST(WalletLaunchTest, TheWalletReadsTheOrderWithItsBizContextAndTheReturnScheme) {
   Trial trial(WalletApp::defaultSchemes());
-  const std::string order = "partner=\"2088\"&out_trade_no=\"N1\"&subject=\"a/b & c\"";
+  const std::string order = "partner=\"P4410\"&out_trade_no=\"N1\"&subject=\"a/b & c\"";
   ASSERT_EQ(trial.run(order, false), "orvipaymatrixbwf0cml3");
   const WalletApp::Launch& launch = trial.wallet->launches().back();
   ASSERT_TRUE(launch.decoded) << launch.url;

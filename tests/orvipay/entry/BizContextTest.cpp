@@ -8,6 +8,8 @@
 #include "platform/foundation/UserDefaults.h"
 #include "tests/orvipay/entry/EntryTestHost.h"
 
+using namespace orvipay;
+
 namespace {
 
 using orvtest::EntryTestHost;
@@ -150,9 +152,9 @@ TEST(NSStringAPEXTest, UrlEncodingEscapesEveryReservedCharacter) {
 }
 
 TEST(NSStringAPEXTest, ParseOrderDropsQuotesAndEmptyPairs) {
-  auto fields = NSStringAPEX::parseOrder(R"(partner="2088"&out_trade_no=N1&=x&empty=""&bare&k=v=w)");
+  auto fields = NSStringAPEX::parseOrder(R"(partner="P4410"&out_trade_no=N1&=x&empty=""&bare&k=v=w)");
   ASSERT_TRUE(fields);
-  EXPECT_EQ(*fields, (Value{{"partner", "2088"}, {"out_trade_no", "N1"}, {"k", "v"}}));
+  EXPECT_EQ(*fields, (Value{{"partner", "P4410"}, {"out_trade_no", "N1"}, {"k", "v"}}));
   EXPECT_FALSE(NSStringAPEX::parseOrder(""));
   EXPECT_FALSE(NSStringAPEX::objectWithString("{oops"));
 }

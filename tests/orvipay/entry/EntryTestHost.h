@@ -13,6 +13,8 @@
 #include "platform/ui/ApplicationDelegate.h"
 #include "tests/support/TestProcess.h"
 
+using namespace orvipay;
+
 namespace orvtest {
 
 class EntryTestHost {

@@ -12,13 +12,15 @@
 #include "sim/wallet/WalletApp.h"
 #include "tests/orvipay/entry/EntryTestHost.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Value;
 using sim::WalletApp;
 namespace Keys = APayDefaultsKeys;
 
-const std::string kOrder = "partner=\"2088\"&out_trade_no=\"N100\"&total_fee=\"6.00\"&payment_inst=\"ORVIPAYCN\"";
+const std::string kOrder = "partner=\"P4410\"&out_trade_no=\"N100\"&total_fee=\"6.00\"&payment_inst=\"ORVIPAYCN\"";
 const std::vector<std::string> kRoundTrip = {"resignActive", "background", "foreground",
                                              std::string("openURL ") + WalletApp::kBundleId, "active"};
 
@@ -51,8 +53,8 @@ TEST_F(WalletRoundTripTest, EachOutcomeReachesTheStandbyCallbackInEitherResultFo
     Value expected;
     std::string tradeToken;  // stored afterwards
   };
-  const std::string quoted = R"(partner="2088"&out_trade_no="N100"&total_fee="6.00"&trade_token="TT9"&success="true")";
-  const std::string bare = "partner=2088&out_trade_no=N100&total_fee=6.00&trade_token=TT9&success=true";
+  const std::string quoted = R"(partner="P4410"&out_trade_no="N100"&total_fee="6.00"&trade_token="TT9"&success="true")";
+  const std::string bare = "partner=P4410&out_trade_no=N100&total_fee=6.00&trade_token=TT9&success=true";
   using O = WalletApp::Outcome;
   using F = WalletApp::ResultForm;
   using M = WalletApp::ResultModel;

@@ -14,6 +14,8 @@
 #include "tests/orvipay/support/OrvipayTestBundle.h"
 #include "tests/platform/ui/UITestSupport.h"
 
+using namespace orvipay;
+
 namespace h5test {
 
 struct RecordingDelegate : MQPWebServiceDelegate {

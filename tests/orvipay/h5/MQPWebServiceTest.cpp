@@ -10,6 +10,8 @@
 #include "orvipay/h5/MQPWebProgress.h"
 #include "tests/orvipay/h5/H5TestFixture.h"
 
+using namespace orvipay;
+
 using platform::Value;
 
 namespace {

@@ -4,6 +4,8 @@
 #include "platform/foundation/Base64.h"
 #include "sim/h5/H5CashierPage.h"
 
+using namespace orvipay;
+
 using platform::Value;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "sim/harness/SimServer.h"
 #include "tests/orvipay/support/OrvipayTestBundle.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Bytes;

@@ -16,13 +16,15 @@
 #include "sim/wallet/WalletApp.h"
 #include "tests/orvipay/route/RouteTestHost.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Value;
 using sim::WalletApp;
 namespace Keys = APayDefaultsKeys;
 
-const std::string kOrder = R"(partner="2088"&out_trade_no="R-1"&total_fee="6.00")";
+const std::string kOrder = R"(partner="P4410"&out_trade_no="R-1"&total_fee="6.00")";
 
 Value error(int code, const char* description) {
   return Value{{"error", Value{{"domain", "d"}, {"code", code}, {"description", description}}}};

@@ -21,13 +21,15 @@
 #include "tests/orvipay/device/SecurityTasks.h"
 #include "tests/orvipay/route/RouteTestHost.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Value;
 using sim::CashierCall;
 using sim::CashierKind;
 
-const std::string kOrder = R"(partner="2088"&out_trade_no="E2E-1"&subject="gems"&total_fee="6.00")";
+const std::string kOrder = R"(partner="P4410"&out_trade_no="E2E-1"&subject="gems"&total_fee="6.00")";
 
 bool started(sim::MobileGatewaySim& gateway) {
   EXPECT_TRUE(gateway.start());
@@ -171,7 +173,7 @@ TEST_F(CashierRoadTest, WalletAuthGuardsRepeatsAndTakesItsReturn) {
 }
 
 TEST_F(CashierRoadTest, PortalAuthOpensTheWalletElseTheWebAuthPage) {
-  const APayAuthInfo info("20210001", "2088", "https://game.example/auth");
+  const APayAuthInfo info("20210001", "P4410", "https://game.example/auth");
   std::vector<Value> results;
   std::vector<std::string> portal;
   platform::InstalledApps::current().install("orvipayauth", "com.orvipay.portal",

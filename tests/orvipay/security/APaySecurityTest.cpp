@@ -13,6 +13,8 @@
 #include "platform/security/crypto.h"
 #include "tests/orvipay/support/OrvipayTestBundle.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Bytes;

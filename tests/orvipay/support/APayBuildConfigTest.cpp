@@ -8,6 +8,8 @@
 #include "platform/foundation/Log.h"
 #include "tests/orvipay/support/OrvipayTestBundle.h"
 
+using namespace orvipay;
+
 namespace {
 
 TEST(APayBuildConfigTest, TheBuildsBundleFileCarriesTheKeyAndAddress) {

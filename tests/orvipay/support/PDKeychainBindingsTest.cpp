@@ -5,6 +5,8 @@
 #include "platform/foundation/Process.h"
 #include "tests/support/TestProcess.h"
 
+using namespace orvipay;
+
 namespace {
 
 TEST(PDKeychainBindingsTest, StoresTextPerAppAcrossRelaunches) {

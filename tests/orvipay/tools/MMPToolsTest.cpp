@@ -7,6 +7,8 @@
 #include "platform/ui/Window.h"
 #include "tests/support/TestProcess.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::Bytes;

@@ -8,6 +8,8 @@
 #include "platform/ui/UIDriver.h"
 #include "tests/platform/ui/UITestSupport.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::AlertActionStyle;

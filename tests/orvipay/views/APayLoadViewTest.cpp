@@ -11,6 +11,8 @@
 #include "platform/ui/UIDriver.h"
 #include "tests/platform/ui/UITestSupport.h"
 
+using namespace orvipay;
+
 namespace {
 
 class APayLoadViewTest : public uitest::UITest {

@@ -12,6 +12,8 @@
 #include "platform/ui/TabBarController.h"
 #include "tests/platform/ui/UITestSupport.h"
 
+using namespace orvipay;
+
 namespace {
 
 using platform::InterfaceOrientation;

@@ -4,6 +4,8 @@
 #include "tests/sim/cashier/CashierFixture.h"
 #include "tests/sim/gateway/GatewayFixture.h"
 
+using namespace orvipay;
+
 namespace cashiertest {
 namespace {
 
@@ -16,7 +18,7 @@ using sim::CashierReply;
 
 using CashierServiceTest = CashierFixture;
 
-constexpr const char* kOrder = R"(partner="2088"&out_trade_no="T-1"&subject="gems"&total_fee="6.00")";
+constexpr const char* kOrder = R"(partner="P4410"&out_trade_no="T-1"&subject="gems"&total_fee="6.00")";
 
 std::string commandText(const Value& answer) { return answer["form"]["onload"]["name"].stringValue(); }
 
@@ -234,7 +236,7 @@ TEST_F(CashierServiceTest, SettingsAnswerCarriesTheConfiguredObject) {
 
 TEST_F(CashierServiceTest, LogUploadsAreRecordedAndConfirmed) {
   const std::string record =
-      "[(-,2024-01-02 03:04:05:678),(T-1,-,-,2088,-,-,-),(com.corv.test,1,-,-,-),(iphone,3,15.5.7,-,zaz.izozud.ovora,5.0.0,"
+      "[(-,2024-01-02 03:04:05:678),(T-1,-,-,P4410,-,-,-),(com.corv.test,1,-,-,-),(iphone,3,15.5.7,-,zaz.izozud.ovora,5.0.0,"
       "-,-,-),(-,-),(CN,ios,16.0,iPhone14，2,false,-,wifi,-,-,-),(-),(-),(ne,net（http err（500））,-,-),(-),"
       "(2024-01-02 03:04:06:000)]";
   for (bool gzip : {true, false}) {

@@ -5,6 +5,8 @@
 #include "device/VAZezUzedivarIRE/Sources/deviceInfoSrc/DedAzaDReachabilityMXXTIY.h"
 #include "device/VAZezUzedivarIRE/Sources/deviceInfoSrc/internal_DeviceInfoMXXTIY.h"
 
+namespace device {
+
 namespace {
 
 constexpr int kHighestStatus = 5;
@@ -159,3 +161,5 @@ std::string DedAzaDDeviceInfoMXXTIY::_16923bf24c2b4257b579fcc6bffd08883420170518
 std::string DedAzaDDeviceInfoMXXTIY::_16923bf24c2b4257b579fcc6bffd08883720170518L() {
   return guarded<std::string>("", internal_DeviceInfoMXXTIY::_16923bf24c2b4257b579fcc6bffd08883720170518L);
 }
+
+}  // namespace device

@@ -12,6 +12,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class DedAzaDDeviceInfoMXXTIY {
  public:
   // 1: the module's reachability status of the host (DedAzaDReachabilityMXXTIY); 0 for
@@ -80,3 +82,5 @@ class DedAzaDDeviceInfoMXXTIY {
   // 37: sensor text
   static std::string _16923bf24c2b4257b579fcc6bffd08883720170518L();
 };
+
+}  // namespace device

@@ -5,6 +5,8 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/net/Reachability.h"
 
+namespace device {
+
 namespace {
 
 enum Status { kNotReachable = 0, kWiFi = 1, kCellular = 2, kLTE = 3, kOtherCellular = 4, kSlowCellular = 5 };
@@ -48,3 +50,5 @@ int DedAzaDReachabilityMXXTIY::currentReachabilityStatus() const {
                        has(flags, platform::kReachabilityConnectionOnTraffic)));
   return needsSetUp ? kNotReachable : kWiFi;
 }
+
+}  // namespace device

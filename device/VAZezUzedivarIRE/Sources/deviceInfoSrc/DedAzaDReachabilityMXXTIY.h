@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace device {
+
 class DedAzaDReachabilityMXXTIY {
  public:
   // No object for an empty host name, whose flags cannot be read.
@@ -22,3 +24,5 @@ class DedAzaDReachabilityMXXTIY {
  private:
   std::string hostName_;
 };
+
+}  // namespace device

@@ -8,6 +8,8 @@
 #include "platform/foundation/Process.h"
 #include "platform/foundation/UserDefaults.h"
 
+namespace device {
+
 using platform::DeviceInfo;
 using platform::Value;
 
@@ -201,3 +203,5 @@ std::string internal_DeviceInfoMXXTIY::_16923bf24c2b4257b579fcc6bffd088837201705
   if (motion.magnetometer) text += "Magnetometer";
   return text;
 }
+
+}  // namespace device

@@ -13,6 +13,8 @@
 
 #include "platform/foundation/Value.h"
 
+namespace device {
+
 class internal_DeviceInfoMXXTIY {
  public:
   // OS version
@@ -83,3 +85,5 @@ class internal_DeviceInfoMXXTIY {
   // "Sensors" followed by "Accelerometer", "Gyro" and "Magnetometer" for each one present.
   static std::string _16923bf24c2b4257b579fcc6bffd08883720170518L();
 };
+
+}  // namespace device
