@@ -101,18 +101,16 @@ void ASSLogger::uploadLogCertified() {
   std::string error;
   auto names = DedAzaDLocalStorage::getDocumentsFolderFileListFromFolder(kFolder, kLogFolder, &error);
   if (!names || !error.empty()) return;
+  // Today's file is still being written: it is never a candidate, wherever it sorts. After
+  // the clock was set back, a later day's file sorts after it and is the newest finished one.
+  const std::string today = getCurrentFileName(ASSDateFormatter::now());
   std::vector<std::string> logs;
   std::copy_if(names->begin(), names->end(), std::back_inserter(logs),
-               [](const std::string& name) { return name.starts_with(kFilePrefix); });
+               [&](const std::string& name) { return name.starts_with(kFilePrefix) && name != today; });
   if (logs.empty()) return;
   std::sort(logs.begin(), logs.end(), ASSCommonUtils::caseInsensitiveLess);
 
-  // Today's file is still being written: the newest finished day is the candidate.
-  std::size_t candidate = logs.size() - 1;
-  if (logs.back() == getCurrentFileName(ASSDateFormatter::now())) {
-    if (logs.size() < 2) return;
-    candidate = logs.size() - 2;
-  }
+  const std::size_t candidate = logs.size() - 1;
   for (std::size_t i = 0; i < candidate; ++i) DedAzaDLocalStorage::removeFile(logs[i], kFolder, kLogFolder, &error);
 
   auto data = DedAzaDLocalStorage::loadDataFromFile(logs[candidate], kFolder, kLogFolder);

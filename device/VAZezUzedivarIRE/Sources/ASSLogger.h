@@ -3,7 +3,8 @@
 // "time,message,tid,ovdid,bundle id;" (time as yyyyMMdHHmmss). A file that would grow
 // past kMaxFileSize starts again with the newest line. On Wi-Fi, uploadLog sends the
 // last finished day's file to the server and deletes it once the server confirms;
-// older files are deleted unsent, today's file is left alone.
+// older files are deleted unsent. Today's file is never sent or deleted, even when a
+// file of a later day (the clock was set back) sorts after it.
 // Writes and uploads run one at a time on the logger's own queue (an upload holds it
 // for up to 30 s); the other members are thread-safe.
 #pragma once

@@ -119,6 +119,9 @@ TEST_F(ASSLoggerTest, UploadSendsOnlyTheLastFinishedDayOnWiFi) {
       {"three finished days", {-3, -2, -1}, NetworkStatus::ReachableViaWiFi, {}, -1, {}},
       {"today and two finished days", {-2, -1, 0}, NetworkStatus::ReachableViaWiFi, {}, -1, {0}},
       {"a day long ago counts as the last finished one", {-40}, NetworkStatus::ReachableViaWiFi, {}, -40, {}},
+      // The clock was set back: a file of a later day stands after today's in the order.
+      {"a later-dated file leaves today's alone", {-2, 0, 3}, NetworkStatus::ReachableViaWiFi, {}, 3, {0}},
+      {"only today's and a later-dated file", {0, 1}, NetworkStatus::ReachableViaWiFi, {}, 1, {0}},
       {"cellular moves nothing", {-2, -1}, NetworkStatus::ReachableViaWWAN, {}, {}, {-2, -1}},
       {"no network moves nothing", {-1}, NetworkStatus::NotReachable, {}, {}, {-1}},
       {"refused by the collector", {-2, -1}, NetworkStatus::ReachableViaWiFi,
