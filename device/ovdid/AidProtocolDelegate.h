@@ -1,6 +1,6 @@
 // AidProtocolDelegate: what the asynchronous aid request tells its caller. The first
-// event arrives on the requesting thread, the rest on the main queue. Implementations
-// are held weakly: the caller keeps its delegate alive for as long as it wants events.
+// event arrives on the requesting thread, the rest on the main queue. The request holds
+// its delegate until the last event (any event but kRequestSent), so a caller need not.
 #pragma once
 
 #include <string>

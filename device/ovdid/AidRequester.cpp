@@ -86,8 +86,13 @@ void AidRequester::postRestAsync(const std::string& appName, const std::string& 
   // Told before sending, so the reply's event can never overtake it.
   notify(AidProtocolDelegate::kRequestSent, mOldAid);
   auto self = shared_from_this();
-  platform::HttpClient::shared().send(makeRequest(*url, kAsyncTimeout), platform::mainQueue(),
-                                      [self](const platform::HttpResult& result) { self->finished(result); });
+  auto task = platform::HttpClient::shared().send(makeRequest(*url, kAsyncTimeout), platform::mainQueue(),
+                                                  [self](const platform::HttpResult& result) { self->finished(result); });
+  // Refused (the process is ending): no reply will come, so the request ends here.
+  if (task == 0) {
+    platform::log(kTag, "the request was refused: the process is ending");
+    notify(AidProtocolDelegate::kRequestFailed, mOldAid);
+  }
 }
 
 void AidRequester::finished(const platform::HttpResult& result) {
@@ -107,8 +112,11 @@ void AidRequester::finished(const platform::HttpResult& result) {
   notify(AidProtocolDelegate::kAidAvailable, *aid);
 }
 
-void AidRequester::notify(int event, const std::string& aid) const {
-  if (auto delegate = mAidDelegate.lock()) delegate->onAidEventChanged(event, aid);
+void AidRequester::notify(int event, const std::string& aid) {
+  auto delegate = mAidDelegate;
+  // Every event but "sent" is the last one: the delegate is let go once told.
+  if (event != AidProtocolDelegate::kRequestSent) mAidDelegate.reset();
+  if (delegate) delegate->onAidEventChanged(event, aid);
 }
 
 std::optional<std::string> AidRequester::aidFromJson(const std::optional<std::string>& reply,

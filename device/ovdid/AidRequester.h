@@ -2,8 +2,8 @@
 // The endpoint's base URL is the bundle's "servers.plist" entry "ovdid.aid". The
 // reply is JSON-like text read by string search: {isError, status, data: {aid,
 // action}}. A reply that cannot be read keeps the old aid and stores nothing. An
-// asynchronous request keeps itself alive until its reply is handled and answers on
-// the main queue. Use one object per request.
+// asynchronous request keeps itself and its delegate alive until its last event and
+// answers on the main queue. Use one object per request.
 #pragma once
 
 #include <memory>
@@ -30,7 +30,8 @@ class AidRequester : public std::enable_shared_from_this<AidRequester> {
   std::string postRest(const std::string& appName, const std::string& token, const std::string& ovdid,
                        const std::string& oldAid);
   // Events: kRequestSent (or kRequestNotStarted) at once; then kAidAvailable with the
-  // stored aid, or kRequestFailed with the old aid.
+  // stored aid, or kRequestFailed with the old aid (at once when the process is ending
+  // and the request is refused).
   void postRestAsync(const std::string& appName, const std::string& token, const std::string& ovdid,
                      const std::string& oldAid, const std::shared_ptr<AidProtocolDelegate>& delegate);
 
@@ -42,9 +43,9 @@ class AidRequester : public std::enable_shared_from_this<AidRequester> {
 
  private:
   void finished(const platform::HttpResult& result);
-  void notify(int event, const std::string& aid) const;
+  void notify(int event, const std::string& aid);
 
-  std::weak_ptr<AidProtocolDelegate> mAidDelegate;
+  std::shared_ptr<AidProtocolDelegate> mAidDelegate;  // held until the last event
   std::string mOldAid;
   std::string mAppName;
 };

@@ -14,6 +14,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/net/HttpClient.h"
 #include "sim/harness/SimServer.h"
 #include "tests/support/TestProcess.h"
 
@@ -80,6 +81,22 @@ class Events : public AidProtocolDelegate {
   std::vector<std::pair<int, std::string>> seen;
 };
 
+// A delegate the caller lets go of at once: it passes what it hears on to `events`.
+class Forwarder : public AidProtocolDelegate {
+ public:
+  explicit Forwarder(std::shared_ptr<Events> events) : events_(std::move(events)) {}
+  void onAidEventChanged(int event, const std::string& aid) override { events_->onAidEventChanged(event, aid); }
+
+ private:
+  std::shared_ptr<Events> events_;
+};
+
+void writeServers(const std::filesystem::path& bundleDir, const std::string& aidBase) {
+  auto plist = platform::PropertyList::write(Value{{"ovdid.aid", aidBase}}, platform::PropertyListFormat::XML);
+  std::ofstream(bundleDir / "servers.plist", std::ios::binary)
+      .write(reinterpret_cast<const char*>(plist->data()), static_cast<std::streamsize>(plist->size()));
+}
+
 // An app whose bundle points "ovdid.aid" at a loopback endpoint with a scripted reply.
 class AidEndpoint : public ::testing::Test {
  protected:
@@ -92,11 +109,7 @@ class AidEndpoint : public ::testing::Test {
     configure(server.baseURL() + "/");
   }
 
-  void configure(const std::string& base) {
-    auto plist = platform::PropertyList::write(Value{{"ovdid.aid", base}}, platform::PropertyListFormat::XML);
-    std::ofstream(app.bundleDir() / "servers.plist", std::ios::binary)
-        .write(reinterpret_cast<const char*>(plist->data()), static_cast<std::streamsize>(plist->size()));
-  }
+  void configure(const std::string& base) { writeServers(app.bundleDir(), base); }
 
   void answer(std::string body) {
     std::lock_guard lock(mutex);
@@ -240,6 +253,33 @@ TEST_F(AidEndpoint, AsynchronousEvents) {
   ROZerari::aidAsync("game", "tok", events);
   EXPECT_EQ(events->all(), (std::vector<std::pair<int, std::string>>{{E::kAidAvailable, "A-3"}}));
   EXPECT_EQ(server.requestCount(), before);
+}
+
+TEST_F(AidEndpoint, ADelegateOnlyTheRequestHoldsHearsTheEnd) {
+  using E = AidProtocolDelegate;
+  AidStorage::setAid("A-1", "game");
+  age(25);
+  answer(newAid("A-2"));
+  auto events = std::make_shared<Events>();
+  ROZerari::aidAsync("game", "tok", std::make_shared<Forwarder>(events));
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return events->count() >= 2; }));
+  EXPECT_EQ(events->all(), (std::vector<std::pair<int, std::string>>{{E::kRequestSent, "A-1"}, {E::kAidAvailable, "A-2"}}));
+}
+
+TEST(AidRequesterShutdown, ARequestRefusedAsTheProcessEndsEndsInAFailure) {
+  using E = AidProtocolDelegate;
+  auto events = std::make_shared<Events>();
+  {
+    corvtest::TestProcess app;
+    writeServers(app.bundleDir(), "http://127.0.0.1:9/");
+    AidStorage::setAid("A-1", "game");
+    platform::mainLoop().advance(platform::seconds(25 * kHour));
+    ASSERT_TRUE(AidRequester::postUrl("game", "tok", kOvdid, "A-1"));
+    // Hooks run newest first: this one runs after the HTTP client has stopped taking requests.
+    app.process().addShutdownHook([events] { AidManager::instance().requestAid("game", "tok", kOvdid, events); });
+    platform::HttpClient::shared();
+  }
+  EXPECT_EQ(events->all(), (std::vector<std::pair<int, std::string>>{{E::kRequestSent, "A-1"}, {E::kRequestFailed, "A-1"}}));
 }
 
 TEST(AidRequesterConfiguration, WithoutAnEndpointNothingStarts) {
