@@ -52,13 +52,14 @@ std::string ROZerari::ovdid() {
     {
       std::lock_guard lock(state.checkMutex);
       if (!state.checked) {
-        state.checked = checkedNow = true;
         value = lookUp(state);
         // A value of the wrong form (an opted-out record's zeros, a damaged copy) is replaced once.
         if (!hasRecordForm(value)) {
           OVDIDSharedUDID::reset();
           value = lookUp(state);
         }
+        // Only a check that ran to its end counts: after a failure the next call checks again.
+        state.checked = checkedNow = true;
       }
     }
     if (!checkedNow) value = lookUp(state);

@@ -120,6 +120,21 @@ TEST(ROZerari, OnlyTheFirstCallIsChecked) {
   EXPECT_EQ(ROZerari::ovdid(), "too-short");
 }
 
+TEST(ROZerari, AFailedFirstLookupLeavesTheCheckToTheNextCall) {
+  corvtest::TestProcess app;
+  platform::UserDefaults::standardUserDefaults().setObject(Value{{"OVDID", "too-short"}}, "OVDID");
+  auto asks = std::make_shared<int>(0);
+  ROZerari::setLookupForTesting([asks]() -> std::optional<std::string> {
+    if ((*asks)++ == 0) throw std::runtime_error("store locked");
+    return OVDIDSharedUDID::value();
+  });
+  EXPECT_EQ(ROZerari::ovdid(), ROZerari::kFailed);
+  // The check runs on this call instead, and replaces the value of the wrong form.
+  std::string value = ROZerari::ovdid();
+  EXPECT_TRUE(isRecordText(value)) << value;
+  EXPECT_EQ(ROZerari::ovdid(), value);
+}
+
 TEST(ROZerari, FixedResultsWhenTheLookupGivesNothingOrFails) {
   struct Case {
     const char* name;
