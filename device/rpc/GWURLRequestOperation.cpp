@@ -1,6 +1,9 @@
 #include "device/rpc/GWURLRequestOperation.h"
 
 #include <cctype>
+#include <cerrno>
+
+#include <iconv.h>
 
 #include "device/rpc/APHTTPCookieStorage.h"
 #include "device/rpc/GWGZipUtil.h"
@@ -40,29 +43,40 @@ std::string charsetOf(const platform::HttpResponse& response) {
   return name;
 }
 
+// The body as UTF-8 text, read in the named charset (UTF-8 when none is named); none when
+// the bytes are not text in that charset or the charset is one this client cannot decode:
+// text read in the wrong charset would be wrong text.
 std::optional<std::string> decodeText(const platform::Bytes& body, const std::string& charset) {
   std::string raw = platform::toString(body);
-  if (charset == "iso-8859-1" || charset == "latin1") {
-    std::string out;
-    for (unsigned char c : raw) {
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-    return out;
-  }
-  if (charset == "us-ascii") {
-    for (unsigned char c : raw) {
-      if (c >= 0x80) return std::nullopt;
-    }
+  if (charset.empty() || charset == "utf-8") {
+    if (!platform::isValidUTF8(raw)) return std::nullopt;
     return raw;
   }
-  // UTF-8, named or not; a charset this client does not know is read as UTF-8 too.
-  if (!platform::isValidUTF8(raw)) return std::nullopt;
-  return raw;
+  // The name comes from the server: keep the converter's own "//" options out of it.
+  if (charset.find('/') != std::string::npos) return std::nullopt;
+  iconv_t converter = iconv_open("UTF-8", charset.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+  std::string text;
+  char chunk[4096];
+  char* in = raw.data();
+  std::size_t inLeft = raw.size();
+  constexpr auto kFailed = static_cast<std::size_t>(-1);
+  bool ok = true;
+  while (ok && inLeft > 0) {
+    char* out = chunk;
+    std::size_t outLeft = sizeof chunk;
+    ok = iconv(converter, &in, &inLeft, &out, &outLeft) != kFailed || errno == E2BIG;
+    text.append(chunk, static_cast<std::size_t>(out - chunk));
+  }
+  if (ok) {  // ends a shift state the input may have left open
+    char* out = chunk;
+    std::size_t outLeft = sizeof chunk;
+    ok = iconv(converter, nullptr, nullptr, &out, &outLeft) != kFailed;
+    text.append(chunk, static_cast<std::size_t>(out - chunk));
+  }
+  iconv_close(converter);
+  if (!ok) return std::nullopt;
+  return text;
 }
 
 }  // namespace

@@ -67,8 +67,9 @@ class GWURLRequestOperation : public std::enable_shared_from_this<GWURLRequestOp
   platform::HttpRequest request() const;  // as sent, once the connection has started
   std::optional<platform::HttpResponse> response() const;
   platform::Bytes responseData() const;
-  // The body as text, in the reply's charset (UTF-8 when it names none); nothing without a
-  // reply, for an empty body, or when the bytes are not text in that charset.
+  // The body as UTF-8 text, read in the reply's charset (UTF-8 when it names none); nothing
+  // without a reply, for an empty body, for a charset this client cannot decode, or when the
+  // bytes are not text in that charset.
   std::optional<std::string> responseString() const;
   std::optional<GWRpcError> error() const;
   // An interceptor may set the cancel error (-999) to stop a call before it is sent.

@@ -80,6 +80,58 @@ TEST_F(GWRpcErrorTableTest, RepliesEndAsResultsOrCodedExceptions) {
   }
 }
 
+// ASCII text as UTF-16LE bytes.
+std::string utf16le(std::string_view ascii) {
+  std::string out;
+  for (char c : ascii) out += {c, '\0'};
+  return out;
+}
+
+TEST_F(GWRpcErrorTableTest, AReplyIsReadInTheCharsetItsResponseNames) {
+  struct CharsetCase {
+    const char* name;
+    std::string contentType;
+    std::string body;
+    std::optional<int> code;          // none: the call succeeds
+    std::optional<std::string> text;  // the reply's text
+  };
+  const std::string ok = R"({"resultStatus":1000,"result":"fine"})";
+  // The body is parsed from its bytes, so only UTF-8 parses; the others fail with their text.
+  const CharsetCase cases[] = {
+      {"none named: UTF-8", "application/json", ok, {}, ok},
+      {"UTF-8 named", "application/json; charset=UTF-8", ok, {}, ok},
+      {"GBK", "application/json; charset=GBK", "{\"memo\":\"\xc7\xa9\xc3\xfb\xb4\xed\xce\xf3\"}", 2,
+       "{\"memo\":\"签名错误\"}"},
+      {"ISO-8859-1", "text/plain;charset=iso-8859-1", "{\"memo\":\"caf\xe9\"}", 2, "{\"memo\":\"café\"}"},
+      {"quoted, with a parameter after it", "application/json; charset=\"UTF-16LE\"; q=1", utf16le(R"({"a":1})"), 2,
+       R"({"a":1})"},
+      {"a charset this client cannot decode", "application/json; charset=x-corv-unknown", ok, 1, std::nullopt},
+      {"UTF-8 named, other bytes", "application/json; charset=utf-8", "{\"memo\":\"caf\xe9\"}", 1, std::nullopt},
+      {"US-ASCII named, a byte above 127", "application/json; charset=us-ascii", "{\"memo\":\"caf\xe9\"}", 1,
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::SimResponse response = sim::SimResponse::text(c.body);
+    response.contentType = c.contentType;
+    answer([response](const sim::SimRequest&) { return response; });
+    try {
+      GWValue result = GWRpcClient::defaultClient().executeMethod(textMethod("test.charset"), GWValue::List{});
+      ASSERT_FALSE(c.code.has_value()) << "expected code " << *c.code;
+      ASSERT_NE(result.plain(), nullptr);
+      EXPECT_EQ(result.plain()->toJSON(), "\"fine\"");
+    } catch (const GWRpcException& e) {
+      ASSERT_TRUE(c.code.has_value()) << "raised " << e.code() << " " << e.reason();
+      EXPECT_EQ(e.code(), *c.code);
+      ASSERT_NE(e.operation(), nullptr);
+      EXPECT_EQ(e.operation()->responseString(), c.text);
+      if (c.text) {
+        EXPECT_EQ(e.userInfo()[GWRpcError::kFailureReasonKey].stringValue(), "The response string: " + *c.text);
+      }
+    }
+  }
+}
+
 TEST_F(GWRpcErrorTableTest, AGatewayRefusalKeepsTheParsedReply) {
   answerJSON(R"({"resultStatus":2000,"memo":"m","extra":"kept"})");
   try {
