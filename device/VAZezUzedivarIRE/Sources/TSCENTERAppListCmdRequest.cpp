@@ -1,5 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERAppListCmdRequest.h"
 
+#include "device/rpc/GWModelRegistry.h"
+
 namespace device {
 
 using Request = TSCENTERAppListCmdRequest;
@@ -14,5 +16,12 @@ const GWClass& TSCENTERAppListCmdRequest::gwClass() {
   }));
   return cls;
 }
+
+namespace {
+
+// Known to the decoder by name from the start, as a runtime knows every class it carries.
+[[maybe_unused]] const bool kRegistered = GWModelRegistry::shared().registerClass(TSCENTERAppListCmdRequest::gwClass());
+
+}  // namespace
 
 }  // namespace device

@@ -1,5 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERAppListCmdResult.h"
 
+#include "device/rpc/GWModelRegistry.h"
+
 namespace device {
 
 const GWClass& TSCENTERAppListCmdResult::gwClass() {
@@ -9,5 +11,12 @@ const GWClass& TSCENTERAppListCmdResult::gwClass() {
   }));
   return cls;
 }
+
+namespace {
+
+// Known to the decoder by name from the start, as a runtime knows every class it carries.
+[[maybe_unused]] const bool kRegistered = GWModelRegistry::shared().registerClass(TSCENTERAppListCmdResult::gwClass());
+
+}  // namespace
 
 }  // namespace device

@@ -1,5 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERDeviceDataReportRequest.h"
 
+#include "device/rpc/GWModelRegistry.h"
+
 namespace device {
 
 using Request = TSCENTERDeviceDataReportRequest;
@@ -20,5 +22,12 @@ const GWClass& TSCENTERDeviceDataReportRequest::gwClass() {
       {{"dataMapElementClass", &GWClass::textClass}}));
   return cls;
 }
+
+namespace {
+
+// Known to the decoder by name from the start, as a runtime knows every class it carries.
+[[maybe_unused]] const bool kRegistered = GWModelRegistry::shared().registerClass(TSCENTERDeviceDataReportRequest::gwClass());
+
+}  // namespace
 
 }  // namespace device

@@ -1,5 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERDeviceDataReportResult.h"
 
+#include "device/rpc/GWModelRegistry.h"
+
 namespace device {
 
 using Result = TSCENTERDeviceDataReportResult;
@@ -16,5 +18,12 @@ const GWClass& TSCENTERDeviceDataReportResult::gwClass() {
   }));
   return cls;
 }
+
+namespace {
+
+// Known to the decoder by name from the start, as a runtime knows every class it carries.
+[[maybe_unused]] const bool kRegistered = GWModelRegistry::shared().registerClass(TSCENTERDeviceDataReportResult::gwClass());
+
+}  // namespace
 
 }  // namespace device

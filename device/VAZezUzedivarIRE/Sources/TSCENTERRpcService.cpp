@@ -1,14 +1,12 @@
 #include "device/VAZezUzedivarIRE/Sources/TSCENTERRpcService.h"
 
 #include "device/rpc/GWClass.h"
-#include "device/rpc/GWModelRegistry.h"
 #include "device/rpc/GWRpcMethod.h"
 
 namespace device {
 
 GWRpcWaitResult TSCENTERRpcService::call(std::string operationType, const GWClass& resultClass, GWValue request,
                                          platform::Duration waitLimit) {
-  GWModelRegistry::shared().registerClass(resultClass);
   GWRpcMethod method;
   method.operationType = std::move(operationType);
   method.returnType = "@\"" + resultClass.name() + "\"";

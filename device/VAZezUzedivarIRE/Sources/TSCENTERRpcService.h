@@ -16,7 +16,7 @@ class GWClass;
 
 class TSCENTERRpcService {
  protected:
-  // The result is decoded into `resultClass` (made known to the JSON decoder here).
+  // The result is decoded into `resultClass`, which the JSON decoder knows by name.
   static GWRpcWaitResult call(std::string operationType, const GWClass& resultClass, GWValue request,
                               platform::Duration waitLimit);
 };
