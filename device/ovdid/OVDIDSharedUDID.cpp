@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
-#include <stdexcept>
 #include <vector>
 
 #include "device/ovdid/OVDIDMain.h"
@@ -118,7 +117,10 @@ std::optional<std::string> OVDIDSharedUDID::valueWithError(OVDIDSharedUDIDError*
 
   bool save = false;
   if (!hasLocal) {
-    if (!value) throw std::runtime_error("OVDIDSharedUDID: no identifier for a new local record");
+    if (!value) {
+      report(error, OVDIDSharedUDIDError::kNoRecordCode, "No identifier for a new local record");
+      return std::nullopt;
+    }
     local = Value{{std::string(kRecordKey), *value}, {std::string(kAppUidKey), uid}, {std::string(kCreatedKey), nowDate()}};
     save = true;
   }

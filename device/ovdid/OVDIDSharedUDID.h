@@ -23,6 +23,8 @@ namespace device {
 // What valueWithError reports: domain "ziz.OVDID", a code and {"description": text}.
 struct OVDIDSharedUDIDError {
   static constexpr std::string_view kDomain = "ziz.OVDID";
+  // The lookup failed: there was no local record and no identifier to make one with.
+  static constexpr int kNoRecordCode = 2;
   std::string domain;
   int code = 0;
   platform::Value userInfo;
@@ -41,9 +43,9 @@ class OVDIDSharedUDID {
 
   static std::optional<std::string> value() { return valueWithError(nullptr); }
   // The identifier text (forty "0" when this app opted out); none when no value could be
-  // had for an existing local record. Throws std::runtime_error when there is no local
-  // record and no value to create one with. `error`, when given, says where the answer
-  // came from, except when the local record answered.
+  // had. `error`, when given, says where the answer came from, except when the local
+  // record answered; with no local record and no value to create one with, the lookup
+  // has failed: none, and `error` says kNoRecordCode.
   static std::optional<std::string> valueWithError(OVDIDSharedUDIDError* error);
   // Forgets everything: the cache, the local record, every slot and the stored identifier.
   static void reset();

@@ -28,17 +28,34 @@ struct FacadeState {
 
 FacadeState& facadeState() { return platform::Process::current().singleton<FacadeState>(); }
 
-std::optional<std::string> lookUp(FacadeState& state) {
+// One ask of the shared value: its text (none when it has none), or a failure.
+struct Answer {
+  std::optional<std::string> value;
+  bool failed = false;
+};
+
+Answer lookUp(FacadeState& state) {
   ROZerari::Lookup lookup;
   {
     std::lock_guard lock(state.lookupMutex);
     lookup = state.lookup;
   }
-  return lookup ? lookup() : OVDIDSharedUDID::value();
+  OVDIDSharedUDIDError error;
+  auto value = lookup ? lookup(&error) : OVDIDSharedUDID::valueWithError(&error);
+  return {std::move(value), error.code == OVDIDSharedUDIDError::kNoRecordCode};
 }
 
 bool hasRecordForm(const std::optional<std::string>& value) {
   return value && value->size() == kTextLength && platform::base64Decode(*value).has_value();
+}
+
+// The first call's check: a value of the wrong form (an opted-out record's zeros, a damaged
+// copy) is replaced once.
+Answer lookUpChecked(FacadeState& state) {
+  Answer answer = lookUp(state);
+  if (answer.failed || hasRecordForm(answer.value)) return answer;
+  OVDIDSharedUDID::reset();
+  return lookUp(state);
 }
 
 }  // namespace
@@ -47,23 +64,18 @@ std::string ROZerari::ovdid() {
   try {
     OVDIDMain().testInit();  // opening the store lets its keychain and file copies repair each other
     FacadeState& state = facadeState();
-    std::optional<std::string> value;
-    bool checkedNow = false;
+    std::optional<Answer> answer;
     {
       std::lock_guard lock(state.checkMutex);
       if (!state.checked) {
-        value = lookUp(state);
-        // A value of the wrong form (an opted-out record's zeros, a damaged copy) is replaced once.
-        if (!hasRecordForm(value)) {
-          OVDIDSharedUDID::reset();
-          value = lookUp(state);
-        }
+        answer = lookUpChecked(state);
         // Only a check that ran to its end counts: after a failure the next call checks again.
-        state.checked = checkedNow = true;
+        state.checked = !answer->failed;
       }
     }
-    if (!checkedNow) value = lookUp(state);
-    return value ? *value : std::string(kNoIdentifier);
+    if (!answer) answer = lookUp(state);
+    if (!answer->failed) return answer->value ? *answer->value : std::string(kNoIdentifier);
+    platform::log(kTag, "ovdid failed: no identifier for a new local record");
   } catch (const std::exception& e) {
     platform::log(kTag, std::string("ovdid failed: ") + e.what());
   } catch (...) {

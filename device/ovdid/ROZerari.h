@@ -3,7 +3,8 @@
 // access-group prefix. It never lets a failure reach its caller: no identifier gives
 // kNoIdentifier, a failure while obtaining one gives kFailed. The first call of a
 // process checks the shared value's form and starts afresh when it is not a record's
-// text; later callers wait for that check. Class operations only; thread-safe.
+// text; later callers wait for that check, and a call whose lookup fails leaves it to
+// the next. Class operations only; thread-safe.
 #pragma once
 
 #include <functional>
@@ -15,6 +16,7 @@
 namespace device {
 
 class AidProtocolDelegate;
+struct OVDIDSharedUDIDError;
 
 class ROZerari {
  public:
@@ -30,9 +32,9 @@ class ROZerari {
   // The app's keychain access-group prefix (before the first "."); none without a group.
   static std::optional<std::string> bundleSeedID();
 
-  // Where ovdid() asks for the shared value (OVDIDSharedUDID when unset), so tests can
-  // see what a lookup that gives nothing or fails turns into. Per process.
-  using Lookup = std::function<std::optional<std::string>()>;
+  // Where ovdid() asks for the shared value (OVDIDSharedUDID::valueWithError when unset),
+  // so tests can see what a lookup that gives nothing or fails turns into. Per process.
+  using Lookup = std::function<std::optional<std::string>(OVDIDSharedUDIDError* error)>;
   static void setLookupForTesting(Lookup lookup);
 };
 

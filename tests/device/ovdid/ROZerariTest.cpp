@@ -120,19 +120,29 @@ TEST(ROZerari, OnlyTheFirstCallIsChecked) {
   EXPECT_EQ(ROZerari::ovdid(), "too-short");
 }
 
+// A lookup that fails as the shared value reports it: no value, and the failure code.
+std::optional<std::string> reportedFailure(OVDIDSharedUDIDError* error) {
+  error->code = OVDIDSharedUDIDError::kNoRecordCode;
+  return std::nullopt;
+}
+
+std::optional<std::string> raisedFailure(OVDIDSharedUDIDError*) { throw std::runtime_error("keychain gone"); }
+
 TEST(ROZerari, AFailedFirstLookupLeavesTheCheckToTheNextCall) {
-  corvtest::TestProcess app;
-  platform::UserDefaults::standardUserDefaults().setObject(Value{{"OVDID", "too-short"}}, "OVDID");
-  auto asks = std::make_shared<int>(0);
-  ROZerari::setLookupForTesting([asks]() -> std::optional<std::string> {
-    if ((*asks)++ == 0) throw std::runtime_error("store locked");
-    return OVDIDSharedUDID::value();
-  });
-  EXPECT_EQ(ROZerari::ovdid(), ROZerari::kFailed);
-  // The check runs on this call instead, and replaces the value of the wrong form.
-  std::string value = ROZerari::ovdid();
-  EXPECT_TRUE(isRecordText(value)) << value;
-  EXPECT_EQ(ROZerari::ovdid(), value);
+  for (auto failure : {reportedFailure, raisedFailure}) {
+    SCOPED_TRACE(failure == reportedFailure ? "reported" : "raised");
+    corvtest::TestProcess app;
+    platform::UserDefaults::standardUserDefaults().setObject(Value{{"OVDID", "too-short"}}, "OVDID");
+    auto asks = std::make_shared<int>(0);
+    ROZerari::setLookupForTesting([asks, failure](OVDIDSharedUDIDError* error) {
+      return (*asks)++ == 0 ? failure(error) : OVDIDSharedUDID::valueWithError(error);
+    });
+    EXPECT_EQ(ROZerari::ovdid(), ROZerari::kFailed);
+    // The check runs on this call instead, and replaces the value of the wrong form.
+    std::string value = ROZerari::ovdid();
+    EXPECT_TRUE(isRecordText(value)) << value;
+    EXPECT_EQ(ROZerari::ovdid(), value);
+  }
 }
 
 TEST(ROZerari, FixedResultsWhenTheLookupGivesNothingOrFails) {
@@ -141,9 +151,10 @@ TEST(ROZerari, FixedResultsWhenTheLookupGivesNothingOrFails) {
     ROZerari::Lookup lookup;
     std::string expected;
   } cases[] = {
-      {"nothing obtained", [] { return std::optional<std::string>(); }, "ffffffffffffffffffffffff"},
-      {"failure raised", []() -> std::optional<std::string> { throw std::runtime_error("keychain gone"); },
-       "eeeeeeeeeeeeeeeeeeeeeeee"},
+      {"nothing obtained", [](OVDIDSharedUDIDError*) { return std::optional<std::string>(); },
+       "ffffffffffffffffffffffff"},
+      {"failure reported", reportedFailure, "eeeeeeeeeeeeeeeeeeeeeeee"},
+      {"failure raised", raisedFailure, "eeeeeeeeeeeeeeeeeeeeeeee"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
