@@ -41,8 +41,6 @@ struct App {
   std::unique_ptr<platform::Process> process;
 };
 
-bool startsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -65,9 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (returnUrl != "-" || successUrl != "-") std::abort();
     return 0;
   }
-  if (startsWith(*order, "new_external_info==") || startsWith(*order, "_input_charset=")) {
+  if (order->starts_with("new_external_info==") || order->starts_with("_input_charset=")) {
     if (!returnUrl.empty() || successUrl != "-") std::abort();
-  } else if (startsWith(*order, "trade_no=\"")) {
+  } else if (order->starts_with("trade_no=\"")) {
     if (returnUrl.empty() == (successUrl == "-")) std::abort();
     if (successUrl.find("$OrderId$") != std::string::npos) std::abort();
   } else {

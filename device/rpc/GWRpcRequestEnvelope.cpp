@@ -1,22 +1,17 @@
 #include "device/rpc/GWRpcRequestEnvelope.h"
 
-#include <cctype>
-
 #include "device/rpc/GWJsonEncoder.h"
 #include "device/rpc/GWRpcMethod.h"
 #include "device/rpc/GWURLCache.h"
 #include "platform/foundation/PercentEncoding.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/UUID.h"
 
 namespace device {
 
 namespace {
 
-std::string lowerUUID() {
-  std::string uuid = platform::makeUUIDString();
-  for (char& c : uuid) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return uuid;
-}
+std::string lowerUUID() { return platform::toLower(platform::makeUUIDString()); }
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "device/rpc/GWURLRequestOperation.h"
 
-#include <cctype>
 #include <cerrno>
 
 #include <iconv.h>
@@ -25,15 +24,9 @@ struct NetworkQueue {
   platform::QueuePtr queue;
 };
 
-std::string lowered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
 // The "charset" parameter of "Content-Type", lower-cased; "" when there is none.
 std::string charsetOf(const platform::HttpResponse& response) {
-  std::string type = lowered(response.headers.get("Content-Type").value_or(""));
+  std::string type = platform::toLower(response.headers.get("Content-Type").value_or(""));
   auto at = type.find("charset=");
   if (at == std::string::npos) return {};
   std::string name = type.substr(at + 8);

@@ -1,7 +1,6 @@
 #include "orvipay/cashier/APayProcessor.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 #include "device/ovdid/ROZerari.h"
@@ -20,6 +19,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Gzip.h"
 #include "platform/security/crypto.h"
@@ -148,8 +148,7 @@ std::string APayProcessor::appId() {
   std::string identifier = platform::Bundle::mainBundle().bundleIdentifier().value_or("");
   std::string last = identifier.substr(identifier.rfind('.') == std::string::npos ? 0 : identifier.rfind('.') + 1);
   if (last.empty()) return kDefaultAppId;
-  std::transform(last.begin(), last.end(), last.begin(), [](unsigned char c) { return std::toupper(c); });
-  return last;
+  return platform::toUpper(last);
 }
 
 void APayProcessor::setDeviceInfo(Value& params) {

@@ -1,6 +1,7 @@
 #include "orvipay/cashier/APayReplyOpener.h"
 
 #include "orvipay/security/APayFraming.h"
+#include "platform/foundation/Strings.h"
 #include "platform/net/HttpHeaders.h"
 #include "platform/security/Gzip.h"
 

@@ -9,6 +9,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Strings.h"
 
 namespace orvipay {
 
@@ -22,21 +23,12 @@ std::string safeString(std::string_view text) { return MQPTrackUtil::safeString(
 
 std::string orEmpty(const std::string& text, const char* empty) { return text.empty() ? empty : text; }
 
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> pieces;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1)
-    pieces.push_back(text.substr(start, at - start));
-  pieces.push_back(text.substr(start));
-  return pieces;
-}
-
 }  // namespace
 
 std::string MQPTrackModel::orderInfoFor(const std::string& order) {
   std::map<std::string, std::string> fields;
-  for (std::string_view piece : split(order, '&')) {
-    std::vector<std::string_view> parts = split(piece, '=');
+  for (std::string_view piece : platform::split(order, "&")) {
+    std::vector<std::string_view> parts = platform::split(piece, "=");
     if (parts.size() < 2) continue;
     std::string value;
     for (char c : parts[1])

@@ -113,24 +113,16 @@ std::string firstOf(const Params& params, std::initializer_list<std::string_view
   return {};
 }
 
-bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
-
 // A plain-http return page is moved to https, every "http" in it included; an "https"
 // already in it (a page address in its query) stays as it is rather than becoming
 // "httpss".
 std::string secureReturnUrl(std::string url) {
-  if (!startsWith(url, "http") || startsWith(url, "https")) return url;
+  if (!url.starts_with("http") || url.starts_with("https")) return url;
   for (std::size_t at = url.find("http"); at != std::string::npos; at = url.find("http", at + 4)) {
     if (at + 4 < url.size() && url[at + 4] == 's') continue;
     url.insert(at + 4, 1, 's');
   }
   return url;
-}
-
-std::string replacingAll(std::string text, std::string_view what, std::string_view with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
 }
 
 std::optional<std::string> tradePayOrder(std::string_view query, platform::UserDefaults& defaults,
@@ -156,7 +148,7 @@ std::optional<std::string> tradePayOrder(std::string_view query, platform::UserD
     if (page.empty()) page = config.successPageURL();
     std::string orderId = firstOf(params, {"pay_order_id"});
     if (orderId.empty()) orderId = tradeNo;
-    keepPages(defaults, "", replacingAll(std::move(page), kOrderIdPlaceholder, orderId));
+    keepPages(defaults, "", platform::replacingAll(std::move(page), kOrderIdPlaceholder, orderId));
   }
   return "trade_no=\"" + tradeNo + "\"&pay_phase_id=\"" + payPhase +
          "\"&biz_type=\"trade\"&biz_sub_type=\"TRADE\"&app_name=\"" + appName + "\"&extern_token=\"" +

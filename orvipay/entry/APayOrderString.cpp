@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/foundation/Strings.h"
+
 namespace orvipay {
 
 namespace {
 
-bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
-
-void removeAll(std::string& s, std::string_view what) {
-  for (std::size_t pos = s.find(what); pos != std::string::npos; pos = s.find(what, pos)) s.erase(pos, what.size());
-}
+using platform::isLineBreak;
 
 // Removes every "<name>=" followed by at least one character up to the next "&"
 // (lazy, "&" included) or, without a following "&", up to the end of the line; a
@@ -54,10 +52,7 @@ std::string APayOrderString::paymentType(std::string_view order) {
   value = value.substr(0, value.find('&'));
   std::string text(value);
   text.erase(std::remove(text.begin(), text.end(), '"'), text.end());
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  removeAll(text, "orvipay");
-  return text;
+  return platform::replacingAll(platform::toLower(text), "orvipay", "");
 }
 
 APayOrderString::Area APayOrderString::areaForPaymentType(std::string_view paymentType) {

@@ -7,12 +7,8 @@ namespace orvipay {
 
 namespace {
 
-bool isWordChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
-
-bool startsWith(std::string_view s, std::string_view head) { return s.substr(0, head.size()) == head; }
+bool isWordChar(char c) { return platform::isAsciiAlnum(c) || c == '_'; }
+using platform::isLineBreak;
 
 // Where a value opened at `from` closes: the first "}" followed by ";" or the end of
 // the text (or a final line break); values never span lines.
@@ -90,7 +86,7 @@ std::optional<std::string> APayResultParser::valueFromResult(std::string_view re
   if (result.empty() || key.empty()) return std::nullopt;
   const std::string head = std::string(key) + "=";
   for (const std::string& piece : platform::componentsSeparatedByString(result, isNewModel ? "\"&" : "&")) {
-    if (!startsWith(piece, head) || piece.size() <= head.size()) continue;
+    if (!piece.starts_with(head) || piece.size() <= head.size()) continue;
     std::string value = piece.substr(head.size());
     if (isNewModel) {
       if (!value.empty() && value.front() == '"') value.erase(0, 1);
@@ -121,7 +117,7 @@ platform::Value APayResultParser::urlPayResult(const platform::Value& result, st
   if (returnUrl.empty() && !storedReturnUrl.empty()) {
     returnUrl = platform::percentDecode(storedReturnUrl).value_or("");
     // A return URL escaped twice shows as "http%3A..." after one decoding.
-    if (startsWith(returnUrl, "http") && !startsWith(returnUrl, "http://") && !startsWith(returnUrl, "https://"))
+    if (returnUrl.starts_with("http") && !returnUrl.starts_with("http://") && !returnUrl.starts_with("https://"))
       returnUrl = platform::percentDecode(returnUrl).value_or("");
   }
   if (returnUrl.empty() && status == "9000") returnUrl = storedSuccessReturnUrl;

@@ -20,15 +20,6 @@ void setInfoField(platform::Value& dict, const char* key, const platform::Value&
   if (field.isString() || (field.isNumber() && !field.isBool())) dict.set(key, field.stringValue());
 }
 
-bool endsWith(std::string_view s, std::string_view tail) {
-  return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
-}
-
-void removeAll(std::string& s, std::string_view what) {
-  if (what.empty()) return;
-  for (std::size_t pos = s.find(what); pos != std::string::npos; pos = s.find(what, pos)) s.erase(pos, what.size());
-}
-
 // The first and shortest "{...}" that stays on one line, as "\{.*?\}" finds it.
 std::optional<std::string_view> firstBraces(std::string_view text) {
   for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
@@ -87,14 +78,14 @@ std::string BizContext::appendBizContextIntoOrderStr(const std::string& order) {
         break;
       }
     std::string old = piece;
-    if (order.rfind(piece, 0) != 0) old = "&" + old;
-    if (quoted && !endsWith(old, "\"")) old += "\"";
-    removeAll(rest, old);
+    if (!order.starts_with(piece)) old = "&" + old;
+    if (quoted && !old.ends_with('"')) old += "\"";
+    rest = platform::replacingAll(std::move(rest), old, "");
     if (!rest.empty() && rest.front() == '&') rest.erase(0, 1);
     if (!rest.empty() && rest.back() == '&') rest.pop_back();
 
     std::optional<std::string> merged;
-    if (quoted || piece.rfind("{", 0) == 0) {
+    if (quoted || piece.starts_with('{')) {
       merged = BizContext().getBizContextWithExBizContext(old);
     } else if (auto decoded = platform::percentDecode(old)) {
       merged = BizContext().getBizContextWithExBizContext(*decoded);

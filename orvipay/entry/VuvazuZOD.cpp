@@ -120,7 +120,7 @@ void VuvazuZOD::payWithType(std::string type, const std::string& order, const st
   defaults_.setObject(type.empty() ? std::string("pay") : type, Keys::kType);
 
   std::string sentOrder = order;
-  if (order.rfind(APayOrderString::kNewExternalInfo, 0) != 0) sentOrder = BizContext::appendBizContextIntoOrderStr(order);
+  if (!order.starts_with(APayOrderString::kNewExternalInfo)) sentOrder = BizContext::appendBizContextIntoOrderStr(order);
 
   ResultBlock result = resultBlock();
   Seams seams = this->seams();

@@ -1,7 +1,6 @@
 #include "orvipay/h5/MQPWebVC.h"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "orvipay/h5/APayH5WapViewToolbar.h"
@@ -13,6 +12,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/ServerConfig.h"
+#include "platform/foundation/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Font.h"
@@ -34,27 +34,6 @@ std::string walletQuitUrl() {
   return platform::ServerConfig::current().all()["orvipay.h5quit"].stringValue();
 }
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return std::tolower(c); });
-  return out;
-}
-
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
-}
-
-std::vector<std::string_view> split(std::string_view text, char sep) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  for (;;) {
-    auto at = text.find(sep, start);
-    out.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) return out;
-    start = at + 1;
-  }
-}
-
 // The parts of a URL as the page wrote it; page URLs are not always well formed, so
 // they are cut by hand rather than refused by a strict parser.
 struct UrlParts {
@@ -68,14 +47,14 @@ UrlParts cut(std::string_view url) {
   UrlParts p;
   auto colon = url.find(':');
   if (colon == std::string_view::npos) return p;
-  p.scheme = lower(url.substr(0, colon));
+  p.scheme = platform::toLower(url.substr(0, colon));
   std::string_view rest = url.substr(colon + 1);
   if (auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
   if (auto q = rest.find('?'); q != std::string_view::npos) {
     p.query = std::string(rest.substr(q + 1));
     rest = rest.substr(0, q);
   }
-  if (startsWith(rest, "//")) {
+  if (rest.starts_with("//")) {
     rest.remove_prefix(2);
     auto slash = rest.find('/');
     std::string_view authority = rest.substr(0, slash);
@@ -86,12 +65,6 @@ UrlParts cut(std::string_view url) {
   }
   p.path = std::string(rest);
   return p;
-}
-
-std::string join(const std::vector<std::string>& items) {
-  std::string out;
-  for (const auto& item : items) out += (out.empty() ? "" : ", ") + item;
-  return out;
 }
 
 bool showFlag(const Value& data) {
@@ -280,7 +253,7 @@ bool MQPWebVC::shouldStartLoad(const std::string& url) {
   if (web && !svc->whiteHostList.empty() &&
       std::find(svc->whiteHostList.begin(), svc->whiteHostList.end(), parts.host) == svc->whiteHostList.end()) {
     onWebErr("webloaderr(unknowHost(" + parts.host + "))",
-             "host(" + parts.host + ") not in [" + join(svc->whiteHostList) + "]");
+             "host(" + parts.host + ") not in [" + platform::joined(svc->whiteHostList, ", ") + "]");
     svc->closeWithResult(Value());
     return false;
   }
@@ -292,9 +265,9 @@ bool MQPWebVC::shouldStartLoad(const std::string& url) {
   if (parts.scheme == "orvipaymonitor" || parts.scheme == "orvipayreport" || parts.scheme == "orvipaybridge" ||
       parts.scheme == "hybrid")
     return false;
-  std::string low = lower(url);
+  std::string low = platform::toLower(url);
   if (low.find("ayjsbridge://") != std::string::npos) return false;
-  if (startsWith(low, "orvipay://") || startsWith(low, "orvipays://")) {
+  if (low.starts_with("orvipay://") || low.starts_with("orvipays://")) {
     platform::Application::sharedApplication().openURL(url);
     return false;
   }
@@ -305,7 +278,7 @@ bool MQPWebVC::onH5PayHandler(const std::string& url) {
   auto svc = service();
   if (!svc) return false;
   UrlParts parts = cut(url);
-  if (startsWith(url, "sdklite://")) {
+  if (url.starts_with("sdklite://")) {
     Value result;
     if (parts.host == "h5quit" && parts.query) result = resultDicWithQuery(*parts.query);
     svc->closeWithResult(result);
@@ -316,7 +289,7 @@ bool MQPWebVC::onH5PayHandler(const std::string& url) {
                                {"resultStatus", "6001"}});
     return true;
   }
-  if (!svc->paramsStr.empty() && startsWith(lower(url), lower(svc->paramsStr))) {
+  if (!svc->paramsStr.empty() && platform::toLower(url).starts_with(platform::toLower(svc->paramsStr))) {
     svc->closeWithResult(parts.query ? resultDicWithQuery(*parts.query) : Value());
     return true;
   }
@@ -436,8 +409,8 @@ void MQPWebVC::onH5PayWithError(const platform::WebError& error) {
   if (error.code != 0 && !url.empty()) onWebErr("webloaderr(loadFail(" + std::to_string(error.code) + "))", url);
   auto svc = service();
   if (!svc || svc->paramsStr.empty() || error.code == -999) return;
-  if (!startsWith(url, "http://") && !startsWith(url, "https://")) return;
-  if (startsWith(url, svc->paramsStr) || startsWith(url, "sdklite://")) return;
+  if (!url.starts_with("http://") && !url.starts_with("https://")) return;
+  if (url.starts_with(svc->paramsStr) || url.starts_with("sdklite://")) return;
   svc->closeWithResult(Value{{"memo", "web加载失败"}, {"result", ""}, {"resultStatus", "6002"}});
 }
 
@@ -450,8 +423,8 @@ void MQPWebVC::onWebErr(const std::string& error, const std::string& log) {
 
 Value MQPWebVC::resultDicWithQuery(std::string_view query) {
   Value out = Value::dictionary();
-  for (auto piece : split(query, '&')) {
-    auto kv = split(piece, '=');
+  for (auto piece : platform::split(query, "&")) {
+    auto kv = platform::split(piece, "=");
     if (kv.size() == 2) out.set(kv[0], Value(kv[1]));
   }
   return out;
@@ -460,7 +433,7 @@ Value MQPWebVC::resultDicWithQuery(std::string_view query) {
 Value MQPWebVC::dictionaryFromString(std::string_view query) {
   if (query.size() < 2) return Value();
   Value out = Value::dictionary();
-  for (auto piece : split(query, '&')) {
+  for (auto piece : platform::split(query, "&")) {
     auto eq = piece.find('=');
     if (eq == std::string_view::npos) continue;
     std::string_view key = piece.substr(0, eq);
@@ -488,9 +461,9 @@ Value MQPWebVC::exitResult(const Value& resultText) {
   if (!json["name"].isString()) return Value();
   Value result;
   const std::string commands = json["name"].stringValue();
-  for (auto command : split(commands, ';')) {
-    if (!startsWith(command, "loc:setResult")) continue;
-    auto pieces = split(command, '\'');
+  for (auto command : platform::split(commands, ";")) {
+    if (!command.starts_with("loc:setResult")) continue;
+    auto pieces = platform::split(command, "'");
     std::string memo, status, text;
     if (pieces.size() >= 5) {
       memo = std::string(pieces[1]);

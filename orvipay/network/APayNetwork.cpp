@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Process.h"
 #include "platform/foundation/ServerConfig.h"
+#include "platform/foundation/Strings.h"
 #include "platform/net/HttpClient.h"
 
 namespace orvipay {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/foundation/PercentEncoding.h"
+#include "platform/foundation/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -12,19 +13,6 @@
 namespace orvipay {
 
 using platform::Value;
-
-namespace {
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-}  // namespace
 
 platform::Rect MMPTools::screenRect() {
   platform::Rect bounds = platform::Screen::mainScreen().bounds();
@@ -45,21 +33,21 @@ std::shared_ptr<platform::Window> MMPTools::keyWindow() {
 
 std::optional<platform::Color> MMPTools::colorWithHexStr(std::string_view text) {
   if (text.size() != 7 || text[0] != '#') return std::nullopt;
-  if (!std::all_of(text.begin() + 1, text.end(), [](char c) { return hexDigit(c) >= 0; })) return std::nullopt;
+  if (!std::all_of(text.begin() + 1, text.end(), platform::isHexDigit)) return std::nullopt;
   return platform::Color::rgba(floatWithHexStr(text.substr(1, 2)), floatWithHexStr(text.substr(3, 2)),
                                floatWithHexStr(text.substr(5, 2)), 1);
 }
 
 double MMPTools::floatWithHexStr(std::string_view text) {
   std::size_t i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
-  if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') && hexDigit(text[i + 2]) >= 0)
+  while (i < text.size() && platform::isWhitespace(text[i])) ++i;
+  if (i + 2 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X') && platform::isHexDigit(text[i + 2]))
     i += 2;
   // A number too large for 32 bits reads as the largest one, as the scanner answers.
   constexpr std::uint64_t kMax = 0xFFFFFFFFu;
   std::uint64_t value = 0;
-  for (; i < text.size() && hexDigit(text[i]) >= 0; ++i)
-    value = std::min<std::uint64_t>(value * 16 + static_cast<std::uint64_t>(hexDigit(text[i])), kMax);
+  for (; i < text.size() && platform::isHexDigit(text[i]); ++i)
+    value = std::min<std::uint64_t>(value * 16 + static_cast<std::uint64_t>(platform::hexDigitValue(text[i])), kMax);
   return static_cast<double>(value) / 255.0;
 }
 

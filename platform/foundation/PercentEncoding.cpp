@@ -6,13 +6,11 @@ namespace platform {
 
 namespace {
 
-bool isAlnum(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
 bool inSet(std::string_view chars, unsigned char c) { return chars.find(static_cast<char>(c)) != std::string_view::npos; }
 
 bool keeps(PercentEncodeSet set, unsigned char c) {
   if (c >= 0x80) return false;
-  if (isAlnum(c)) return true;
+  if (isAsciiAlnum(static_cast<char>(c))) return true;
   switch (set) {
     case PercentEncodeSet::URLLegal: return inSet("-_.!~*'();/?:@&=+$,", c);
     case PercentEncodeSet::URLLegalKeepingEscapes: return inSet("-_.!~*'();/?:@&=+$,%#[]", c);
@@ -20,13 +18,6 @@ bool keeps(PercentEncodeSet set, unsigned char c) {
     case PercentEncodeSet::Unreserved: return inSet("-._~", c);
   }
   return false;
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -57,7 +48,7 @@ std::optional<std::string> percentDecode(std::string_view text) {
       continue;
     }
     if (text.size() - i < 3) return std::nullopt;
-    int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+    int hi = hexDigitValue(text[i + 1]), lo = hexDigitValue(text[i + 2]);
     if (hi < 0 || lo < 0) return std::nullopt;
     out += static_cast<char>(hi * 16 + lo);
     i += 2;

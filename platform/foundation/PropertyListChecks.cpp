@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/foundation/Strings.h"
+
 namespace platform::plistcheck {
 
 namespace {
@@ -16,19 +18,9 @@ bool fail(std::string* error, std::string message) {
 
 // --- XML ---------------------------------------------------------------------------
 
-std::string_view trimmed(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 std::size_t digitRun(std::string_view s, std::size_t i) {
   std::size_t start = i;
-  while (i < s.size() && isDigit(s[i])) ++i;
+  while (i < s.size() && isAsciiDigit(s[i])) ++i;
   return i - start;
 }
 
@@ -39,7 +31,7 @@ int number(std::string_view s, std::size_t at, std::size_t len) {
 }
 
 bool isIntegerText(std::string_view s) {
-  s = trimmed(s);
+  s = trimmed(s, kLineBlanks);
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
   if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
     for (char c : s.substr(2))
@@ -50,7 +42,7 @@ bool isIntegerText(std::string_view s) {
 }
 
 bool isRealText(std::string_view s) {
-  s = trimmed(s);
+  s = trimmed(s, kLineBlanks);
   if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
   std::string lower;
   for (char c : s) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
@@ -85,11 +77,11 @@ long daysFromCivil(long y, int m, int d) {
 
 // 2023-11-14T22:13:20Z, a fraction of a second tolerated.
 bool isDateText(std::string_view s) {
-  s = trimmed(s);
+  s = trimmed(s, kLineBlanks);
   static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd";
   if (s.size() <= kShape.size() || s.back() != 'Z') return false;
   for (std::size_t i = 0; i < kShape.size(); ++i)
-    if (kShape[i] == 'd' ? !isDigit(s[i]) : s[i] != kShape[i]) return false;
+    if (kShape[i] == 'd' ? !isAsciiDigit(s[i]) : s[i] != kShape[i]) return false;
   std::string_view rest = s.substr(kShape.size(), s.size() - kShape.size() - 1);
   if (!rest.empty() && !(rest[0] == '.' && rest.size() > 1 && digitRun(rest, 1) == rest.size() - 1)) return false;
   int year = number(s, 0, 4), month = number(s, 5, 2), day = number(s, 8, 2);
@@ -106,7 +98,7 @@ bool isDateText(std::string_view s) {
 
 bool isDataText(std::string_view s) {
   for (char c : s) {
-    bool base64 = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || isDigit(c) || c == '+' || c == '/' || c == '=';
+    bool base64 = isAsciiAlnum(c) || c == '+' || c == '/' || c == '=';
     if (!base64 && c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
   }
   return true;

@@ -4,18 +4,60 @@
 
 namespace platform {
 
-std::vector<std::string> componentsSeparatedByString(std::string_view text, std::string_view separator) {
-  if (separator.empty()) return {std::string(text)};
-  std::vector<std::string> pieces;
+std::string toLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = toLower(c);
+  return out;
+}
+
+std::string toUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = toUpper(c);
+  return out;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (toLower(a[i]) != toLower(b[i])) return false;
+  return true;
+}
+
+std::string_view trimmed(std::string_view text, std::string_view blanks) {
+  std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return text.substr(text.size());
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+std::vector<std::string_view> split(std::string_view text, std::string_view separator) {
+  if (separator.empty()) return {text};
+  std::vector<std::string_view> pieces;
   std::size_t start = 0;
-  for (;;) {
-    std::size_t at = text.find(separator, start);
-    if (at == std::string_view::npos) break;
-    pieces.emplace_back(text.substr(start, at - start));
-    start = at + separator.size();
-  }
-  pieces.emplace_back(text.substr(start));
+  for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + separator.size())
+    pieces.push_back(text.substr(start, at - start));
+  pieces.push_back(text.substr(start));
   return pieces;
+}
+
+std::vector<std::string> componentsSeparatedByString(std::string_view text, std::string_view separator) {
+  std::vector<std::string_view> pieces = split(text, separator);
+  return {pieces.begin(), pieces.end()};
+}
+
+std::string joined(const std::vector<std::string>& pieces, std::string_view separator) {
+  std::string out;
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (i) out += separator;
+    out += pieces[i];
+  }
+  return out;
+}
+
+std::string replacingAll(std::string text, std::string_view what, std::string_view with) {
+  if (what.empty()) return text;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+  return text;
 }
 
 bool isValidUTF8(std::string_view text) {

@@ -2,16 +2,14 @@
 
 #include <vector>
 
+#include "platform/foundation/Strings.h"
+
 namespace platform {
 
 namespace {
 
-bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHex(char c) { return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-
 bool isLegal(char c) {
-  if (isAlpha(c) || isDigit(c)) return true;
+  if (isAsciiAlpha(c) || isAsciiDigit(c)) return true;
   return std::string_view("-._~!$&'()*+,;=:/?#[]@%").find(c) != std::string_view::npos;
 }
 
@@ -31,16 +29,16 @@ bool checkCharacters(std::string_view text, std::string* error) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (!isLegal(c)) return fail(error, "illegal character " + describeChar(c) + " at " + std::to_string(i));
-    if (c == '%' && (text.size() - i < 3 || !isHex(text[i + 1]) || !isHex(text[i + 2])))
+    if (c == '%' && (text.size() - i < 3 || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])))
       return fail(error, "invalid percent escape at " + std::to_string(i));
   }
   return true;
 }
 
 bool isSchemeText(std::string_view s) {
-  if (s.empty() || !isAlpha(s[0])) return false;
+  if (s.empty() || !isAsciiAlpha(s[0])) return false;
   for (char c : s)
-    if (!(isAlpha(c) || isDigit(c) || c == '+' || c == '-' || c == '.')) return false;
+    if (!(isAsciiAlpha(c) || isAsciiDigit(c) || c == '+' || c == '-' || c == '.')) return false;
   return true;
 }
 
@@ -48,7 +46,7 @@ bool parsePort(std::string_view digits, URLComponents& parts, std::string* error
   if (digits.empty()) return true;
   long value = 0;
   for (char c : digits) {
-    if (!isDigit(c)) return fail(error, "port is not a number");
+    if (!isAsciiDigit(c)) return fail(error, "port is not a number");
     value = value * 10 + (c - '0');
     if (value > 65535) return fail(error, "port is above 65535");
   }
@@ -72,7 +70,7 @@ bool parseAuthority(std::string_view authority, URLComponents& parts, std::strin
     std::string_view literal = hostport.substr(1, close - 1);
     if (literal.find(':') == std::string_view::npos) return fail(error, "IPv6 host without ':'");
     for (char c : literal)
-      if (!(isHex(c) || c == ':' || c == '.')) return fail(error, "illegal character in IPv6 host");
+      if (!(isHexDigit(c) || c == ':' || c == '.')) return fail(error, "illegal character in IPv6 host");
     parts.host = std::string(literal);
     std::string_view after = hostport.substr(close + 1);
     if (after.empty()) return true;

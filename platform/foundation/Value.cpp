@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Strings.h"
 
 namespace platform {
 
@@ -21,11 +22,9 @@ const Dictionary kEmptyDictionary;
 // Deeper documents than this are refused rather than risking the stack.
 constexpr int kMaxJsonDepth = 512;
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 std::size_t skipBlanks(std::string_view s) {
   std::size_t i = 0;
-  while (i < s.size() && isBlank(s[i])) ++i;
+  while (i < s.size() && isWhitespace(s[i])) ++i;
   return i;
 }
 

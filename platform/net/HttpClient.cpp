@@ -15,6 +15,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Process.h"
+#include "platform/foundation/Strings.h"
 #include "platform/net/CookieStorage.h"
 #include "platform/net/Reachability.h"
 
@@ -50,12 +51,6 @@ HttpErrorCode codeFor(CURLcode rc) {
     case CURLE_TOO_MANY_REDIRECTS: return HttpErrorCode::TooManyRedirects;
     default: return HttpErrorCode::Other;
   }
-}
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
-  return s;
 }
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
@@ -238,7 +233,8 @@ class HttpClient::Impl {
     }
     auto colon = line.find(':');
     if (colon != std::string_view::npos)
-      task->response.headers.add(std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1))));
+      task->response.headers.add(std::string(trimmed(line.substr(0, colon), kLineBlanks)),
+                                 std::string(trimmed(line.substr(colon + 1), kLineBlanks)));
     return size * count;
   }
 

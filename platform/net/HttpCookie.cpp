@@ -3,9 +3,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/HttpHeaders.h"
 
@@ -19,28 +19,20 @@ struct UrlParts {
   std::string path;
 };
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
+// A cookie's name, value and attributes are cut at spaces and tabs only.
+constexpr std::string_view kBlanks = " \t";
 
 std::optional<UrlParts> parseUrl(std::string_view text) {
   auto url = URL::parse(text);
   if (!url || !url->host()) return std::nullopt;
-  UrlParts parts{lower(url->scheme()), lower(*url->host()), url->path()};
+  UrlParts parts{toLower(url->scheme()), toLower(*url->host()), url->path()};
   if (parts.path.empty() || parts.path.front() != '/') parts.path = "/" + parts.path;
   return parts;
 }
 
 bool isIPAddress(std::string_view host) {
   return host.find(':') != std::string_view::npos ||
-         std::all_of(host.begin(), host.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == '.'; });
+         std::all_of(host.begin(), host.end(), [](char c) { return isAsciiDigit(c) || c == '.'; });
 }
 
 // The directory of the request path: what a cookie without a Path attribute covers.
@@ -70,8 +62,8 @@ std::optional<HttpCookie> HttpCookie::fromSetCookie(std::string_view field, std:
   auto eq = pair.find('=');
   if (eq == std::string_view::npos) return std::nullopt;
   HttpCookie cookie;
-  cookie.name = std::string(trim(pair.substr(0, eq)));
-  cookie.value = std::string(trim(pair.substr(eq + 1)));
+  cookie.name = std::string(trimmed(pair.substr(0, eq), kBlanks));
+  cookie.value = std::string(trimmed(pair.substr(eq + 1), kBlanks));
   if (cookie.name.empty()) return std::nullopt;
   cookie.domain = origin->host;
   cookie.path = defaultPath(origin->path);
@@ -84,8 +76,8 @@ std::optional<HttpCookie> HttpCookie::fromSetCookie(std::string_view field, std:
     std::string_view attribute = field.substr(pos + 1, next - pos - 1);
     pos = next;
     auto aeq = attribute.find('=');
-    std::string key = lower(std::string(trim(attribute.substr(0, aeq))));
-    std::string_view value = aeq == std::string_view::npos ? std::string_view() : trim(attribute.substr(aeq + 1));
+    std::string key = toLower(std::string(trimmed(attribute.substr(0, aeq), kBlanks)));
+    std::string_view value = aeq == std::string_view::npos ? std::string_view() : trimmed(attribute.substr(aeq + 1), kBlanks);
     if (key == "expires") {
       time_t t = curl_getdate(std::string(value).c_str(), nullptr);
       if (t != -1) cookie.expires = TimePoint(std::chrono::seconds(t));
@@ -95,7 +87,7 @@ std::optional<HttpCookie> HttpCookie::fromSetCookie(std::string_view field, std:
       if (ec == std::errc() && end == value.data() + value.size())
         maxAgeExpiry = secs <= 0 ? TimePoint(Duration::zero()) : now + std::chrono::seconds(secs);
     } else if (key == "domain" && !value.empty()) {
-      std::string domain = lower(std::string(value));
+      std::string domain = toLower(std::string(value));
       if (domain.front() == '.') domain.erase(0, 1);
       if (!hostInDomain(origin->host, domain)) return std::nullopt;
       cookie.domain = isIPAddress(domain) ? domain : "." + domain;
@@ -116,7 +108,7 @@ bool HttpCookie::matches(std::string_view url) const {
   auto target = parseUrl(url);
   if (!target || target->host.empty()) return false;
   if (secure && target->scheme != "https") return false;
-  std::string d = lower(domain);
+  std::string d = toLower(domain);
   bool domainOk = d.starts_with('.') ? hostInDomain(target->host, d.substr(1)) : target->host == d;
   return domainOk && pathMatches(target->path, path);
 }

@@ -2,14 +2,9 @@
 
 #include <algorithm>
 
-namespace platform {
+#include "platform/foundation/Strings.h"
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
+namespace platform {
 
 void HttpHeaders::add(std::string name, std::string value) {
   items_.push_back({std::move(name), std::move(value)});

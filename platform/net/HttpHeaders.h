@@ -47,6 +47,4 @@ class HttpHeaders {
   std::vector<HttpHeader> items_;
 };
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
 }  // namespace platform

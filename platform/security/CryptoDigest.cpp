@@ -4,6 +4,7 @@
 #include <mbedtls/sha1.h>
 #include <mbedtls/sha256.h>
 
+#include "platform/foundation/Strings.h"
 #include "platform/security/crypto.h"
 
 namespace platform::Crypto {
@@ -59,16 +60,10 @@ std::string toHex(ByteView data, bool upperCase) {
 
 std::optional<Bytes> fromHex(std::string_view hex) {
   if (hex.size() % 2) return std::nullopt;
-  auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
   Bytes out;
   out.reserve(hex.size() / 2);
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    int hi = nibble(hex[i]), lo = nibble(hex[i + 1]);
+    int hi = hexDigitValue(hex[i]), lo = hexDigitValue(hex[i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     out.push_back(static_cast<std::uint8_t>(hi << 4 | lo));
   }

@@ -1,23 +1,12 @@
 #include "platform/ui/WebPage.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Process.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/URL.h"
 #include "platform/net/HttpClient.h"
 
 namespace platform {
-
-namespace {
-
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-  return s;
-}
-
-}  // namespace
 
 ScriptResult WebPage::evaluate(WebView&, const std::string& script) {
   if (script == "document.title" || script == "document.title;") return {Value(title()), std::nullopt};
@@ -25,7 +14,7 @@ ScriptResult WebPage::evaluate(WebView&, const std::string& script) {
 }
 
 StaticPage::StaticPage(std::string html) : html_(std::move(html)) {
-  std::string low = lower(html_);
+  std::string low = toLower(html_);
   auto open = low.find("<title");
   if (open == std::string::npos) return;
   auto start = low.find('>', open);
@@ -52,7 +41,7 @@ WebPages::Token WebPages::servePrefix(std::string prefix,
                                       std::function<std::shared_ptr<WebPage>(const HttpRequest&)> factory) {
   return addResolver([prefix = std::move(prefix), factory = std::move(factory)](const HttpRequest& r)
                          -> std::optional<WebContent> {
-    if (r.url.compare(0, prefix.size(), prefix) != 0) return std::nullopt;
+    if (!r.url.starts_with(prefix)) return std::nullopt;
     WebContent c;
     c.page = factory(r);
     return c;
@@ -67,7 +56,7 @@ void WebPages::load(const HttpRequest& request, std::function<void(WebContent)> 
     }
   }
   auto url = URL::parse(request.url);
-  std::string scheme = url ? lower(url->scheme()) : std::string();
+  std::string scheme = url ? toLower(url->scheme()) : std::string();
   if (scheme == "about") {
     WebContent c;
     c.page = std::make_shared<StaticPage>("");

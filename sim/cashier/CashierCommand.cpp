@@ -55,13 +55,4 @@ std::string CashierCommand::download(std::string_view url) { return "js://downlo
 
 std::string CashierCommand::download() { return "js://download"; }
 
-std::string CashierCommand::join(const std::vector<std::string>& commands) {
-  std::string out;
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    if (i > 0) out += ';';
-    out += commands[i];
-  }
-  return out;
-}
-
 }  // namespace sim

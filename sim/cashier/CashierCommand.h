@@ -41,7 +41,6 @@ class CashierCommand {
   // App Store address.
   static std::string download(std::string_view url);
   static std::string download();
-  static std::string join(const std::vector<std::string>& commands);
 };
 
 }  // namespace sim

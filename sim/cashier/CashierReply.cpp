@@ -1,5 +1,6 @@
 #include "sim/cashier/CashierReply.h"
 
+#include "platform/foundation/Strings.h"
 #include "platform/security/Gzip.h"
 #include "platform/security/crypto.h"
 #include "sim/cashier/CashierCommand.h"
@@ -63,7 +64,7 @@ SimResponse unframeable() { return SimResponse::text("answer too long to frame",
 }  // namespace
 
 CashierReply CashierReply::commands(const std::vector<std::string>& commands, const std::string& endCode) {
-  platform::Value onload{{"name", CashierCommand::join(commands)}};
+  platform::Value onload{{"name", platform::joined(commands, ";")}};
   platform::Value answer{{"form", platform::Value{{"onload", std::move(onload)}}}};
   if (!endCode.empty()) answer.set("end_code", endCode);
   return object(std::move(answer));

@@ -1,7 +1,6 @@
 #include "sim/cashier/MobileGatewaySim.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/foundation/Strings.h"
 
 namespace sim {
 
@@ -19,9 +18,8 @@ MobileGatewaySim::~MobileGatewaySim() { stop(); }
 bool MobileGatewaySim::isRpcForm(const SimRequest& request) {
   std::string type = request.header("Content-Type").value_or("");
   type = type.substr(0, type.find(';'));
-  std::erase_if(type, [](unsigned char c) { return std::isspace(c); });
-  std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-  return type == "application/x-www-form-urlencoded" || request.body.starts_with("operationType=");
+  std::erase_if(type, platform::isWhitespace);
+  return platform::toLower(type) == "application/x-www-form-urlencoded" || request.body.starts_with("operationType=");
 }
 
 }  // namespace sim

@@ -1,21 +1,13 @@
 #include "sim/gateway/GatewayCall.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/QueryString.h"
+#include "platform/foundation/Strings.h"
 #include "platform/security/Gzip.h"
 
 namespace sim {
 
 namespace {
-
-std::string lowered(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
 
 GatewayReply missing(std::string_view what) {
   return GatewayReply::failure(GatewayStatus::MissingParameter, std::string("缺少参数: ") + std::string(what));
@@ -32,7 +24,7 @@ GatewayCall GatewayCall::decode(const SimRequest& request) {
   call.request = request;
   call.form = request.body;
   if (auto encoding = request.header("Content-Encoding"); encoding && !encoding->empty()) {
-    std::string name = lowered(*encoding);
+    std::string name = platform::toLower(*encoding);
     if (name == "gzip") {
       call.gzipped = true;
       auto inflated = platform::Gzip::inflate(request.body, platform::Gzip::Format::Gzip);

@@ -29,7 +29,7 @@ H5CashierSite::H5CashierSite() {
   const std::string base = server_.baseURL() + "/";
   resolver_ = platform::WebPages::current().addResolver(
       [this, base](const platform::HttpRequest& request) -> std::optional<platform::WebContent> {
-        if (request.url.compare(0, base.size(), base) != 0) return std::nullopt;
+        if (!request.url.starts_with(base)) return std::nullopt;
         platform::HttpResult fetched = platform::HttpClient::shared().sendSync(request);
         if (fetched.response.status == 0) {
           const int code = fetched.error ? fetched.error->codeValue() : -1004;

@@ -2,32 +2,19 @@
 
 #include <httplib.h>
 
-#include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <set>
 
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/QueryString.h"
+#include "platform/foundation/Strings.h"
 #include "sim/harness/SimConnection.h"
 
 namespace sim {
 
 namespace {
 
-bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 thread_local SimConnection* t_connection = nullptr;
-
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
 
 // The request line and header fields exactly as the client sent them.
 SimRequest fromRawHead(std::string_view head) {
@@ -35,7 +22,7 @@ SimRequest fromRawHead(std::string_view head) {
   bool first = true;
   while (!head.empty()) {
     auto eol = head.find('\n');
-    std::string_view line = trimmed(head.substr(0, eol));
+    std::string_view line = platform::trimmed(head.substr(0, eol), platform::kLineBlanks);
     head = eol == std::string_view::npos ? std::string_view() : head.substr(eol + 1);
     if (first) {
       first = false;
@@ -51,7 +38,8 @@ SimRequest fromRawHead(std::string_view head) {
     if (line.empty()) break;
     auto colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    r.headers.emplace_back(std::string(trimmed(line.substr(0, colon))), std::string(trimmed(line.substr(colon + 1))));
+    r.headers.emplace_back(std::string(platform::trimmed(line.substr(0, colon), platform::kLineBlanks)),
+                           std::string(platform::trimmed(line.substr(colon + 1), platform::kLineBlanks)));
   }
   for (auto& [k, v] : platform::queryPairs(r.rawQuery, platform::QueryPairRule::FirstEquals))
     r.query.emplace_back(platform::percentDecode(k).value_or(k), platform::percentDecode(v).value_or(v));
@@ -62,14 +50,14 @@ SimRequest fromRawHead(std::string_view head) {
 
 std::optional<std::string> SimRequest::header(std::string_view name) const {
   for (const auto& [n, v] : headers)
-    if (sameName(n, name)) return v;
+    if (platform::equalsIgnoringCase(n, name)) return v;
   return std::nullopt;
 }
 
 std::vector<std::string> SimRequest::headerValues(std::string_view name) const {
   std::vector<std::string> out;
   for (const auto& [n, v] : headers)
-    if (sameName(n, name)) out.push_back(v);
+    if (platform::equalsIgnoringCase(n, name)) out.push_back(v);
   return out;
 }
 
@@ -327,7 +315,7 @@ void SimServer::serve(httplib::Response& res, std::string body) {
   res.status = reply.status;
   std::string contentType = reply.contentType;
   for (const auto& [name, value] : reply.headers) {
-    if (sameName(name, "Content-Type"))
+    if (platform::equalsIgnoringCase(name, "Content-Type"))
       contentType = value;
     else
       res.set_header(name, value);

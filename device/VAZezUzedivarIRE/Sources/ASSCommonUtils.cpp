@@ -18,8 +18,6 @@ namespace {
 
 constexpr std::string_view kServerPrefix = "gzip";
 
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 Value ASSCommonUtils::getValueFromDictionary(const Value& dictionary, std::string_view key, const Value& defaultValue) {
@@ -35,7 +33,7 @@ bool ASSCommonUtils::isBlankString(std::optional<std::string_view> text) {
 }
 
 bool ASSCommonUtils::caseInsensitiveLess(std::string_view a, std::string_view b) {
-  auto folded = [](char x, char y) { return foldCase(x) < foldCase(y); };
+  auto folded = [](char x, char y) { return platform::toLower(x) < platform::toLower(y); };
   if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), folded)) return true;
   if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), folded)) return false;
   return a < b;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-
 #include "device/ovdid/OVDIDBaseUtils.h"
 #include "device/ovdid/OVDIDIntUtils.h"
 #include "device/ovdid/OVDIDMain.h"
@@ -11,22 +9,13 @@
 #include "platform/foundation/Base64.h"
 #include "platform/security/crypto.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/TextForms.h"
 
 using namespace device;
 
 namespace {
 
 using platform::Bytes;
-
-// "8-4-4-4-12" upper-case hex groups.
-bool isUUIDText(const std::string& text) {
-  if (text.size() != 36) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])) || std::islower(text[i])) return false;
-  }
-  return true;
-}
 
 std::uint32_t readBigEndian(const Bytes& b, std::size_t at) {
   return (std::uint32_t(b[at]) << 24) | (std::uint32_t(b[at + 1]) << 16) | (std::uint32_t(b[at + 2]) << 8) | b[at + 3];
@@ -103,7 +92,7 @@ TEST(OVDIDBaseUtils, HmacTextAndRandomTexts) {
   EXPECT_EQ(id.size(), 24u);
   EXPECT_EQ(id.substr(22), "==");
   EXPECT_EQ(platform::base64Decode(id)->size(), 16u);
-  EXPECT_TRUE(isUUIDText(OVDIDMain::uniqueGlobalDeviceIdentifier()));
+  EXPECT_TRUE(corvtest::isUpperUUIDText(OVDIDMain::uniqueGlobalDeviceIdentifier()));
 }
 
 TEST(OVDIDRecord, LayoutCheckFieldAndText) {

@@ -1,7 +1,6 @@
 // What a gateway call puts on the wire: the form body, its headers and its compression.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <memory>
 #include <string>
 
@@ -11,20 +10,11 @@
 #include "device/rpc/GWRpcConfig.h"
 #include "device/rpc/GWRpcRequestEnvelope.h"
 #include "platform/net/HttpResponse.h"
+#include "tests/support/TextForms.h"
 
 using namespace device;
 
 namespace {
-
-bool isLowerUUID(const std::string& s) {
-  if (s.size() != 36) return false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? s[i] != '-' : !std::isxdigit(static_cast<unsigned char>(s[i])) || std::isupper(static_cast<unsigned char>(s[i])))
-      return false;
-  }
-  return true;
-}
 
 class GWRpcRequestTest : public RpcGatewayTest {};
 
@@ -52,7 +42,7 @@ TEST_F(GWRpcRequestTest, FormBodyAndHeaders) {
   EXPECT_EQ(r.header("Content-Length"), std::to_string(r.body.size()));
   EXPECT_FALSE(r.hasHeader("Content-Encoding"));
   ASSERT_TRUE(r.header("uuid").has_value());
-  EXPECT_TRUE(isLowerUUID(*r.header("uuid"))) << *r.header("uuid");
+  EXPECT_TRUE(corvtest::isLowerUUIDText(*r.header("uuid"))) << *r.header("uuid");
   EXPECT_NE(r.header("uuid"), requests[1].header("uuid"));
 }
 

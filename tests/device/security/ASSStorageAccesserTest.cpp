@@ -38,7 +38,6 @@ void removeStoreFile() {
 }
 std::optional<std::string> sealedItem(std::string_view item) { return Accesser::loadSealedItem(item); }
 
-bool isUpperCaseUUID(const std::string& s) { return corvtest::isUpperUUIDText(s); }
 
 class ASSStorageAccesserTest : public ::testing::Test {
  protected:
@@ -97,7 +96,7 @@ TEST_F(ASSStorageAccesserTest, StoredModelForms) {
 
 TEST_F(ASSStorageAccesserTest, RandomizedIdIsMadeOnceAndKept) {
   std::string id = Accesser::getRandomizedID();
-  EXPECT_TRUE(isUpperCaseUUID(id)) << id;
+  EXPECT_TRUE(corvtest::isUpperUUIDText(id)) << id;
   EXPECT_EQ(sealedItem("vud.ivazov.securesdk.ranstr"), id);
   EXPECT_EQ(Accesser::getRandomizedID(), id);
   app.relaunch();
@@ -150,7 +149,7 @@ TEST_F(ASSStorageAccesserTest, RandomizedIdSources) {
     c.plant();
     std::string id = Accesser::getRandomizedID();
     if (c.expected.empty())
-      EXPECT_TRUE(isUpperCaseUUID(id)) << id;
+      EXPECT_TRUE(corvtest::isUpperUUIDText(id)) << id;
     else
       EXPECT_EQ(id, c.expected);
     EXPECT_EQ(sealedItem("vud.ivazov.asssecuresdk.sdidc"), c.sdidcItemAfter);

@@ -23,6 +23,7 @@
 #include "tests/orvipay/device/SecurityTasks.h"
 #include "tests/orvipay/support/OrvipayTestBundle.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/TextForms.h"
 
 using namespace orvipay;
 
@@ -37,10 +38,6 @@ using sim::CashierKind;
 using sim::CashierReply;
 
 constexpr const char* kOrder = R"(partner="P4410"&out_trade_no="T-1"&subject="gems"&total_fee="6.00")";
-
-bool fromAlphabet(const std::string& text, std::string_view alphabet) {
-  return text.find_first_not_of(alphabet) == std::string::npos;
-}
 
 class APayProcessorTest : public ::testing::Test {
  protected:
@@ -102,7 +99,7 @@ TEST_F(APayProcessorTest, PayRequestIsFramedSealedAndItsCommandComesBack) {
                                                  {"api_name", "zaz.izozud.ovora"},
                                                  {"api_version", "4.9.0"}}}}));
   EXPECT_EQ(call.sessionKey.size(), 24u);
-  EXPECT_TRUE(fromAlphabet(call.sessionKey, "0123456789abcdefghijklmnopqrstuvwsyz"));
+  EXPECT_TRUE(corvtest::isAllOf(call.sessionKey, "0123456789abcdefghijklmnopqrstuvwsyz"));
   EXPECT_EQ(call.param("action"), (Value{{"type", "cashier"}, {"method", "main"}}));
   EXPECT_EQ(call.param("external_info"), Value(kOrder));
   EXPECT_EQ(call.param("app_key"), Value("4841933671911477"));
@@ -111,7 +108,7 @@ TEST_F(APayProcessorTest, PayRequestIsFramedSealedAndItsCommandComesBack) {
   EXPECT_TRUE(call.param("tid").isNone());
   const std::string clientKey = call.param("new_client_key").stringValue();
   EXPECT_EQ(clientKey.size(), 10u);
-  EXPECT_TRUE(fromAlphabet(clientKey, "0123456789abcdefghijklmnopqrstuvwxyz"));
+  EXPECT_TRUE(corvtest::isAllOf(clientKey, "0123456789abcdefghijklmnopqrstuvwxyz"));
   EXPECT_EQ(call.param("ovdid").stringValue().size(), 24u);
   EXPECT_EQ(platform::UserDefaults::standardUserDefaults().stringForKey("mpovdid"), call.param("ovdid").stringValue());
   EXPECT_EQ(call.request.header("Operation-Type"), "orvipay.osp.cashier.dispatch.bytes");

@@ -15,6 +15,7 @@
 #include "tests/orvipay/device/SecurityTasks.h"
 #include "tests/orvipay/support/OrvipayTestBundle.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/TextForms.h"
 
 using namespace orvipay;
 
@@ -28,9 +29,7 @@ std::vector<std::string> fieldsOf(const std::string& agent) {
   return platform::componentsSeparatedByString(agent.substr(head.size(), agent.size() - head.size() - 1), ";");
 }
 
-bool fromAlphabet(const std::string& text) {
-  return text.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyz") == std::string::npos;
-}
+bool fromAlphabet(const std::string& text) { return corvtest::isAllOf(text, "0123456789abcdefghijklmnopqrstuvwxyz"); }
 
 class UIDeviceAPEXTest : public ::testing::Test {
  protected:

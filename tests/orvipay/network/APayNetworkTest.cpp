@@ -6,6 +6,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Strings.h"
 #include "sim/harness/SimServer.h"
 #include "tests/orvipay/support/OrvipayTestBundle.h"
 

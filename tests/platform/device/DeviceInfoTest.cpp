@@ -8,6 +8,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
 #include "tests/support/TestProcess.h"
+#include "tests/support/TextForms.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ std::unique_ptr<platform::Process> launchWithProfile(const corvtest::TempDir& di
   options.clock = platform::ClockKind::Virtual;
   options.deviceProfile = profile;
   return std::make_unique<platform::Process>(options);
-}
-
-// A version 4 UUID in upper-case text: XXXXXXXX-XXXX-4XXX-[89AB]XXX-XXXXXXXXXXXX.
-bool isUpperCaseUUID(const std::string& s) {
-  if (s.size() != 36 || s[14] != '4' || std::string_view("89AB").find(s[19]) == std::string_view::npos) return false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? s[i] != '-' : std::string_view("0123456789ABCDEF").find(s[i]) == std::string_view::npos) return false;
-  }
-  return true;
 }
 
 TEST(DeviceInfoTest, DefaultsDescribeACurrentIPhone) {
@@ -225,7 +216,7 @@ TEST(DeviceInfoTest, AdvertisingIdentifierIsZeroUnlessAuthorized) {
   }
   device.setTrackingAuthorizationStatus(TrackingAuthorizationStatus::Authorized);
   std::string id = device.advertisingIdentifier();
-  EXPECT_TRUE(isUpperCaseUUID(id)) << id;
+  EXPECT_TRUE(corvtest::isUpperUUIDv4Text(id)) << id;
   EXPECT_TRUE(device.isAdvertisingTrackingEnabled());
 
   // The identifier belongs to the device: another authorized app reads the same one.
@@ -286,12 +277,12 @@ TEST(DeviceInfoTest, RestrictedDeviceNeverAuthorizes) {
 TEST(DeviceInfoTest, VendorIdentifierIsStablePerAppAndDiffersBetweenApps) {
   corvtest::TestProcess app;
   std::string first = app.process().singleton<DeviceInfo>().identifierForVendor();
-  EXPECT_TRUE(isUpperCaseUUID(first)) << first;
+  EXPECT_TRUE(corvtest::isUpperUUIDv4Text(first)) << first;
   EXPECT_EQ(app.process().singleton<DeviceInfo>().identifierForVendor(), first);
 
   auto other = app.launchOther("com.corv.other");
   std::string otherId = other->singleton<DeviceInfo>().identifierForVendor();
-  EXPECT_TRUE(isUpperCaseUUID(otherId));
+  EXPECT_TRUE(corvtest::isUpperUUIDv4Text(otherId));
   EXPECT_NE(otherId, first);
 
   EXPECT_EQ(app.relaunch().singleton<DeviceInfo>().identifierForVendor(), first);
@@ -305,7 +296,7 @@ TEST(DeviceInfoTest, DamagedIdentityFileIsReplacedAndLogged) {
   writeFile(identity, "{\"apps\": ");
   platform::LogCapture logs;
   std::string id = app.process().singleton<DeviceInfo>().identifierForVendor();
-  EXPECT_TRUE(isUpperCaseUUID(id));
+  EXPECT_TRUE(corvtest::isUpperUUIDv4Text(id));
   EXPECT_TRUE(logs.contains("identity.json is unreadable"));
   EXPECT_TRUE(std::filesystem::exists(identity.string() + ".corrupt"));
   EXPECT_EQ(app.relaunch().singleton<DeviceInfo>().identifierForVendor(), id);

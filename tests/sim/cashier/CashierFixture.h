@@ -16,6 +16,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpClient.h"
 #include "platform/security/Gzip.h"
@@ -38,15 +39,6 @@ inline std::string lengthField(std::size_t n) {
   char field[16];
   std::snprintf(field, sizeof field, "%05zu", n);
   return field;
-}
-
-inline std::vector<std::string> split(std::string_view text, char separator) {
-  std::vector<std::string> pieces;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(separator, start)) != std::string_view::npos; start = at + 1)
-    pieces.emplace_back(text.substr(start, at - start));
-  pieces.emplace_back(text.substr(start));
-  return pieces;
 }
 
 // kind: "pay", "auth", "tid" or "info".
@@ -146,7 +138,7 @@ inline std::optional<Value> openReply(const platform::HttpResponse& response, co
 
 // The client's reading of one command: its prefixes and piece counts.
 inline Value readCommand(const std::string& command) {
-  auto pieces = split(command, '\'');
+  auto pieces = platform::componentsSeparatedByString(command, "'");
   std::size_t n = pieces.size();
   auto at = [&](std::size_t i) { return Value(pieces[i]); };
   if (command.starts_with("js://update"))
@@ -164,7 +156,7 @@ inline Value readCommand(const std::string& command) {
   }
   if (command.starts_with("js://exit")) return Value{{"command", "exit"}};
   if (command.starts_with("js://download")) {
-    auto parts = split(command, '(');
+    auto parts = platform::componentsSeparatedByString(command, "(");
     std::string url = parts.size() == 2 ? parts[1].substr(0, parts[1].find(')')) : kAppStore;
     return Value{{"command", "download"}, {"url", url}};
   }
@@ -193,7 +185,7 @@ struct ReadCommands {
 // that sets a result wins.
 inline ReadCommands readCommands(const std::string& text) {
   ReadCommands out;
-  for (const auto& command : split(text, ';')) {
+  for (const auto& command : platform::componentsSeparatedByString(text, ";")) {
     Value d = readCommand(command);
     std::string name = d["command"].stringValue();
     if (name == "update_tid") out.savedTid = d;

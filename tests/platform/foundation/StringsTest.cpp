@@ -1,0 +1,65 @@
+#include "platform/foundation/Strings.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Strings, FoldsCaseOfAsciiLettersOnly) {
+  EXPECT_EQ(toLower("Content-TYPE: 9Z"), "content-type: 9z");
+  EXPECT_EQ(toUpper("appId_7"), "APPID_7");
+  // UTF-8 bytes are above 0x7F and pass untouched, whatever the locale would say.
+  EXPECT_EQ(toLower("ÄÉ收银台"), "ÄÉ收银台");
+  EXPECT_EQ(toUpper("é"), "é");
+  EXPECT_TRUE(equalsIgnoringCase("Set-Cookie", "set-cookie"));
+  EXPECT_FALSE(equalsIgnoringCase("Set-Cookie", "Set-Cookie2"));
+  EXPECT_FALSE(equalsIgnoringCase("[", "{"));  // 0x5B and 0x7B differ by the case bit alone
+}
+
+TEST(Strings, ClassifiesAsciiCharacters) {
+  for (char c : std::string_view("09afAF")) EXPECT_TRUE(isHexDigit(c)) << c;
+  for (char c : std::string_view("gG/:@` \xC3")) EXPECT_FALSE(isHexDigit(c)) << c;
+  EXPECT_EQ(hexDigitValue('0'), 0);
+  EXPECT_EQ(hexDigitValue('a'), 10);
+  EXPECT_EQ(hexDigitValue('F'), 15);
+  EXPECT_EQ(hexDigitValue('g'), -1);
+  EXPECT_TRUE(isAsciiAlnum('z') && isAsciiAlnum('Q') && isAsciiAlnum('5'));
+  EXPECT_FALSE(isAsciiAlnum('_') || isAsciiAlnum('\xC3'));
+  for (char c : kWhitespace) EXPECT_TRUE(isWhitespace(c));
+  EXPECT_FALSE(isWhitespace('\0'));
+  EXPECT_FALSE(isWhitespace('x'));
+}
+
+TEST(Strings, TrimsOnlyTheBlanksItIsGiven) {
+  struct Case {
+    std::string_view text, blanks, want;
+  } cases[] = {
+      {"  a b \t", kWhitespace, "a b"},
+      {"\r\n\t ", kWhitespace, ""},
+      {"", kWhitespace, ""},
+      {"\fvalue\v", kWhitespace, "value"},
+      {"\fvalue\v", kLineBlanks, "\fvalue\v"},
+      {" name=v\r\n", " \t", "name=v\r\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trimmed(c.text, c.blanks), c.want) << '"' << c.text << '"';
+}
+
+TEST(Strings, SplitsKeepingEmptyPiecesAndJoinsBack) {
+  using Pieces = std::vector<std::string_view>;
+  EXPECT_EQ(split("", "&"), Pieces{""});
+  EXPECT_EQ(split("a&&b&", "&"), (Pieces{"a", "", "b", ""}));
+  EXPECT_EQ(split("a\"&b=\"c\"&", "\"&"), (Pieces{"a", "b=\"c", ""}));
+  EXPECT_EQ(split("a&b", ""), Pieces{"a&b"});
+  EXPECT_EQ(joined({"a", "", "b"}, ", "), "a, , b");
+  EXPECT_EQ(joined({}, ";"), "");
+  const std::string text = "x;y;;z";
+  EXPECT_EQ(joined(componentsSeparatedByString(text, ";"), ";"), text);
+}
+
+TEST(Strings, ReplacesEveryOccurrenceOnce) {
+  EXPECT_EQ(replacingAll("$Id$-$Id$", "$Id$", "42"), "42-42");
+  // What a replacement brings in is not searched again.
+  EXPECT_EQ(replacingAll("aa", "a", "aa"), "aaaa");
+  EXPECT_EQ(replacingAll("xorvipayorvipayy", "orvipay", ""), "xy");
+  EXPECT_EQ(replacingAll("oorvipayrvipay", "orvipay", ""), "orvipay");
+  EXPECT_EQ(replacingAll("abc", "", "-"), "abc");
+}
