@@ -42,12 +42,12 @@ std::optional<platform::Bytes> APaySecurity::encryptData(platform::ByteView data
   }
   auto rsa = platform::Crypto::rsaEncrypt(key, info);
   if (!rsa) {
-    platform::log(kTag, rsa.error());
+    platform::log(kTag, rsa.error().description);
     return std::nullopt;
   }
   auto sealed = platform::Crypto::encrypt(Cipher::TripleDES, info, data);
   if (!sealed) {
-    platform::log(kTag, sealed.error());
+    platform::log(kTag, sealed.error().description);
     return std::nullopt;
   }
   platform::Bytes envelope;
@@ -75,7 +75,7 @@ bool APaySecurity::savePublicKey(std::string_view key) {
   }
   auto bits = platform::Crypto::rsaPublicKeyInfoBits(key);
   if (!bits) {
-    platform::log(kTag, "public key refused: " + bits.error());
+    platform::log(kTag, "public key refused: " + bits.error().description);
     return false;
   }
   if (*bits < kMinPublicKeyBits) {

@@ -115,17 +115,18 @@ void run(Cipher cipher, ByteView key, Job& job) {
 
 }  // namespace
 
-CodecResult<Bytes> encrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options) {
+Result<Bytes> encrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options) {
   Job job{};
   if (std::string error = prepare(cipher, key, options, true, job); !error.empty())
-    return CodecResult<Bytes>::failure(error);
+    return codecError(ErrorCode::BadArgument, error);
   std::size_t bs = blockSize(cipher);
   std::size_t outSize = data.size();
   if (options.padding == Padding::PKCS7) {
     outSize = data.size() + (bs - data.size() % bs);
   } else if (data.size() % bs) {
-    return CodecResult<Bytes>::failure(std::string(name(cipher)) + ": data length " + std::to_string(data.size()) +
-                                       " is not a multiple of the block size without padding");
+    return codecError(ErrorCode::BadArgument, std::string(name(cipher)) + ": data length " +
+                                                  std::to_string(data.size()) +
+                                                  " is not a multiple of the block size without padding");
   }
   Bytes out;
   out.reserve(outSize);
@@ -137,16 +138,16 @@ CodecResult<Bytes> encrypt(Cipher cipher, ByteView key, ByteView data, const Cip
   return out;
 }
 
-CodecResult<Bytes> decrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options) {
+Result<Bytes> decrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options) {
   Job job{};
   if (std::string error = prepare(cipher, key, options, false, job); !error.empty())
-    return CodecResult<Bytes>::failure(error);
+    return codecError(ErrorCode::BadArgument, error);
   std::size_t bs = blockSize(cipher);
   if (data.size() % bs)
-    return CodecResult<Bytes>::failure(std::string(name(cipher)) + ": data length " + std::to_string(data.size()) +
-                                       " is not a multiple of the block size");
+    return codecError(ErrorCode::Malformed, std::string(name(cipher)) + ": data length " +
+                                                std::to_string(data.size()) + " is not a multiple of the block size");
   bool padded = options.padding == Padding::PKCS7;
-  if (padded && data.empty()) return CodecResult<Bytes>::failure(std::string(name(cipher)) + ": no padding block");
+  if (padded && data.empty()) return codecError(ErrorCode::Malformed, std::string(name(cipher)) + ": no padding block");
   Bytes out = data.toBytes();
   job.buffer = out.data();
   job.size = out.size();
@@ -155,7 +156,7 @@ CodecResult<Bytes> decrypt(Cipher cipher, ByteView key, ByteView data, const Cip
     std::size_t pad = out.back();
     bool good = pad >= 1 && pad <= bs;
     for (std::size_t i = 0; good && i < pad; ++i) good = out[out.size() - 1 - i] == pad;
-    if (!good) return CodecResult<Bytes>::failure(std::string(name(cipher)) + ": bad padding");
+    if (!good) return codecError(ErrorCode::Malformed, std::string(name(cipher)) + ": bad padding");
     out.resize(out.size() - pad);
   }
   return out;

@@ -99,58 +99,60 @@ std::string parsePrivate(ByteView keyBytes, PkContext& key) {
 
 }  // namespace
 
-CodecResult<Bytes> rsaEncrypt(std::string_view publicKey, ByteView plain) {
+Result<Bytes> rsaEncrypt(std::string_view publicKey, ByteView plain) {
   PkContext key;
-  if (std::string error = parsePublic(publicKey, key); !error.empty()) return CodecResult<Bytes>::failure(error);
+  if (std::string error = parsePublic(publicKey, key); !error.empty())
+    return codecError(ErrorCode::BadArgument, error);
   mbedtls_rsa_context* rsa = mbedtls_pk_rsa(key.ctx);
   std::size_t k = mbedtls_rsa_get_len(rsa);
   if (k < 11 || plain.size() > k - 11)
-    return CodecResult<Bytes>::failure("RSA: " + std::to_string(plain.size()) + " bytes do not fit a " +
-                                       std::to_string(k * 8) + "-bit key");
+    return codecError(ErrorCode::TooLarge, "RSA: " + std::to_string(plain.size()) + " bytes do not fit a " +
+                                               std::to_string(k * 8) + "-bit key");
   Bytes out(k);
   RandomPool pool;
   int rc = mbedtls_rsa_pkcs1_encrypt(rsa, rng, &pool, MBEDTLS_RSA_PUBLIC, plain.size(), plain.data(), out.data());
-  if (rc != 0) return CodecResult<Bytes>::failure(mbedError("RSA: encryption failed", rc));
+  if (rc != 0) return codecError(ErrorCode::Failed, mbedError("RSA: encryption failed", rc));
   return out;
 }
 
-CodecResult<Bytes> rsaDecrypt(ByteView privateKey, ByteView cipherText) {
+Result<Bytes> rsaDecrypt(ByteView privateKey, ByteView cipherText) {
   PkContext key;
-  if (std::string error = parsePrivate(privateKey, key); !error.empty()) return CodecResult<Bytes>::failure(error);
+  if (std::string error = parsePrivate(privateKey, key); !error.empty())
+    return codecError(ErrorCode::BadArgument, error);
   mbedtls_rsa_context* rsa = mbedtls_pk_rsa(key.ctx);
   std::size_t k = mbedtls_rsa_get_len(rsa);
   if (cipherText.size() != k)
-    return CodecResult<Bytes>::failure("RSA: ciphertext of " + std::to_string(cipherText.size()) +
-                                       " bytes for a key of " + std::to_string(k) + " bytes");
+    return codecError(ErrorCode::Malformed, "RSA: ciphertext of " + std::to_string(cipherText.size()) +
+                                                " bytes for a key of " + std::to_string(k) + " bytes");
   Bytes out(k);
   std::size_t produced = 0;
   RandomPool pool;
   int rc = mbedtls_rsa_pkcs1_decrypt(rsa, rng, &pool, MBEDTLS_RSA_PRIVATE, &produced, cipherText.data(),
                                      out.data(), out.size());
-  if (rc != 0) return CodecResult<Bytes>::failure(mbedError("RSA: decryption failed", rc));
+  if (rc != 0) return codecError(ErrorCode::Malformed, mbedError("RSA: decryption failed", rc));
   out.resize(produced);
   return out;
 }
 
-CodecResult<RsaKeyPair> generateRsaKeyPair(unsigned bits) {
-  if (bits < 512 || bits > 4096) return CodecResult<RsaKeyPair>::failure("RSA: unsupported key size");
+Result<RsaKeyPair> generateRsaKeyPair(unsigned bits) {
+  if (bits < 512 || bits > 4096) return codecError(ErrorCode::BadArgument, "RSA: unsupported key size");
   PkContext key;
   RandomPool pool;
   int rc = mbedtls_pk_setup(&key.ctx, mbedtls_pk_info_from_type(MBEDTLS_PK_RSA));
   if (rc == 0) rc = mbedtls_rsa_gen_key(mbedtls_pk_rsa(key.ctx), rng, &pool, bits, 65537);
-  if (rc != 0) return CodecResult<RsaKeyPair>::failure(mbedError("RSA: key generation failed", rc));
+  if (rc != 0) return codecError(ErrorCode::Failed, mbedError("RSA: key generation failed", rc));
 
   RsaKeyPair pair;
   std::vector<unsigned char> buf(16000);
   // The DER writer fills the buffer from its end and returns the length written.
   int len = mbedtls_pk_write_pubkey_der(&key.ctx, buf.data(), buf.size());
-  if (len <= 0) return CodecResult<RsaKeyPair>::failure(mbedError("RSA: cannot write the public key", len));
+  if (len <= 0) return codecError(ErrorCode::Failed, mbedError("RSA: cannot write the public key", len));
   pair.publicKeyBase64 = base64Encode(buf.data() + buf.size() - len, static_cast<std::size_t>(len));
   if ((rc = mbedtls_pk_write_pubkey_pem(&key.ctx, buf.data(), buf.size())) != 0)
-    return CodecResult<RsaKeyPair>::failure(mbedError("RSA: cannot write the public key", rc));
+    return codecError(ErrorCode::Failed, mbedError("RSA: cannot write the public key", rc));
   pair.publicKeyPem = reinterpret_cast<const char*>(buf.data());
   if ((rc = mbedtls_pk_write_key_pem(&key.ctx, buf.data(), buf.size())) != 0)
-    return CodecResult<RsaKeyPair>::failure(mbedError("RSA: cannot write the private key", rc));
+    return codecError(ErrorCode::Failed, mbedError("RSA: cannot write the private key", rc));
   pair.privateKeyPem = reinterpret_cast<const char*>(buf.data());
   mbedtls_platform_zeroize(buf.data(), buf.size());
   return pair;

@@ -8,11 +8,11 @@
 
 namespace platform::Crypto {
 
-CodecResult<std::size_t> rsaPublicKeyInfoBits(std::string_view base64) {
-  using Result = CodecResult<std::size_t>;
-  if (base64.find("-----BEGIN") != std::string_view::npos) return Result::failure("RSA: PEM is not accepted here");
+Result<std::size_t> rsaPublicKeyInfoBits(std::string_view base64) {
+  auto refused = [](const char* why) { return codecError(ErrorCode::Malformed, why); };
+  if (base64.find("-----BEGIN") != std::string_view::npos) return refused("RSA: PEM is not accepted here");
   std::optional<Bytes> der = base64Decode(base64);
-  if (!der || der->empty()) return Result::failure("RSA: the public key is not Base64");
+  if (!der || der->empty()) return refused("RSA: the public key is not Base64");
   mbedtls_pk_context ctx;
   mbedtls_pk_init(&ctx);
   unsigned char* p = der->data();
@@ -21,9 +21,9 @@ CodecResult<std::size_t> rsaPublicKeyInfoBits(std::string_view base64) {
   std::size_t bits = mbedtls_pk_get_bitlen(&ctx);
   bool rsa = rc == 0 && mbedtls_pk_get_type(&ctx) == MBEDTLS_PK_RSA;
   mbedtls_pk_free(&ctx);
-  if (rc != 0) return Result::failure("RSA: not a SubjectPublicKeyInfo");
-  if (!rsa) return Result::failure("RSA: the key is not an RSA key");
-  if (p != end) return Result::failure("RSA: bytes after the SubjectPublicKeyInfo");
+  if (rc != 0) return refused("RSA: not a SubjectPublicKeyInfo");
+  if (!rsa) return codecError(ErrorCode::Unsupported, "RSA: the key is not an RSA key");
+  if (p != end) return refused("RSA: bytes after the SubjectPublicKeyInfo");
   return bits;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -45,13 +46,18 @@ void feedInput(z_stream& zs, const std::uint8_t*& in, std::size_t& inLeft) {
   inLeft -= take;
 }
 
+Error tooLarge(std::size_t maxOutput) {
+  return codecError(ErrorCode::TooLarge,
+                    "inflate: output exceeds the limit of " + std::to_string(maxOutput) + " bytes");
+}
+
 }  // namespace
 
-CodecResult<Bytes> Gzip::compress(ByteView data, Format format, int level) {
+Result<Bytes> Gzip::compress(ByteView data, Format format, int level) {
   int windowBits = format == Format::AutoDetect ? static_cast<int>(Format::Gzip) : static_cast<int>(format);
   z_stream zs{};
   int rc = deflateInit2(&zs, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-  if (rc != Z_OK) return CodecResult<Bytes>::failure(zlibReason("deflate: cannot start", rc, zs));
+  if (rc != Z_OK) return codecError(ErrorCode::BadArgument, zlibReason("deflate: cannot start", rc, zs));
 
   Bytes out(deflateBound(&zs, data.size()));
   const std::uint8_t* in = data.data();
@@ -67,9 +73,9 @@ CodecResult<Bytes> Gzip::compress(ByteView data, Format format, int level) {
     produced += room - zs.avail_out;
     if (rc == Z_STREAM_END) break;
     if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      std::string reason = zlibReason("deflate", rc, zs);
+      Error error = codecError(ErrorCode::Failed, zlibReason("deflate", rc, zs));
       deflateEnd(&zs);
-      return CodecResult<Bytes>::failure(reason);
+      return error;
     }
   }
   deflateEnd(&zs);
@@ -77,11 +83,11 @@ CodecResult<Bytes> Gzip::compress(ByteView data, Format format, int level) {
   return out;
 }
 
-CodecResult<Bytes> Gzip::inflate(ByteView data, Format format, std::size_t maxOutput) {
-  if (data.empty()) return CodecResult<Bytes>::failure("inflate: no data");
+Result<Bytes> Gzip::inflate(ByteView data, Format format, std::size_t maxOutput) {
+  if (data.empty()) return codecError(ErrorCode::Malformed, "inflate: no data");
   z_stream zs{};
   int rc = inflateInit2(&zs, static_cast<int>(format));
-  if (rc != Z_OK) return CodecResult<Bytes>::failure(zlibReason("inflate: cannot start", rc, zs));
+  if (rc != Z_OK) return codecError(ErrorCode::BadArgument, zlibReason("inflate: cannot start", rc, zs));
 
   // One byte past the limit is room enough to notice a stream that goes over it.
   const std::size_t cap = maxOutput == SIZE_MAX ? SIZE_MAX : maxOutput + 1;
@@ -93,12 +99,12 @@ CodecResult<Bytes> Gzip::inflate(ByteView data, Format format, std::size_t maxOu
   const std::uint8_t* in = data.data();
   std::size_t inLeft = data.size();
   std::size_t produced = 0;
-  std::string failure;
+  std::optional<Error> failure;
   for (;;) {
     feedInput(zs, in, inLeft);
     if (produced == out.size()) {
       if (out.size() >= cap) {
-        failure = "inflate: output exceeds the limit of " + std::to_string(maxOutput) + " bytes";
+        failure = tooLarge(maxOutput);
         break;
       }
       out.resize(std::min(cap, std::max<std::size_t>(out.size() * 2, 256)));
@@ -110,23 +116,22 @@ CodecResult<Bytes> Gzip::inflate(ByteView data, Format format, std::size_t maxOu
     produced += room - zs.avail_out;
     if (rc == Z_STREAM_END) break;
     if (rc == Z_NEED_DICT) {
-      failure = "inflate: the stream needs a preset dictionary";
+      failure = codecError(ErrorCode::Unsupported, "inflate: the stream needs a preset dictionary");
       break;
     }
     if (rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR) {
-      failure = zlibReason("inflate: damaged stream", rc, zs);
+      failure = codecError(ErrorCode::Malformed, zlibReason("inflate: damaged stream", rc, zs));
       break;
     }
     // Z_OK or Z_BUF_ERROR: more output room helps; with no input left the stream is cut short.
     if (zs.avail_in == 0 && inLeft == 0 && zs.avail_out > 0) {
-      failure = "inflate: truncated stream";
+      failure = codecError(ErrorCode::Malformed, "inflate: truncated stream");
       break;
     }
   }
   inflateEnd(&zs);
-  if (!failure.empty()) return CodecResult<Bytes>::failure(failure);
-  if (produced > maxOutput)
-    return CodecResult<Bytes>::failure("inflate: output exceeds the limit of " + std::to_string(maxOutput) + " bytes");
+  if (failure) return *failure;
+  if (produced > maxOutput) return tooLarge(maxOutput);
   out.resize(produced);
   return out;
 }

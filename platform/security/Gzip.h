@@ -7,9 +7,9 @@
 
 #include <cstddef>
 
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 #include "platform/security/ByteView.h"
-#include "platform/security/CodecResult.h"
 
 namespace platform {
 
@@ -23,12 +23,12 @@ class Gzip {
 
   // Deflate method, memory level 8, default strategy; AutoDetect compresses as gzip.
   // An empty input gives a valid stream holding nothing.
-  static CodecResult<Bytes> compress(ByteView data, Format format = Format::Gzip, int level = kDefaultLevel);
+  static Result<Bytes> compress(ByteView data, Format format = Format::Gzip, int level = kDefaultLevel);
 
   // Inflates one stream; bytes after its end are ignored. Empty input, truncation,
   // a damaged stream or a result longer than maxOutput give a failure.
-  static CodecResult<Bytes> inflate(ByteView data, Format format = Format::AutoDetect,
-                                    std::size_t maxOutput = kDefaultLimit);
+  static Result<Bytes> inflate(ByteView data, Format format = Format::AutoDetect,
+                               std::size_t maxOutput = kDefaultLimit);
 };
 
 }  // namespace platform

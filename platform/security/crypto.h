@@ -1,7 +1,7 @@
 // Crypto: the client's cryptography on mbedTLS: digests, HMAC, the DES / 3DES / AES block
 // ciphers in ECB and CBC mode with PKCS#7 or no padding, RSA PKCS#1 v1.5, and a CSPRNG.
 // Every function is stateless and thread-safe. Bad keys, lengths or padding come back
-// as a failed CodecResult with a message, never as an exception or a crash.
+// as a failed Result in the codec domain, never as an exception or a crash.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 #include "platform/security/ByteView.h"
-#include "platform/security/CodecResult.h"
 
 namespace platform::Crypto {
 
@@ -48,23 +48,23 @@ struct CipherOptions {
 
 // With PKCS#7 the ciphertext is the input rounded up to the next whole block, always
 // adding 1 to a block of padding. Without padding the input must be whole blocks.
-CodecResult<Bytes> encrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options = {});
+Result<Bytes> encrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options = {});
 // PKCS#7 decryption checks every padding byte and fails on a bad one.
-CodecResult<Bytes> decrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options = {});
+Result<Bytes> decrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options = {});
 
 // RSA PKCS#1 v1.5 (block type 2) encryption. The public key is the Base64 of a DER
 // SubjectPublicKeyInfo (or of a PKCS#1 RSAPublicKey), line breaks allowed, or a PEM
 // text. The plaintext may be at most the modulus length minus 11 bytes; the
 // ciphertext is exactly the modulus length.
-CodecResult<Bytes> rsaEncrypt(std::string_view publicKey, ByteView plain);
+Result<Bytes> rsaEncrypt(std::string_view publicKey, ByteView plain);
 // The private key is a PEM text (PKCS#1 or PKCS#8, unencrypted) or DER bytes.
-CodecResult<Bytes> rsaDecrypt(ByteView privateKey, ByteView cipherText);
+Result<Bytes> rsaDecrypt(ByteView privateKey, ByteView cipherText);
 
 // Strict check of a public key handed out as text by a server: Base64 (line breaks
 // allowed) of exactly one DER SubjectPublicKeyInfo whose algorithm is rsaEncryption.
 // PEM, bare PKCS#1 keys, other algorithms and trailing bytes fail. Gives the modulus
 // length in bits.
-CodecResult<std::size_t> rsaPublicKeyInfoBits(std::string_view base64);
+Result<std::size_t> rsaPublicKeyInfoBits(std::string_view base64);
 
 struct RsaKeyPair {
   std::string publicKeyBase64;  // Base64 of the DER SubjectPublicKeyInfo, no line breaks
@@ -72,7 +72,7 @@ struct RsaKeyPair {
   std::string privateKeyPem;    // PKCS#1 "RSA PRIVATE KEY"
 };
 // For tests and the simulated servers; 1024 bits takes a few tens of milliseconds.
-CodecResult<RsaKeyPair> generateRsaKeyPair(unsigned bits = 1024);
+Result<RsaKeyPair> generateRsaKeyPair(unsigned bits = 1024);
 
 // The system CSPRNG (getrandom). Aborts only if the kernel cannot supply randomness,
 // which leaves no safe way on.

@@ -63,15 +63,15 @@ std::optional<std::string> open(CashierCall& call, std::string_view privateKeyPe
   if (offset != body.size()) return "bytes after the sealed parameters";
 
   auto sessionKey = Crypto::rsaDecrypt(privateKeyPem, call.rsaBlock);
-  if (!sessionKey) return "session key block does not open with the gateway's key: " + sessionKey.error();
+  if (!sessionKey) return "session key block does not open with the gateway's key: " + sessionKey.error().description;
   call.sessionKey = platform::toString(*sessionKey);
   if (call.sessionKey.size() != CashierCall::kSessionKeySize) return "session key is not 24 bytes";
 
   auto opened = Crypto::decrypt(Crypto::Cipher::TripleDES, *sessionKey, call.sealed);
-  if (!opened) return "sealed parameters do not decrypt under the session key: " + opened.error();
+  if (!opened) return "sealed parameters do not decrypt under the session key: " + opened.error().description;
   if (call.gzipped) {
     auto inflated = platform::Gzip::inflate(*opened, platform::Gzip::Format::Gzip);
-    if (!inflated) return "parameters said to be gzip do not inflate: " + inflated.error();
+    if (!inflated) return "parameters said to be gzip do not inflate: " + inflated.error().description;
     call.params = platform::toString(*inflated);
   } else {
     call.params = platform::toString(*opened);

@@ -37,7 +37,7 @@ CashierKeyPair CashierKeyPair::builtIn() {
 std::optional<CashierKeyPair> CashierKeyPair::generate() {
   auto pair = platform::Crypto::generateRsaKeyPair(1024);
   if (!pair) {
-    platform::log(kTag, "key generation failed: " + pair.error());
+    platform::log(kTag, "key generation failed: " + pair.error().description);
     return std::nullopt;
   }
   return CashierKeyPair{pair->privateKeyPem, pair->publicKeyBase64};

@@ -29,7 +29,7 @@ GatewayCall GatewayCall::decode(const SimRequest& request) {
       call.gzipped = true;
       auto inflated = platform::Gzip::inflate(request.body, platform::Gzip::Format::Gzip);
       if (!inflated) {
-        call.refusal = malformed("gzip body: " + inflated.error());
+        call.refusal = malformed("gzip body: " + inflated.error().description);
         return call;
       }
       call.form = platform::toString(*inflated);

@@ -174,25 +174,30 @@ TEST(CryptoCipher, BadInputIsAnErrorValue) {
   badPad.back() ^= 0x55;  // the last block no longer decrypts to valid padding
   struct Case {
     const char* what;
-    CodecResult<Bytes> result;
+    Result<Bytes> result;
+    ErrorCode code;
   };
   const Case cases[] = {
-      {"DES key of 7 bytes", encrypt(Cipher::DES, Bytes(7, 1), "x")},
-      {"3DES key of 8 bytes", encrypt(Cipher::TripleDES, Bytes(8, 1), "x")},
-      {"AES key of 15 bytes", decrypt(Cipher::AES, Bytes(15, 1), Bytes(16, 0))},
-      {"empty key", encrypt(Cipher::AES, Bytes{}, "x")},
-      {"unaligned input without padding", encrypt(Cipher::AES, aes, "abc", {.padding = Padding::None})},
-      {"unaligned ciphertext", decrypt(Cipher::DES, des, Bytes(9, 0))},
-      {"empty ciphertext with padding", decrypt(Cipher::DES, des, Bytes{})},
-      {"bad padding", decrypt(Cipher::DES, des, badPad)},
-      {"wrong key", decrypt(Cipher::DES, Bytes(8, 2), Bytes(good.begin(), good.end()))},
-      {"IV of the wrong length", encrypt(Cipher::AES, aes, "x", {.mode = CipherMode::CBC, .iv = Bytes(8, 0)})},
+      {"DES key of 7 bytes", encrypt(Cipher::DES, Bytes(7, 1), "x"), ErrorCode::BadArgument},
+      {"3DES key of 8 bytes", encrypt(Cipher::TripleDES, Bytes(8, 1), "x"), ErrorCode::BadArgument},
+      {"AES key of 15 bytes", decrypt(Cipher::AES, Bytes(15, 1), Bytes(16, 0)), ErrorCode::BadArgument},
+      {"empty key", encrypt(Cipher::AES, Bytes{}, "x"), ErrorCode::BadArgument},
+      {"unaligned input without padding", encrypt(Cipher::AES, aes, "abc", {.padding = Padding::None}),
+       ErrorCode::BadArgument},
+      {"unaligned ciphertext", decrypt(Cipher::DES, des, Bytes(9, 0)), ErrorCode::Malformed},
+      {"empty ciphertext with padding", decrypt(Cipher::DES, des, Bytes{}), ErrorCode::Malformed},
+      {"bad padding", decrypt(Cipher::DES, des, badPad), ErrorCode::Malformed},
+      {"wrong key", decrypt(Cipher::DES, Bytes(8, 2), Bytes(good.begin(), good.end())), ErrorCode::Malformed},
+      {"IV of the wrong length", encrypt(Cipher::AES, aes, "x", {.mode = CipherMode::CBC, .iv = Bytes(8, 0)}),
+       ErrorCode::BadArgument},
   };
   for (const Case& c : cases) {
     // A wrong key may by chance still end in valid padding (about 1 in 256); the fixed keys here do not.
     EXPECT_FALSE(c.result) << c.what;
     if (!c.result) {
-      EXPECT_FALSE(c.result.error().empty()) << c.what;
+      EXPECT_EQ(c.result.error().domain, ErrorDomain::kCodec) << c.what;
+      EXPECT_EQ(c.result.error().code, static_cast<int>(c.code)) << c.what << ": " << c.result.error();
+      EXPECT_FALSE(c.result.error().description.empty()) << c.what;
     }
   }
   EXPECT_EQ(*decrypt(Cipher::DES, des, Bytes{}, {.padding = Padding::None}), Bytes{});
@@ -245,25 +250,30 @@ TEST(CryptoRsa, BadKeysAndLengthsAreErrorValues) {
   flipped[60] ^= 1;
   struct Case {
     const char* what;
-    CodecResult<Bytes> result;
+    Result<Bytes> result;
+    ErrorCode code;
   };
   const Case cases[] = {
-      {"empty public key", rsaEncrypt("", "x")},
-      {"public key not Base64", rsaEncrypt("not base64 !!", "x")},
-      {"public key truncated", rsaEncrypt(base64Encode(truncatedDer), "x")},
-      {"public key of random bytes", rsaEncrypt(base64Encode(randomBytes(162)), "x")},
-      {"plaintext too long", rsaEncrypt(publicKey, Bytes(118, 1))},
-      {"private key garbage", rsaDecrypt("-----BEGIN RSA PRIVATE KEY-----\nAAAA\n-----END RSA PRIVATE KEY-----\n",
-                                         cipherText)},
-      {"empty private key", rsaDecrypt(Bytes{}, cipherText)},
-      {"public key given to decrypt", rsaDecrypt(der, cipherText)},
-      {"ciphertext too short", rsaDecrypt(privateKey, Bytes(cipherText.begin(), cipherText.end() - 1))},
-      {"ciphertext damaged", rsaDecrypt(privateKey, flipped)},
+      {"empty public key", rsaEncrypt("", "x"), ErrorCode::BadArgument},
+      {"public key not Base64", rsaEncrypt("not base64 !!", "x"), ErrorCode::BadArgument},
+      {"public key truncated", rsaEncrypt(base64Encode(truncatedDer), "x"), ErrorCode::BadArgument},
+      {"public key of random bytes", rsaEncrypt(base64Encode(randomBytes(162)), "x"), ErrorCode::BadArgument},
+      {"plaintext too long", rsaEncrypt(publicKey, Bytes(118, 1)), ErrorCode::TooLarge},
+      {"private key garbage",
+       rsaDecrypt("-----BEGIN RSA PRIVATE KEY-----\nAAAA\n-----END RSA PRIVATE KEY-----\n", cipherText),
+       ErrorCode::BadArgument},
+      {"empty private key", rsaDecrypt(Bytes{}, cipherText), ErrorCode::BadArgument},
+      {"public key given to decrypt", rsaDecrypt(der, cipherText), ErrorCode::BadArgument},
+      {"ciphertext too short", rsaDecrypt(privateKey, Bytes(cipherText.begin(), cipherText.end() - 1)),
+       ErrorCode::Malformed},
+      {"ciphertext damaged", rsaDecrypt(privateKey, flipped), ErrorCode::Malformed},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(c.result) << c.what;
     if (!c.result) {
-      EXPECT_FALSE(c.result.error().empty()) << c.what;
+      EXPECT_EQ(c.result.error().domain, ErrorDomain::kCodec) << c.what;
+      EXPECT_EQ(c.result.error().code, static_cast<int>(c.code)) << c.what << ": " << c.result.error();
+      EXPECT_FALSE(c.result.error().description.empty()) << c.what;
     }
   }
 }

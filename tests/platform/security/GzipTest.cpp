@@ -97,7 +97,9 @@ TEST(Gzip, MalformedInputIsAnErrorValue) {
     auto r = Gzip::inflate(c.input, c.format);
     EXPECT_FALSE(r) << c.what;
     if (!r) {
-      EXPECT_FALSE(r.error().empty()) << c.what;
+      EXPECT_EQ(r.error().domain, ErrorDomain::kCodec) << c.what;
+      EXPECT_EQ(r.error().code, static_cast<int>(ErrorCode::Malformed)) << c.what << ": " << r.error();
+      EXPECT_FALSE(r.error().description.empty()) << c.what;
     }
   }
 }
@@ -108,7 +110,8 @@ TEST(Gzip, OutputIsBoundedByTheLimit) {
   ASSERT_LT(bomb.size(), 20000u);
   auto limited = Gzip::inflate(bomb, Format::AutoDetect, 1 << 20);
   EXPECT_FALSE(limited);
-  EXPECT_NE(limited.error().find("limit"), std::string::npos);
+  EXPECT_EQ(limited.error().code, static_cast<int>(ErrorCode::TooLarge));
+  EXPECT_NE(limited.error().description.find("limit"), std::string::npos);
   // Exactly at the limit is allowed; one byte over is not.
   Bytes data = sampleText(5000);
   Bytes packed = *Gzip::compress(data);
