@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "orvipay/entry/APayDefaultsKeys.h"
 #include "orvipay/entry/APayH5PayOrder.h"
 #include "orvipay/support/APayBuildConfig.h"
+#include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/UserDefaults.h"
 

@@ -8,12 +8,12 @@
 #include "orvipay/cashier/APayCommandParser.h"
 #include "orvipay/cashier/APayReplyOpener.h"
 #include "orvipay/device/UIDeviceAPEX.h"
-#include "orvipay/entry/APayDefaultsKeys.h"
-#include "orvipay/entry/NSStringAPEX.h"
 #include "orvipay/network/APayNetwork.h"
 #include "orvipay/security/APayFraming.h"
 #include "orvipay/security/APaySecurity.h"
 #include "orvipay/support/APayBuildConfig.h"
+#include "orvipay/support/APayDefaultsKeys.h"
+#include "orvipay/support/NSStringAPEX.h"
 #include "orvipay/views/APayLoadView.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Bundle.h"
@@ -96,13 +96,6 @@ struct APayProcessor::Request {
 
 std::shared_ptr<APayProcessor> APayProcessor::defaultProcessor() {
   return platform::Process::current().singleton<ProcessorHolder>().processor;
-}
-
-void APayProcessor::wire(VuvazuZOD::Seams& seams) {
-  std::weak_ptr<APayProcessor> weak = defaultProcessor();
-  seams.fetchConfigInfo = [weak](VuvazuZOD::AnswerBlock answer) {
-    if (auto processor = weak.lock()) processor->processGetConfigInfo(std::move(answer));
-  };
 }
 
 void APayProcessor::setTracks(Tracks tracks) {

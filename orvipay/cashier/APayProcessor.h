@@ -23,7 +23,6 @@
 #include <string>
 #include <string_view>
 
-#include "orvipay/entry/VuvazuZOD.h"
 #include "platform/foundation/Value.h"
 
 namespace orvipay {
@@ -51,10 +50,6 @@ class APayProcessor : public std::enable_shared_from_this<APayProcessor> {
   APayProcessor() = default;
   // The processor of the current process (the facade's).
   static std::shared_ptr<APayProcessor> defaultProcessor();
-
-  // Sets the facade's settings fetch to this process's processor, keeping the other
-  // seams (the cashier request belongs with the routing of its answer).
-  static void wire(VuvazuZOD::Seams& seams);
 
   void setTracks(Tracks tracks);
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "device/VAZezUzedivarIRE/Sources/ASSSecureSdk.h"
-#include "orvipay/entry/APayDefaultsKeys.h"
-#include "orvipay/entry/NSStringAPEX.h"
+#include "orvipay/support/APayDefaultsKeys.h"
+#include "orvipay/support/NSStringAPEX.h"
 #include "orvipay/support/PDKeychainBindings.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/foundation/Process.h"

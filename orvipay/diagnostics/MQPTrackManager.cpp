@@ -33,12 +33,6 @@ MQPTrackManager::~MQPTrackManager() {
 
 MQPTrackManager& MQPTrackManager::shared() { return platform::Process::current().singleton<MQPTrackManager>(); }
 
-void MQPTrackManager::wire(VuvazuZOD::Seams& seams) {
-  MQPTrackManager* manager = &shared();
-  seams.transactionWillStart = [manager](const std::string& order) { manager->transactionWillStart(order); };
-  seams.transactionDidFinish = [manager] { manager->transactionDidFinish(); };
-}
-
 APayProcessor::Tracks MQPTrackManager::processorTracks() {
   MQPTrackManager* manager = &shared();
   return {[manager](const std::string& m, const std::string& d) { manager->onTrackBizError(m, d); },

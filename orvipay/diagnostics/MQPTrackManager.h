@@ -21,7 +21,6 @@
 
 #include "orvipay/cashier/APayProcessor.h"
 #include "orvipay/diagnostics/MQPTrackModel.h"
-#include "orvipay/entry/VuvazuZOD.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -45,8 +44,6 @@ class MQPTrackManager {
   MQPTrackManager& operator=(const MQPTrackManager&) = delete;
   static MQPTrackManager& shared();  // the current process's
 
-  // Sets the facade's transaction seams to this process's manager, keeping the others.
-  static void wire(VuvazuZOD::Seams& seams);
   // The processor's track callbacks, bound to this process's manager.
   static APayProcessor::Tracks processorTracks();
   void setLogSender(LogSender sender);

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "orvipay/entry/APayDefaultsKeys.h"
+#include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvipay {

@@ -3,9 +3,9 @@
 #include <map>
 #include <vector>
 
-#include "orvipay/entry/APayDefaultsKeys.h"
 #include "orvipay/entry/BizContext.h"
 #include "orvipay/support/APayBuildConfig.h"
+#include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"

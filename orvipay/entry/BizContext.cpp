@@ -1,6 +1,6 @@
 #include "orvipay/entry/BizContext.h"
 
-#include "orvipay/entry/APayDefaultsKeys.h"
+#include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Strings.h"

@@ -22,8 +22,9 @@ constexpr const char* kTag = "VuvazuZOD";
 
 VuvazuZOD::Seams VuvazuZOD::productionSeams() {
   Seams seams;
-  MQPTrackManager::wire(seams);
-  APayProcessor::wire(seams);
+  MQPTrackManager* manager = &MQPTrackManager::shared();
+  seams.transactionWillStart = [manager](const std::string& order) { manager->transactionWillStart(order); };
+  seams.transactionDidFinish = [manager] { manager->transactionDidFinish(); };
   std::shared_ptr<APayProcessor> processor = APayProcessor::defaultProcessor();
   processor->setTracks(MQPTrackManager::processorTracks());
   route()->webService->onBusinessError = [](const std::string& error, const std::string& detail) {
@@ -31,6 +32,9 @@ VuvazuZOD::Seams VuvazuZOD::productionSeams() {
   };
   std::weak_ptr<VuvazuZOD> weak = weak_from_this();
   std::weak_ptr<APayProcessor> weakProcessor = processor;
+  seams.fetchConfigInfo = [weakProcessor](AnswerBlock answer) {
+    if (auto processor = weakProcessor.lock()) processor->processGetConfigInfo(std::move(answer));
+  };
   seams.cashierRequest = [weak, weakProcessor](const std::string& order, ResultBlock result) {
     auto processor = weakProcessor.lock();
     if (!processor) return;

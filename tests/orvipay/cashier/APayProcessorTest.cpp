@@ -12,6 +12,7 @@
 #include "orvipay/cashier/APayCashierError.h"
 #include "orvipay/device/UIDeviceAPEX.h"
 #include "orvipay/entry/APConfig.h"
+#include "orvipay/entry/VuvazuZOD.h"
 #include "orvipay/security/APaySecurity.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
@@ -282,9 +283,8 @@ TEST_F(APayProcessorTest, AnUnusableKeyOrASecondKeyEndsTheRequest) {
 }
 
 TEST_F(APayProcessorTest, TheFacadeFetchesItsSettingsThroughTheProcessor) {
-  VuvazuZOD::Seams seams;
-  APayProcessor::wire(seams);
-  VuvazuZOD::defaultService().setSeams(seams);
+  VuvazuZOD& facade = VuvazuZOD::defaultService();
+  facade.setSeams({.fetchConfigInfo = facade.productionSeams().fetchConfigInfo});
   platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
   ASSERT_TRUE(defaults.objectForKey("orv_launch_scheme").isNone());
 

@@ -63,12 +63,12 @@ TEST_F(MQPTrackManagerTest, ASecondStartKeepsTheFirstRecord) {
 // The ending transaction's record is taken when it ends: a transaction started right
 // after (from its result callback) neither loses nor lends its record.
 TEST_F(MQPTrackManagerTest, TheRecordFinishedIsTheOneItsTransactionStartedWith) {
-  VuvazuZOD::Seams seams;
+  VuvazuZOD::Seams seams = host.facade().productionSeams();
   seams.cashierRequest = [this](const std::string&, VuvazuZOD::ResultBlock result) {
     manager().onTrackNetError("net(http err(500))", "gateway down");
     result(Value{{"resultStatus", "6002"}, {"memo", ""}, {"result", ""}});
   };
-  MQPTrackManager::wire(seams);
+  seams.fetchConfigInfo = nullptr;
   auto finish = seams.transactionDidFinish;
   seams.transactionDidFinish = [this, finish] {
     finish();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "orvipay/entry/APayDefaultsKeys.h"
+#include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestProcess.h"
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "orvipay/entry/APayDefaultsKeys.h"
 #include "orvipay/entry/BizContext.h"
 #include "orvipay/support/APayBuildConfig.h"
+#include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/UserDefaults.h"

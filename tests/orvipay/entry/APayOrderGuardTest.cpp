@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "orvipay/entry/APayDefaultsKeys.h"
 #include "orvipay/entry/APayOrderString.h"
-#include "platform/dispatch/RunLoop.h"
+#include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/orvipay/entry/EntryTestHost.h"
 

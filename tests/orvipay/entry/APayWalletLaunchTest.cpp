@@ -1,9 +1,9 @@
-#include "orvipay/entry/APayWalletLaunch.h"
+#include "orvipay/support/APayWalletLaunch.h"
 
 #include <gtest/gtest.h>
 
-#include "orvipay/entry/APayDefaultsKeys.h"
 #include "orvipay/entry/BizContext.h"
+#include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/foundation/URL.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/InstalledApps.h"

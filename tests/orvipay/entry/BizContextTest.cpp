@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "orvipay/entry/APayDefaultsKeys.h"
-#include "orvipay/entry/NSStringAPEX.h"
+#include "orvipay/support/APayDefaultsKeys.h"
+#include "orvipay/support/NSStringAPEX.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/orvipay/entry/EntryTestHost.h"

@@ -3,8 +3,8 @@
 // URL hook hands it to the facade, and the result dictionary reaches the callback.
 #include <gtest/gtest.h>
 
-#include "orvipay/entry/APayDefaultsKeys.h"
 #include "orvipay/entry/VuvazuZOD.h"
+#include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"

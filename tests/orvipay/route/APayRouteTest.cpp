@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "orvipay/entry/APayDefaultsKeys.h"
 #include "orvipay/entry/VuvazuZOD.h"
 #include "orvipay/h5/MQPWebService.h"
 #include "orvipay/h5/MQPWebVC.h"
-#include "platform/ui/NavigationController.h"
 #include "orvipay/support/APayBuildConfig.h"
+#include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/InstalledApps.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/UIDriver.h"
 #include "sim/wallet/WalletApp.h"
 #include "tests/orvipay/route/RouteTestHost.h"

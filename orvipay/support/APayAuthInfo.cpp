@@ -1,4 +1,4 @@
-#include "orvipay/entry/APayAuthInfo.h"
+#include "orvipay/support/APayAuthInfo.h"
 
 #include <utility>
 

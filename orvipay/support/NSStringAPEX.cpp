@@ -1,4 +1,4 @@
-#include "orvipay/entry/NSStringAPEX.h"
+#include "orvipay/support/NSStringAPEX.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "orvipay/entry/APayWalletLaunch.h"
+#include "orvipay/support/APayWalletLaunch.h"
 
-#include "orvipay/entry/NSStringAPEX.h"
+#include "orvipay/support/NSStringAPEX.h"
 #include "platform/ui/Application.h"
 
 namespace orvipay {
