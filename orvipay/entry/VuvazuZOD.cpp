@@ -44,17 +44,6 @@ void VuvazuZOD::setSeams(Seams seams) {
   seams_ = std::move(seams);
 }
 
-VuvazuZOD::Seams VuvazuZOD::seams() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (seams_) return *seams_;
-  }
-  Seams made = productionSeams();
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!seams_) seams_ = std::move(made);
-  return *seams_;
-}
-
 // Entry and guard ---------------------------------------------------------------------
 
 void VuvazuZOD::payOrder(const std::string& order, const std::string& fromScheme, ResultBlock callback) {

@@ -69,8 +69,7 @@ class VuvazuZOD : public APayAlertViewDelegate, public std::enable_shared_from_t
 
   void setSeams(Seams seams);
   // The seams of this process's processor, route and diagnostics (what runs when
-  // setSeams was never called); also gives the processor its diagnostics tracks and
-  // the route's H5 cashier its business-error record.
+  // setSeams was never called).
   Seams productionSeams();
 
   // The guard, then a "pay" transaction.
@@ -149,6 +148,9 @@ class VuvazuZOD : public APayAlertViewDelegate, public std::enable_shared_from_t
   std::string transactionType() const;
   void observeDidBecomeActive();
   ResultBlock resultBlock();
+  // Gives the processor its diagnostics tracks and, unless a host set its own, makes
+  // the production seams; once per facade.
+  void assemble();
   Seams seams();
   std::shared_ptr<APayProcessor> processor();
   void showConfirm(const platform::Value& param);
@@ -159,6 +161,7 @@ class VuvazuZOD : public APayAlertViewDelegate, public std::enable_shared_from_t
   platform::Application& application_;
 
   mutable std::mutex mutex_;
+  std::once_flag assembled_;
   std::optional<Seams> seams_;
   std::shared_ptr<APayRoute> route_;
   bool stopPayIn2S_ = false;

@@ -4,7 +4,6 @@
 #include "orvipay/cashier/APayProcessor.h"
 #include "orvipay/diagnostics/MQPTrackManager.h"
 #include "orvipay/entry/VuvazuZOD.h"
-#include "orvipay/h5/MQPWebService.h"
 #include "orvipay/route/APayRoute.h"
 #include "orvipay/views/APayAlertView.h"
 #include "platform/foundation/Log.h"
@@ -25,13 +24,8 @@ VuvazuZOD::Seams VuvazuZOD::productionSeams() {
   MQPTrackManager* manager = &MQPTrackManager::shared();
   seams.transactionWillStart = [manager](const std::string& order) { manager->transactionWillStart(order); };
   seams.transactionDidFinish = [manager] { manager->transactionDidFinish(); };
-  std::shared_ptr<APayProcessor> processor = APayProcessor::defaultProcessor();
-  processor->setTracks(MQPTrackManager::processorTracks());
-  route()->webService->onBusinessError = [](const std::string& error, const std::string& detail) {
-    MQPTrackManager::shared().onTrackBizError(error, detail);
-  };
   std::weak_ptr<VuvazuZOD> weak = weak_from_this();
-  std::weak_ptr<APayProcessor> weakProcessor = processor;
+  std::weak_ptr<APayProcessor> weakProcessor = APayProcessor::defaultProcessor();
   seams.fetchConfigInfo = [weakProcessor](AnswerBlock answer) {
     if (auto processor = weakProcessor.lock()) processor->processGetConfigInfo(std::move(answer));
   };
@@ -45,8 +39,25 @@ VuvazuZOD::Seams VuvazuZOD::productionSeams() {
   return seams;
 }
 
+// Once, whichever thread asks first (URL pay asks from the global queue), and whatever
+// seams a host set: the processor reports to this process's diagnostics.
+void VuvazuZOD::assemble() {
+  std::call_once(assembled_, [this] {
+    APayProcessor::defaultProcessor()->setTracks(MQPTrackManager::processorTracks());
+    Seams made = productionSeams();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!seams_) seams_ = std::move(made);
+  });
+}
+
+VuvazuZOD::Seams VuvazuZOD::seams() {
+  assemble();
+  std::lock_guard<std::mutex> lock(mutex_);
+  return *seams_;
+}
+
 std::shared_ptr<APayProcessor> VuvazuZOD::processor() {
-  seams();  // the processor reports to the diagnostics from its first request on
+  assemble();
   return APayProcessor::defaultProcessor();
 }
 

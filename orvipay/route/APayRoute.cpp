@@ -38,6 +38,10 @@ std::shared_ptr<APayRoute> APayRoute::make() {
   auto route = std::make_shared<APayRoute>();
   route->webService = std::make_shared<MQPWebService>(kBundleName, kSdkVersion);
   route->webService->delegate = route;
+  // Set before the route is handed out, so no other thread ever sees it change.
+  route->webService->onBusinessError = [](const std::string& error, const std::string& detail) {
+    MQPTrackManager::shared().onTrackBizError(error, detail);
+  };
   return route;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "orvipay/diagnostics/MQPTrackManager.h"
 #include "orvipay/entry/VuvazuZOD.h"
 #include "orvipay/h5/MQPWebService.h"
 #include "orvipay/h5/MQPWebVC.h"
@@ -238,3 +239,20 @@ TEST_F(APayRouteTest, TheConfirmDialogOutlivesItsTransaction) {
 }
 
 }  // namespace
+
+// The H5 cashier's refused hosts reach the transaction's diagnostics even when the
+// host replaced the facade's seams: its record is wired with the route, not with them.
+TEST_F(APayRouteTest, TheCashierRecordsItsBusinessErrorsWhateverSeamsTheHostSet) {
+  MQPTrackManager& diagnostics = MQPTrackManager::shared();
+  diagnostics.transactionWillStart(kOrder);
+  answer = Value{{"command", "h5pay"},
+                 {"url", host.site.cashierUrl()},
+                 {"params", Value{{"ap_h5_options", Value{{"hosts", Value::array({host.site.host()})}}}}}};
+  pay();
+  ASSERT_TRUE(cashier().isOpen());
+  EXPECT_FALSE(cashier().currentWebVC()->shouldStartLoad("https://elsewhere.example/pay"));
+  ASSERT_TRUE(diagnostics.currentLog());
+  EXPECT_NE(diagnostics.currentLog()->errorTrack().find("ex,webloaderr"), std::string::npos)
+      << diagnostics.currentLog()->errorTrack();
+  diagnostics.transactionDidFinish();
+}
