@@ -43,11 +43,6 @@ struct Kind {
   bool showsLoading;
 };
 
-Kind kindOf(std::string_view reqType) {
-  if (reqType == "tid") return {"cashier", "gentid", "4.9.0", false};
-  if (reqType == "info") return {"sdkConfig", "obtain", "5.0.0", false};
-  return {"cashier", "main", "4.9.0", true};
-}
 
 std::string infoText(std::string_view key) {
   const Value& value = platform::Bundle::mainBundle().objectForInfoDictionaryKey(key);
@@ -82,7 +77,7 @@ std::string netTrackDetail(const platform::HttpError& error) {
 }  // namespace
 
 struct APayProcessor::Request {
-  std::string reqType;  // "pay", "auth", "tid", "info"; empty for a log upload
+  ReqKind kind = ReqKind::Main;  // not used by a log upload
   bool isLog = false;
   std::string externalInfo;
   Callback callback;
@@ -93,6 +88,22 @@ struct APayProcessor::Request {
   bool resent = false;
   std::string sessionKey;
 };
+
+namespace {
+
+Kind kindOf(APayProcessor::ReqKind kind) {
+  switch (kind) {
+    case APayProcessor::ReqKind::Tid:
+      return {"cashier", "gentid", "4.9.0", false};
+    case APayProcessor::ReqKind::Info:
+      return {"sdkConfig", "obtain", "5.0.0", false};
+    case APayProcessor::ReqKind::Main:
+      break;
+  }
+  return {"cashier", "main", "4.9.0", true};
+}
+
+}  // namespace
 
 std::shared_ptr<APayProcessor> APayProcessor::defaultProcessor() {
   return platform::Process::current().singleton<ProcessorHolder>().processor;
@@ -109,16 +120,16 @@ APayProcessor::Tracks APayProcessor::tracks() const {
 }
 
 void APayProcessor::processOrder(const std::string& order, Callback callback) {
-  procBizReqInfo(order, "pay", std::move(callback));
+  procBizReqInfo(order, ReqKind::Main, std::move(callback));
 }
 
 void APayProcessor::processAuthInfo(const std::string& wapDescription, Callback callback) {
-  procBizReqInfo(wapDescription + kAuthSuffix, "auth", std::move(callback));
+  procBizReqInfo(wapDescription + kAuthSuffix, ReqKind::Main, std::move(callback));
 }
 
-void APayProcessor::processGenTid(Callback callback) { procBizReqInfo("", "tid", std::move(callback)); }
+void APayProcessor::processGenTid(Callback callback) { procBizReqInfo("", ReqKind::Tid, std::move(callback)); }
 
-void APayProcessor::processGetConfigInfo(Callback callback) { procBizReqInfo("", "info", std::move(callback)); }
+void APayProcessor::processGetConfigInfo(Callback callback) { procBizReqInfo("", ReqKind::Info, std::move(callback)); }
 
 void APayProcessor::processLog(const Value& payload, Callback callback) {
   procLogReqInfo(payload, std::move(callback));
@@ -153,12 +164,12 @@ void APayProcessor::setDeviceInfo(Value& params) {
   params.set("pa", "(" + infoText("CFBundleIdentifier") + ";" + infoText("CFBundleVersion") + ")");
 }
 
-void APayProcessor::procBizReqInfo(const std::string& externalInfo, const std::string& reqType, Callback callback) {
+void APayProcessor::procBizReqInfo(const std::string& externalInfo, ReqKind kind, Callback callback) {
   auto request = std::make_shared<Request>();
-  request->reqType = reqType;
+  request->kind = kind;
   request->externalInfo = externalInfo;
   request->callback = std::move(callback);
-  request->showsLoading = kindOf(reqType).showsLoading;
+  request->showsLoading = kindOf(kind).showsLoading;
   send(std::move(request));
 }
 
@@ -179,10 +190,9 @@ void APayProcessor::send(std::shared_ptr<Request> request) {
   if (!request->isLog) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      Callback& slot = request->reqType == "tid" ? tidrouteBlock_ : request->reqType == "info" ? inforouteBlock_ : routeBlock_;
-      slot = request->callback;
+      slot(request->kind) = request->callback;
     }
-    const Kind kind = kindOf(request->reqType);
+    const Kind kind = kindOf(request->kind);
     Value params{{"action", Value{{"type", kind.type}, {"method", kind.method}}},
                  {"external_info", request->externalInfo}};
     setDeviceInfo(params);
@@ -278,7 +288,7 @@ void APayProcessor::onReply(const std::shared_ptr<Request>& request, const platf
   if (opened.source != APayReplyOpener::Opened::Nothing) {
     if (request->isLog)
       result = opened.result;
-    else if (request->reqType == "info")
+    else if (request->kind == ReqKind::Info)
       result = opened.result["st_sdk_config"];
     else
       result = processDataWithJson(opened.result);
@@ -304,7 +314,7 @@ void APayProcessor::finish(const std::shared_ptr<Request>& request, const Value&
   if (request->isLog) {
     if (request->callback) request->callback(result);
   } else {
-    callbackWithReqType(request->reqType, result);
+    callbackWithReqType(request->kind, result);
   }
   if (request->loadingShown) {
     APayLoadView::dismissLoading();
@@ -312,13 +322,25 @@ void APayProcessor::finish(const std::shared_ptr<Request>& request, const Value&
   }
 }
 
-void APayProcessor::callbackWithReqType(const std::string& reqType, const Value& result) {
+void APayProcessor::callbackWithReqType(ReqKind kind, const Value& result) {
   Callback callback;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    callback = reqType == "tid" ? tidrouteBlock_ : reqType == "info" ? inforouteBlock_ : routeBlock_;
+    callback = slot(kind);
   }
   if (callback) callback(result);
+}
+
+APayProcessor::Callback& APayProcessor::slot(ReqKind kind) {
+  switch (kind) {
+    case ReqKind::Tid:
+      return tidrouteBlock_;
+    case ReqKind::Info:
+      return inforouteBlock_;
+    case ReqKind::Main:
+      break;
+  }
+  return routeBlock_;
 }
 
 }  // namespace orvipay

@@ -30,6 +30,8 @@ namespace orvipay {
 class APayProcessor : public std::enable_shared_from_this<APayProcessor> {
  public:
   using Callback = std::function<void(const platform::Value& result)>;
+  // The request kinds, each with its own callback slot: pay and auth share the main one.
+  enum class ReqKind { Main, Tid, Info };
   // Diagnostics: business errors ("deCryptGzip(...)") and gateway failures ("net(...)")
   // of cashier requests, as message and detail.
   struct Tracks {
@@ -74,13 +76,14 @@ class APayProcessor : public std::enable_shared_from_this<APayProcessor> {
 
  private:
   struct Request;
-  void procBizReqInfo(const std::string& externalInfo, const std::string& reqType, Callback callback);
+  void procBizReqInfo(const std::string& externalInfo, ReqKind kind, Callback callback);
   void procLogReqInfo(const platform::Value& payload, Callback callback);
   void send(std::shared_ptr<Request> request);
   void onReply(const std::shared_ptr<Request>& request, const platform::Bytes& data, const platform::Value& headers);
   void finish(const std::shared_ptr<Request>& request, const platform::Value& result);
   platform::Value processDataWithJson(const platform::Value& json) const;
-  void callbackWithReqType(const std::string& reqType, const platform::Value& result);
+  void callbackWithReqType(ReqKind kind, const platform::Value& result);
+  Callback& slot(ReqKind kind);  // under mutex_
   Tracks tracks() const;
 
   mutable std::mutex mutex_;
