@@ -78,6 +78,7 @@ std::string netTrackDetail(const platform::HttpError& error) {
 
 struct APayProcessor::Request {
   ReqKind kind = ReqKind::Main;  // not used by a log upload
+  std::uint64_t number = 0;      // its kind's slot answers it while the slot holds this number
   bool isLog = false;
   std::string externalInfo;
   Callback callback;
@@ -170,6 +171,14 @@ void APayProcessor::procBizReqInfo(const std::string& externalInfo, ReqKind kind
   request->externalInfo = externalInfo;
   request->callback = std::move(callback);
   request->showsLoading = kindOf(kind).showsLoading;
+  {
+    // Only here, not when the request is sent again under a new key: a resend must not
+    // take the slot back from a newer request.
+    std::lock_guard<std::mutex> lock(mutex_);
+    Slot& taken = slot(kind);
+    request->number = ++taken.request;
+    taken.callback = request->callback;
+  }
   send(std::move(request));
 }
 
@@ -188,10 +197,6 @@ void APayProcessor::send(std::shared_ptr<Request> request) {
   platform::Bytes param = request->logParam;
   Value headers = Value::dictionary();
   if (!request->isLog) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      slot(request->kind) = request->callback;
-    }
     const Kind kind = kindOf(request->kind);
     Value params{{"action", Value{{"type", kind.type}, {"method", kind.method}}},
                  {"external_info", request->externalInfo}};
@@ -314,7 +319,7 @@ void APayProcessor::finish(const std::shared_ptr<Request>& request, const Value&
   if (request->isLog) {
     if (request->callback) request->callback(result);
   } else {
-    callbackWithReqType(request->kind, result);
+    callbackWithReqType(*request, result);
   }
   if (request->loadingShown) {
     APayLoadView::dismissLoading();
@@ -322,16 +327,21 @@ void APayProcessor::finish(const std::shared_ptr<Request>& request, const Value&
   }
 }
 
-void APayProcessor::callbackWithReqType(ReqKind kind, const Value& result) {
+void APayProcessor::callbackWithReqType(const Request& request, const Value& result) {
   Callback callback;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    callback = slot(kind);
+    Slot& current = slot(request.kind);
+    if (current.request != request.number) {
+      platform::log(kTag, "answer of a superseded request dropped");
+      return;
+    }
+    callback = current.callback;
   }
   if (callback) callback(result);
 }
 
-APayProcessor::Callback& APayProcessor::slot(ReqKind kind) {
+APayProcessor::Slot& APayProcessor::slot(ReqKind kind) {
   switch (kind) {
     case ReqKind::Tid:
       return tidrouteBlock_;

@@ -10,13 +10,16 @@
 // log endpoint.
 //
 // Each request kind has one callback slot; starting a request replaces its kind's
-// slot, and a reply goes to the slot as it stands when the reply arrives (an empty
-// slot delivers nothing). Requests may be started on any thread; callbacks run on the
-// main thread, never before the starting call returns. Replies hold the processor
-// weakly. Thread-safe.
+// slot. A reply goes only to the request that asked for it, and only while no newer
+// request of its kind has taken the slot: the answer of a superseded request (a
+// payment the player has since replaced) is dropped, also when a key rotation made it
+// send again. Requests may be started on any thread; callbacks run on the main
+// thread, never before the starting call returns. Replies hold the processor weakly.
+// Thread-safe.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -82,14 +85,19 @@ class APayProcessor : public std::enable_shared_from_this<APayProcessor> {
   void onReply(const std::shared_ptr<Request>& request, const platform::Bytes& data, const platform::Value& headers);
   void finish(const std::shared_ptr<Request>& request, const platform::Value& result);
   platform::Value processDataWithJson(const platform::Value& json) const;
-  void callbackWithReqType(ReqKind kind, const platform::Value& result);
-  Callback& slot(ReqKind kind);  // under mutex_
+  void callbackWithReqType(const Request& request, const platform::Value& result);
+  // A kind's callback and the number of the request that set it.
+  struct Slot {
+    std::uint64_t request = 0;
+    Callback callback;
+  };
+  Slot& slot(ReqKind kind);  // under mutex_
   Tracks tracks() const;
 
   mutable std::mutex mutex_;
-  Callback routeBlock_;
-  Callback tidrouteBlock_;
-  Callback inforouteBlock_;
+  Slot routeBlock_;
+  Slot tidrouteBlock_;
+  Slot inforouteBlock_;
   Tracks tracks_;
 };
 

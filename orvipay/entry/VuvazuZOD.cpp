@@ -94,11 +94,13 @@ unsigned long long VuvazuZOD::area4OrderStr(const std::string& order) {
 
 void VuvazuZOD::payWithType(std::string type, const std::string& order, const std::string& fromScheme,
                             bool dynamicLaunch, ResultBlock callback) {
+  ResultBlock result;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     executingOrderStr_ = order;
     completionBlock_ = std::move(callback);
     schemeStr_ = fromScheme;
+    result = TransactionResult{weak_from_this(), ++transaction_, order, fromScheme};
   }
   unsigned long long area = area4OrderStr(order);
   {
@@ -111,7 +113,6 @@ void VuvazuZOD::payWithType(std::string type, const std::string& order, const st
   std::string sentOrder = order;
   if (!order.starts_with(APayOrderString::kNewExternalInfo)) sentOrder = BizContext::appendBizContextIntoOrderStr(order);
 
-  ResultBlock result = resultBlock();
   Seams seams = this->seams();
   if (seams.transactionWillStart) seams.transactionWillStart(sentOrder);
   defaults_.setObject(APayOrderString::is12306(sentOrder), Keys::kIs12306);
@@ -146,10 +147,23 @@ void VuvazuZOD::payWithType(std::string type, const std::string& order, const st
 }
 
 VuvazuZOD::ResultBlock VuvazuZOD::resultBlock() {
-  std::weak_ptr<VuvazuZOD> weak = weak_from_this();
-  return [weak](const platform::Value& result) {
-    if (auto self = weak.lock()) self->callbackWithResult(result);
-  };
+  std::lock_guard<std::mutex> lock(mutex_);
+  return TransactionResult{weak_from_this(), transaction_, executingOrderStr_, schemeStr_};
+}
+
+void VuvazuZOD::TransactionResult::operator()(const platform::Value& result) const {
+  auto self = facade.lock();
+  if (!self) return;
+  if (!self->isCurrentTransaction(transaction)) {
+    platform::log(kTag, "result of a superseded transaction dropped");
+    return;
+  }
+  self->callbackWithResult(result);
+}
+
+bool VuvazuZOD::isCurrentTransaction(std::uint64_t transaction) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return transaction == transaction_;
 }
 
 void VuvazuZOD::observeDidBecomeActive() {

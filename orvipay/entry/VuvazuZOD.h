@@ -103,7 +103,9 @@ class VuvazuZOD : public APayAlertViewDelegate, public std::enable_shared_from_t
   void removeOrvipayObserver();
 
   // Routing of the cashier gateway's answer; every outcome ends in `block`, except a
-  // wallet that opened (its return URL ends the transaction).
+  // wallet that opened (its return URL ends the transaction). The answer routes with
+  // the order and scheme of the transaction whose result path `block` is; for a
+  // transaction since superseded it does nothing.
   void handleRouteConfig(const platform::Value& answer, ResultBlock block);
   // 1 "orvminipayauth", 2 "safepay", 4 anything else.
   static unsigned long long routeTypeWithConfig(std::string_view command);
@@ -145,9 +147,23 @@ class VuvazuZOD : public APayAlertViewDelegate, public std::enable_shared_from_t
   bool stopPayIn2S() const;
 
  private:
+  // A transaction's result path, bound to the transaction that made it: once a newer
+  // one has begun, what still arrives for it (a late cashier answer, a cashier page
+  // closing) is dropped instead of ending the newer one. It carries the order and
+  // scheme its transaction began with, for the routing of its cashier answer.
+  struct TransactionResult {
+    std::weak_ptr<VuvazuZOD> facade;
+    std::uint64_t transaction = 0;
+    std::string order;
+    std::string scheme;
+    void operator()(const platform::Value& result) const;
+  };
+
   std::string transactionType() const;
   void observeDidBecomeActive();
+  // The running transaction's result path.
   ResultBlock resultBlock();
+  bool isCurrentTransaction(std::uint64_t transaction) const;
   // Gives the processor its diagnostics tracks and, unless a host set its own, makes
   // the production seams; once per facade.
   void assemble();
@@ -175,6 +191,7 @@ class VuvazuZOD : public APayAlertViewDelegate, public std::enable_shared_from_t
   std::uint64_t tidSignals_ = 0;
   std::string schemeStr_;
   std::string executingOrderStr_;
+  std::uint64_t transaction_ = 0;  // counts the transactions begun
   ResultBlock completionBlock_;
   unsigned long long areaType_ = 0;
   std::optional<std::uint64_t> activeObserver_;

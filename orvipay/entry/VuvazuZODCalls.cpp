@@ -85,7 +85,9 @@ void VuvazuZOD::authWithInfo(const APayAuthInfo& info, ResultBlock callback) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     completionBlock_ = std::move(callback);
+    ++transaction_;
   }
+  ResultBlock result = resultBlock();
   platform::Application& app = application_;
   const std::string portal = APayAuthInfo::portalAuthURL(info);
   bool opened = false;
@@ -100,11 +102,11 @@ void VuvazuZOD::authWithInfo(const APayAuthInfo& info, ResultBlock callback) {
   if (opened) return;
 
   std::weak_ptr<VuvazuZOD> weak = weak_from_this();
-  processor()->processOrder(APayAuthInfo::webAuthOrder(info), [weak, info](const Value& answer) {
+  processor()->processOrder(APayAuthInfo::webAuthOrder(info), [weak, info, result](const Value& answer) {
     auto self = weak.lock();
     if (!self) return;
     if (Value error = APayCashierError::errorOf(answer); error.isDictionary()) {
-      self->callbackWithResult(Value{{"error", error}});
+      result(Value{{"error", error}});
       return;
     }
     const std::string command = answer["command"].stringValue();
@@ -112,8 +114,7 @@ void VuvazuZOD::authWithInfo(const APayAuthInfo& info, ResultBlock callback) {
       platform::log(kTag, "web auth answer without a page dropped");
       return;
     }
-    self->route()->authWithInfo(info, APayRoute::kRouteWap, APayRoute::externInfoWithConfig(answer),
-                                self->resultBlock());
+    self->route()->authWithInfo(info, APayRoute::kRouteWap, APayRoute::externInfoWithConfig(answer), result);
   });
 }
 

@@ -74,6 +74,12 @@ unsigned long long VuvazuZOD::routeTypeWithConfig(std::string_view command) {
 }
 
 void VuvazuZOD::handleRouteConfig(const Value& answer, ResultBlock block) {
+  // An answer that asked for an earlier transaction neither routes nor ends this one.
+  const TransactionResult* bound = block.target<TransactionResult>();
+  if (bound && !isCurrentTransaction(bound->transaction)) {
+    platform::log(kTag, "cashier answer of a superseded transaction dropped");
+    return;
+  }
   if (Value error = APayCashierError::errorOf(answer); error.isDictionary()) {
     const bool busy = error["code"].intValue() == APayCashierError::kBusyCode;
     if (block)
@@ -88,7 +94,9 @@ void VuvazuZOD::handleRouteConfig(const Value& answer, ResultBlock block) {
   }
   const unsigned long long type = routeTypeWithConfig(command);
   const Value externInfo = type == APayRoute::kRouteWap ? APayRoute::externInfoWithConfig(answer) : Value();
-  route()->callWithInfo(executingOrderStr(), schemeStr(), type, externInfo, std::move(block));
+  std::string order = bound ? bound->order : executingOrderStr();
+  std::string scheme = bound ? bound->scheme : schemeStr();
+  route()->callWithInfo(order, scheme, type, externInfo, std::move(block));
 }
 
 // The dialog outlives the transaction it ended: its actions travel with it (as its

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -295,14 +296,38 @@ TEST_F(APayProcessorTest, TheFacadeFetchesItsSettingsThroughTheProcessor) {
   EXPECT_EQ(defaults.stringForKey("orv_stop_fetch_config_time"), "10");
 }
 
-TEST_F(APayProcessorTest, ASecondRequestOfAKindTakesOverItsSlot) {
-  std::vector<Value> first, second;
-  processor->processGenTid([&](const Value& r) { first.push_back(r); });
-  processor->processGenTid([&](const Value& r) { second.push_back(r); });
-  EXPECT_TRUE(platform::mainLoop().runUntil([&] { return second.size() == 2; }, platform::seconds(20)));
-  platform::mainLoop().drain();
-  EXPECT_TRUE(first.empty());
-  EXPECT_EQ(second.size(), 2u);
+// Each answer goes to the request that asked for it: a newer request of the same kind
+// supersedes the older one, whose late answer is dropped, also when a key rotation
+// made the older one send again.
+TEST_F(APayProcessorTest, AnAnswerReachesOnlyItsOwnRequestWhileNoNewerOneTookItsSlot) {
+  for (bool rotateFirst : {true, false}) {
+    SCOPED_TRACE(rotateFirst ? "the older request sends again under a new key" : "plain answers");
+    std::mutex mutex;
+    int firstCalls = 0;
+    gateway.cashier().setResponder(CashierKind::Main, [&](const CashierCall& call) {
+      const std::string order = call.param("external_info").stringValue();
+      if (order == "first" && rotateFirst) {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (++firstCalls == 1) return CashierReply::publicKey();
+      }
+      return CashierReply::commands({CashierCommand::openweb("https://h5.example/" + order)});
+    });
+    std::vector<Value> first, second;
+    processor->processOrder("first", [&](const Value& r) { first.push_back(r); });
+    processor->processOrder("second", [&](const Value& r) { second.push_back(r); });
+    const std::size_t expectedCalls = rotateFirst ? 3 : 2;
+    EXPECT_TRUE(platform::mainLoop().runUntil(
+        [&] { return gateway.cashier().calls(CashierKind::Main).size() == expectedCalls && !second.empty(); },
+        platform::seconds(20)));
+    // Whatever the older request still has in flight comes back and is dropped.
+    platform::mainLoop().runUntil([] { return false; }, platform::seconds(0.3));
+    platform::mainLoop().drain();
+    EXPECT_TRUE(first.empty());
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0]["url"], Value("https://h5.example/second"));
+    gateway.cashier().clearCalls();
+  }
+  gateway.cashier().setResponder(CashierKind::Main, nullptr);
 }
 
 TEST_F(APayProcessorTest, LogUploadsAndPartsTooLargeToFrame) {

@@ -256,3 +256,29 @@ TEST_F(APayRouteTest, TheCashierRecordsItsBusinessErrorsWhateverSeamsTheHostSet)
       << diagnostics.currentLog()->errorTrack();
   diagnostics.transactionDidFinish();
 }
+
+// A cashier answer that comes back after the player started another payment belongs to
+// the payment that asked: it neither routes nor ends the newer one.
+TEST_F(APayRouteTest, ALateAnswerOfAnEarlierPaymentLeavesTheNewerOneAlone) {
+  std::vector<VuvazuZOD::ResultBlock> asked;
+  host.facade().setSeams({.cashierRequest = [&](const std::string&, VuvazuZOD::ResultBlock result) {
+    asked.push_back(std::move(result));
+  }});
+  const std::string newer = R"(partner="P4410"&out_trade_no="R-2"&total_fee="6.00")";
+  pay();
+  platform::mainLoop().advance(platform::seconds(2));
+  host.pay(newer, true);
+  ASSERT_EQ(asked.size(), 2u);
+
+  host.facade().handleRouteConfig(Value{{"command", "safepay"}}, asked[0]);
+  asked[0](Value{{"resultStatus", "6001"}, {"memo", ""}, {"result", ""}});
+  host.pump();
+  EXPECT_TRUE(host.results.empty());
+  EXPECT_TRUE(opened().empty());
+  EXPECT_EQ(host.facade().executingOrderStr(), newer);
+
+  host.facade().handleRouteConfig(Value{{"command", "safepay"}}, asked[1]);
+  host.pump();
+  ASSERT_EQ(host.results.size(), 1u);
+  EXPECT_EQ(host.results[0]["memo"].stringValue(), "未装钱包客户端");
+}
