@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/foundation/Process.h"
+
 namespace platform {
 
 namespace {
@@ -22,6 +24,11 @@ std::string temporaryName(const std::filesystem::path& target) {
   static std::atomic<unsigned> counter{0};
   return "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
          std::to_string(counter.fetch_add(1));
+}
+
+bool durable() {
+  const Process* process = Process::currentOrNull();
+  return !process || process->options().durableWrites;
 }
 
 }  // namespace
@@ -51,7 +58,8 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* 
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(fd) != 0) {
+  const bool flush = durable();
+  if (flush && ::fsync(fd) != 0) {
     int err = errno;
     ::close(fd);
     ::unlink(temp.c_str());
@@ -67,6 +75,7 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* 
     ::unlink(temp.c_str());
     return fail(error, "cannot replace " + path.string(), err);
   }
+  if (!flush) return true;
   // The rename itself must reach the disk for the new contents to survive a crash.
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {

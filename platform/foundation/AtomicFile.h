@@ -1,7 +1,10 @@
 // Atomic file replacement: the bytes go to a temporary file beside the target, are
-// flushed to disk, and the temporary file is renamed over the target. A reader sees
-// the old contents or the new, never a mix; a failed write (disk full, file-size
-// limit, I/O error) leaves the old file untouched and removes the temporary file.
+// flushed to disk, and the temporary file is renamed over the target, whose directory
+// is flushed in turn. A reader sees the old contents or the new, never a mix; a failed
+// write (disk full, file-size limit, I/O error) leaves the old file untouched and
+// removes the temporary file. The flushes are skipped when the calling code runs in a
+// process started without durable writes (ProcessOptions::durableWrites): the
+// replacement is as atomic, only not yet on disk. With no process, they are made.
 // Safe to call from any thread; concurrent writers of one path each replace it whole.
 #pragma once
 

@@ -29,6 +29,11 @@ struct ProcessOptions {
   std::string bundleId = "com.corv.game";
   ClockKind clock = ClockKind::Real;
   std::filesystem::path deviceProfile;   // device facts file; empty for the default phone
+  // Whether a file this process replaces reaches the disk before the write counts as
+  // done, so that it survives a power cut (see writeFileAtomically). The app needs
+  // that; tests and fuzzing throw their device roots away and skip the flushes, which
+  // otherwise take most of their time. Replacement stays atomic either way.
+  bool durableWrites = true;
 };
 
 class Process {

@@ -32,6 +32,7 @@ platform::ProcessOptions TestProcess::makeOptions(const std::string& bundleId) c
   o.bundleDir = bundleDir();
   o.bundleId = bundleId;
   o.clock = options_.clock;
+  o.durableWrites = options_.durableWrites;
   return o;
 }
 

@@ -1,5 +1,6 @@
 // Test helpers: a temporary directory, and a Process on a fresh device root with the
-// virtual clock. relaunch() ends the app and starts it again on the same root.
+// virtual clock and unflushed writes. relaunch() ends the app and starts it again on
+// the same root.
 #pragma once
 
 #include <filesystem>
@@ -25,6 +26,8 @@ class TempDir {
 struct TestProcessOptions {
   std::string bundleId = "com.corv.test";
   platform::ClockKind clock = platform::ClockKind::Virtual;
+  // A test's device root is thrown away, so its writes are not flushed to disk.
+  bool durableWrites = false;
 };
 
 class TestProcess {

@@ -19,8 +19,13 @@ TEST(FileManager, ContainerDirectoriesExistPerApp) {
   EXPECT_NE(FileManager(*other).documentsDirectory(), fm.documentsDirectory());
 }
 
+// Runs the app's durable path (every replacement flushed to disk), which the other
+// tests skip.
 TEST(FileManager, WritesListsMeasuresAndRemoves) {
-  corvtest::TestProcess tp;
+  corvtest::TestProcessOptions durable;
+  durable.durableWrites = true;
+  corvtest::TestProcess tp(durable);
+  ASSERT_TRUE(tp.process().options().durableWrites);
   auto& fm = FileManager::defaultManager();
   auto dir = fm.documentsDirectory() / ".OVSystemConfig";
   std::string error;
