@@ -1,7 +1,10 @@
 // An H5 pay-page URL on arbitrary text, against the build's vendor hosts: no crash;
 // an order, when one is given, is one of the three forms and was recorded in user
-// defaults as such; no order leaves user defaults untouched. The first byte chooses
-// whether a settings return page is stored first.
+// defaults as such; no order leaves user defaults untouched. Every order replaces
+// both kept pages, so an earlier order's page never reaches this payment's result:
+// an external-info or token order clears both, a trade order keeps exactly one (its
+// return URL, else its success page). The first byte chooses whether a settings
+// return page is stored first.
 #include <unistd.h>
 
 #include <cstdint>
@@ -23,13 +26,13 @@ namespace Keys = orvipay::APayDefaultsKeys;
 struct App {
   App() {
     root = std::filesystem::temp_directory_path() / ("fuzz_h5_pay_url." + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "bundle");
-    std::filesystem::copy_file(std::filesystem::path(CORV_SOURCE_DIR) / "resources" / "orvipay.plist",
-                               root / "bundle" / "orvipay.plist", std::filesystem::copy_options::overwrite_existing);
     platform::ProcessOptions options;
     options.deviceRoot = root / "device";
-    options.bundleDir = root / "bundle";
+    // The build puts the payment SDK's settings beside the executable.
+    options.bundleDir = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "h5_pay_url_bundle";
     options.bundleId = "com.corv.fuzz";
+    // The device root is thrown away: flushing every defaults write would only slow the fuzzer.
+    options.durableWrites = false;
     process = std::make_unique<platform::Process>(options);
   }
   ~App() {
@@ -64,10 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (order->starts_with("new_external_info==") || order->starts_with("_input_charset=")) {
-    if (!returnUrl.empty() || successUrl != "-") std::abort();
+    if (!returnUrl.empty() || !successUrl.empty()) std::abort();
   } else if (order->starts_with("trade_no=\"")) {
-    if (returnUrl.empty() == (successUrl == "-")) std::abort();
-    if (successUrl.find("$OrderId$") != std::string::npos) std::abort();
+    if (returnUrl.empty() == successUrl.empty()) std::abort();
+    // The order's id stands in for the placeholder, unless the URL itself brought one.
+    if (successUrl.find("$OrderId$") != std::string::npos && url.find("$OrderId$") == std::string::npos) std::abort();
   } else {
     std::abort();
   }

@@ -199,7 +199,7 @@ TEST(DeviceInfoTest, LocaleCodes) {
   auto& device = app.process().singleton<DeviceInfo>();
   for (const auto& [identifier, language, country] : cases) {
     SCOPED_TRACE(identifier);
-    device.update([&](platform::DeviceProfile& p) { p.localeIdentifier = identifier; });
+    device.update([id = identifier](platform::DeviceProfile& p) { p.localeIdentifier = id; });
     EXPECT_EQ(device.languageCode(), language);
     EXPECT_EQ(device.countryCode(), country);
   }
