@@ -20,6 +20,8 @@ class Once {
   std::once_flag flag_;
 };
 
+// A waiter that has returned may destroy the semaphore at once, even while the
+// signalling thread is still returning from signal().
 class Semaphore {
  public:
   explicit Semaphore(int initial = 0) : count_(initial) {}

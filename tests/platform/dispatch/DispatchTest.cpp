@@ -143,3 +143,35 @@ TEST(Dispatch, EndingTheProcessServesAWorkerWaitingOnTheMainQueue) {
   }  // the process ends here, with the worker waiting on the main queue
   EXPECT_TRUE(finished);
 }
+
+// sync keeps its semaphore on the waiter's stack: the waiter may return as soon as it
+// sees the signal, so the signaller must be done with the semaphore by then. Many
+// short round trips from every kind of caller give a thread checker the chance to
+// see a late touch.
+TEST(Dispatch, SyncRoundTripsLeaveNothingTouchingAFinishedWait) {
+  corvtest::TestProcess tp;
+  auto serial = Dispatch::current().makeSerialQueue("stress");
+  std::atomic<int> ran{0};
+  constexpr int kRounds = 300;
+  for (int i = 0; i < kRounds; ++i) globalQueue()->sync([&] { ++ran; });
+  std::atomic<bool> workersDone{false};
+  globalQueue()->async([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      serial->sync([&] { ++ran; });
+      mainQueue()->sync([&] { ++ran; });
+    }
+    workersDone = true;
+  });
+  EXPECT_TRUE(mainLoop().runUntil([&] { return workersDone.load(); }, seconds(60)));
+  EXPECT_EQ(ran.load(), 3 * kRounds);
+}
+
+TEST(Dispatch, SemaphoreMayGoAsSoonAsItsWaiterReturns) {
+  for (int i = 0; i < 500; ++i) {
+    auto* s = new Semaphore;
+    std::thread signaller([s] { s->signal(); });
+    s->wait();
+    delete s;  // the signaller may still be returning from signal()
+    signaller.join();
+  }
+}
