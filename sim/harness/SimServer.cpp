@@ -1,6 +1,7 @@
 #include "sim/harness/SimServer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <csignal>
 #include <set>
@@ -156,11 +157,21 @@ bool SimServer::start() {
   listener_->Put(".*", withBody);
   listener_->Patch(".*", withBody);
   listener_->Delete(".*", withBody);
+  auto socket = std::make_shared<int>(-1);
+  listener_->set_socket_options([socket](int sock) {
+    httplib::default_socket_options(sock);
+    *socket = sock;
+  });
   int port = listener_->bind_to_any_port("127.0.0.1");
   if (port <= 0) {
     listener_.reset();
     return false;
   }
+  // The library listens with a backlog of 5. A burst of clients connecting at once
+  // overflows it, and every handshake dropped then costs its client a retransmission
+  // a second later (doubling each round the burst repeats). Listening again on the
+  // bound socket only widens the queue.
+  if (*socket >= 0) ::listen(*socket, SOMAXCONN);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = false;

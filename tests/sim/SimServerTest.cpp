@@ -3,8 +3,19 @@
 #include <httplib.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -136,7 +147,9 @@ TEST(SimServer, StoppingEndsADelayedReplyAndTheServerCanStartAgain) {
     client.set_read_timeout(60, 0);
     client.Get("/slow");
   });
-  while (server.requestCount() == 0) std::this_thread::yield();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (server.requestCount() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_EQ(server.requestCount(), 1u);
   server.stop();  // would wait out the minute if the delay were not cut short
   caller.join();
   EXPECT_FALSE(server.isRunning());
@@ -159,6 +172,66 @@ TEST(SimServer, ServesTlsWithTheTestCA) {
   auto res = client.Get("/hello");
   ASSERT_TRUE(res) << httplib::to_string(res.error());
   EXPECT_EQ(res->body, "hi");
+}
+
+// A burst of clients connecting at once (as a pool of RPC calls does) is taken in
+// without a dropped handshake: a lost SYN or ACK costs the client a second-long
+// retransmission, which shows in the socket's retransmission count.
+TEST(SimServer, ABurstOfConnectionsIsTakenWithoutRetransmission) {
+  SimServer server;
+  ASSERT_TRUE(server.start());
+  server.route("GET", "/burst", [](const SimRequest&) { return SimResponse::text("ok"); });
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+
+  constexpr int kClients = 64;
+  std::vector<int> fds;
+  for (int i = 0; i < kClients; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(fd, 0);
+    fds.push_back(fd);
+    int rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    ASSERT_TRUE(rc == 0 || errno == EINPROGRESS);
+  }
+  // Each client sends its request once connected and reads until the server closes.
+  const std::string request = "GET /burst HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  std::vector<bool> sent(kClients, false), closed(kClients, false);
+  int open = kClients;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (open > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::vector<pollfd> polls;
+    for (int i = 0; i < kClients; ++i)
+      if (!closed[i]) polls.push_back({fds[i], static_cast<short>(sent[i] ? POLLIN : POLLOUT), 0});
+    ASSERT_GE(::poll(polls.data(), polls.size(), 100), 0);
+    for (const auto& p : polls) {
+      int i = static_cast<int>(std::find(fds.begin(), fds.end(), p.fd) - fds.begin());
+      if (!p.revents) continue;
+      if (!sent[i]) {
+        ASSERT_EQ(::send(p.fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+        sent[i] = true;
+        continue;
+      }
+      char buffer[512];
+      ssize_t n = ::recv(p.fd, buffer, sizeof buffer, 0);
+      if (n <= 0) {
+        closed[i] = true;
+        --open;
+      }
+    }
+  }
+  EXPECT_EQ(open, 0);
+  EXPECT_EQ(server.requestCount(), static_cast<std::size_t>(kClients));
+  int retransmitted = 0;
+  for (int fd : fds) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    ASSERT_EQ(::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size), 0);
+    if (info.tcpi_total_retrans > 0) ++retransmitted;
+    ::close(fd);
+  }
+  EXPECT_EQ(retransmitted, 0);
 }
 
 }  // namespace
