@@ -39,6 +39,20 @@ int RpcGate::arrived() const {
   return arrived_;
 }
 
+void MainLoopWake::follow(const platform::QueuePtr& main) {
+  std::lock_guard lock(mutex_);
+  main_ = main;
+}
+
+void MainLoopWake::operator()() const {
+  platform::QueuePtr main;
+  {
+    std::lock_guard lock(mutex_);
+    main = main_.lock();
+  }
+  if (main) main->async([] {});
+}
+
 RpcForm readForm(const sim::SimRequest& request) {
   RpcForm form;
   form.rawBody = request.body;
@@ -89,7 +103,10 @@ void RpcGatewayTest::answerJSON(std::string body, int status) {
   answer([body = std::move(body), status](const sim::SimRequest&) { return sim::SimResponse::json(body, status); });
 }
 
-void RpcGatewayTest::configureClient() { GWRpcClient::defaultClient().configForScope(0)->gatewayURL = gatewayURL(); }
+void RpcGatewayTest::configureClient() {
+  wake->follow(app.process().singleton<platform::Dispatch>().mainQueue());
+  GWRpcClient::defaultClient().configForScope(0)->gatewayURL = gatewayURL();
+}
 
 GWRpcMethod RpcGatewayTest::textMethod(std::string operationType) {
   return GWRpcMethod{std::move(operationType), nullptr, "@\"NSString\"", nullptr};

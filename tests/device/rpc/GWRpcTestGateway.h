@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -37,6 +38,18 @@ class RpcGate {
   int arrived_ = 0;
 };
 
+// Wakes the main loop of the app that runs now. Server threads call it while the test may
+// be relaunching the app, so it holds the main queue itself, never the app.
+class MainLoopWake {
+ public:
+  void follow(const platform::QueuePtr& main);
+  void operator()() const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::weak_ptr<platform::Queue> main_;
+};
+
 // The operation type and the form data of a gateway request, the body inflated first when
 // it came gzipped.
 struct RpcForm {
@@ -56,14 +69,16 @@ class RpcGatewayTest : public ::testing::Test {
   // How the gateway answers from now on (every path).
   void answer(Handler handler);
   void answerJSON(std::string body, int status = 200);
-  // Points the client's global configuration at the server (again, after a relaunch).
+  // Points the client's global configuration at the server, and the gate's wake at the
+  // app's main loop (again, after a relaunch).
   void configureClient();
   std::string gatewayURL() const { return server.url("/mgw.htm"); }
 
   static GWRpcMethod textMethod(std::string operationType);
 
   corvtest::TestProcess app;
-  RpcGate gate{[this] { app.process().singleton<platform::Dispatch>().mainQueue()->async([] {}); }};
+  std::shared_ptr<MainLoopWake> wake = std::make_shared<MainLoopWake>();
+  RpcGate gate{[wake = wake] { (*wake)(); }};
   sim::SimServer server;
 
  private:

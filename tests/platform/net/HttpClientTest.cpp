@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -35,11 +36,12 @@ class HttpClientTest : public ::testing::Test {
     server.route("POST", "/echo", [](const sim::SimRequest& r) { return sim::SimResponse::json(r.body, 201); });
   }
 
+  // A completion can outlive a wait that gave up: what it writes is shared with it.
   HttpResult await(HttpRequest request) {
-    std::optional<HttpResult> out;
-    HttpClient::shared().send(std::move(request), mainQueue(), [&](const HttpResult& r) { out = r; });
-    EXPECT_TRUE(mainLoop().runUntil([&] { return out.has_value(); }, seconds(10)));
-    return out.value_or(HttpResult{});
+    auto out = std::make_shared<std::optional<HttpResult>>();
+    HttpClient::shared().send(std::move(request), mainQueue(), [out](const HttpResult& r) { *out = r; });
+    EXPECT_TRUE(mainLoop().runUntil([&] { return out->has_value(); }, seconds(10)));
+    return out->value_or(HttpResult{});
   }
 
   corvtest::TestProcess app;
@@ -229,44 +231,52 @@ TEST_F(HttpClientTest, RedirectsAreFollowedWithEachHopsCookies) {
 }
 
 TEST_F(HttpClientTest, CompletionRunsOnTheNamedQueue) {
-  std::atomic<bool> onMain{false};
-  bool done = false;
-  HttpClient::shared().send(HttpRequest("GET", server.url("/echo")), mainQueue(), [&](const HttpResult&) {
-    onMain = isMainThread() && !HttpClient::shared().isNetworkThread();
-    done = true;
+  struct Seen {
+    std::atomic<bool> onQueue{false}, done{false};
+  };
+  auto main = std::make_shared<Seen>();
+  HttpClient::shared().send(HttpRequest("GET", server.url("/echo")), mainQueue(), [main](const HttpResult&) {
+    main->onQueue = isMainThread() && !HttpClient::shared().isNetworkThread();
+    main->done = true;
   });
-  ASSERT_TRUE(mainLoop().runUntil([&] { return done; }));
-  EXPECT_TRUE(onMain);
+  ASSERT_TRUE(mainLoop().runUntil([&] { return main->done.load(); }));
+  EXPECT_TRUE(main->onQueue);
 
   QueuePtr serial = Dispatch::current().makeSerialQueue("net-test");
-  std::atomic<bool> onSerial{false}, finished{false};
-  HttpClient::shared().send(HttpRequest("GET", server.url("/echo")), serial, [&](const HttpResult&) {
-    onSerial = serial->isCurrent() && !isMainThread();
-    finished = true;
+  auto onSerial = std::make_shared<Seen>();
+  std::weak_ptr<Queue> weakSerial = serial;
+  HttpClient::shared().send(HttpRequest("GET", server.url("/echo")), serial,
+                            [onSerial, weakSerial](const HttpResult&) {
+    auto q = weakSerial.lock();
+    onSerial->onQueue = q && q->isCurrent() && !isMainThread();
+    onSerial->done = true;
     mainQueue()->async([] {});  // wakes the waiting main loop
   });
-  ASSERT_TRUE(mainLoop().runUntil([&] { return finished.load(); }));
-  EXPECT_TRUE(onSerial);
+  ASSERT_TRUE(mainLoop().runUntil([&] { return onSerial->done.load(); }));
+  EXPECT_TRUE(onSerial->onQueue);
 }
 
 TEST_F(HttpClientTest, CancelledRequestCompletesOnceWithCancelled) {
   server.setFault("GET", "/slow", sim::RouteFault::delayed(kLongDelay));
-  int calls = 0;
-  std::optional<HttpResult> out;
-  auto id = HttpClient::shared().send(HttpRequest("GET", server.url("/slow")), mainQueue(), [&](const HttpResult& r) {
-    ++calls;
-    out = r;
+  struct Outcome {
+    int calls = 0;
+    std::optional<HttpResult> result;
+  };
+  auto out = std::make_shared<Outcome>();
+  auto id = HttpClient::shared().send(HttpRequest("GET", server.url("/slow")), mainQueue(), [out](const HttpResult& r) {
+    ++out->calls;
+    out->result = r;
   });
   HttpClient::shared().cancel(id);
-  ASSERT_TRUE(mainLoop().runUntil([&] { return out.has_value(); }));
-  ASSERT_FALSE(out->ok());
-  EXPECT_EQ(out->error->code, HttpErrorCode::Cancelled);
+  ASSERT_TRUE(mainLoop().runUntil([&] { return out->result.has_value(); }));
+  ASSERT_FALSE(out->result->ok());
+  EXPECT_EQ(out->result->error->code, HttpErrorCode::Cancelled);
 
   // Cancelling a finished request, or twice, changes nothing.
   HttpClient::shared().cancel(id);
   HttpResult after = await(HttpRequest("GET", server.url("/echo")));
   EXPECT_TRUE(after.ok());
-  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(out->calls, 1);
 }
 
 TEST_F(HttpClientTest, SynchronousFormWaitsOnAnyThread) {
@@ -275,23 +285,27 @@ TEST_F(HttpClientTest, SynchronousFormWaitsOnAnyThread) {
   EXPECT_EQ(onMain.response.bodyText(), "got main");
 
   server.setFault("GET", "/slow", sim::RouteFault::delayed(kLongDelay));
-  std::optional<HttpResult> fromPool;
-  Semaphore done;
-  globalQueue()->async([&] {
-    HttpRequest r("GET", server.url("/slow"));
+  struct Outcome {
+    std::optional<HttpResult> result;
+    Semaphore done;
+  };
+  auto fromPool = std::make_shared<Outcome>();
+  globalQueue()->async([fromPool, url = server.url("/slow")] {
+    HttpRequest r("GET", url);
     r.timeout = kShortTimeout;
-    fromPool = HttpClient::shared().sendSync(r);
-    done.signal();
+    fromPool->result = HttpClient::shared().sendSync(r);
+    fromPool->done.signal();
   });
-  ASSERT_TRUE(done.waitFor(seconds(10)));
-  ASSERT_FALSE(fromPool->ok());
-  EXPECT_EQ(fromPool->error->code, HttpErrorCode::Timeout);
+  ASSERT_TRUE(fromPool->done.waitFor(seconds(10)));
+  ASSERT_FALSE(fromPool->result->ok());
+  EXPECT_EQ(fromPool->result->error->code, HttpErrorCode::Timeout);
 }
 
 TEST_F(HttpClientTest, ReachabilityChangesAreAnnouncedAndGateRequests) {
-  std::vector<Value> seen;
+  auto seenShared = std::make_shared<std::vector<Value>>();
+  auto& seen = *seenShared;
   auto token = NotificationCenter::defaultCenter().addObserver(
-      kReachabilityChangedNotification, [&](const Notification& n) { seen.push_back(n.userInfo); });
+      kReachabilityChangedNotification, [seenShared](const Notification& n) { seenShared->push_back(n.userInfo); });
   auto& reachability = Reachability::shared();
   EXPECT_EQ(reachability.currentReachabilityStatus(), NetworkStatus::ReachableViaWiFi);
 
@@ -307,13 +321,13 @@ TEST_F(HttpClientTest, ReachabilityChangesAreAnnouncedAndGateRequests) {
   EXPECT_TRUE(await(HttpRequest("GET", server.url("/echo"))).ok());
 
   // A change made off the main thread arrives on it.
-  std::atomic<bool> posted{false};
-  globalQueue()->async([&] {
-    reachability.setStatus(NetworkStatus::ReachableViaWiFi);
-    posted = true;
+  auto posted = std::make_shared<std::atomic<bool>>(false);
+  globalQueue()->async([posted] {
+    Reachability::shared().setStatus(NetworkStatus::ReachableViaWiFi);
+    *posted = true;
     mainQueue()->async([] {});
   });
-  ASSERT_TRUE(mainLoop().runUntil([&] { return posted && seen.size() == 3; }));
+  ASSERT_TRUE(mainLoop().runUntil([&] { return posted->load() && seen.size() == 3; }));
   NotificationCenter::defaultCenter().removeObserver(token);
 
   ASSERT_EQ(seen.size(), 3u);
@@ -345,33 +359,39 @@ TEST(HttpClientTls, PeersAreVerifiedAgainstTheConfiguredCA) {
 }
 
 TEST(HttpClientShutdown, EndingTheProcessDropsCompletionsAndReleasesWaiters) {
+  struct Shared {
+    Semaphore arrived, release;
+    std::optional<HttpResult> syncResult;
+    std::atomic<bool> asyncCalled{false};
+  };
+  auto shared = std::make_shared<Shared>();
   sim::SimServer server;
   ASSERT_TRUE(server.start());
-  Semaphore arrived, release;
-  server.route("GET", "/hold", [&](const sim::SimRequest&) {
-    arrived.signal();
-    release.waitFor(seconds(10));
+  server.route("GET", "/hold", [shared](const sim::SimRequest&) {
+    shared->arrived.signal();
+    shared->release.waitFor(seconds(10));
     return sim::SimResponse::text("late");
   });
 
-  std::optional<HttpResult> syncResult;
   std::thread waiter;
-  bool asyncCalled = false;
+  bool bothArrived = false;
   {
     corvtest::TestProcess app;
     HttpClient& client = HttpClient::shared();
-    client.send(HttpRequest("GET", server.url("/hold")), mainQueue(), [&](const HttpResult&) { asyncCalled = true; });
-    waiter = std::thread([&] { syncResult = client.sendSync(HttpRequest("GET", server.url("/hold"))); });
-    ASSERT_TRUE(arrived.waitFor(seconds(10)));
-    ASSERT_TRUE(arrived.waitFor(seconds(10)));
-  }
+    client.send(HttpRequest("GET", server.url("/hold")), mainQueue(),
+                [shared](const HttpResult&) { shared->asyncCalled = true; });
+    waiter = std::thread(
+        [shared, &client, url = server.url("/hold")] { shared->syncResult = client.sendSync(HttpRequest("GET", url)); });
+    bothArrived = shared->arrived.waitFor(seconds(10)) && shared->arrived.waitFor(seconds(10));
+  }  // ending the process lets the synchronous caller go, arrived or not
   waiter.join();
-  release.signal();
-  release.signal();
-  EXPECT_FALSE(asyncCalled);
-  ASSERT_TRUE(syncResult.has_value());
-  ASSERT_FALSE(syncResult->ok());
-  EXPECT_EQ(syncResult->error->code, HttpErrorCode::Cancelled);
+  shared->release.signal();
+  shared->release.signal();
+  EXPECT_TRUE(bothArrived);
+  EXPECT_FALSE(shared->asyncCalled);
+  ASSERT_TRUE(shared->syncResult.has_value());
+  ASSERT_FALSE(shared->syncResult->ok());
+  EXPECT_EQ(shared->syncResult->error->code, HttpErrorCode::Cancelled);
 }
 
 }  // namespace
