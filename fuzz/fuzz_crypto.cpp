@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ByteView rest(data + 1, size - 1);
 
   std::string_view keyText(reinterpret_cast<const char*>(rest.data()), rest.size());
-  rsaEncrypt(keyText, "ABCDEFGHIJKLMNOPQRSTUVWX");
+  (void)rsaEncrypt(keyText, "ABCDEFGHIJKLMNOPQRSTUVWX");
 
   const Cipher ciphers[] = {Cipher::DES, Cipher::TripleDES, Cipher::AES};
   Cipher cipher = ciphers[pick % 3];
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ByteView body(rest.data() + keySize, rest.size() - keySize);
   CipherOptions options{.mode = pick & 4 ? CipherMode::CBC : CipherMode::ECB,
                         .padding = pick & 8 ? Padding::None : Padding::PKCS7};
-  decrypt(cipher, key, body, options);
-  rsaDecrypt(body, key);
+  (void)decrypt(cipher, key, body, options);
+  (void)rsaDecrypt(body, key);
   return 0;
 }
