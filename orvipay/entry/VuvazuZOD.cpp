@@ -132,8 +132,12 @@ void VuvazuZOD::payWithType(std::string type, const std::string& order, const st
       dispatch_.mainQueue()->sync(launch);
     if (opened) {
       std::weak_ptr<VuvazuZOD> weak = weak_from_this();
-      dispatch_.mainQueue()->async([weak] {
-        if (auto self = weak.lock()) self->observeDidBecomeActive();
+      const std::uint64_t transaction = result.target<TransactionResult>()->transaction;
+      dispatch_.mainQueue()->async([weak, transaction] {
+        auto self = weak.lock();
+        // A payment that ended (or was replaced) before this runs has nothing to watch.
+        if (self && self->isCurrentTransaction(transaction) && !self->executingOrderStr().empty())
+          self->observeDidBecomeActive();
       });
       return;
     }
@@ -240,19 +244,17 @@ void VuvazuZOD::cleanInfoWhenGoPortal() {
   removeOrvipayObserver();
 }
 
+// At once, not later on the main queue: the result callback may already have started
+// the next payment, whose own observer a later removal would take, or which the ended
+// payment's observer would clear on the app's return from the wallet.
 void VuvazuZOD::removeOrvipayObserver() {
-  std::weak_ptr<VuvazuZOD> weak = weak_from_this();
-  dispatch_.mainQueue()->async([weak] {
-    auto self = weak.lock();
-    if (!self) return;
-    std::optional<std::uint64_t> token;
-    {
-      std::lock_guard<std::mutex> lock(self->mutex_);
-      token = self->activeObserver_;
-      self->activeObserver_.reset();
-    }
-    if (token) self->center_.removeObserver(*token);
-  });
+  std::optional<std::uint64_t> token;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    token = activeObserver_;
+    activeObserver_.reset();
+  }
+  if (token) center_.removeObserver(*token);
 }
 
 // Read-outs ---------------------------------------------------------------------------

@@ -25,7 +25,11 @@ class HostDelegate : public platform::ApplicationDelegate {
     host_.events.push_back("openURL " + options["UIApplicationOpenURLOptionsSourceApplicationKey"].stringValue());
     auto parsed = platform::URL::parse(url);
     if (!parsed || parsed->scheme() != EntryTestHost::kScheme || parsed->host() != "safepay") return false;
-    VuvazuZOD::defaultService().processOrderWithPaymentResult(url, host_.recorder(host_.standbyResults));
+    EntryTestHost& host = host_;
+    VuvazuZOD::defaultService().processOrderWithPaymentResult(url, [&host](const Value& result) {
+      host.standbyResults.push_back(result);
+      if (host.afterStandbyResult) host.afterStandbyResult();
+    });
     return true;
   }
   void applicationWillResignActive(platform::Application&) override { host_.events.push_back("resignActive"); }

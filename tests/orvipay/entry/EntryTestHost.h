@@ -4,6 +4,7 @@
 // callback or the app's life cycle is recorded in order.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ class EntryTestHost {
   corvtest::TestProcess app;
   std::vector<platform::Value> results;          // the payOrder callback
   std::vector<platform::Value> standbyResults;   // the standby callback of the URL hook
+  std::function<void()> afterStandbyResult;      // runs inside that callback, after recording
   std::vector<std::string> events;               // life cycle and URLs, in order
 
  private:

@@ -195,3 +195,29 @@ TEST_F(WalletRoundTripTest, ACallbackMayStartTheNextPayment) {
 }
 
 }  // namespace
+
+// The host may pay the next order from the previous one's result callback, while the
+// app is still coming back from the wallet: the ended payment's clean-up leaves the new
+// one's order, scheme and return alone.
+TEST_F(WalletRoundTripTest, APaymentStartedFromThePreviousResultKeepsItsOrderAndScheme) {
+  const std::string next = kOrder + "&n=next";
+  const WalletApp::Script later{.delay = platform::seconds(3)};
+  wallet.setScript(later);
+  host.afterStandbyResult = [&] {
+    if (host.standbyResults.size() == 1) host.pay(next);
+  };
+  host.pay(kOrder);
+  platform::mainLoop().advance(platform::seconds(3));
+  host.drain();
+  ASSERT_EQ(host.standbyResults.size(), 1u);
+  EXPECT_EQ(wallet.launches().size(), 2u);
+  EXPECT_EQ(host.facade().executingOrderStr(), next);
+  EXPECT_EQ(host.facade().schemeStr(), orvtest::EntryTestHost::kScheme);
+
+  platform::mainLoop().advance(platform::seconds(3));
+  host.drain();
+  ASSERT_EQ(host.standbyResults.size(), 2u);
+  EXPECT_EQ(host.standbyResults[1]["resultStatus"], Value("9000"));
+  EXPECT_EQ(finished, 2);
+  EXPECT_EQ(host.facade().executingOrderStr(), "");
+}
