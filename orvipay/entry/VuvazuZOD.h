@@ -122,7 +122,8 @@ class VuvazuZOD : public APayAlertViewDelegate, public std::enable_shared_from_t
   // Auth by the wallet (an "auth" transaction) and its return.
   void auth_V2WithInfo(const std::string& info, const std::string& fromScheme, ResultBlock callback);
   void processAuth_V2Result(const std::string& url, ResultBlock standbyCallback);
-  // Auth by the wallet's portal, else the web auth through the gateway; and its return.
+  // Auth by the wallet's portal, else the web auth through the gateway (an "auth"
+  // transaction); and its return.
   void authWithInfo(const APayAuthInfo& info, ResultBlock callback);
   void processAuthResult(const std::string& url, ResultBlock standbyCallback);
   bool stopAuthIn2S() const;

@@ -87,6 +87,9 @@ void VuvazuZOD::authWithInfo(const APayAuthInfo& info, ResultBlock callback) {
     completionBlock_ = std::move(callback);
     ++transaction_;
   }
+  // Its own type, so that the ending does not shape its result after the transaction
+  // before it (a URL pay's result form).
+  defaults_.setObject("auth", Keys::kType);
   ResultBlock result = resultBlock();
   platform::Application& app = application_;
   const std::string portal = APayAuthInfo::portalAuthURL(info);

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "orvipay/entry/VuvazuZOD.h"
+#include "orvipay/support/APayAuthInfo.h"
 #include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/InstalledApps.h"
 #include "sim/wallet/WalletApp.h"
 #include "tests/orvipay/entry/EntryTestHost.h"
 
@@ -220,4 +222,18 @@ TEST_F(WalletRoundTripTest, APaymentStartedFromThePreviousResultKeepsItsOrderAnd
   EXPECT_EQ(host.standbyResults[1]["resultStatus"], Value("9000"));
   EXPECT_EQ(finished, 2);
   EXPECT_EQ(host.facade().executingOrderStr(), "");
+}
+
+// Auth is a transaction of its own kind: after a URL pay its result keeps its own
+// shape instead of taking the URL-pay one.
+TEST_F(WalletRoundTripTest, AuthAfterAUrlPayGetsItsOwnResultShape) {
+  defaults().setObject("urlpay", Keys::kType);
+  platform::InstalledApps::current().install("orvipayauth", "com.orvipay.portal", [](const std::string&) {});
+  std::vector<Value> results;
+  host.facade().authWithInfo(APayAuthInfo("20210001", "P4410", "https://game.example/auth"), host.recorder(results));
+  host.drain();
+  host.facade().processAuthResult("orvipayauth://any/?auth_code=A2", nullptr);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0], (Value{{"auth_code", "A2"}}));
+  EXPECT_EQ(defaults().stringForKey(Keys::kType), "auth");
 }
