@@ -246,6 +246,9 @@ void MQPWebVC::decidePolicyForNavigationAction(platform::WebView&, const platfor
 bool MQPWebVC::shouldStartLoad(const std::string& url) {
   auto svc = service();
   if (!svc) return false;
+  // The pages that end the cashier come first: the merchant's return page is seldom on
+  // the cashier's host list, and refusing it would turn a paid order into a cancelled one.
+  if (onH5PayHandler(url)) return false;
   UrlParts parts = cut(url);
   // The list names the sites the cashier may show; bridge commands and the special
   // schemes load nothing from a host, so they are not held to it.
@@ -257,7 +260,6 @@ bool MQPWebVC::shouldStartLoad(const std::string& url) {
     svc->closeWithResult(Value());
     return false;
   }
-  if (onH5PayHandler(url)) return false;
   if (svc->shouldLoadJSBridge && parts.scheme == "orvipayjsbridge") {
     onJSBridgeHandler(url);
     return false;

@@ -100,14 +100,27 @@ TEST_F(H5Test, SdkliteQuitGivesExactlyTheQueryPairs) {
 TEST_F(H5Test, RefusedHostIsRecordedClosesOnceAndStopsTheRules) {
   ASSERT_TRUE(openCashier());
   service->whiteHostList = {"127.0.0.1"};
-  service->paramsStr = "https://evil.example/";
-  EXPECT_FALSE(page()->shouldStartLoad("https://evil.example/?resultStatus=9000"));
+  service->paramsStr = "https://shop.example/return";
+  EXPECT_FALSE(page()->shouldStartLoad("https://evil.example/return?resultStatus=9000"));
   EXPECT_FALSE(page()->shouldStartLoad("https://evil.example/again"));
   pump();
   ASSERT_EQ(delegate->closes.size(), 1u);
-  EXPECT_TRUE(delegate->closes[0].isNone());  // not the prefix rule's 9000
+  EXPECT_TRUE(delegate->closes[0].isNone());
   ASSERT_GE(errors->size(), 1u);
   EXPECT_EQ((*errors)[0], "webloaderr(unknowHost(evil.example)) | host(evil.example) not in [127.0.0.1]");
+}
+
+// The return page ends the payment with its result wherever it is served: the host
+// list holds the cashier's own pages, not the merchant's return page.
+TEST_F(H5Test, TheReturnPageOnAHostOutsideTheListEndsWithItsResult) {
+  ASSERT_TRUE(openCashier());
+  service->whiteHostList = {"127.0.0.1"};
+  service->paramsStr = "https://shop.example/return";
+  EXPECT_FALSE(page()->shouldStartLoad("https://shop.example/return?resultStatus=9000&memo=ok"));
+  pump();
+  ASSERT_EQ(delegate->closes.size(), 1u);
+  EXPECT_EQ(delegate->closes[0], (Value{{"resultStatus", "9000"}, {"memo", "ok"}}));
+  EXPECT_TRUE(errors->empty());
 }
 
 TEST_F(H5Test, HostListAndReturnPrefixDoNotOutliveTheirCashier) {
