@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -303,12 +304,19 @@ TEST_F(APayProcessorTest, AnAnswerReachesOnlyItsOwnRequestWhileNoNewerOneTookIts
   for (bool rotateFirst : {true, false}) {
     SCOPED_TRACE(rotateFirst ? "the older request sends again under a new key" : "plain answers");
     std::mutex mutex;
+    std::condition_variable secondOpened;
+    bool secondSeen = false;
     int firstCalls = 0;
     gateway.cashier().setResponder(CashierKind::Main, [&](const CashierCall& call) {
       const std::string order = call.param("external_info").stringValue();
-      if (order == "first" && rotateFirst) {
-        std::lock_guard<std::mutex> lock(mutex);
-        if (++firstCalls == 1) return CashierReply::publicKey();
+      std::unique_lock<std::mutex> lock(mutex);
+      if (order == "second") {
+        secondSeen = true;
+        secondOpened.notify_all();
+      } else if (rotateFirst && ++firstCalls == 1) {
+        // The new key only once the second request is open: it was sealed under the old one.
+        secondOpened.wait_for(lock, std::chrono::seconds(10), [&] { return secondSeen; });
+        return CashierReply::publicKey();
       }
       return CashierReply::commands({CashierCommand::openweb("https://h5.example/" + order)});
     });
