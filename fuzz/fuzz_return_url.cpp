@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!result.isDictionary() || result.contains("ResultStatus")) std::abort();
   Value pairs = orvipay::APayResultParser::dictionaryFromRegular(text);
   for (const auto& [key, value] : pairs.asDictionary())
-    if (key.empty() || !value.isString()) std::abort();
+    if (key.empty() || !value.isString() || value.stringValue().empty()) std::abort();
 
   if (auto token = orvipay::APayResultParser::processTradeToken(Value{{"result", std::string(text)}}))
     if (token->empty()) std::abort();

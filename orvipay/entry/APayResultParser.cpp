@@ -48,7 +48,9 @@ platform::Value APayResultParser::dictionaryFromRegular(std::string_view text) {
       pos = keyEnd;
       continue;
     }
-    out.set(text.substr(pos, keyEnd - pos), text.substr(valueStart, end - valueStart));
+    // "key={}" holds no value: the key is left out, and the pair after it is still read
+    // (the value does not reach on to the next closing brace).
+    if (end > valueStart) out.set(text.substr(pos, keyEnd - pos), text.substr(valueStart, end - valueStart));
     pos = end;
   }
   return out;

@@ -62,11 +62,12 @@ TEST_F(WalletRoundTripTest, EachOutcomeReachesTheStandbyCallbackInEitherResultFo
   using M = WalletApp::ResultModel;
   const Case cases[] = {
       {O::Paid, F::Json, M::Quoted, Value{{"resultStatus", "9000"}, {"memo", ""}, {"result", quoted}}, "TT9"},
-      {O::Paid, F::Text, M::Bare, Value{{"resultStatus", "9000"}, {"memo", ""}, {"result", bare}}, "TT9"},
-      {O::Paid, F::Text, M::Quoted, Value{{"resultStatus", "9000"}, {"memo", ""}, {"result", quoted}}, "TT9"},
+      // In the text form an empty value ("memo={}") gives no key.
+      {O::Paid, F::Text, M::Bare, Value{{"resultStatus", "9000"}, {"result", bare}}, "TT9"},
+      {O::Paid, F::Text, M::Quoted, Value{{"resultStatus", "9000"}, {"result", quoted}}, "TT9"},
       {O::Cancelled, F::Json, M::Quoted, Value{{"resultStatus", "6001"}, {"memo", "用户中途取消"}, {"result", ""}}, "earlier"},
-      {O::Cancelled, F::Text, M::Quoted, Value{{"resultStatus", "6001"}, {"memo", "用户中途取消"}, {"result", ""}}, "earlier"},
-      {O::NetworkError, F::Text, M::Quoted, Value{{"resultStatus", "6002"}, {"memo", "网络连接出错"}, {"result", ""}}, "earlier"},
+      {O::Cancelled, F::Text, M::Quoted, Value{{"resultStatus", "6001"}, {"memo", "用户中途取消"}}, "earlier"},
+      {O::NetworkError, F::Text, M::Quoted, Value{{"resultStatus", "6002"}, {"memo", "网络连接出错"}}, "earlier"},
       {O::Failed, F::Json, M::Quoted, Value{{"resultStatus", "4000"}, {"memo", "订单支付失败"}, {"result", ""}}, "earlier"},
   };
   int n = 0;
