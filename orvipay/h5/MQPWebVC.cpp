@@ -321,10 +321,21 @@ void MQPWebVC::onJSBridgeHandler(const std::string& url) {
 }
 
 void MQPWebVC::onCallNativeFunc(const std::string& query) {
-  auto func = subStrInStr(query, "func=", "&cbId=");
+  // A call without a call id or data ("func=back") still names its function: the name
+  // then runs to the next "&" or the end, and the data is empty.
+  std::optional<std::string> func = subStrInStr(query, "func=", "&cbId=");
+  if (!func) {
+    const std::size_t at = query.find("func=");
+    if (at == std::string::npos) return;
+    const std::size_t from = at + 5;
+    const std::size_t end = query.find('&', from);
+    func = query.substr(from, end == std::string::npos ? std::string::npos : end - from);
+  }
+  if (func->empty()) return;
   auto dataAt = query.find("&data=");
-  if (!func || dataAt == std::string::npos) return;
-  Value data = MMPTools::dictFromStr(platform::percentDecode(std::string_view(query).substr(dataAt + 6)).value_or(""));
+  Value data;
+  if (dataAt != std::string::npos)
+    data = MMPTools::dictFromStr(platform::percentDecode(std::string_view(query).substr(dataAt + 6)).value_or(""));
   if (!data.isDictionary()) data = Value::dictionary();
   if (*func == "back") {
     back();

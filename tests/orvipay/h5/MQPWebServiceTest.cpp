@@ -276,7 +276,7 @@ TEST_F(H5Test, BridgeCommands) {
 TEST_F(H5Test, MalformedBridgeCallsAreIgnored) {
   ASSERT_TRUE(openCashier());
   auto sitePage = site->lastPage();
-  for (const char* query : {"", "func=exit", "func=exit&cbId=1", "func=title&cbId=1&data=%7B%22title%22%3A5%7D",
+  for (const char* query : {"", "cbId=1&data=%7B%7D", "func=title&cbId=1&data=%7B%22title%22%3A5%7D",
                             "func=exit&cbId=1&data=%ZZ", "func=exit&cbId=1&data=%5B1%5D",
                             "func=pushWindow&cbId=1&data=%7B%22url%22%3A%5B%5D%7D", "func=nope&cbId=1&data=%7B%7D"})
     sitePage->bridgeCommand("callNativeFunc", query);
@@ -285,6 +285,20 @@ TEST_F(H5Test, MalformedBridgeCallsAreIgnored) {
   pump();
   EXPECT_EQ(page() ? page()->title() : std::string("closed"), "closed");
   ASSERT_EQ(delegate->closes.size(), 1u);
+  EXPECT_TRUE(delegate->closes[0].isNone());
+}
+
+// A native call that carries no data ("func=back", "func=refresh&cbId=1") still runs
+// its function, with no data.
+TEST_F(H5Test, ANativeCallWithoutDataStillRuns) {
+  ASSERT_TRUE(openCashier());
+  auto sitePage = site->lastPage();
+  sitePage->bridgeCommand("callNativeFunc", "func=refresh&cbId=1");
+  pump();
+  EXPECT_EQ(site->server().requests("/cashier/pay.htm").size(), 2u);
+  sitePage->bridgeCommand("callNativeFunc", "func=back");
+  pump();
+  ASSERT_EQ(delegate->closes.size(), 1u) << "back on the only page, with no history, closes the cashier";
   EXPECT_TRUE(delegate->closes[0].isNone());
 }
 
