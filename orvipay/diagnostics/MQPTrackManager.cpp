@@ -173,6 +173,8 @@ void MQPTrackManager::uploadLogAll() {
   for (const std::string& name : *names) {
     if (MQPTrackUtil::isLogFileName(name)) {
       uploadLogFile(name);
+    } else if (MQPTrackUtil::isTemporaryFileName(name)) {
+      continue;  // a record being stored right now: its write renames it into place
     } else {
       std::lock_guard<std::recursive_mutex> lock(mutex_);
       removeLogFile(name);

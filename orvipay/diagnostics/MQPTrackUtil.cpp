@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "orvipay/diagnostics/MQPTrackModel.h"
 #include "platform/device/DeviceInfo.h"
@@ -40,20 +43,44 @@ std::filesystem::path MQPTrackUtil::pathWithFileName(const std::string& name) { 
 
 bool MQPTrackUtil::isLogFileName(std::string_view name) { return name.starts_with(kFilePrefix); }
 
-bool MQPTrackUtil::writeTrackToPath(const MQPTrackModel& record, const std::filesystem::path& path) {
+namespace {
+
+bool writeTrack(const MQPTrackModel& record, const std::filesystem::path& path) {
   std::optional<platform::Bytes> archive = platform::KeyedArchive::archive(record.toValue());
   std::string error = "not archivable";
-  // Non-atomic: a file torn by a dying process is not a record and is dropped later.
   if (archive && platform::FileManager::defaultManager().writeToFile(path, *archive, false, &error)) return true;
   platform::log(kTag, "cannot write " + path.filename().string() + ": " + error);
   return false;
 }
 
+}  // namespace
+
+// Non-atomic: only the next transaction start of this or a later process reads these,
+// and a file torn by a dying process is not a record and is dropped then.
+bool MQPTrackUtil::writeTrackToPath(const MQPTrackModel& record, const std::filesystem::path& path) {
+  return writeTrack(record, path);
+}
+
+// Written under a hidden name and renamed into place: the next transaction's upload
+// may list and read the directory meanwhile on another thread, and would delete a file
+// it read half-written as unreadable. Not flushed: a record lost with the power is a
+// lost diagnostic, and a flush per record would stall every transaction's end.
 std::optional<std::string> MQPTrackUtil::writeTrackIntoFile(const MQPTrackModel& record) {
   std::string name = fileNameFor(record);
-  if (!writeTrackToPath(record, pathWithFileName(name))) return std::nullopt;
-  return name;
+  const std::filesystem::path path = pathWithFileName(name);
+  // Two records of one millisecond share a name; their writes must not share a file.
+  const std::size_t writer = std::hash<std::thread::id>{}(std::this_thread::get_id());
+  const std::filesystem::path temporary = pathWithFileName("." + name + "." + std::to_string(writer));
+  if (!writeTrack(record, temporary)) return std::nullopt;
+  std::error_code error;
+  std::filesystem::rename(temporary, path, error);
+  if (!error) return name;
+  platform::log(kTag, "cannot store " + name + ": " + error.message());
+  std::filesystem::remove(temporary, error);
+  return std::nullopt;
 }
+
+bool MQPTrackUtil::isTemporaryFileName(std::string_view name) { return name.starts_with("."); }
 
 std::optional<MQPTrackModel> MQPTrackUtil::readTrackFromPath(const std::filesystem::path& path) {
   std::optional<platform::Bytes> data = platform::FileManager::defaultManager().contentsAtPath(path);

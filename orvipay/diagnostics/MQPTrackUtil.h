@@ -36,6 +36,8 @@ class MQPTrackUtil {
   static std::optional<MQPTrackModel> readTrackFromPath(const std::filesystem::path& path);
   static bool writeTrackToPath(const MQPTrackModel& record, const std::filesystem::path& path);
   static bool isLogFileName(std::string_view name);
+  // A file writeTrackIntoFile is still filling (hidden, beside its log file's name).
+  static bool isTemporaryFileName(std::string_view name);
 
   // The record's separators ("," "^" "#" "[" "]" "(" ")") replaced by full-width
   // forms or removed; empty text gives "-".

@@ -1,11 +1,18 @@
 // Transactions, files and uploads against the simulated log endpoint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+
 #include "orvipay/cashier/APayProcessor.h"
 #include "orvipay/diagnostics/MQPTrackUtil.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Process.h"
 #include "sim/cashier/CashierReply.h"
 #include "tests/orvipay/diagnostics/DiagnosticsFixture.h"
 
@@ -239,3 +246,46 @@ TEST_F(MQPTrackManagerTest, CashierFailuresBecomeTracksOfTheRunningRecord) {
 }
 
 }  // namespace
+
+// A record being written while the next transaction's start lists and reads the
+// directory is never read half-written, so it is never deleted as unreadable: every
+// record written is uploaded or still on file.
+TEST_F(MQPTrackManagerTest, ARecordStoredWhileTheDirectoryIsReadIsNotLost) {
+  constexpr int kRecords = 3000;
+  std::vector<std::string> times;
+  std::vector<MQPTrackModel> records;
+  Value made = MQPTrackModel::makeWithOrder("trade_no=\"BIG\"").toValue();
+  made.set("errorTrack", "ex," + std::string(1000, 'x') + ",-,-");
+  for (int i = 0; i < kRecords; ++i) {
+    char time[32];
+    std::snprintf(time, sizeof time, "2026-01-01 00:00:%02d:%03d", i / 1000, i % 1000);
+    times.push_back(time);
+    made.set("logTime", time);
+    records.push_back(*MQPTrackModel::fromValue(made));
+  }
+  std::mutex mutex;
+  std::string sent;  // the uploaded record texts
+  manager().setLogSender([&](const Value& payload, MQPTrackManager::Reply reply) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (const platform::Bytes* text = payload["param_data"].data()) sent += platform::toString(*text);
+    }
+    reply(Value{{"result", true}});
+  });
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    platform::Process::Scope scope(host.app.process());
+    for (const MQPTrackModel& record : records) EXPECT_TRUE(MQPTrackUtil::writeTrackIntoFile(record));
+    writing = false;
+  });
+  while (writing) manager().uploadLogAll();
+  writer.join();
+  std::vector<std::string> files = logFiles();
+  std::lock_guard<std::mutex> lock(mutex);
+  int lost = 0;
+  for (const std::string& time : times) {
+    const bool onFile = std::find(files.begin(), files.end(), "mqpsdklog_" + time + ".log") != files.end();
+    if (!onFile && sent.find("(-," + time + ")") == std::string::npos) ++lost;
+  }
+  EXPECT_EQ(lost, 0);
+}
