@@ -10,6 +10,7 @@
 #include "orvipay/tools/MMPTools.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Animator.h"
@@ -24,6 +25,7 @@ using platform::Value;
 
 namespace {
 
+constexpr const char* kTag = "MQPWebService";
 constexpr std::string_view kUaMark = "VuvazuZOD(";
 const platform::Duration kSlide = platform::seconds(0.2);
 
@@ -70,6 +72,16 @@ bool MQPWebService::openWithUrl(const std::string& url, int h5mode) { return ope
 bool MQPWebService::openWithUrl(const std::string& url, const std::string& method, const std::string& title,
                                 int h5mode) {
   if (url.empty()) return false;
+  // A first page needs a window the player sees; without one the cashier does not
+  // open (its caller then ends the payment), rather than standing open in no window.
+  std::shared_ptr<platform::Window> window;
+  if (!naviVC_) {
+    window = MMPTools::keyWindow();
+    if (!window) {
+      platform::log(kTag, "no window to show the cashier in: " + url);
+      return false;
+    }
+  }
   changeSDKUA();
   auto page = std::make_shared<MQPWebVC>(weak_from_this());
   if (!page->openWithUrl(url, method, title, h5mode)) {
@@ -80,17 +92,16 @@ bool MQPWebService::openWithUrl(const std::string& url, const std::string& metho
     naviVC_->pushViewController(page, true);
     return true;
   }
-  auto window = MMPTools::keyWindow();
-  platform::Rect frame = window ? window->frame() : MMPTools::screenRect();
+  platform::Rect frame = window->frame();
   closing_ = false;
   if (!maskView_) maskView_ = std::make_shared<platform::View>(frame);
-  if (window && !maskView_->superview()) window->addSubview(maskView_);
+  if (!maskView_->superview()) window->addSubview(maskView_);
   naviVC_ = std::make_shared<platform::NavigationController>(page);
   naviVC_->navigationBar().backgroundImage =
       MMPTools::imageWithColor(platform::Color::white().withAlpha(0.96), platform::Size{1, 1});
   auto stackView = naviVC_->view();
   stackView->setFrame({{frame.origin.x, frame.origin.y + frame.size.height}, frame.size});
-  if (window) window->addSubview(stackView);
+  window->addSubview(stackView);
   platform::Animator::current().animate(kSlide, {}, 0, [stackView, frame] { stackView->setFrame(frame); }, {});
 
   auto& app = platform::Application::sharedApplication();

@@ -54,7 +54,8 @@ class MQPWebService : public std::enable_shared_from_this<MQPWebService> {
   const std::string& bundleName() const { return bundleName_; }
   const std::string& sdkVersion() const { return sdkVersion_; }
 
-  // True when a page was opened (pushed onto the open stack, or a new stack shown).
+  // True when a page was opened (pushed onto the open stack, or a new stack shown in
+  // the key window; with no window the player sees, nothing opens).
   // Mode 1 hides the navigation bar of a new stack; pages then use the bottom toolbar.
   bool openWithUrl(const std::string& url, int h5mode);
   bool openWithUrl(const std::string& url, const std::string& method, const std::string& title, int h5mode);

@@ -11,6 +11,7 @@
 #include "orvipay/support/APayBuildConfig.h"
 #include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/InstalledApps.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/UIDriver.h"
@@ -281,4 +282,17 @@ TEST_F(APayRouteTest, ALateAnswerOfAnEarlierPaymentLeavesTheNewerOneAlone) {
   host.pump();
   ASSERT_EQ(host.results.size(), 1u);
   EXPECT_EQ(host.results[0]["memo"].stringValue(), "未装钱包客户端");
+}
+
+// With no window the player sees, the H5 cashier cannot show: the payment ends as a
+// cashier closed without a result instead of waiting for a close that never comes.
+TEST_F(APayRouteTest, WithoutAWindowToShowItTheCashierEndsAsClosedWithoutAResult) {
+  host.window->setHidden(true);
+  ASSERT_FALSE(platform::Application::sharedApplication().keyWindow());
+  answer = Value{{"command", "wappay"}, {"url", host.site.cashierUrl()}, {"params", host.site.returnUrl()}};
+  pay();
+  EXPECT_FALSE(cashier().isOpen());
+  ASSERT_EQ(host.results.size(), 1u);
+  EXPECT_EQ(host.results[0], (Value{{"result", ""}, {"memo", ""}, {"resultStatus", "6001"}}));
+  EXPECT_EQ(host.facade().executingOrderStr(), "");
 }
