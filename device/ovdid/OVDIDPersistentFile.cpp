@@ -30,9 +30,8 @@ void OVDIDPersistentFile::create(std::string_view directory, std::string_view fi
 
 void OVDIDPersistentFile::checkPath() {
   std::lock_guard lock(mutex_);
-  std::string error;
-  if (!platform::FileManager::defaultManager().createDirectoryAtPath(mOurDocumentPath, true, &error))
-    platform::log(kTag, "cannot create " + mOurDocumentPath.string() + ": " + error);
+  if (auto made = platform::FileManager::defaultManager().createDirectoryAtPath(mOurDocumentPath, true); !made)
+    platform::log(kTag, made.error().description);
 }
 
 void OVDIDPersistentFile::initData() {
@@ -87,9 +86,13 @@ bool OVDIDPersistentFile::save() {
   checkPath();  // the directory may have been removed since the file was opened
   std::string error;
   auto bytes = platform::PropertyList::write(platform::Value(mData), platform::PropertyListFormat::XML, &error);
-  if (bytes && platform::FileManager::defaultManager().writeToFile(mFilePath, *bytes, true, &error)) return true;
-  platform::log(kTag, "cannot write " + mFilePath.string() + ": " + error);
-  return false;
+  if (!bytes) {
+    platform::log(kTag, "cannot write " + mFilePath.string() + ": " + error);
+    return false;
+  }
+  auto written = platform::FileManager::defaultManager().writeToFile(mFilePath, *bytes, true);
+  if (!written) platform::log(kTag, written.error().description);
+  return written.ok();
 }
 
 void OVDIDPersistentFile::reload() { initData(); }

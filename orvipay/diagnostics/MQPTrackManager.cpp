@@ -93,12 +93,12 @@ void MQPTrackManager::dropPending(const MQPTrackModel& record) {
 void MQPTrackManager::recoverCrashNotes() {
   platform::FileManager& files = platform::FileManager::defaultManager();
   const std::filesystem::path dir = MQPTrackUtil::crashCachePath();
-  std::optional<std::vector<std::string>> names = files.contentsOfDirectoryAtPath(dir);
+  auto names = files.contentsOfDirectoryAtPath(dir);
   if (!names) return;
   const std::string suffix = MQPTrackUtil::kNoteSuffix;
   for (const std::string& name : *names) {
     if (!name.ends_with(suffix)) continue;
-    std::optional<platform::Bytes> note = files.contentsAtPath(dir / name);
+    auto note = files.contentsAtPath(dir / name);
     std::optional<MQPTrackModel> record =
         MQPTrackUtil::readTrackFromPath(dir / name.substr(0, name.size() - suffix.size()));
     if (!note || !record) continue;
@@ -167,7 +167,7 @@ std::optional<std::string> MQPTrackManager::storeToLocal() {
 
 void MQPTrackManager::uploadLogAll() {
   platform::FileManager& files = platform::FileManager::defaultManager();
-  std::optional<std::vector<std::string>> names = files.contentsOfDirectoryAtPath(MQPTrackUtil::trackCachePath());
+  auto names = files.contentsOfDirectoryAtPath(MQPTrackUtil::trackCachePath());
   if (!names) return;
   std::sort(names->rbegin(), names->rend());
   for (const std::string& name : *names) {
@@ -229,9 +229,9 @@ void MQPTrackManager::removeUploadedFiles(const std::string& name, bool succ) {
 }
 
 void MQPTrackManager::removeLogFile(const std::string& name) {
-  std::string error;
-  if (!platform::FileManager::defaultManager().removeItemAtPath(MQPTrackUtil::pathWithFileName(name), &error))
-    platform::log(kTag, "cannot remove " + name + ": " + error);
+  if (auto removed = platform::FileManager::defaultManager().removeItemAtPath(MQPTrackUtil::pathWithFileName(name));
+      !removed)
+    platform::log(kTag, removed.error().description);
 }
 
 std::optional<MQPTrackModel> MQPTrackManager::currentLog() const {

@@ -23,9 +23,8 @@ namespace {
 std::filesystem::path cacheDir(const char* name) {
   platform::FileManager& files = platform::FileManager::defaultManager();
   std::filesystem::path dir = files.cachesDirectory() / name;
-  std::string error;
-  if (!files.fileExistsAtPath(dir) && !files.createDirectoryAtPath(dir, true, &error))
-    platform::log(kTag, std::string("cannot create ") + name + ": " + error);
+  if (files.fileExistsAtPath(dir)) return dir;
+  if (auto made = files.createDirectoryAtPath(dir, true); !made) platform::log(kTag, made.error().description);
   return dir;
 }
 
@@ -47,10 +46,13 @@ namespace {
 
 bool writeTrack(const MQPTrackModel& record, const std::filesystem::path& path) {
   std::optional<platform::Bytes> archive = platform::KeyedArchive::archive(record.toValue());
-  std::string error = "not archivable";
-  if (archive && platform::FileManager::defaultManager().writeToFile(path, *archive, false, &error)) return true;
-  platform::log(kTag, "cannot write " + path.filename().string() + ": " + error);
-  return false;
+  if (!archive) {
+    platform::log(kTag, "cannot write " + path.filename().string() + ": not archivable");
+    return false;
+  }
+  auto written = platform::FileManager::defaultManager().writeToFile(path, *archive, false);
+  if (!written) platform::log(kTag, "cannot write " + path.filename().string() + ": " + written.error().description);
+  return written.ok();
 }
 
 }  // namespace
@@ -83,7 +85,7 @@ std::optional<std::string> MQPTrackUtil::writeTrackIntoFile(const MQPTrackModel&
 bool MQPTrackUtil::isTemporaryFileName(std::string_view name) { return name.starts_with("."); }
 
 std::optional<MQPTrackModel> MQPTrackUtil::readTrackFromPath(const std::filesystem::path& path) {
-  std::optional<platform::Bytes> data = platform::FileManager::defaultManager().contentsAtPath(path);
+  auto data = platform::FileManager::defaultManager().contentsAtPath(path);
   if (!data) return std::nullopt;
   std::optional<platform::Value> root = platform::KeyedArchive::unarchive(*data);
   if (!root) return std::nullopt;

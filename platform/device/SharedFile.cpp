@@ -108,10 +108,10 @@ Value SharedFile::load() const {
 
 bool SharedFile::store(const Value& document) const {
   std::string text = document.toJSON();
-  std::string error;
-  if (writeFileAtomically(path_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0600, &error))
-    return true;
-  log(logTag_, error);
+  Result<void> written =
+      writeFileAtomically(path_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0600);
+  if (written) return true;
+  log(logTag_, written.error().description);
   return false;
 }
 

@@ -6,18 +6,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 
 #include "platform/foundation/Process.h"
 
 namespace platform {
 
 namespace {
-
-bool fail(std::string* error, const std::string& what, int err) {
-  if (error) *error = what + ": " + std::strerror(err);
-  return false;
-}
 
 // Unique within the process; the pid keeps two processes on one device root apart.
 std::string temporaryName(const std::filesystem::path& target) {
@@ -33,18 +27,21 @@ bool durable() {
 
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size, mode_t mode,
-                         std::string* error) {
+Result<void> writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
+                                 mode_t mode) {
   std::filesystem::path dir = path.parent_path();
   std::filesystem::path temp = (dir.empty() ? std::filesystem::path(".") : dir) / temporaryName(path);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (fd < 0) return fail(error, "cannot create " + temp.string(), errno);
+  if (fd < 0) {
+    int err = errno;
+    return posixError(err, "cannot create " + temp.string());
+  }
   // open() applies the umask; the caller's mode (0600 for private stores) must hold exactly.
   if (::fchmod(fd, mode) != 0) {
     int err = errno;
     ::close(fd);
     ::unlink(temp.c_str());
-    return fail(error, "cannot set the mode of " + temp.string(), err);
+    return posixError(err, "cannot set the mode of " + temp.string());
   }
   std::size_t done = 0;
   while (done < size) {
@@ -54,7 +51,7 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* 
       int err = n < 0 ? errno : EIO;
       ::close(fd);
       ::unlink(temp.c_str());
-      return fail(error, "cannot write " + path.string(), err);
+      return posixError(err, "cannot write " + path.string());
     }
     done += static_cast<std::size_t>(n);
   }
@@ -63,17 +60,17 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* 
     int err = errno;
     ::close(fd);
     ::unlink(temp.c_str());
-    return fail(error, "cannot flush " + path.string(), err);
+    return posixError(err, "cannot flush " + path.string());
   }
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
-    return fail(error, "cannot close " + path.string(), err);
+    return posixError(err, "cannot close " + path.string());
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
-    return fail(error, "cannot replace " + path.string(), err);
+    return posixError(err, "cannot replace " + path.string());
   }
   if (!flush) return true;
   // The rename itself must reach the disk for the new contents to survive a crash.
@@ -82,7 +79,7 @@ bool writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* 
     ::fsync(dfd);
     ::close(dfd);
   }
-  return true;
+  return {};
 }
 
 }  // namespace platform

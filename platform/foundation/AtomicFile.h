@@ -12,11 +12,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <string>
+
+#include "platform/foundation/Result.h"
 
 namespace platform {
 
-bool writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
-                         mode_t mode = 0644, std::string* error = nullptr);
+Result<void> writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
+                                 mode_t mode = 0644);
 
 }  // namespace platform

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -19,28 +18,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
+Error fileError(const std::error_code& ec, const std::string& what) {
+  return Error{ErrorDomain::kPOSIX, ec.value(), what + ": " + ec.message()};
 }
 
-bool failErrno(std::string* error, const std::string& what, int err) { return fail(error, what + ": " + std::strerror(err)); }
-
-bool listInto(const fs::path& dir, const std::string& prefix, bool recursive, std::vector<std::string>& out,
-              std::string* error) {
+Result<void> listInto(const fs::path& dir, const std::string& prefix, bool recursive, std::vector<std::string>& out) {
   std::error_code ec;
   std::vector<fs::directory_entry> entries;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
-  if (ec) return fail(error, "cannot list " + dir.string() + ": " + ec.message());
+  if (ec) return fileError(ec, "cannot list " + dir.string());
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
   for (const auto& e : entries) {
     std::string name = prefix + e.path().filename().string();
     out.push_back(name);
     if (recursive && e.is_directory(ec) && !e.is_symlink(ec))
-      if (!listInto(e.path(), name + "/", true, out, error)) return false;
+      if (Result<void> listed = listInto(e.path(), name + "/", true, out); !listed) return listed;
   }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -56,27 +51,30 @@ bool FileManager::fileExistsAtPath(const Path& path, bool* isDirectory) const {
   return true;
 }
 
-bool FileManager::createDirectoryAtPath(const Path& path, bool withIntermediateDirectories, std::string* error) const {
+Result<void> FileManager::createDirectoryAtPath(const Path& path, bool withIntermediateDirectories) const {
   std::error_code ec;
   if (withIntermediateDirectories) {
     fs::create_directories(path, ec);
   } else {
     fs::create_directory(path, ec);
   }
-  if (ec) return fail(error, "cannot create directory " + path.string() + ": " + ec.message());
+  if (ec) return fileError(ec, "cannot create directory " + path.string());
   bool isDir = false;
-  if (!fileExistsAtPath(path, &isDir) || !isDir) return fail(error, path.string() + " exists and is not a directory");
-  return true;
+  if (!fileExistsAtPath(path, &isDir) || !isDir) return posixError(ENOTDIR, "cannot create directory " + path.string());
+  return {};
 }
 
-bool FileManager::createFileAtPath(const Path& path, const Bytes& contents, std::string* error) const {
-  return writeToFile(path, contents, true, error);
+Result<void> FileManager::createFileAtPath(const Path& path, const Bytes& contents) const {
+  return writeToFile(path, contents, true);
 }
 
-bool FileManager::writeToFile(const Path& path, const Bytes& contents, bool atomically, std::string* error) const {
-  if (atomically) return writeFileAtomically(path, contents.data(), contents.size(), 0644, error);
+Result<void> FileManager::writeToFile(const Path& path, const Bytes& contents, bool atomically) const {
+  if (atomically) return writeFileAtomically(path, contents.data(), contents.size(), 0644);
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return failErrno(error, "cannot open " + path.string(), errno);
+  if (fd < 0) {
+    int err = errno;
+    return posixError(err, "cannot open " + path.string());
+  }
   std::size_t done = 0;
   while (done < contents.size()) {
     ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
@@ -84,60 +82,55 @@ bool FileManager::writeToFile(const Path& path, const Bytes& contents, bool atom
     if (n <= 0) {
       int err = n < 0 ? errno : EIO;
       ::close(fd);
-      return failErrno(error, "cannot write " + path.string(), err);
+      return posixError(err, "cannot write " + path.string());
     }
     done += static_cast<std::size_t>(n);
   }
-  if (::close(fd) != 0) return failErrno(error, "cannot close " + path.string(), errno);
-  return true;
+  if (::close(fd) != 0) {
+    int err = errno;
+    return posixError(err, "cannot close " + path.string());
+  }
+  return {};
 }
 
-std::optional<Bytes> FileManager::contentsAtPath(const Path& path, std::string* error) const {
+Result<Bytes> FileManager::contentsAtPath(const Path& path) const {
   bool isDir = false;
-  if (fileExistsAtPath(path, &isDir) && isDir) {
-    fail(error, path.string() + " is a directory");
-    return std::nullopt;
-  }
+  if (fileExistsAtPath(path, &isDir) && isDir) return posixError(EISDIR, "cannot read " + path.string());
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    failErrno(error, "cannot open " + path.string(), errno);
-    return std::nullopt;
+    int err = errno;
+    return posixError(err, "cannot open " + path.string());
   }
   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    fail(error, "cannot read " + path.string());
-    return std::nullopt;
-  }
+  if (in.bad()) return posixError(EIO, "cannot read " + path.string());
   return bytes;
 }
 
-bool FileManager::removeItemAtPath(const Path& path, std::string* error) const {
+Result<void> FileManager::removeItemAtPath(const Path& path) const {
   std::error_code ec;
-  if (!fs::exists(fs::symlink_status(path, ec))) return fail(error, "no such file: " + path.string());
+  if (!fs::exists(fs::symlink_status(path, ec))) return posixError(ENOENT, "cannot remove " + path.string());
   fs::remove_all(path, ec);
-  if (ec) return fail(error, "cannot remove " + path.string() + ": " + ec.message());
-  return true;
+  if (ec) return fileError(ec, "cannot remove " + path.string());
+  return {};
 }
 
-std::optional<std::vector<std::string>> FileManager::contentsOfDirectoryAtPath(const Path& path,
-                                                                                std::string* error) const {
+Result<std::vector<std::string>> FileManager::contentsOfDirectoryAtPath(const Path& path) const {
   std::vector<std::string> names;
-  if (!listInto(path, "", false, names, error)) return std::nullopt;
+  if (Result<void> listed = listInto(path, "", false, names); !listed) return listed.error();
   return names;
 }
 
-std::optional<std::vector<std::string>> FileManager::subpathsOfDirectoryAtPath(const Path& path,
-                                                                                std::string* error) const {
+Result<std::vector<std::string>> FileManager::subpathsOfDirectoryAtPath(const Path& path) const {
   std::vector<std::string> names;
-  if (!listInto(path, "", true, names, error)) return std::nullopt;
+  if (Result<void> listed = listInto(path, "", true, names); !listed) return listed.error();
   return names;
 }
 
-std::optional<FileAttributes> FileManager::attributesOfItemAtPath(const Path& path, std::string* error) const {
+Result<FileAttributes> FileManager::attributesOfItemAtPath(const Path& path) const {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
-    failErrno(error, "cannot read attributes of " + path.string(), errno);
-    return std::nullopt;
+    int err = errno;
+    return posixError(err, "cannot read attributes of " + path.string());
   }
   FileAttributes a;
   a.size = static_cast<std::uint64_t>(st.st_size);

@@ -1,16 +1,16 @@
 // FileManager: the app's container directories (Documents, Library, Library/Caches,
 // tmp under apps/<bundle id>/ of the device root) and the file operations the client
-// uses on them. Failures return false / nullopt with a message, never throw.
+// uses on them. Failures are Results, in the POSIX domain with the errno value; nothing throws.
 // Listings are sorted by name so that "the first entry" is the same on every run.
 // One per process (defaultManager()); stateless apart from the container, thread-safe.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -38,21 +38,19 @@ class FileManager {
 
   bool fileExistsAtPath(const Path& path, bool* isDirectory = nullptr) const;
   // Without intermediates the parent must exist; an existing directory is success.
-  bool createDirectoryAtPath(const Path& path, bool withIntermediateDirectories, std::string* error = nullptr) const;
+  Result<void> createDirectoryAtPath(const Path& path, bool withIntermediateDirectories) const;
   // Replaces the file atomically; the parent directory must exist.
-  bool createFileAtPath(const Path& path, const Bytes& contents, std::string* error = nullptr) const;
+  Result<void> createFileAtPath(const Path& path, const Bytes& contents) const;
   // Non-atomic writes truncate and write in place (for files that may be lost whole).
-  bool writeToFile(const Path& path, const Bytes& contents, bool atomically, std::string* error = nullptr) const;
-  std::optional<Bytes> contentsAtPath(const Path& path, std::string* error = nullptr) const;
+  Result<void> writeToFile(const Path& path, const Bytes& contents, bool atomically) const;
+  Result<Bytes> contentsAtPath(const Path& path) const;
   // Removes a file or a whole directory tree; a missing item is an error.
-  bool removeItemAtPath(const Path& path, std::string* error = nullptr) const;
+  Result<void> removeItemAtPath(const Path& path) const;
   // Entry names directly inside the directory.
-  std::optional<std::vector<std::string>> contentsOfDirectoryAtPath(const Path& path,
-                                                                     std::string* error = nullptr) const;
+  Result<std::vector<std::string>> contentsOfDirectoryAtPath(const Path& path) const;
   // Every entry below the directory as a relative path ("a", "a/b.txt"), depth first.
-  std::optional<std::vector<std::string>> subpathsOfDirectoryAtPath(const Path& path,
-                                                                     std::string* error = nullptr) const;
-  std::optional<FileAttributes> attributesOfItemAtPath(const Path& path, std::string* error = nullptr) const;
+  Result<std::vector<std::string>> subpathsOfDirectoryAtPath(const Path& path) const;
+  Result<FileAttributes> attributesOfItemAtPath(const Path& path) const;
 
  private:
   Path home_;

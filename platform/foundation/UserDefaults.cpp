@@ -134,8 +134,12 @@ bool UserDefaults::synchronize() {
 bool UserDefaults::writeLocked() {
   std::string error;
   auto bytes = PropertyList::write(Value(values_), PropertyListFormat::Binary, &error);
-  if (!bytes || !writeFileAtomically(path_, bytes->data(), bytes->size(), 0600, &error)) {
+  if (!bytes) {
     log(kTag, "cannot save preferences: " + error);
+    return false;
+  }
+  if (Result<void> written = writeFileAtomically(path_, bytes->data(), bytes->size(), 0600); !written) {
+    log(kTag, "cannot save preferences: " + written.error().description);
     return false;
   }
   dirty_ = false;

@@ -212,10 +212,10 @@ void KeychainFile::quarantine(const std::string& reason) {
 
 KeychainStatus KeychainFile::store(const std::vector<KeychainItem>& items) {
   std::string text = encode(items).toJSON({.pretty = true});
-  std::string error;
-  if (writeFileAtomically(path_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0600, &error))
-    return KeychainStatus::Success;
-  log(kTag, error);
+  Result<void> written =
+      writeFileAtomically(path_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0600);
+  if (written) return KeychainStatus::Success;
+  log(kTag, written.error().description);
   return KeychainStatus::IO;
 }
 

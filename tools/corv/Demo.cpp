@@ -57,7 +57,7 @@ bool writeBundle(const fs::path& bundle, const platform::Value& servers) {
   for (auto& [name, value] : std::initializer_list<std::pair<const char*, platform::Value>>{
            {"Info.plist", info}, {"servers.plist", servers}}) {
     auto bytes = platform::PropertyList::write(value, platform::PropertyListFormat::XML);
-    if (!bytes || !platform::writeFileAtomically(bundle / name, bytes->data(), bytes->size())) {
+    if (!bytes || !platform::writeFileAtomically(bundle / name, bytes->data(), bytes->size()).ok()) {
       step(std::string("cannot write ") + name);
       return false;
     }

@@ -1,6 +1,7 @@
 #include "device/VAZezUzedivarIRE/Sources/DedAzaDFileOp.h"
 
 #include "platform/foundation/FileManager.h"
+#include "platform/foundation/Strings.h"
 
 namespace device {
 
@@ -9,10 +10,13 @@ using platform::FileManager;
 namespace {
 
 // A path component without the slashes around it, so joining never restarts at the root.
-std::string_view trimSlashes(std::string_view part) {
-  while (!part.empty() && part.front() == '/') part.remove_prefix(1);
-  while (!part.empty() && part.back() == '/') part.remove_suffix(1);
-  return part;
+std::string_view trimSlashes(std::string_view part) { return platform::trimmed(part, "/"); }
+
+// These calls keep their callers' message out-parameter; the message is the error's description.
+template <class T>
+bool reported(const platform::Result<T>& result, std::string* error) {
+  if (!result && error) *error = result.error().description;
+  return result.ok();
 }
 
 }  // namespace
@@ -48,35 +52,37 @@ bool DedAzaDFileOp::removeFile(std::string_view name, std::string* error) {
 }
 
 std::optional<platform::Bytes> DedAzaDFileOp::readFileAtPath(const Path& path) {
-  return FileManager::defaultManager().contentsAtPath(path);
+  return FileManager::defaultManager().contentsAtPath(path).value();
 }
 
 bool DedAzaDFileOp::isFileExistAtPath(const Path& path) { return FileManager::defaultManager().fileExistsAtPath(path); }
 
 bool DedAzaDFileOp::createFileAtPath(const Path& directory, std::string_view name, std::string* error) {
   FileManager& files = FileManager::defaultManager();
-  if (!files.createDirectoryAtPath(directory, true, error)) return false;
-  return files.createFileAtPath(getFullPathWithFolderPath(directory, {}, name), {}, error);
+  if (!reported(files.createDirectoryAtPath(directory, true), error)) return false;
+  return reported(files.createFileAtPath(getFullPathWithFolderPath(directory, {}, name), {}), error);
 }
 
 bool DedAzaDFileOp::writeToFileAtPath(const Path& path, const platform::Bytes& content) {
-  return FileManager::defaultManager().writeToFile(path, content, true);
+  return FileManager::defaultManager().writeToFile(path, content, true).ok();
 }
 
 std::optional<std::vector<std::string>> DedAzaDFileOp::getDocumentsFileListAtPath(const Path& directory,
                                                                                   std::string* error) {
-  return FileManager::defaultManager().contentsOfDirectoryAtPath(directory, error);
+  auto names = FileManager::defaultManager().contentsOfDirectoryAtPath(directory);
+  reported(names, error);
+  return std::move(names).value();
 }
 
 std::uint64_t DedAzaDFileOp::getFileSizeAtPath(const Path& path, std::string* error) {
-  auto attributes = FileManager::defaultManager().attributesOfItemAtPath(path, error);
-  return attributes ? attributes->size : 0;
+  auto attributes = FileManager::defaultManager().attributesOfItemAtPath(path);
+  return reported(attributes, error) ? attributes->size : 0;
 }
 
 bool DedAzaDFileOp::removeFileAtPath(const Path& path, std::string* error) {
   FileManager& files = FileManager::defaultManager();
   if (!files.fileExistsAtPath(path)) return true;
-  return files.removeItemAtPath(path, error);
+  return reported(files.removeItemAtPath(path), error);
 }
 
 }  // namespace device

@@ -31,7 +31,7 @@ void plantSealed(std::string_view item, std::string_view text) {
 }
 void plantStoreFile(std::string_view text) {
   auto path = platform::FileManager::defaultManager().documentsDirectory() / "SecureSdkPrivateStore.store";
-  platform::FileManager::defaultManager().writeToFile(path, platform::toBytes(text), true);
+  ASSERT_TRUE(platform::FileManager::defaultManager().writeToFile(path, platform::toBytes(text), true));
 }
 void removeStoreFile() {
   std::filesystem::remove(platform::FileManager::defaultManager().documentsDirectory() / "SecureSdkPrivateStore.store");

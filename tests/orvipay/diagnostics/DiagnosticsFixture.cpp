@@ -19,7 +19,7 @@ void DiagnosticsFixture::SetUp() {
 }
 
 std::vector<std::string> DiagnosticsFixture::logFiles() {
-  return platform::FileManager::defaultManager().contentsOfDirectoryAtPath(MQPTrackUtil::trackCachePath()).value_or(
+  return platform::FileManager::defaultManager().contentsOfDirectoryAtPath(MQPTrackUtil::trackCachePath()).valueOr(
       std::vector<std::string>{});
 }
 

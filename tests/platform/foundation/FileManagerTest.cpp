@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "tests/support/TestProcess.h"
 
 using namespace platform;
@@ -28,33 +30,61 @@ TEST(FileManager, WritesListsMeasuresAndRemoves) {
   ASSERT_TRUE(tp.process().options().durableWrites);
   auto& fm = FileManager::defaultManager();
   auto dir = fm.documentsDirectory() / ".OVSystemConfig";
-  std::string error;
-  EXPECT_FALSE(fm.createDirectoryAtPath(dir / "a" / "b", false, &error));  // parent missing
-  ASSERT_TRUE(fm.createDirectoryAtPath(dir / "a" / "b", true, &error)) << error;
-  EXPECT_TRUE(fm.createDirectoryAtPath(dir / "a", false, &error)) << "an existing directory is success";
+  ASSERT_TRUE(fm.createDirectoryAtPath(dir / "a" / "b", true).ok());
+  EXPECT_TRUE(fm.createDirectoryAtPath(dir / "a", false).ok()) << "an existing directory is success";
 
-  ASSERT_TRUE(fm.createFileAtPath(dir / "Borin", toBytes("first"), &error)) << error;
-  ASSERT_TRUE(fm.writeToFile(dir / "Borin", toBytes("second"), true, &error)) << error;
-  ASSERT_TRUE(fm.writeToFile(dir / "a" / "log", toBytes("x"), false, &error)) << error;
-  EXPECT_FALSE(fm.createFileAtPath(dir / "missing" / "f", toBytes("x"), &error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(fm.contentsAtPath(dir / "Borin"), toBytes("second"));
-  EXPECT_EQ(fm.contentsAtPath(dir / "nothing"), std::nullopt);
-  EXPECT_EQ(fm.contentsAtPath(dir), std::nullopt);
+  ASSERT_TRUE(fm.createFileAtPath(dir / "Borin", toBytes("first")).ok());
+  ASSERT_TRUE(fm.writeToFile(dir / "Borin", toBytes("second"), true).ok());
+  ASSERT_TRUE(fm.writeToFile(dir / "a" / "log", toBytes("x"), false).ok());
+  EXPECT_EQ(fm.contentsAtPath(dir / "Borin").value(), toBytes("second"));
 
-  EXPECT_EQ(fm.contentsOfDirectoryAtPath(dir), (std::vector<std::string>{"Borin", "a"}));
-  EXPECT_EQ(fm.subpathsOfDirectoryAtPath(dir), (std::vector<std::string>{"Borin", "a", "a/b", "a/log"}));
-  EXPECT_EQ(fm.contentsOfDirectoryAtPath(dir / "nothing", &error), std::nullopt);
+  EXPECT_EQ(fm.contentsOfDirectoryAtPath(dir).value(), (std::vector<std::string>{"Borin", "a"}));
+  EXPECT_EQ(fm.subpathsOfDirectoryAtPath(dir).value(), (std::vector<std::string>{"Borin", "a", "a/b", "a/log"}));
 
-  auto attrs = fm.attributesOfItemAtPath(dir / "Borin", &error);
-  ASSERT_TRUE(attrs) << error;
+  auto attrs = fm.attributesOfItemAtPath(dir / "Borin");
+  ASSERT_TRUE(attrs) << attrs.error();
   EXPECT_EQ(attrs->size, 6u);
   EXPECT_FALSE(attrs->isDirectory);
   EXPECT_GT(attrs->modificationDate.secondsSince1970, 1.6e9);
-  EXPECT_EQ(fm.attributesOfItemAtPath(dir / "nothing", &error), std::nullopt);
 
-  EXPECT_TRUE(fm.removeItemAtPath(dir / "a", &error)) << error;
+  EXPECT_TRUE(fm.removeItemAtPath(dir / "a").ok());
   EXPECT_FALSE(fm.fileExistsAtPath(dir / "a" / "log"));
-  EXPECT_FALSE(fm.removeItemAtPath(dir / "a", &error));
-  EXPECT_NE(error.find("no such file"), std::string::npos);
+}
+
+// Each failure names its cause with the errno value, so a caller can tell a missing
+// file from a directory in the way or a refused write.
+TEST(FileManager, FailuresCarryTheirPOSIXCause) {
+  corvtest::TestProcess tp;
+  auto& fm = FileManager::defaultManager();
+  auto dir = fm.documentsDirectory() / "files";
+  ASSERT_TRUE(fm.createDirectoryAtPath(dir, true).ok());
+  ASSERT_TRUE(fm.writeToFile(dir / "plain", toBytes("x"), true).ok());
+  struct Case {
+    const char* what;
+    Result<void> result;
+    int code;
+  };
+  const Case cases[] = {
+      {"directory without its parent", fm.createDirectoryAtPath(dir / "a" / "b", false), ENOENT},
+      {"directory where a file stands", fm.createDirectoryAtPath(dir / "plain", true), ENOTDIR},
+      {"atomic file in a missing directory", fm.createFileAtPath(dir / "missing" / "f", toBytes("x")), ENOENT},
+      {"file in place in a missing directory", fm.writeToFile(dir / "missing" / "f", toBytes("x"), false), ENOENT},
+      {"removing what is not there", fm.removeItemAtPath(dir / "nothing"), ENOENT},
+  };
+  for (const Case& c : cases) {
+    ASSERT_FALSE(c.result) << c.what;
+    EXPECT_EQ(c.result.error().domain, ErrorDomain::kPOSIX) << c.what;
+    EXPECT_EQ(c.result.error().code, c.code) << c.what << ": " << c.result.error();
+    EXPECT_FALSE(c.result.error().description.empty()) << c.what;
+  }
+  auto expectCause = [](const auto& result, int code, const char* what) {
+    ASSERT_FALSE(result) << what;
+    EXPECT_EQ(result.error().domain, ErrorDomain::kPOSIX) << what;
+    EXPECT_EQ(result.error().code, code) << what << ": " << result.error();
+  };
+  expectCause(fm.contentsAtPath(dir / "nothing"), ENOENT, "reading a missing file");
+  expectCause(fm.contentsAtPath(dir), EISDIR, "reading a directory");
+  expectCause(fm.contentsOfDirectoryAtPath(dir / "nothing"), ENOENT, "listing a missing directory");
+  expectCause(fm.contentsOfDirectoryAtPath(dir / "plain"), ENOTDIR, "listing a file");
+  expectCause(fm.attributesOfItemAtPath(dir / "nothing"), ENOENT, "measuring a missing file");
 }
