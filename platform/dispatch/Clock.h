@@ -1,6 +1,8 @@
 // Clock: where every timer and timestamp of the client reads the time. The real
-// clock follows the system; the virtual clock moves only when a test advances it,
-// so timed behaviour runs instantly and in a fixed order. Thread-safe.
+// clock follows the system (and, like a phone's, can be set by hand: its wall time
+// steps while timers, which wait on a steady clock, keep their pace); the virtual
+// clock moves only when a test advances it, so timed behaviour runs instantly and in
+// a fixed order. Thread-safe.
 #pragma once
 
 #include <atomic>
@@ -27,9 +29,14 @@ class Clock {
 class RealClock final : public Clock {
  public:
   TimePoint now() const override {
-    return std::chrono::time_point_cast<Duration>(std::chrono::system_clock::now());
+    return std::chrono::time_point_cast<Duration>(std::chrono::system_clock::now()) + Duration(adjustment_.load());
   }
   bool isVirtual() const override { return false; }
+  // The device's wall time set off the system's by d, as a user setting the clock does.
+  void setAdjustment(Duration d) { adjustment_ = d.count(); }
+
+ private:
+  std::atomic<std::int64_t> adjustment_{0};
 };
 
 class VirtualClock final : public Clock {

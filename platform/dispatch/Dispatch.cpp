@@ -19,10 +19,11 @@ class GlobalQueue final : public Queue {
  public:
   explicit GlobalQueue(Dispatch& d) : Queue(d, "global") {}
   void async(std::function<void()> fn) override {
-    dispatch().submitToPool([this, fn = std::move(fn)] {
+    bool taken = dispatch().submitToPool([this, fn = std::move(fn)] {
       detail::QueueMark mark(this);
-      fn();
+      detail::runBlock(*this, fn);
     });
+    if (!taken) log("dispatch", "queue global dropped a block: the process is ending");
   }
   bool isCurrent() const override { return currentQueue() == this; }
 };
@@ -57,19 +58,26 @@ void Dispatch::shutdown() {
     std::lock_guard<std::mutex> lock(timerMutex_);
     if (stopping_) return;
     stopping_ = true;
+    for (auto& [id, e] : timers_) e.live->store(false);  // ticks already posted too
     timers_.clear();
     byDue_.clear();
   }
   timerWake_.notify_all();
   if (timerThread_.joinable()) timerThread_.join();
   std::vector<std::thread> threads;
+  std::deque<PoolTask> dropped;
   {
     std::lock_guard<std::mutex> lock(poolMutex_);
     poolStopping_ = true;
-    poolTasks_.clear();
+    dropped.swap(poolTasks_);
     threads.swap(poolThreads_);
   }
   poolWake_.notify_all();
+  // Dropping work lets go of whoever waits on it (a worker in a sync call, say), so
+  // the workers can finish and be joined.
+  for (auto& task : dropped)
+    if (task.onDropped) task.onDropped();
+  dropped.clear();
   // A worker still running may be waiting for the main queue (a sync call); the main
   // thread keeps serving it until every worker has left, or the join would never end.
   if (isMainThread()) {
@@ -84,16 +92,17 @@ void Dispatch::shutdown() {
   for (auto& t : threads) t.join();
 }
 
-void Dispatch::submitToPool(std::function<void()> fn) {
+bool Dispatch::submitToPool(std::function<void()> fn, std::function<void()> onDropped) {
   std::lock_guard<std::mutex> lock(poolMutex_);
-  if (poolStopping_) return;
-  poolTasks_.push_back(std::move(fn));
+  if (poolStopping_) return false;  // fn goes with this call, after the lock is let go
+  poolTasks_.push_back(PoolTask{std::move(fn), std::move(onDropped)});
   if (idleWorkers_ == 0 && poolThreads_.size() < kMaxPoolThreads) {
     ++runningWorkers_;
     poolThreads_.emplace_back([this] { poolWorker(); });
   } else {
     poolWake_.notify_one();
   }
+  return true;
 }
 
 void Dispatch::poolWorker() {
@@ -108,11 +117,11 @@ void Dispatch::poolWorker() {
       poolWake_.notify_all();
       return;
     }
-    auto fn = std::move(poolTasks_.front());
+    PoolTask task = std::move(poolTasks_.front());
     poolTasks_.pop_front();
     lock.unlock();
-    fn();
-    fn = nullptr;
+    task.run();
+    task = {};
     lock.lock();
   }
 }
@@ -126,8 +135,9 @@ TimerId Dispatch::schedule(QueuePtr queue, Duration delay, Duration interval, st
   std::lock_guard<std::mutex> lock(timerMutex_);
   if (stopping_) return 0;
   TimerId id = nextId_++;
-  TimePoint due = clock_->now() + std::max(delay, Duration::zero());
-  timers_.emplace(id, Entry{std::move(queue), interval, std::make_shared<std::function<void()>>(std::move(fn)), due});
+  Duration due = timerNow() + std::max(delay, Duration::zero());
+  timers_.emplace(id, Entry{std::move(queue), interval, std::make_shared<std::function<void()>>(std::move(fn)), due,
+                            std::make_shared<std::atomic<bool>>(true)});
   byDue_.emplace(due, id);
   timerWake_.notify_all();
   return id;
@@ -137,6 +147,7 @@ void Dispatch::cancel(TimerId id) {
   std::lock_guard<std::mutex> lock(timerMutex_);
   auto it = timers_.find(id);
   if (it == timers_.end()) return;
+  it->second.live->store(false);
   byDue_.erase({it->second.due, id});
   timers_.erase(it);
 }
@@ -149,27 +160,50 @@ bool Dispatch::isScheduled(TimerId id) const {
 std::optional<TimePoint> Dispatch::nextDue() const {
   std::lock_guard<std::mutex> lock(timerMutex_);
   if (byDue_.empty()) return std::nullopt;
-  return byDue_.begin()->first;
+  Duration due = byDue_.begin()->first;
+  if (clock_->isVirtual()) return TimePoint(due);
+  return clock_->now() + (due - timerNow());
+}
+
+// Where timers are due: the virtual clock's own time, else steady time, which no
+// setting of the wall clock moves.
+Duration Dispatch::timerNow() const {
+  if (clock_->isVirtual()) return clock_->now().time_since_epoch();
+  return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch());
 }
 
 // Takes the earliest timer due at or before `limit`; a repeating one goes back in
 // at its next due time. Called with timerMutex_ held.
-bool Dispatch::popDue(TimePoint limit, TimerId& id, Entry& out) {
+bool Dispatch::popDue(Duration limit, TimerId& id, Entry& out) {
   if (byDue_.empty() || byDue_.begin()->first > limit) return false;
   id = byDue_.begin()->second;
   byDue_.erase(byDue_.begin());
   auto it = timers_.find(id);
   out = it->second;
   if (out.interval > Duration::zero()) {
-    TimePoint next = out.due + out.interval;
-    TimePoint now = clock_->now();
+    Duration next = out.due + out.interval;
+    Duration now = timerNow();
     if (!clock_->isVirtual() && next <= now) next = now + out.interval;
     it->second.due = next;
     byDue_.emplace(next, id);
-  } else {
-    timers_.erase(it);
   }
   return true;
+}
+
+// One run of a timer's work, as posted to its queue. It looks at the timer's flag
+// when it comes to run, not when posted: a cancel in between stops it.
+std::function<void()> Dispatch::tick(TimerId id, const Entry& e) {
+  bool oneShot = e.interval == Duration::zero();
+  return [this, id, oneShot, fn = e.fn, live = e.live] {
+    if (!live->load()) return;
+    if (oneShot) forgetOneShot(id);
+    (*fn)();
+  };
+}
+
+void Dispatch::forgetOneShot(TimerId id) {
+  std::lock_guard<std::mutex> lock(timerMutex_);
+  timers_.erase(id);
 }
 
 void Dispatch::timerThreadLoop() {
@@ -180,21 +214,22 @@ void Dispatch::timerThreadLoop() {
       timerWake_.wait(lock);
       continue;
     }
-    TimePoint due = byDue_.begin()->first;
-    if (clock_->now() < due) {
-      timerWake_.wait_until(lock, std::chrono::time_point_cast<std::chrono::system_clock::duration>(due));
+    Duration due = byDue_.begin()->first;
+    if (timerNow() < due) {
+      timerWake_.wait_until(
+          lock, std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(due)));
       continue;
     }
     TimerId id;
     Entry e;
-    while (popDue(clock_->now(), id, e)) e.queue->async([fn = e.fn] { (*fn)(); });
+    while (popDue(timerNow(), id, e)) e.queue->async(tick(id, e));
   }
 }
 
 void Dispatch::advance(Duration d) {
   VirtualClock* vc = virtualClock();
   if (!vc) return;
-  TimePoint target = vc->now() + std::max(d, Duration::zero());
+  Duration target = vc->now().time_since_epoch() + std::max(d, Duration::zero());
   main_->drain();
   for (;;) {
     TimerId id;
@@ -203,25 +238,26 @@ void Dispatch::advance(Duration d) {
       std::lock_guard<std::mutex> lock(timerMutex_);
       if (!popDue(target, id, e)) break;
     }
-    vc->setNow(e.due);
+    vc->setNow(TimePoint(e.due));
     fire(id, e);
     main_->drain();
   }
-  vc->setNow(target);
+  vc->setNow(TimePoint(target));
   main_->drain();
 }
 
 void Dispatch::fire(TimerId id, const Entry& e) {
+  auto run = tick(id, e);
   if (e.queue.get() == main_.get()) {
     detail::QueueMark mark(main_.get());
-    (*e.fn)();
+    detail::runBlock(*main_, run);
     return;
   }
   // Work for another queue runs there; waiting for it keeps the firing order.
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::weak_ptr<RunLoop> main = main_;
-  e.queue->async([fn = e.fn, done, main] {
-    (*fn)();
+  e.queue->async([run, done, main] {
+    run();
     done->store(true);
     if (auto m = main.lock()) m->async([] {});  // wakes the waiting main thread
   });

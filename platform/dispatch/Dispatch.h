@@ -1,11 +1,16 @@
 // Dispatch: the process's time and threads. It owns the clock, the main run loop,
 // the global queue's thread pool and every delayed call and repeating timer. With
-// the real clock a timer thread fires what falls due; with the virtual clock nothing
+// the real clock a timer thread fires what falls due, counting delays on a steady
+// clock (setting the wall clock moves no timer); with the virtual clock nothing
 // fires until `advance`, which fires due work in time order (work for other queues
-// runs there, while the caller waits and keeps the main queue pumped). Thread-safe.
+// runs there, while the caller waits and keeps the main queue pumped). A cancelled
+// timer runs no tick that has not begun, even one already posted to its queue.
+// Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -50,22 +55,35 @@ class Dispatch {
   // When the next timer is due, if any.
   std::optional<TimePoint> nextDue() const;
 
-  // Runs fn on a worker thread of the pool (used by the global queue).
-  void submitToPool(std::function<void()> fn);
+  // Runs fn on a worker thread of the pool (used by the global and serial queues).
+  // False, with fn dropped, once the process is ending. Work taken but still waiting
+  // for a worker when the process ends is dropped too, and its `onDropped` runs.
+  bool submitToPool(std::function<void()> fn, std::function<void()> onDropped = {});
   Process& process() { return process_; }
 
  private:
+  // Timers are due on their own time line: the virtual clock's time, or steady time
+  // with the real clock. A one-shot timer stays listed, unqueued, from its post until
+  // its tick runs, so that cancelling it still stops the tick.
   struct Entry {
     QueuePtr queue;
     Duration interval;
     std::shared_ptr<std::function<void()>> fn;
-    TimePoint due;
+    Duration due;
+    std::shared_ptr<std::atomic<bool>> live;  // false once cancelled
+  };
+  struct PoolTask {
+    std::function<void()> run;
+    std::function<void()> onDropped;
   };
   void shutdown();
   void timerThreadLoop();
   void poolWorker();
   void fire(TimerId id, const Entry& e);
-  bool popDue(TimePoint limit, TimerId& id, Entry& out);
+  bool popDue(Duration limit, TimerId& id, Entry& out);
+  Duration timerNow() const;
+  std::function<void()> tick(TimerId id, const Entry& e);
+  void forgetOneShot(TimerId id);
 
   Process& process_;
   std::unique_ptr<Clock> clock_;
@@ -75,14 +93,14 @@ class Dispatch {
   mutable std::mutex timerMutex_;
   std::condition_variable timerWake_;
   std::map<TimerId, Entry> timers_;
-  std::set<std::pair<TimePoint, TimerId>> byDue_;
+  std::set<std::pair<Duration, TimerId>> byDue_;
   TimerId nextId_ = 1;
   std::thread timerThread_;
   bool stopping_ = false;
 
   std::mutex poolMutex_;
   std::condition_variable poolWake_;
-  std::deque<std::function<void()>> poolTasks_;
+  std::deque<PoolTask> poolTasks_;
   std::vector<std::thread> poolThreads_;
   int idleWorkers_ = 0;
   int runningWorkers_ = 0;  // started and not yet returned

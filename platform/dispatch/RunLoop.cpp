@@ -27,7 +27,7 @@ std::size_t RunLoop::drain() {
       fn = std::move(pending_.front());
       pending_.pop_front();
     }
-    fn();
+    detail::runBlock(*this, fn);
     ++ran;
   }
 }

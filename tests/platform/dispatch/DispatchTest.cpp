@@ -3,12 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Sync.h"
+#include "platform/foundation/Log.h"
 #include "tests/support/TestProcess.h"
 
 using namespace platform;
@@ -130,18 +139,188 @@ TEST(Dispatch, RealClockTimerFiresAndProcessEndsCleanly) {
 }
 
 TEST(Dispatch, EndingTheProcessServesAWorkerWaitingOnTheMainQueue) {
-  std::atomic<bool> started{false};
-  std::atomic<bool> finished{false};
+  struct Shared {
+    Semaphore started;
+    std::atomic<bool> finished{false};
+  };
+  auto shared = std::make_shared<Shared>();
   {
     corvtest::TestProcess tp;
-    globalQueue()->async([&] {
-      started = true;
+    globalQueue()->async([shared] {
+      shared->started.signal();
       mainQueue()->sync([] {});
-      finished = true;
+      shared->finished = true;
     });
-    while (!started) std::this_thread::yield();
+    ASSERT_TRUE(shared->started.waitFor(seconds(30)));
   }  // the process ends here, with the worker waiting on the main queue
-  EXPECT_TRUE(finished);
+  EXPECT_TRUE(shared->finished);
+}
+
+// Ends the test executable with a message when a scene that must finish hangs, so a
+// hang shows as this test failing rather than as the whole run timing out.
+class Watchdog {
+ public:
+  explicit Watchdog(const char* scene) : thread_([this, scene] {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!done_.wait_for(lock, std::chrono::seconds(60), [&] { return dismissed_; })) {
+      std::fprintf(stderr, "hung: %s\n", scene);
+      std::abort();
+    }
+  }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      dismissed_ = true;
+    }
+    done_.notify_all();
+    thread_.join();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable done_;
+  bool dismissed_ = false;
+  std::thread thread_;
+};
+
+// Work that reaches a serial or the global queue once the process is ending can no
+// longer run on the pool: it is refused out loud, and a caller waiting in sync gets
+// its block run on its own thread instead of waiting for ever (twice, so a queue
+// left marked busy by the first refusal would show).
+TEST(Dispatch, SyncRefusedByTheEndingProcessRunsOnTheCaller) {
+  Watchdog watchdog("a sync refused by the ending process");
+  struct Shared {
+    Semaphore started, proceed;
+    std::atomic<int> ran{0};
+    std::atomic<bool> onSerial{false};
+    std::atomic<bool> finished{false};
+  };
+  auto shared = std::make_shared<Shared>();
+  LogCapture log;
+  {
+    corvtest::TestProcess tp;
+    auto serial = Dispatch::current().makeSerialQueue("late");
+    globalQueue()->async([shared, serial] {
+      shared->started.signal();
+      shared->proceed.wait();
+      serial->sync([&] {
+        shared->onSerial = serial->isCurrent();
+        ++shared->ran;
+      });
+      serial->sync([&] {
+        ++shared->ran;
+        globalQueue()->sync([&] { ++shared->ran; });  // from off the global queue
+      });
+      shared->finished = true;
+    });
+    ASSERT_TRUE(shared->started.waitFor(seconds(30)));
+    // Runs only once the process is ending: its main queue is served while workers finish.
+    mainQueue()->async([shared] { shared->proceed.signal(); });
+  }
+  EXPECT_TRUE(shared->finished);
+  EXPECT_EQ(shared->ran.load(), 3);
+  EXPECT_TRUE(shared->onSerial);
+  EXPECT_TRUE(log.contains("queue late dropped a block: the process is ending"));
+  EXPECT_TRUE(log.contains("queue global dropped a block: the process is ending"));
+}
+
+// As on the phone, an exception no block catches ends the app, saying what it was;
+// a queue never goes on quietly dead.
+TEST(DispatchDeathTest, AnExceptionEscapingAQueuedBlockEndsTheProcessWithItsText) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* where;
+    std::function<void()> post;
+    const char* report;
+  } cases[] = {
+      {"main queue", [] { mainQueue()->async([] { throw std::runtime_error("token refused"); }); },
+       "queue \"main\": token refused"},
+      {"serial queue",
+       [] { Dispatch::current().makeSerialQueue("tokens")->async([] { throw std::runtime_error("token refused"); }); },
+       "queue \"tokens\": token refused"},
+      {"global queue", [] { globalQueue()->async([] { throw 42; }); }, "queue \"global\": \\(not a std::exception\\)"},
+      {"timer", [] { after(seconds(1), [] { throw std::logic_error("late tick"); }); }, "queue \"main\": late tick"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DEATH(
+        {
+          corvtest::TestProcess tp;
+          c.post();
+          mainLoop().advance(seconds(2));
+          mainLoop().runUntil([] { return false; }, seconds(10));
+        },
+        c.report)
+        << c.where;
+  }
+}
+
+// A wall clock set by hand (forwards or back) neither fires a timer early nor stalls it:
+// delays are counted on a steady clock, while timestamps follow the wall clock.
+TEST(Dispatch, SettingTheWallClockMovesNoRealTimer) {
+  corvtest::TestProcess tp({.clock = ClockKind::Real});
+  auto& clock = dynamic_cast<RealClock&>(currentClock());
+  auto fired = std::make_shared<std::atomic<int>>(0);
+  auto before = clock.now();
+
+  after(seconds(600), [fired] { *fired += 100; });
+  clock.setAdjustment(seconds(3600));
+  EXPECT_GE(clock.now() - before, seconds(3600));
+  mainLoop().runUntil([] { return false; }, milliseconds(50));
+  EXPECT_EQ(fired->load(), 0) << "a ten-minute timer fired when the clock was set an hour on";
+
+  clock.setAdjustment(-seconds(3600));
+  after(milliseconds(20), [fired] { *fired += 1; });
+  EXPECT_TRUE(mainLoop().runUntil([&] { return fired->load() == 1; }, seconds(30)))
+      << "a short timer stalled when the clock was set an hour back";
+  EXPECT_EQ(fired->load(), 1);
+}
+
+// Once cancel() returns, the timer runs no more ticks, not even one the timer thread
+// has already posted to a queue that has not run it yet.
+TEST(Dispatch, ACancelledTimerRunsNoTickAlreadyPosted) {
+  corvtest::TestProcess tp({.clock = ClockKind::Real});
+  auto& dispatch = Dispatch::current();
+  // The timer thread has posted a tick once the timer's next due time has moved on
+  // (by most of an interval: read against the wall clock, it wavers a little) or gone.
+  auto waitForPost = [&](Duration interval) {
+    std::optional<TimePoint> first = dispatch.nextDue();
+    auto posted = [&] {
+      auto next = dispatch.nextDue();
+      return !next || (interval > Duration::zero() && *next - *first > interval / 2);
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      if (posted()) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  auto ticks = std::make_shared<std::atomic<int>>(0);
+
+  TimerId once = after(milliseconds(5), [ticks] { ++*ticks; });
+  ASSERT_TRUE(waitForPost(Duration::zero()));
+  dispatch.cancel(once);
+  mainLoop().drain();
+  EXPECT_EQ(ticks->load(), 0) << "one-shot";
+
+  {
+    Timer repeating(mainQueue(), milliseconds(40), Duration::zero(), [ticks] { ++*ticks; });
+    ASSERT_TRUE(waitForPost(milliseconds(40)));
+    repeating.cancel();
+    mainLoop().drain();
+  }
+  EXPECT_EQ(ticks->load(), 0) << "repeating";
+
+  // The same holds for a tick posted to another queue.
+  auto serial = dispatch.makeSerialQueue("ticks");
+  auto hold = std::make_shared<Semaphore>();
+  serial->async([hold] { hold->waitFor(seconds(30)); });
+  TimerId onSerial = serial->after(milliseconds(5), [ticks] { ++*ticks; });
+  ASSERT_TRUE(waitForPost(Duration::zero()));
+  dispatch.cancel(onSerial);
+  hold->signal();
+  serial->sync([] {});
+  EXPECT_EQ(ticks->load(), 0) << "serial queue";
 }
 
 // sync keeps its semaphore on the waiter's stack: the waiter may return as soon as it
