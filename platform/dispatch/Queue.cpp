@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 
 #include "platform/dispatch/Dispatch.h"
@@ -15,11 +14,13 @@ namespace platform {
 namespace {
 thread_local Queue* t_queue = nullptr;
 
+// Called while the exception is being handled, so the terminate handler (a crash
+// reporter's, say) still sees it, as it would an exception that nothing caught.
 [[noreturn]] void endProcess(const Queue& queue, const char* what) {
   // Straight to standard error: a log capture would swallow the last word of a dying process.
   std::fprintf(stderr, "dispatch: an exception escaped a block on queue \"%s\": %s\n", queue.label().c_str(), what);
   std::fflush(stderr);
-  std::abort();
+  std::terminate();
 }
 
 // What a sync caller waits on. The block's last copy going away unrun (the ending

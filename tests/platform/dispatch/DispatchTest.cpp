@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -252,6 +253,23 @@ TEST(DispatchDeathTest, AnExceptionEscapingAQueuedBlockEndsTheProcessWithItsText
         c.report)
         << c.where;
   }
+  // The process ends through the terminate handler with the exception still current,
+  // so a crash reporter's handler can record it.
+  EXPECT_DEATH(
+      {
+        std::set_terminate([] {
+          try {
+            if (std::current_exception()) std::rethrow_exception(std::current_exception());
+          } catch (const std::exception& e) {
+            std::fprintf(stderr, "handler saw: %s\n", e.what());
+          }
+          std::abort();
+        });
+        corvtest::TestProcess tp;
+        mainQueue()->async([] { throw std::runtime_error("token refused"); });
+        mainLoop().drain();
+      },
+      "handler saw: token refused");
 }
 
 // A wall clock set by hand (forwards or back) neither fires a timer early nor stalls it:
