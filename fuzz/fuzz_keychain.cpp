@@ -6,22 +6,42 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
 #include "platform/security/Keychain.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
+namespace {
+
+fs::path workDir() { return fs::temp_directory_path() / ("corv-fuzz-keychain-" + std::to_string(::getpid())); }
+
+// The keychain's writes run in this process, whose files are thrown away, so they
+// skip the flush to disk that would otherwise dominate each input's time.
+struct App {
+  App() {
+    ProcessOptions options;
+    options.deviceRoot = workDir() / "device";
+    options.bundleId = "com.corv.fuzz";
+    options.durableWrites = false;
+    process = std::make_unique<Process>(options);
+  }
+  ~App() {
+    process.reset();
+    std::error_code ec;
+    fs::remove_all(workDir(), ec);
+  }
+  std::unique_ptr<Process> process;
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("corv-fuzz-keychain-" + std::to_string(::getpid()));
-    std::atexit([] {
-      std::error_code ec;
-      fs::remove_all(fs::temp_directory_path() / ("corv-fuzz-keychain-" + std::to_string(::getpid())), ec);
-    });
-    return d;
-  }();
+  static App app;
+  static const fs::path dir = workDir() / "keychain";
   fs::remove_all(dir);
   fs::create_directories(dir);
   fs::path file = dir / "keychain.json";
