@@ -72,7 +72,7 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, const std::u
     ::unlink(temp.c_str());
     return posixError(err, "cannot replace " + path.string());
   }
-  if (!flush) return true;
+  if (!flush) return {};
   // The rename itself must reach the disk for the new contents to survive a crash.
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
