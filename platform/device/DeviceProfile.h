@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/device/EdgeInsets.h"
+
 namespace platform {
 
 enum class UserInterfaceIdiom { Phone, Pad };
@@ -25,10 +27,6 @@ struct ScreenFacts {
   double scale = 3;
   double pixelWidth() const { return width * scale; }
   double pixelHeight() const { return height * scale; }
-};
-
-struct EdgeInsets {
-  double top = 0, left = 0, bottom = 0, right = 0;
 };
 
 struct TimeZoneFacts {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/device/DeviceProfile.h"
+#include "platform/device/EdgeInsets.h"
 
 namespace platform {
 
