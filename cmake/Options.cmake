@@ -11,7 +11,6 @@ if(CORV_SANITIZE)
                                                 -fno-sanitize-recover=undefined)
   target_link_options(corv_options INTERFACE -fsanitize=address,undefined)
 endif()
-target_compile_definitions(corv_options INTERFACE CORV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 # corv_layer(name DIR folder LINKS ...): one library per folder, sources globbed,
 # so the link list is the only way one layer reaches another.
@@ -41,6 +40,7 @@ function(corv_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE corv_options ${T_LINKS} GTest::gtest GTest::gmock)
+  add_dependencies(${name} corv_resources)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 include(GoogleTest)

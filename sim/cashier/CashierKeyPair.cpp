@@ -7,6 +7,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/security/crypto.h"
+#include "sim/harness/SimResources.h"
 
 namespace sim {
 
@@ -14,13 +15,11 @@ namespace {
 
 constexpr const char* kTag = "CashierSim";
 
-std::filesystem::path sourcePath(const char* relative) { return std::filesystem::path(CORV_SOURCE_DIR) / relative; }
-
 }  // namespace
 
 CashierKeyPair CashierKeyPair::builtIn() {
   CashierKeyPair keys;
-  auto pemPath = sourcePath("sim/cashier/keys/orvipay_gateway_test.pem");
+  auto pemPath = resourcePath("sim/cashier/keys/orvipay_gateway_test.pem");
   std::ifstream pem(pemPath, std::ios::binary);
   std::ostringstream text;
   text << pem.rdbuf();
@@ -28,7 +27,7 @@ CashierKeyPair CashierKeyPair::builtIn() {
   if (keys.privateKeyPem.empty()) platform::log(kTag, "no private key at " + pemPath.string());
 
   std::string error;
-  auto plist = platform::PropertyList::readFile(sourcePath("resources/orvipay.plist"), &error);
+  auto plist = platform::PropertyList::readFile(resourcePath("resources/orvipay.plist"), &error);
   if (plist) keys.publicKeyBase64 = (*plist)["OrvipayPublicKey"].stringValue();
   if (keys.publicKeyBase64.empty()) platform::log(kTag, "no OrvipayPublicKey in resources/orvipay.plist " + error);
   return keys;

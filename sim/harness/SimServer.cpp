@@ -10,6 +10,7 @@
 #include "platform/foundation/QueryString.h"
 #include "platform/foundation/Strings.h"
 #include "sim/harness/SimConnection.h"
+#include "sim/harness/SimResources.h"
 
 namespace sim {
 
@@ -116,7 +117,7 @@ SimServer::SimServer(SimServerOptions options) : options_(options) {}
 
 SimServer::~SimServer() { stop(); }
 
-std::filesystem::path SimServer::caBundlePath() { return std::filesystem::path(CORV_SOURCE_DIR) / "sim/harness/tls/ca.pem"; }
+std::filesystem::path SimServer::caBundlePath() { return resourcePath("sim/harness/tls/ca.pem"); }
 
 std::string SimServer::baseURL() const {
   return std::string(options_.tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(port_.load());
@@ -127,7 +128,7 @@ bool SimServer::start() {
   std::signal(SIGPIPE, SIG_IGN);
   SSL_CTX* tls = nullptr;
   if (options_.tls) {
-    auto dir = std::filesystem::path(CORV_SOURCE_DIR) / "sim/harness/tls";
+    auto dir = resourcePath("sim/harness/tls");
     tls = SSL_CTX_new(TLS_server_method());
     if (!tls || SSL_CTX_use_certificate_chain_file(tls, (dir / "server.pem").c_str()) != 1 ||
         SSL_CTX_use_PrivateKey_file(tls, (dir / "server-key.pem").c_str(), SSL_FILETYPE_PEM) != 1) {

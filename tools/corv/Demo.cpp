@@ -24,6 +24,7 @@
 #include "platform/foundation/URL.h"
 #include "sim/cashier/MobileGatewaySim.h"
 #include "sim/h5/H5CashierSite.h"
+#include "sim/harness/SimResources.h"
 #include "tools/corv/PaymentRoads.h"
 
 namespace corv {
@@ -42,10 +43,11 @@ void step(const std::string& text) {
 bool writeBundle(const fs::path& bundle, const platform::Value& servers) {
   fs::create_directories(bundle);
   std::error_code ec;
-  fs::copy(fs::path(CORV_SOURCE_DIR) / "resources", bundle, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-           ec);
+  const fs::path resources = sim::resourcePath("resources");
+  fs::copy(resources, bundle, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
   if (ec) {
-    step("cannot copy the resources: " + ec.message());
+    step("cannot copy the resources from " + resources.string() + ": " + ec.message() +
+         " (set CORV_RESOURCE_DIR to the corv-resources directory)");
     return false;
   }
   platform::Value info = {

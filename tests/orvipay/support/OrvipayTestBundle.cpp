@@ -6,12 +6,13 @@
 #include <sstream>
 
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/SourceTree.h"
 
 namespace orvtest {
 
 namespace {
 
-const std::filesystem::path kSource = CORV_SOURCE_DIR;
+const std::filesystem::path kSource = corvtest::sourcePath("");
 
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/support/SourceTree.h"
 #include "tests/support/TestProcess.h"
 
 using namespace platform;
@@ -184,7 +185,7 @@ TEST(PropertyList, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
 
 // Inputs that once crashed the fuzzer (fuzz/fuzz_plist.cpp) stay here as fixtures.
 TEST(PropertyList, InputsThatOnceCrashedFailCleanly) {
-  const auto dir = std::filesystem::path(CORV_SOURCE_DIR) / "tests/platform/foundation/fixtures/plist";
+  const auto dir = corvtest::sourcePath("tests/platform/foundation/fixtures/plist");
   const std::pair<const char*, const char*> cases[] = {
       // libplist asserts and aborts when asked for a key holding NUL.
       {"binary-key-with-nul.bin", "a dictionary key holds a NUL character"},

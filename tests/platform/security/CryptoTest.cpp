@@ -7,13 +7,14 @@
 #include <sstream>
 
 #include "platform/foundation/Base64.h"
+#include "tests/support/SourceTree.h"
 
 using namespace platform;
 using namespace platform::Crypto;
 
 namespace {
 
-const std::string kFixtures = std::string(CORV_SOURCE_DIR) + "/tests/platform/security/fixtures/";
+const std::string kFixtures = corvtest::sourcePath("tests/platform/security/fixtures/").string();
 
 std::string readFixture(const std::string& name) {
   std::ifstream in(kFixtures + name, std::ios::binary);

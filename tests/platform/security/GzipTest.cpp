@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/security/crypto.h"
+#include "tests/support/SourceTree.h"
 
 using namespace platform;
 using Format = Gzip::Format;
@@ -13,7 +14,7 @@ using Format = Gzip::Format;
 namespace {
 
 std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(CORV_SOURCE_DIR) + "/tests/platform/security/fixtures/" + name, std::ios::binary);
+  std::ifstream in(corvtest::sourcePath("tests/platform/security/fixtures") / name, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();

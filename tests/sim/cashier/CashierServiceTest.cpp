@@ -3,6 +3,7 @@
 #include "orvipay/security/APaySecurity.h"
 #include "tests/sim/cashier/CashierFixture.h"
 #include "tests/sim/gateway/GatewayFixture.h"
+#include "tests/support/SourceTree.h"
 
 using namespace orvipay;
 
@@ -80,7 +81,7 @@ TEST_F(CashierServiceTest, HandSealedRequestsAreOpenedRecordedAndAnsweredByKind)
 }
 
 TEST_F(CashierServiceTest, OpensTheEnvelopeThePaymentSdkSeals) {
-  std::filesystem::copy_file(std::filesystem::path(CORV_SOURCE_DIR) / "resources/orvipay.plist",
+  std::filesystem::copy_file(corvtest::sourcePath("resources/orvipay.plist"),
                              app.bundleDir() / "orvipay.plist");
   const std::string sessionKey = Crypto::randomText(24, kSessionKeyAlphabet);
   std::string params = paramsJSON("pay", kOrder).toJSON();
