@@ -11,6 +11,10 @@ if(CORV_SANITIZE)
                                                 -fno-sanitize-recover=undefined)
   target_link_options(corv_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(CORV_TSAN)
+  target_compile_options(corv_options INTERFACE -O1 -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(corv_options INTERFACE -fsanitize=thread)
+endif()
 
 # corv_layer(name DIR folder LINKS ...): one library per folder, sources globbed,
 # so the link list is the only way one layer reaches another.

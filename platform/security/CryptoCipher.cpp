@@ -157,7 +157,7 @@ Result<Bytes> decrypt(Cipher cipher, ByteView key, ByteView data, const CipherOp
     bool good = pad >= 1 && pad <= bs;
     for (std::size_t i = 0; good && i < pad; ++i) good = out[out.size() - 1 - i] == pad;
     if (!good) return codecError(ErrorCode::Malformed, std::string(name(cipher)) + ": bad padding");
-    out.resize(out.size() - pad);
+    out.erase(out.end() - static_cast<std::ptrdiff_t>(pad), out.end());
   }
   return out;
 }
