@@ -15,6 +15,10 @@ if(CORV_TSAN)
   target_compile_options(corv_options INTERFACE -O1 -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(corv_options INTERFACE -fsanitize=thread)
 endif()
+if(CORV_SANITIZE OR CORV_TSAN)
+  # Their build type defines NDEBUG; the main-thread checks stay on all the same.
+  target_compile_definitions(corv_options INTERFACE CORV_CHECK_MAIN_THREAD)
+endif()
 
 # corv_layer(name DIR folder LINKS ...): one library per folder, sources globbed,
 # so the link list is the only way one layer reaches another.

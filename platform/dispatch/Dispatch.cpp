@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Sync.h"
 #include "platform/foundation/Log.h"
@@ -39,9 +40,13 @@ Dispatch::Dispatch(Process& process) : process_(process) {
   global_ = std::make_shared<GlobalQueue>(*this);
   if (!clock_->isVirtual()) timerThread_ = std::thread([this] { timerThreadLoop(); });
   process.addShutdownHook([this] { shutdown(); });
+  detail::registerMainThread(process.mainThreadId());
 }
 
-Dispatch::~Dispatch() { shutdown(); }
+Dispatch::~Dispatch() {
+  shutdown();
+  detail::unregisterMainThread(process_.mainThreadId());
+}
 
 Dispatch& Dispatch::current() { return Process::current().singleton<Dispatch>(); }
 

@@ -1,5 +1,7 @@
 #include "platform/ui/ActivityIndicatorView.h"
 
+#include "platform/dispatch/MainThread.h"
+
 namespace platform {
 
 ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorViewStyle style) : style_(style) {
@@ -10,16 +12,19 @@ ActivityIndicatorView::ActivityIndicatorView(ActivityIndicatorViewStyle style) :
 }
 
 void ActivityIndicatorView::setHidesWhenStopped(bool hides) {
+  CORV_ASSERT_MAIN_THREAD();
   hidesWhenStopped_ = hides;
   if (!animating_) setHidden(hides);
 }
 
 void ActivityIndicatorView::startAnimating() {
+  CORV_ASSERT_MAIN_THREAD();
   animating_ = true;
   setHidden(false);
 }
 
 void ActivityIndicatorView::stopAnimating() {
+  CORV_ASSERT_MAIN_THREAD();
   animating_ = false;
   if (hidesWhenStopped_) setHidden(true);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -15,6 +16,7 @@ constexpr double kFieldHeight = 30;
 }  // namespace
 
 void AlertAction::setEnabled(bool enabled) {
+  CORV_ASSERT_MAIN_THREAD();
   enabled_ = enabled;
   if (auto b = button_.lock()) b->setEnabled(enabled);
 }
@@ -26,6 +28,7 @@ AlertController::AlertController(std::string title, std::string message, AlertCo
 }
 
 void AlertController::addAction(std::shared_ptr<AlertAction> action) {
+  CORV_ASSERT_MAIN_THREAD();
   if (!action) return;
   if (action->style() == AlertActionStyle::Cancel &&
       std::any_of(actions_.begin(), actions_.end(), [](auto& a) { return a->style() == AlertActionStyle::Cancel; })) {

@@ -4,6 +4,7 @@
 #include <cfloat>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -55,6 +56,7 @@ void Application::launch(std::shared_ptr<ApplicationDelegate> delegate, Value la
 }
 
 void Application::becomeActive() {
+  CORV_ASSERT_MAIN_THREAD();
   if (state_ == ApplicationState::Active) return;
   if (state_ == ApplicationState::Background) enterForeground();
   state_ = ApplicationState::Active;
@@ -63,6 +65,7 @@ void Application::becomeActive() {
 }
 
 void Application::resignActive() {
+  CORV_ASSERT_MAIN_THREAD();
   if (state_ != ApplicationState::Active) return;
   state_ = ApplicationState::Inactive;
   if (delegate_) delegate_->applicationWillResignActive(*this);
@@ -70,6 +73,7 @@ void Application::resignActive() {
 }
 
 void Application::enterBackground() {
+  CORV_ASSERT_MAIN_THREAD();
   if (state_ == ApplicationState::Background) return;
   resignActive();
   state_ = ApplicationState::Background;
@@ -81,6 +85,7 @@ void Application::enterBackground() {
 }
 
 void Application::enterForeground() {
+  CORV_ASSERT_MAIN_THREAD();
   if (state_ != ApplicationState::Background) return;
   state_ = ApplicationState::Inactive;
   auto& dispatch = process_.singleton<Dispatch>();
@@ -98,6 +103,7 @@ void Application::moveToForeground() {
 }
 
 void Application::terminate() {
+  CORV_ASSERT_MAIN_THREAD();
   resignActive();
   if (delegate_) delegate_->applicationWillTerminate(*this);
   post("UIApplicationWillTerminateNotification");
@@ -134,6 +140,7 @@ void Application::windowBecameHidden(Window* w) {
 }
 
 void Application::makeKey(Window* w) {
+  CORV_ASSERT_MAIN_THREAD();
   if (key_ == w) return;
   Window* old = key_;
   key_ = w;
@@ -170,6 +177,7 @@ bool Application::canOpenURL(const std::string& url) const {
 }
 
 void Application::registerURLScheme(const std::string& scheme) {
+  CORV_ASSERT_MAIN_THREAD();
   process_.singleton<InstalledApps>().install(scheme, process_.bundleId(), {});
 }
 
@@ -222,6 +230,7 @@ BackgroundTaskIdentifier Application::beginBackgroundTaskWithName(const std::str
 }
 
 void Application::endBackgroundTask(BackgroundTaskIdentifier identifier) {
+  CORV_ASSERT_MAIN_THREAD();
   auto it = tasks_.find(identifier);
   if (it == tasks_.end()) {
     log("ui", "Can't end BackgroundTask: no background task exists with identifier " + std::to_string(identifier));
@@ -268,6 +277,7 @@ InterfaceOrientation Application::statusBarOrientation() const {
 }
 
 void Application::setStatusBarOrientation(InterfaceOrientation orientation) {
+  CORV_ASSERT_MAIN_THREAD();
   auto& screen = process_.singleton<Screen>();
   InterfaceOrientation old = screen.orientation();
   if (old == orientation) return;

@@ -1,5 +1,6 @@
 #include "platform/ui/BarButtonItem.h"
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/ui/Button.h"
 
 namespace platform {
@@ -13,6 +14,7 @@ BarButtonItem::BarButtonItem(std::shared_ptr<Image> image, BarButtonItemStyle st
     : image_(std::move(image)), style_(style), action_(std::move(action)) {}
 
 void BarButtonItem::setEnabled(bool enabled) {
+  CORV_ASSERT_MAIN_THREAD();
   enabled_ = enabled;
   if (auto* b = dynamic_cast<Button*>(button_.get())) b->setEnabled(enabled);
 }

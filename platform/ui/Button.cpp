@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -35,6 +36,7 @@ T Button::forState(const std::map<unsigned, T>& values, unsigned state, T fallba
 }
 
 void Button::setTitle(std::string title, unsigned state) {
+  CORV_ASSERT_MAIN_THREAD();
   titles_[state] = std::move(title);
   refresh();
 }
@@ -42,6 +44,7 @@ void Button::setTitle(std::string title, unsigned state) {
 std::string Button::titleForState(unsigned state) const { return forState(titles_, state, std::string()); }
 
 void Button::setTitleColor(Color color, unsigned state) {
+  CORV_ASSERT_MAIN_THREAD();
   titleColors_[state] = color;
   refresh();
 }
@@ -51,6 +54,7 @@ Color Button::titleColorForState(unsigned state) const {
 }
 
 void Button::setImage(std::shared_ptr<Image> image, unsigned state) {
+  CORV_ASSERT_MAIN_THREAD();
   images_[state] = std::move(image);
   refresh();
 }
@@ -60,6 +64,7 @@ std::shared_ptr<Image> Button::imageForState(unsigned state) const {
 }
 
 void Button::setBackgroundImage(std::shared_ptr<Image> image, unsigned state) {
+  CORV_ASSERT_MAIN_THREAD();
   backgrounds_[state] = std::move(image);
   refresh();
 }
@@ -69,31 +74,37 @@ std::shared_ptr<Image> Button::backgroundImageForState(unsigned state) const {
 }
 
 void Button::setContentEdgeInsets(EdgeInsets insets) {
+  CORV_ASSERT_MAIN_THREAD();
   contentInsets_ = insets;
   setNeedsLayout();
 }
 
 void Button::setTitleEdgeInsets(EdgeInsets insets) {
+  CORV_ASSERT_MAIN_THREAD();
   titleInsets_ = insets;
   setNeedsLayout();
 }
 
 void Button::setImageEdgeInsets(EdgeInsets insets) {
+  CORV_ASSERT_MAIN_THREAD();
   imageInsets_ = insets;
   setNeedsLayout();
 }
 
 void Button::setEnabled(bool enabled) {
+  CORV_ASSERT_MAIN_THREAD();
   Control::setEnabled(enabled);
   refresh();
 }
 
 void Button::setSelected(bool selected) {
+  CORV_ASSERT_MAIN_THREAD();
   Control::setSelected(selected);
   refresh();
 }
 
 void Button::setHighlighted(bool highlighted) {
+  CORV_ASSERT_MAIN_THREAD();
   Control::setHighlighted(highlighted);
   refresh();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Nib.h"
 
@@ -10,20 +11,24 @@ namespace platform {
 CollectionView::CollectionView(Rect frame, CollectionViewFlowLayout layout) : ScrollView(frame), layout_(layout) {}
 
 void CollectionView::setDelegate(std::weak_ptr<CollectionViewDelegate> delegate) {
+  CORV_ASSERT_MAIN_THREAD();
   delegate_ = delegate;
   ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate.lock()));
 }
 
 void CollectionView::registerClass(CellFactory factory, const std::string& reuseIdentifier) {
+  CORV_ASSERT_MAIN_THREAD();
   factories_[reuseIdentifier] = std::move(factory);
 }
 
 void CollectionView::registerNib(const std::string& nibName, const std::string& reuseIdentifier) {
+  CORV_ASSERT_MAIN_THREAD();
   factories_[reuseIdentifier] = [nibName](const std::string&) { return Nib::loadFirstOfType<CollectionViewCell>(nibName); };
 }
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuseIdentifier(
     const std::string& reuseIdentifier, const IndexPath&) {
+  CORV_ASSERT_MAIN_THREAD();
   auto& waiting = reusable_[reuseIdentifier];
   if (!waiting.empty()) {
     auto cell = waiting.back();
@@ -45,6 +50,7 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
 // Rows that wrap at the width (vertical scrolling), or columns that wrap at the
 // height (sideways): the same flow with the axes swapped.
 void CollectionView::reloadData() {
+  CORV_ASSERT_MAIN_THREAD();
   auto keep = weak_from_this().lock();
   for (auto& section : items_)
     for (auto& it : section) {
@@ -142,6 +148,7 @@ std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() 
 }
 
 void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> ip, bool) {
+  CORV_ASSERT_MAIN_THREAD();
   if (selected_) {
     if (auto cell = cellForItemAtIndexPath(*selected_)) cell->setSelected(false);
     selected_.reset();
@@ -162,6 +169,7 @@ std::vector<IndexPath> CollectionView::indexPathsForSelectedItems() const {
 }
 
 void CollectionView::tapItemAtIndexPath(const IndexPath& ip) {
+  CORV_ASSERT_MAIN_THREAD();
   if (!allowsSelection || !item(ip)) return;
   auto keep = weak_from_this().lock();
   auto delegate = delegate_.lock();

@@ -1,16 +1,20 @@
 #include "platform/ui/Control.h"
 
+#include "platform/dispatch/MainThread.h"
+
 #include <algorithm>
 
 namespace platform {
 
 Control::TargetId Control::addTarget(Action action, unsigned events) {
+  CORV_ASSERT_MAIN_THREAD();
   TargetId id = nextTarget_++;
   targets_.push_back({id, events, std::move(action)});
   return id;
 }
 
 void Control::removeTarget(TargetId id) {
+  CORV_ASSERT_MAIN_THREAD();
   targets_.erase(std::remove_if(targets_.begin(), targets_.end(), [&](const Target& t) { return t.id == id; }),
                  targets_.end());
 }
@@ -20,6 +24,7 @@ bool Control::hasTargetsForEvents(unsigned events) const {
 }
 
 void Control::sendActionsForControlEvents(unsigned events) {
+  CORV_ASSERT_MAIN_THREAD();
   auto keep = weak_from_this().lock();
   auto targets = targets_;
   for (auto& t : targets)
@@ -27,6 +32,7 @@ void Control::sendActionsForControlEvents(unsigned events) {
 }
 
 void Control::setEnabled(bool enabled) {
+  CORV_ASSERT_MAIN_THREAD();
   enabled_ = enabled;
   if (!enabled) highlighted_ = false;
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/GestureRecognizer.h"
 
+#include "platform/dispatch/MainThread.h"
+
 namespace platform {
 
 GestureRecognizer::GestureRecognizer(Action action) {
@@ -7,10 +9,12 @@ GestureRecognizer::GestureRecognizer(Action action) {
 }
 
 void GestureRecognizer::addTarget(Action action) {
+  CORV_ASSERT_MAIN_THREAD();
   if (action) actions_.push_back(std::move(action));
 }
 
 void GestureRecognizer::setEnabled(bool enabled) {
+  CORV_ASSERT_MAIN_THREAD();
   enabled_ = enabled;
   if (!enabled && (state_ == State::Began || state_ == State::Changed)) setState(State::Cancelled);
 }

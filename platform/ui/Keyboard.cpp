@@ -1,5 +1,6 @@
 #include "platform/ui/Keyboard.h"
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Animator.h"
@@ -29,6 +30,7 @@ Rect Keyboard::rectFromUserInfo(const Value& userInfo, std::string_view key) {
 }
 
 void Keyboard::show(View& input) {
+  CORV_ASSERT_MAIN_THREAD();
   Rect screen = Screen::mainScreen().bounds();
   double height = kSystemKeyboardHeight + Screen::mainScreen().safeAreaInsets().bottom;
   if (auto custom = input.inputView()) height = custom->frame().height();
@@ -41,6 +43,7 @@ void Keyboard::show(View& input) {
 }
 
 void Keyboard::hide() {
+  CORV_ASSERT_MAIN_THREAD();
   if (!visible_) return;
   Rect begin = frame_;
   Rect end = frame_.offsetBy(0, frame_.height());

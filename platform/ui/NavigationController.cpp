@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/View.h"
@@ -78,6 +79,7 @@ void NavigationController::refreshBar() {
 }
 
 void NavigationController::pushViewController(std::shared_ptr<ViewController> controller, bool animated) {
+  CORV_ASSERT_MAIN_THREAD();
   if (!controller) return;
   if (controller->parentViewController() || controller->presentingViewController()) {
     log("ui", "Pushing " + controller->className() + ", which is already in a stack, is not supported");
@@ -91,18 +93,21 @@ void NavigationController::pushViewController(std::shared_ptr<ViewController> co
 }
 
 std::shared_ptr<ViewController> NavigationController::popViewControllerAnimated(bool animated) {
+  CORV_ASSERT_MAIN_THREAD();
   if (stack_.size() < 2) return nullptr;
   auto popped = popToViewController(stack_[stack_.size() - 2].get(), animated);
   return popped.empty() ? nullptr : popped.back();
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToRootViewControllerAnimated(bool animated) {
+  CORV_ASSERT_MAIN_THREAD();
   if (stack_.empty()) return {};
   return popToViewController(stack_.front().get(), animated);
 }
 
 std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewController(ViewController* controller,
                                                                                        bool animated) {
+  CORV_ASSERT_MAIN_THREAD();
   finishTransition();
   auto it = std::find_if(stack_.begin(), stack_.end(), [&](const auto& c) { return c.get() == controller; });
   if (it == stack_.end() || it + 1 == stack_.end()) return {};
@@ -116,6 +121,7 @@ std::vector<std::shared_ptr<ViewController>> NavigationController::popToViewCont
 
 void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers,
                                               bool animated) {
+  CORV_ASSERT_MAIN_THREAD();
   finishTransition();
   ViewController* from = topViewController();
   std::vector<std::shared_ptr<ViewController>> leaving;

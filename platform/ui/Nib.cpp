@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/View.h"
@@ -29,6 +30,7 @@ void Nib::registerNib(const std::string& name, Factory factory) { nibs().factori
 bool Nib::exists(const std::string& name) { return nibs().factories.count(name) != 0; }
 
 std::vector<std::shared_ptr<View>> Nib::loadNibNamed(const std::string& name, Responder* owner) {
+  CORV_ASSERT_MAIN_THREAD();
   auto& factories = nibs().factories;
   auto it = factories.find(name);
   if (it == factories.end()) {

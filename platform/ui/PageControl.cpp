@@ -1,16 +1,20 @@
 #include "platform/ui/PageControl.h"
 
+#include "platform/dispatch/MainThread.h"
+
 #include <algorithm>
 
 namespace platform {
 
 void PageControl::setNumberOfPages(int pages) {
+  CORV_ASSERT_MAIN_THREAD();
   pages_ = std::max(0, pages);
   setCurrentPage(current_);
   if (hidesForSinglePage_) setHidden(pages_ <= 1);
 }
 
 void PageControl::setHidesForSinglePage(bool hides) {
+  CORV_ASSERT_MAIN_THREAD();
   hidesForSinglePage_ = hides;
   if (hides) setHidden(pages_ <= 1);
 }

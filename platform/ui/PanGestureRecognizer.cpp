@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -17,6 +18,7 @@ Point PanGestureRecognizer::translationInView(const View* view) const {
 }
 
 void PanGestureRecognizer::setTranslation(Point translation, const View*) {
+  CORV_ASSERT_MAIN_THREAD();
   Point now = touch().windowLocation;
   start_ = {now.x - translation.x, now.y - translation.y};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/PanGestureRecognizer.h"
 
@@ -17,6 +18,7 @@ ScrollView::ScrollView(Rect frame) : View(frame) {
 }
 
 void ScrollView::setScrollEnabled(bool enabled) {
+  CORV_ASSERT_MAIN_THREAD();
   scrollEnabled_ = enabled;
   pan_->setEnabled(enabled);
 }
@@ -46,6 +48,7 @@ Point ScrollView::maximumContentOffset() const {
 }
 
 void ScrollView::setContentOffset(Point offset) {
+  CORV_ASSERT_MAIN_THREAD();
   if (offset == contentOffset()) return;
   Rect b = bounds();
   b.origin = offset;
@@ -54,6 +57,7 @@ void ScrollView::setContentOffset(Point offset) {
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
+  CORV_ASSERT_MAIN_THREAD();
   setContentOffset(offset);
   if (!animated) return;
   std::weak_ptr<View> weak = weak_from_this();
@@ -65,6 +69,7 @@ void ScrollView::setContentOffset(Point offset, bool animated) {
 }
 
 void ScrollView::scrollRectToVisible(Rect rect, bool animated) {
+  CORV_ASSERT_MAIN_THREAD();
   Rect b = bounds();
   Point o = b.origin;
   if (rect.maxX() > b.maxX()) o.x += rect.maxX() - b.maxX();

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/ViewController.h"
@@ -24,6 +25,7 @@ Scenes& scenes() { return Process::current().singleton<Scenes>(); }
 
 void Storyboard::registerScene(const std::string& storyboard, const std::string& identifier, Factory factory,
                                bool initial) {
+  CORV_ASSERT_MAIN_THREAD();
   auto& board = scenes().boards[storyboard];
   board.scenes[identifier] = std::move(factory);
   if (initial) board.initial = identifier;

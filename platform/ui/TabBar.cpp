@@ -1,11 +1,13 @@
 #include "platform/ui/TabBar.h"
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TabBarItem.h"
 
 namespace platform {
 
 void TabBar::setItems(std::vector<TabBarItem*> items) {
+  CORV_ASSERT_MAIN_THREAD();
   for (auto* item : items_) item->setOnChange({});
   for (auto& b : buttons_) b->removeFromSuperview();
   buttons_.clear();
@@ -25,6 +27,7 @@ void TabBar::setItems(std::vector<TabBarItem*> items) {
 }
 
 void TabBar::setSelectedIndex(std::size_t index) {
+  CORV_ASSERT_MAIN_THREAD();
   selected_ = index;
   refresh();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 
@@ -51,6 +52,7 @@ void TabBarController::layoutChildViews() {
 }
 
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> controllers, bool) {
+  CORV_ASSERT_MAIN_THREAD();
   ViewController* old = selectedViewController();
   bool shown = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
   std::vector<TabBarItem*> items;
@@ -80,11 +82,13 @@ void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewContro
 }
 
 void TabBarController::setSelectedViewController(ViewController* controller) {
+  CORV_ASSERT_MAIN_THREAD();
   for (std::size_t i = 0; i < tabs_.size(); ++i)
     if (tabs_[i].get() == controller) setSelectedIndex(i);
 }
 
 void TabBarController::setSelectedIndex(std::size_t index) {
+  CORV_ASSERT_MAIN_THREAD();
   if (index >= tabs_.size() || index == selected_) return;
   ViewController* from = selectedViewController();
   ViewController* to = tabs_[index].get();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Nib.h"
@@ -17,31 +18,37 @@ TableView::TableView(Rect frame, TableViewStyle style) : ScrollView(frame), styl
 }
 
 void TableView::setDelegate(std::weak_ptr<TableViewDelegate> delegate) {
+  CORV_ASSERT_MAIN_THREAD();
   delegate_ = delegate;
   ScrollView::setDelegate(std::weak_ptr<ScrollViewDelegate>(delegate.lock()));
 }
 
 void TableView::setTableHeaderView(std::shared_ptr<View> view) {
+  CORV_ASSERT_MAIN_THREAD();
   if (headerView_) headerView_->removeFromSuperview();
   headerView_ = std::move(view);
   if (loaded_) reloadData();
 }
 
 void TableView::setTableFooterView(std::shared_ptr<View> view) {
+  CORV_ASSERT_MAIN_THREAD();
   if (footerView_) footerView_->removeFromSuperview();
   footerView_ = std::move(view);
   if (loaded_) reloadData();
 }
 
 void TableView::registerClass(CellFactory factory, const std::string& reuseIdentifier) {
+  CORV_ASSERT_MAIN_THREAD();
   factories_[reuseIdentifier] = std::move(factory);
 }
 
 void TableView::registerNib(const std::string& nibName, const std::string& reuseIdentifier) {
+  CORV_ASSERT_MAIN_THREAD();
   factories_[reuseIdentifier] = [nibName](const std::string&) { return Nib::loadFirstOfType<TableViewCell>(nibName); };
 }
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier) {
+  CORV_ASSERT_MAIN_THREAD();
   auto& waiting = reusable_[reuseIdentifier];
   if (!waiting.empty()) {
     auto cell = waiting.back();
@@ -58,6 +65,7 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(const std::string& reuseIdentifier,
                                                                             const IndexPath&) {
+  CORV_ASSERT_MAIN_THREAD();
   if (auto cell = dequeueReusableCellWithIdentifier(reuseIdentifier)) return cell;
   log("ui", "unable to dequeue a cell with identifier " + reuseIdentifier +
                 " - register a nib or a class for the identifier");
@@ -80,6 +88,7 @@ void TableView::clear() {
 }
 
 void TableView::reloadData() {
+  CORV_ASSERT_MAIN_THREAD();
   auto keep = weak_from_this().lock();
   clear();
   loaded_ = true;
@@ -193,6 +202,7 @@ Rect TableView::rectForRowAtIndexPath(const IndexPath& ip) const {
 }
 
 void TableView::selectRowAtIndexPath(std::optional<IndexPath> ip, bool animated, TableViewScrollPosition position) {
+  CORV_ASSERT_MAIN_THREAD();
   if (selected_) {
     if (auto cell = cellForRowAtIndexPath(*selected_)) cell->setSelected(false, animated);
     selected_.reset();
@@ -209,6 +219,7 @@ void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated) {
 }
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated) {
+  CORV_ASSERT_MAIN_THREAD();
   const Row* r = row(ip);
   if (!r) return;
   double h = bounds().height();
@@ -224,6 +235,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosit
 }
 
 void TableView::tapRowAtIndexPath(const IndexPath& ip) {
+  CORV_ASSERT_MAIN_THREAD();
   if (!allowsSelection || !row(ip)) return;
   auto keep = weak_from_this().lock();
   auto delegate = delegate_.lock();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
@@ -13,12 +14,14 @@ TextField::TextField() = default;
 TextField::TextField(Rect frame) : Control(frame) {}
 
 void TextField::setText(std::string text) {
+  CORV_ASSERT_MAIN_THREAD();
   text_ = std::move(text);
   std::size_t end = utf16Length(text_);
   selection_ = {end, 0};
 }
 
 void TextField::setSelectedRange(TextRange range) {
+  CORV_ASSERT_MAIN_THREAD();
   std::size_t n = utf16Length(text_);
   range.location = std::min(range.location, n);
   range.length = std::min(range.length, n - range.location);
@@ -28,6 +31,7 @@ void TextField::setSelectedRange(TextRange range) {
 void TextField::post(const char* name) { NotificationCenter::defaultCenter().post(name, this); }
 
 bool TextField::becomeFirstResponder() {
+  CORV_ASSERT_MAIN_THREAD();
   if (isFirstResponder()) return true;
   if (!canBecomeFirstResponder() || !window()) return false;
   if (auto d = delegate(); d && !d->textFieldShouldBeginEditing(*this)) return false;
@@ -44,6 +48,7 @@ bool TextField::becomeFirstResponder() {
 }
 
 bool TextField::resignFirstResponder() {
+  CORV_ASSERT_MAIN_THREAD();
   if (!isFirstResponder()) return true;
   if (auto d = delegate(); d && !d->textFieldShouldEndEditing(*this)) return false;
   finishEditing(window());

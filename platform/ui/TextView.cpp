@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/Window.h"
@@ -13,11 +14,13 @@ TextView::TextView() = default;
 TextView::TextView(Rect frame) : ScrollView(frame) {}
 
 void TextView::setText(std::string text) {
+  CORV_ASSERT_MAIN_THREAD();
   text_ = std::move(text);
   selection_ = {utf16Length(text_), 0};
 }
 
 void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
+  CORV_ASSERT_MAIN_THREAD();
   delegate_ = delegate;
   if (auto d = delegate.lock())
     ScrollView::setDelegate(std::shared_ptr<ScrollViewDelegate>(d));
@@ -26,6 +29,7 @@ void TextView::setDelegate(std::weak_ptr<TextViewDelegate> delegate) {
 }
 
 void TextView::setSelectedRange(TextRange range) {
+  CORV_ASSERT_MAIN_THREAD();
   std::size_t n = utf16Length(text_);
   range.location = std::min(range.location, n);
   range.length = std::min(range.length, n - range.location);
@@ -36,6 +40,7 @@ void TextView::setSelectedRange(TextRange range) {
 void TextView::post(const char* name) { NotificationCenter::defaultCenter().post(name, this); }
 
 bool TextView::becomeFirstResponder() {
+  CORV_ASSERT_MAIN_THREAD();
   if (isFirstResponder()) return true;
   if (!canBecomeFirstResponder() || !window()) return false;
   if (auto d = delegate(); d && !d->textViewShouldBeginEditing(*this)) return false;
@@ -49,6 +54,7 @@ bool TextView::becomeFirstResponder() {
 }
 
 bool TextView::resignFirstResponder() {
+  CORV_ASSERT_MAIN_THREAD();
   if (!isFirstResponder()) return true;
   if (auto d = delegate(); d && !d->textViewShouldEndEditing(*this)) return false;
   finishEditing(window());

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Animator.h"
@@ -155,18 +156,21 @@ void UIDriver::sendTouches(Window& window, Point from, double dx, double dy, int
 }
 
 void UIDriver::tap(const std::shared_ptr<View>& view) {
+  CORV_ASSERT_MAIN_THREAD();
   if (!view) throw UIDriverError("tap on nothing");
   Point p = reachablePoint(*view, true);
   sendTouches(*view->window(), p, 0, 0, 0);
 }
 
 void UIDriver::drag(const std::shared_ptr<View>& view, double dx, double dy, int steps) {
+  CORV_ASSERT_MAIN_THREAD();
   if (!view) throw UIDriverError("drag of nothing");
   Point p = reachablePoint(*view, true);
   sendTouches(*view->window(), p, dx, dy, steps);
 }
 
 void UIDriver::scroll(const std::shared_ptr<ScrollView>& scrollView, double dx, double dy) {
+  CORV_ASSERT_MAIN_THREAD();
   if (!scrollView) throw UIDriverError("scroll of nothing");
   if (!scrollView->isScrollEnabled()) throw UIDriverError(describeView(*scrollView) + " does not scroll");
   Point p = reachablePoint(*scrollView, false);
@@ -174,6 +178,7 @@ void UIDriver::scroll(const std::shared_ptr<ScrollView>& scrollView, double dx, 
 }
 
 void UIDriver::typeText(const std::string& text) {
+  CORV_ASSERT_MAIN_THREAD();
   TextInput* input = nullptr;
   for (auto& w : windows())
     if (View* responder = w->firstResponderView()) {
@@ -190,6 +195,7 @@ void UIDriver::typeText(const std::string& text) {
 }
 
 void UIDriver::typeInto(const std::shared_ptr<View>& input, const std::string& text) {
+  CORV_ASSERT_MAIN_THREAD();
   tap(input);
   if (!input->isFirstResponder()) throw UIDriverError(describeView(*input) + " did not take the keyboard");
   typeText(text);
@@ -206,6 +212,7 @@ void UIDriver::deleteBackward(int times) {
 }
 
 void UIDriver::settle(double limitSeconds) {
+  CORV_ASSERT_MAIN_THREAD();
   auto& animator = Animator::current();
   auto& dispatch = Dispatch::current();
   drain();

@@ -1,11 +1,13 @@
 #include "platform/ui/UserContentController.h"
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 
 namespace platform {
 
 void UserContentController::addScriptMessageHandler(std::weak_ptr<ScriptMessageHandler> handler,
                                                     const std::string& name) {
+  CORV_ASSERT_MAIN_THREAD();
   if (handlers_.count(name)) {
     log("ui", "Attempt to add script message handler with name '" + name + "' when one already exists");
     return;

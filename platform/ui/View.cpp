@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/ClassName.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -41,6 +42,7 @@ Rect View::frame() const {
 }
 
 void View::setFrame(Rect frame) {
+  CORV_ASSERT_MAIN_THREAD();
   Animator::noteChange();
   bool resized = frame.size != bounds_.size;
   center_ = frame.center();
@@ -49,6 +51,7 @@ void View::setFrame(Rect frame) {
 }
 
 void View::setBounds(Rect bounds) {
+  CORV_ASSERT_MAIN_THREAD();
   Animator::noteChange();
   bool resized = bounds.size != bounds_.size;
   bounds_ = bounds;
@@ -56,11 +59,13 @@ void View::setBounds(Rect bounds) {
 }
 
 void View::setCenter(Point center) {
+  CORV_ASSERT_MAIN_THREAD();
   Animator::noteChange();
   center_ = center;
 }
 
 void View::setTransform(Transform t) {
+  CORV_ASSERT_MAIN_THREAD();
   Animator::noteChange();
   transform_ = t;
 }
@@ -68,11 +73,13 @@ void View::setTransform(Transform t) {
 void View::setHidden(bool hidden) { hidden_ = hidden; }
 
 void View::setAlpha(double alpha) {
+  CORV_ASSERT_MAIN_THREAD();
   Animator::noteChange();
   alpha_ = std::clamp(alpha, 0.0, 1.0);
 }
 
 void View::setBackgroundColor(Color color) {
+  CORV_ASSERT_MAIN_THREAD();
   Animator::noteChange();
   backgroundColor_ = color;
 }
@@ -90,17 +97,20 @@ void View::addSubview(std::shared_ptr<View> view) { insertAt(std::move(view), su
 void View::insertSubview(std::shared_ptr<View> view, std::size_t index) { insertAt(std::move(view), index); }
 
 void View::insertSubviewBelow(std::shared_ptr<View> view, const View* sibling) {
+  CORV_ASSERT_MAIN_THREAD();
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& s) { return s.get() == sibling; });
   insertAt(std::move(view), static_cast<std::size_t>(it - subviews_.begin()));
 }
 
 void View::insertSubviewAbove(std::shared_ptr<View> view, const View* sibling) {
+  CORV_ASSERT_MAIN_THREAD();
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& s) { return s.get() == sibling; });
   std::size_t index = it == subviews_.end() ? subviews_.size() : static_cast<std::size_t>(it - subviews_.begin()) + 1;
   insertAt(std::move(view), index);
 }
 
 void View::insertAt(std::shared_ptr<View> view, std::size_t index) {
+  CORV_ASSERT_MAIN_THREAD();
   if (!view) return;
   if (isDescendantOfView(view.get())) {
     log("ui", "refused to add " + view->className() + " to " + className() + ": it would contain itself");
@@ -139,6 +149,7 @@ void View::bringSubviewToFront(const View* view) {
 }
 
 void View::sendSubviewToBack(const View* view) {
+  CORV_ASSERT_MAIN_THREAD();
   auto it = std::find_if(subviews_.begin(), subviews_.end(), [&](const auto& s) { return s.get() == view; });
   if (it == subviews_.end()) return;
   auto keep = *it;
@@ -147,6 +158,7 @@ void View::sendSubviewToBack(const View* view) {
 }
 
 void View::removeFromSuperview() {
+  CORV_ASSERT_MAIN_THREAD();
   View* parent = superview_;
   if (!parent) return;
   auto keep = weak_from_this().lock();
@@ -207,6 +219,7 @@ void View::notifyDidMoveToWindow(Window* oldWindow) {
 // Layout ------------------------------------------------------------------------
 
 void View::setNeedsLayout() {
+  CORV_ASSERT_MAIN_THREAD();
   needsLayout_ = true;
   if (Window* w = window()) w->scheduleLayout();
 }
@@ -320,6 +333,7 @@ Rect View::convertRectFromView(Rect rect, const View* other) const {
 // Gestures --------------------------------------------------------------------
 
 void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
+  CORV_ASSERT_MAIN_THREAD();
   if (!recognizer) return;
   if (View* old = recognizer->view()) old->removeGestureRecognizer(recognizer.get());
   recognizer->attach(this);
@@ -327,6 +341,7 @@ void View::addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer) {
 }
 
 void View::removeGestureRecognizer(const GestureRecognizer* recognizer) {
+  CORV_ASSERT_MAIN_THREAD();
   auto it = std::find_if(recognizers_.begin(), recognizers_.end(), [&](const auto& r) { return r.get() == recognizer; });
   if (it == recognizers_.end()) return;
   (*it)->attach(nullptr);
@@ -341,12 +356,14 @@ Responder* View::nextResponder() const {
 }
 
 bool View::becomeFirstResponder() {
+  CORV_ASSERT_MAIN_THREAD();
   if (!takeFirstResponder()) return false;
   Keyboard::current().update(window());
   return true;
 }
 
 bool View::resignFirstResponder() {
+  CORV_ASSERT_MAIN_THREAD();
   Window* w = window();
   giveUpFirstResponder();
   Keyboard::current().update(w);
@@ -369,6 +386,7 @@ bool View::isFirstResponder() const {
 }
 
 bool View::endEditing(bool force) {
+  CORV_ASSERT_MAIN_THREAD();
   Window* w = window();
   if (!w) return true;
   View* responder = w->firstResponderView();
@@ -386,6 +404,7 @@ void View::forceResignFirstResponder() {
 }
 
 void View::reloadInputViews() {
+  CORV_ASSERT_MAIN_THREAD();
   if (isFirstResponder() && showsKeyboard()) Keyboard::current().show(*this);
 }
 

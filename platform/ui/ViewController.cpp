@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/ClassName.h"
@@ -38,6 +39,7 @@ std::shared_ptr<View> ViewController::view() {
 }
 
 void ViewController::setView(std::shared_ptr<View> view) {
+  CORV_ASSERT_MAIN_THREAD();
   if (view_ && view_->controller_ == this) view_->controller_ = nullptr;
   view_ = std::move(view);
   if (view_) view_->controller_ = this;
@@ -54,6 +56,7 @@ void ViewController::loadView() {
 }
 
 void ViewController::setTitle(std::string title) {
+  CORV_ASSERT_MAIN_THREAD();
   title_ = title;
   navigationItem_.setTitle(title);
   tabBarItem_.setTitle(std::move(title));
@@ -62,6 +65,7 @@ void ViewController::setTitle(std::string title) {
 // Children --------------------------------------------------------------------------
 
 void ViewController::addChildViewController(std::shared_ptr<ViewController> child) {
+  CORV_ASSERT_MAIN_THREAD();
   if (!child || child.get() == this) return;
   if (child->parent_ == this) return;
   child->removeFromParentViewController();
@@ -71,6 +75,7 @@ void ViewController::addChildViewController(std::shared_ptr<ViewController> chil
 }
 
 void ViewController::removeFromParentViewController() {
+  CORV_ASSERT_MAIN_THREAD();
   ViewController* parent = parent_;
   if (!parent) return;
   auto keep = shared_from_this();
@@ -102,6 +107,7 @@ std::vector<ViewController*> ViewController::childrenForAppearance() const {
 }
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
+  CORV_ASSERT_MAIN_THREAD();
   auto keep = weak_from_this().lock();
   if (appearing) {
     if (appearance_ == Appearance::Appeared || appearance_ == Appearance::Appearing) return;
@@ -119,6 +125,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
 }
 
 void ViewController::endAppearanceTransition() {
+  CORV_ASSERT_MAIN_THREAD();
   auto keep = weak_from_this().lock();
   if (appearance_ == Appearance::Appearing) {
     appearance_ = Appearance::Appeared;

@@ -1,6 +1,7 @@
 #include "platform/ui/WebPage.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/URL.h"
@@ -9,6 +10,7 @@
 namespace platform {
 
 ScriptResult WebPage::evaluate(WebView&, const std::string& script) {
+  CORV_ASSERT_MAIN_THREAD();
   if (script == "document.title" || script == "document.title;") return {Value(title()), std::nullopt};
   return {};
 }
@@ -32,6 +34,7 @@ WebContent WebContent::failure(int code, std::string description, std::string ur
 WebPages& WebPages::current() { return Process::current().singleton<WebPages>(); }
 
 WebPages::Token WebPages::addResolver(Resolver resolver) {
+  CORV_ASSERT_MAIN_THREAD();
   Token t = next_++;
   resolvers_[t] = std::move(resolver);
   return t;

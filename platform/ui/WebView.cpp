@@ -4,6 +4,7 @@
 
 #include "platform/device/DeviceInfo.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/WebPage.h"
 
@@ -42,28 +43,33 @@ std::string WebView::title() const { return page_ ? page_->title() : std::string
 void WebView::loadRequest(HttpRequest request) { navigate(std::move(request), NavigationType::Other, std::nullopt, -1); }
 
 void WebView::loadHTMLString(std::string html, std::string baseURL) {
+  CORV_ASSERT_MAIN_THREAD();
   HttpRequest request("GET", baseURL.empty() ? "about:blank" : std::move(baseURL));
   navigate(std::move(request), NavigationType::Other, std::move(html), -1);
 }
 
 void WebView::reload() {
+  CORV_ASSERT_MAIN_THREAD();
   if (index_ < 0) return;
   const auto& item = history_[static_cast<std::size_t>(index_)];
   navigate(item.request, NavigationType::Reload, item.html, -2);
 }
 
 void WebView::stopLoading() {
+  CORV_ASSERT_MAIN_THREAD();
   ++navigation_;
   loading_ = false;
 }
 
 void WebView::goBack() {
+  CORV_ASSERT_MAIN_THREAD();
   if (!canGoBack()) return;
   const auto& item = history_[static_cast<std::size_t>(index_ - 1)];
   navigate(item.request, NavigationType::BackForward, item.html, index_ - 1);
 }
 
 void WebView::goForward() {
+  CORV_ASSERT_MAIN_THREAD();
   if (!canGoForward()) return;
   const auto& item = history_[static_cast<std::size_t>(index_ + 1)];
   navigate(item.request, NavigationType::BackForward, item.html, index_ + 1);
@@ -183,6 +189,7 @@ ScriptResult WebView::run(const std::string& script) {
 }
 
 void WebView::evaluateJavaScript(const std::string& script, EvaluationCompletion completion) {
+  CORV_ASSERT_MAIN_THREAD();
   evaluated_.push_back(script);
   auto weak = weakSelf();
   mainQueue()->async([weak, script, completion = std::move(completion)] {
@@ -217,6 +224,7 @@ void WebView::postScriptMessage(const std::string& name, Value body) {
 }
 
 void WebView::terminateContentProcess() {
+  CORV_ASSERT_MAIN_THREAD();
   ++navigation_;
   loading_ = false;
   page_.reset();

@@ -1,6 +1,7 @@
 #include "platform/ui/Window.h"
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/GestureRecognizer.h"
@@ -48,6 +49,7 @@ Window::~Window() {
 }
 
 void Window::setRootViewController(std::shared_ptr<ViewController> controller) {
+  CORV_ASSERT_MAIN_THREAD();
   if (controller == root_) return;
   bool visible = !isHidden();
   if (root_) {
@@ -77,6 +79,7 @@ void Window::setRootAppearance(bool appearing) {
 }
 
 void Window::setHidden(bool hidden) {
+  CORV_ASSERT_MAIN_THREAD();
   if (hidden == isHidden()) return;
   if (!hidden) {
     View::setHidden(false);
@@ -96,10 +99,12 @@ void Window::setHidden(bool hidden) {
 bool Window::isKeyWindow() const { return app_ && app_->keyWindowPointer() == this; }
 
 void Window::makeKeyWindow() {
+  CORV_ASSERT_MAIN_THREAD();
   if (app_) app_->makeKey(this);
 }
 
 void Window::makeKeyAndVisible() {
+  CORV_ASSERT_MAIN_THREAD();
   setHidden(false);
   makeKeyWindow();
 }

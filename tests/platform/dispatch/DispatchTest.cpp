@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Sync.h"
 #include "platform/foundation/Log.h"
@@ -270,6 +271,21 @@ TEST(DispatchDeathTest, AnExceptionEscapingAQueuedBlockEndsTheProcessWithItsText
         mainLoop().drain();
       },
       "handler saw: token refused");
+}
+
+void mainThreadOnlyEntry() { CORV_ASSERT_MAIN_THREAD(); }
+
+// The checked builds hold "main thread only" to its word: the main thread passes, and
+// any other thread is named and stopped before it can touch the object.
+TEST(DispatchDeathTest, MainThreadOnlyEntryOnAnotherThreadEndsTheProcess) {
+  if (!kMainThreadChecks) GTEST_SKIP() << "main-thread checks are compiled out of this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  corvtest::TestProcess tp;
+  mainThreadOnlyEntry();
+  mainQueue()->async(mainThreadOnlyEntry);
+  mainLoop().drain();
+  EXPECT_DEATH(globalQueue()->sync(mainThreadOnlyEntry), "mainThreadOnlyEntry is main thread only");
+  EXPECT_DEATH(std::thread(mainThreadOnlyEntry).join(), "mainThreadOnlyEntry is main thread only");
 }
 
 // A wall clock set by hand (forwards or back) neither fires a timer early nor stalls it:
