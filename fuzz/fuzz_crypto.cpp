@@ -2,6 +2,7 @@
 // and ciphertexts (with their padding) from replies. No crash for any bytes; the first
 // byte picks the cipher and mode, the rest is key and data.
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 #include "platform/security/crypto.h"
@@ -9,13 +10,22 @@
 using namespace platform;
 using namespace platform::Crypto;
 
+namespace {
+
+// A refusal always says why, in the codec domain.
+void expectSoundFailure(const Result<Bytes>& result) {
+  if (!result && (result.error().domain != ErrorDomain::kCodec || result.error().description.empty())) std::abort();
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::uint8_t pick = data[0];
   ByteView rest(data + 1, size - 1);
 
   std::string_view keyText(reinterpret_cast<const char*>(rest.data()), rest.size());
-  (void)rsaEncrypt(keyText, "ABCDEFGHIJKLMNOPQRSTUVWX");
+  expectSoundFailure(rsaEncrypt(keyText, "ABCDEFGHIJKLMNOPQRSTUVWX"));
 
   const Cipher ciphers[] = {Cipher::DES, Cipher::TripleDES, Cipher::AES};
   Cipher cipher = ciphers[pick % 3];
@@ -25,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ByteView body(rest.data() + keySize, rest.size() - keySize);
   CipherOptions options{.mode = pick & 4 ? CipherMode::CBC : CipherMode::ECB,
                         .padding = pick & 8 ? Padding::None : Padding::PKCS7};
-  (void)decrypt(cipher, key, body, options);
-  (void)rsaDecrypt(body, key);
+  expectSoundFailure(decrypt(cipher, key, body, options));
+  expectSoundFailure(rsaDecrypt(body, key));
   return 0;
 }

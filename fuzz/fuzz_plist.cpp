@@ -40,16 +40,16 @@ bool same(const Value& a, const Value& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string error;
-  if (auto v = PropertyList::read(data, size, &error)) {
+  if (auto v = PropertyList::read(data, size)) {
     for (auto format : {PropertyListFormat::Binary, PropertyListFormat::XML}) {
-      auto bytes = PropertyList::write(*v, format, &error);
+      auto bytes = PropertyList::write(*v, format);
       if (!bytes) continue;  // e.g. control characters that XML cannot carry
-      auto back = PropertyList::read(*bytes, &error);
+      auto back = PropertyList::read(*bytes);
       if (!back) std::abort();
       if (format == PropertyListFormat::Binary && !same(*back, *v)) std::abort();
     }
   }
-  KeyedArchive::unarchive(Bytes(data, data + size), &error);
+  if (auto archive = KeyedArchive::unarchive(Bytes(data, data + size)); !archive && archive.error().description.empty())
+    std::abort();
   return 0;
 }

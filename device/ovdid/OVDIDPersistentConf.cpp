@@ -101,10 +101,9 @@ void OVDIDPersistentConf::syncData() {
 }
 
 void OVDIDPersistentConf::syncToKC(const Dictionary& dict) {
-  std::string error;
-  auto xml = platform::PropertyList::write(Value(dict), platform::PropertyListFormat::XML, &error);
+  auto xml = platform::PropertyList::write(Value(dict), platform::PropertyListFormat::XML);
   if (!xml) {
-    platform::log(kTag, "cannot serialise the store: " + error);
+    platform::log(kTag, "cannot serialise the store: " + xml.error().description);
     return;
   }
   mKeyChainWrapper->setObject(Value(platform::toString(*xml)), OVDIDKeychainItemWrapper::kService);

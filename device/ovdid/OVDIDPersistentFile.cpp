@@ -39,12 +39,11 @@ void OVDIDPersistentFile::initData() {
   mData.clear();
   auto& files = platform::FileManager::defaultManager();
   if (!files.fileExistsAtPath(mFilePath)) return;
-  std::string error;
-  auto read = platform::PropertyList::readFile(mFilePath, &error);
+  auto read = platform::PropertyList::readFile(mFilePath);
   if (read && read->isDictionary())
     mData = read->asDictionary();
   else
-    platform::log(kTag, "unreadable " + mFilePath.string() + (error.empty() ? "" : ": " + error));
+    platform::log(kTag, "unreadable " + mFilePath.string() + (read ? "" : ": " + read.error().description));
 }
 
 platform::Dictionary OVDIDPersistentFile::dataDict() const {
@@ -84,10 +83,9 @@ std::vector<std::string> OVDIDPersistentFile::allKeys() const {
 bool OVDIDPersistentFile::save() {
   std::lock_guard lock(mutex_);
   checkPath();  // the directory may have been removed since the file was opened
-  std::string error;
-  auto bytes = platform::PropertyList::write(platform::Value(mData), platform::PropertyListFormat::XML, &error);
+  auto bytes = platform::PropertyList::write(platform::Value(mData), platform::PropertyListFormat::XML);
   if (!bytes) {
-    platform::log(kTag, "cannot write " + mFilePath.string() + ": " + error);
+    platform::log(kTag, "cannot write " + mFilePath.string() + ": " + bytes.error().description);
     return false;
   }
   auto written = platform::FileManager::defaultManager().writeToFile(mFilePath, *bytes, true);

@@ -182,10 +182,9 @@ Value OVDIDSharedUDID::_getDictFromPasteboard(const Pasteboard& slot) {
 }
 
 void OVDIDSharedUDID::_setDict(const Value& dict, Pasteboard& slot) {
-  std::string error;
-  auto archived = platform::KeyedArchive::archive(dict, &error);
+  auto archived = platform::KeyedArchive::archive(dict);
   if (!archived) {
-    platform::log(kTag, "cannot archive the slot record: " + error);
+    platform::log(kTag, "cannot archive the slot record: " + archived.error().description);
     return;
   }
   slot.setData(*archived, kSlotType);

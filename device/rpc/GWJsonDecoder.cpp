@@ -83,10 +83,9 @@ GWValue GWJsonDecoder::decodeWithClass(const GWClass* cls, const GWClass* elemen
 GWValue GWJsonDecoder::decodeWithClassFromJSONString(const GWClass* cls, const GWClass* elementClass,
                                                      std::string_view fromJSONString) const {
   if (!cls || fromJSONString.empty()) return {};
-  std::string error;
-  std::optional<Value> parsed = Value::fromJSON(fromJSONString, &error);
+  platform::Result<Value> parsed = Value::fromJSON(fromJSONString);
   if (!parsed) {
-    platform::log(kLogTag, "-JSONValue failed. Error is: " + error);
+    platform::log(kLogTag, "-JSONValue failed. Error is: " + parsed.error().description);
     throw GWJsonException("NSGenericException", "The specified string is not a valid JSON string");
   }
   platform::log(kLogTag, "dict:" + parsed->description());

@@ -20,7 +20,7 @@ Value publicKeyOf(const Value& protocol) {
 }
 
 Value objectFromJSON(platform::ByteView bytes) {
-  std::optional<Value> json =
+  platform::Result<Value> json =
       Value::fromJSON(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
   if (!json || !json->isDictionary()) return {};
   return *json;

@@ -45,9 +45,9 @@ bool MQPTrackUtil::isLogFileName(std::string_view name) { return name.starts_wit
 namespace {
 
 bool writeTrack(const MQPTrackModel& record, const std::filesystem::path& path) {
-  std::optional<platform::Bytes> archive = platform::KeyedArchive::archive(record.toValue());
+  auto archive = platform::KeyedArchive::archive(record.toValue());
   if (!archive) {
-    platform::log(kTag, "cannot write " + path.filename().string() + ": not archivable");
+    platform::log(kTag, "cannot write " + path.filename().string() + ": " + archive.error().description);
     return false;
   }
   auto written = platform::FileManager::defaultManager().writeToFile(path, *archive, false);
@@ -87,7 +87,7 @@ bool MQPTrackUtil::isTemporaryFileName(std::string_view name) { return name.star
 std::optional<MQPTrackModel> MQPTrackUtil::readTrackFromPath(const std::filesystem::path& path) {
   auto data = platform::FileManager::defaultManager().contentsAtPath(path);
   if (!data) return std::nullopt;
-  std::optional<platform::Value> root = platform::KeyedArchive::unarchive(*data);
+  auto root = platform::KeyedArchive::unarchive(*data);
   if (!root) return std::nullopt;
   return MQPTrackModel::fromValue(*root);
 }

@@ -60,7 +60,7 @@ platform::Value APayResultParser::resultFromQuery(const std::optional<std::strin
   platform::Value result = platform::Value::dictionary();
   if (rawQuery) {
     std::optional<std::string> query = platform::percentDecode(*rawQuery);
-    std::optional<platform::Value> json = query ? platform::Value::fromJSON(*query) : std::nullopt;
+    std::optional<platform::Value> json = query ? platform::Value::fromJSON(*query).value() : std::nullopt;
     if (json && (json->isDictionary() || json->isArray())) {
       // Only an object's "memo" object is a result; any other JSON gives an empty one.
       if ((*json)["memo"].isDictionary()) result = (*json)["memo"];

@@ -195,7 +195,7 @@ void VuvazuZOD::processOrderWithPaymentResult(const std::string& url, ResultBloc
 }
 
 void VuvazuZOD::processResultUrl(const std::string& url, ResultBlock callback) {
-  std::optional<platform::URL> parsed = platform::URL::parse(url);
+  auto parsed = platform::URL::parse(url);
   if (!parsed || parsed->host() != "safepay") return;
   const bool urlPay = transactionType() == "urlpay";
   if (callback) {

@@ -127,7 +127,7 @@ void VuvazuZOD::processAuthResult(const std::string& url, ResultBlock standbyCal
     if (!completionBlock_) completionBlock_ = std::move(standbyCallback);
   }
   Value result = Value::dictionary();
-  std::optional<platform::URL> parsed = platform::URL::parse(url);
+  auto parsed = platform::URL::parse(url);
   const std::string query = parsed ? parsed->query().value_or("") : "";
   for (const std::string& piece : platform::componentsSeparatedByString(query, "&")) {
     std::vector<std::string> parts = platform::componentsSeparatedByString(piece, "=");

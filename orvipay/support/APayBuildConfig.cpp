@@ -33,11 +33,10 @@ APayBuildConfig::APayBuildConfig(platform::Process& process) {
   platform::Bundle bundle(process);
   platform::Value config;
   if (auto path = bundle.pathForResource(kResourceName, "plist")) {
-    std::string error;
-    if (auto value = platform::PropertyList::readFile(*path, &error); value && value->isDictionary())
+    if (auto value = platform::PropertyList::readFile(*path); value && value->isDictionary())
       config = std::move(*value);
     else
-      platform::log(kTag, "orvipay.plist unreadable: " + (error.empty() ? "not a dictionary" : error));
+      platform::log(kTag, "orvipay.plist unreadable: " + (value ? "not a dictionary" : value.error().description));
   } else {
     platform::log(kTag, "orvipay.plist missing from the main bundle");
   }

@@ -9,7 +9,7 @@
 namespace orvipay {
 
 std::optional<platform::Value> NSStringAPEX::objectWithString(std::string_view text) {
-  return platform::Value::fromJSON(text);
+  return platform::Value::fromJSON(text).value();
 }
 
 std::string NSStringAPEX::urlStrWithUnencode(std::string_view text) {

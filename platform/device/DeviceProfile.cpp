@@ -283,10 +283,9 @@ void readProfile(Reader& r, DeviceProfile& p) {
 DeviceProfile DeviceProfile::fromJSON(std::string_view text, std::vector<std::string>* errors) {
   std::vector<std::string> found;
   DeviceProfile profile;
-  std::string parseError;
-  auto parsed = Value::fromJSON(text, &parseError);
+  auto parsed = Value::fromJSON(text);
   if (!parsed) {
-    found.push_back("not valid JSON: " + parseError);
+    found.push_back("not valid JSON: " + parsed.error().description);
   } else if (!parsed->isDictionary()) {
     found.push_back("expected a JSON object at the top level");
   } else {

@@ -91,9 +91,9 @@ Value SharedFile::load() const {
   text << in.rdbuf();
   std::string error;
   if (!in.bad()) {
-    auto parsed = Value::fromJSON(text.str(), &error);
+    auto parsed = Value::fromJSON(text.str());
     if (parsed && parsed->isDictionary()) return *parsed;
-    if (parsed) error = "not a JSON object";
+    error = parsed ? "not a JSON object" : parsed.error().description;
   } else {
     error = "read error";
   }

@@ -43,10 +43,9 @@ const Value& Bundle::infoDictionary() const {
     Path file = path_ / "Info.plist";
     std::error_code ec;
     if (path_.empty() || !fs::exists(file, ec)) return;
-    std::string error;
-    auto v = PropertyList::readFile(file, &error);
+    auto v = PropertyList::readFile(file);
     if (!v) {
-      log("Bundle", "Info.plist unreadable: " + error);
+      log("Bundle", "Info.plist unreadable: " + v.error().description);
       return;
     }
     if (v->isDictionary()) info_ = std::move(*v);

@@ -98,7 +98,7 @@ Result<Bytes> FileManager::contentsAtPath(const Path& path) const {
   if (fileExistsAtPath(path, &isDir) && isDir) return posixError(EISDIR, "cannot read " + path.string());
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    int err = errno;
+    int err = errno ? errno : EIO;
     return posixError(err, "cannot open " + path.string());
   }
   Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

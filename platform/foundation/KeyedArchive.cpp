@@ -9,10 +9,7 @@ namespace {
 constexpr const char* kArchiver = "CorvKeyedArchive";
 constexpr std::int64_t kVersion = 1;
 
-bool fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
+Error malformed(std::string description) { return formatError(ErrorCode::Malformed, std::move(description)); }
 
 Value encode(const Value& v) {
   switch (v.type()) {
@@ -33,79 +30,69 @@ Value encode(const Value& v) {
   }
 }
 
-bool decode(const Value& v, Value& out, std::string* error) {
+Result<void> decode(const Value& v, Value& out) {
   switch (v.type()) {
     case Value::Type::Array: {
       Array a;
       a.reserve(v.size());
       for (const Value& item : v.asArray()) {
         Value d;
-        if (!decode(item, d, error)) return false;
+        if (auto r = decode(item, d); !r) return r;
         a.push_back(std::move(d));
       }
       out = Value(std::move(a));
-      return true;
+      return {};
     }
     case Value::Type::Dictionary: {
       const Dictionary& in = v.asDictionary();
       if (in.size() == 1 && in.begin()->second == Value(true)) {
         if (in.begin()->first == "$nil") {
           out = Value();
-          return true;
+          return {};
         }
         if (in.begin()->first == "$null") {
           out = Value::null();
-          return true;
+          return {};
         }
       }
       Dictionary d;
       for (const auto& [key, item] : in) {
         if (!key.empty() && key[0] == '$' && (key.size() < 2 || key[1] != '$'))
-          return fail(error, "keyed archive holds an unknown marker \"" + key + "\"");
+          return malformed("keyed archive holds an unknown marker \"" + key + "\"");
         Value decoded;
-        if (!decode(item, decoded, error)) return false;
+        if (auto r = decode(item, decoded); !r) return r;
         d.emplace(key.empty() || key[0] != '$' ? key : key.substr(1), std::move(decoded));
       }
       out = Value(std::move(d));
-      return true;
+      return {};
     }
-    default: out = v; return true;
+    default: out = v; return {};
   }
 }
 
 }  // namespace
 
-std::optional<Bytes> KeyedArchive::archive(const Value& root, std::string* error) {
+Result<Bytes> KeyedArchive::archive(const Value& root) {
   Value top = Value::dictionary();
   if (!root.isNone()) top.set("root", encode(root));
   Value archive{{"$archiver", kArchiver}, {"$version", kVersion}, {"$top", top}};
-  return PropertyList::write(archive, PropertyListFormat::Binary, error);
+  return PropertyList::write(archive, PropertyListFormat::Binary);
 }
 
-std::optional<Value> KeyedArchive::unarchive(const Bytes& data, std::string* error) {
-  std::string why;
-  auto plist = PropertyList::read(data, &why);
-  if (!plist) {
-    fail(error, "not a keyed archive: " + why);
-    return std::nullopt;
-  }
+Result<Value> KeyedArchive::unarchive(const Bytes& data) {
+  auto plist = PropertyList::read(data);
+  if (!plist) return malformed("not a keyed archive: " + plist.error().description);
   const Value& archive = *plist;
-  if (!archive.isDictionary() || archive["$archiver"] != Value(kArchiver)) {
-    fail(error, "not a keyed archive: no \"$archiver\" of ours");
-    return std::nullopt;
-  }
-  if (archive["$version"] != Value(kVersion)) {
-    fail(error, "keyed archive of unknown version " + archive["$version"].description());
-    return std::nullopt;
-  }
+  if (!archive.isDictionary() || archive["$archiver"] != Value(kArchiver))
+    return malformed("not a keyed archive: no \"$archiver\" of ours");
+  if (archive["$version"] != Value(kVersion))
+    return formatError(ErrorCode::Unsupported,
+                       "keyed archive of unknown version " + archive["$version"].description());
   const Value& top = archive["$top"];
-  if (!top.isDictionary()) {
-    fail(error, "keyed archive without \"$top\"");
-    return std::nullopt;
-  }
+  if (!top.isDictionary()) return malformed("keyed archive without \"$top\"");
   if (!top.contains("root")) return Value();
   Value out;
-  if (!decode(top["root"], out, error)) return std::nullopt;
+  if (auto r = decode(top["root"], out); !r) return r.error();
   return out;
 }
 

@@ -9,19 +9,17 @@
 // with a message. Stateless; thread-safe.
 #pragma once
 
-#include <optional>
-#include <string>
-
+#include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
 
 class KeyedArchive {
  public:
-  // Nullopt when the value holds text a property list cannot carry (not UTF-8, NUL)
+  // Fails when the value holds text a property list cannot carry (not UTF-8, NUL)
   // or a date outside the years 1932 to 2069.
-  static std::optional<Bytes> archive(const Value& root, std::string* error = nullptr);
-  static std::optional<Value> unarchive(const Bytes& data, std::string* error = nullptr);
+  static Result<Bytes> archive(const Value& root);
+  static Result<Value> unarchive(const Bytes& data);
 };
 
 }  // namespace platform

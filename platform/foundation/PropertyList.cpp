@@ -2,6 +2,7 @@
 
 #include <plist/plist.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -31,10 +32,9 @@ struct IterFree {
 };
 using IterPtr = std::unique_ptr<void, IterFree>;
 
-bool fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
+// Reading: input that is not a property list. Writing: a value a property list cannot carry.
+Error malformed(std::string description) { return formatError(ErrorCode::Malformed, std::move(description)); }
+Error unsupported(std::string description) { return formatError(ErrorCode::Unsupported, std::move(description)); }
 
 bool holdsXmlIllegalControl(std::string_view s) {
   for (unsigned char c : s)
@@ -42,12 +42,12 @@ bool holdsXmlIllegalControl(std::string_view s) {
   return false;
 }
 
-bool checkText(std::string_view s, PropertyListFormat format, const std::string& where, std::string* error) {
-  if (s.find('\0') != std::string_view::npos) return fail(error, where + ": text holds a NUL character");
-  if (!isValidUTF8(s)) return fail(error, where + ": text is not valid UTF-8");
+Result<void> checkText(std::string_view s, PropertyListFormat format, const std::string& where) {
+  if (s.find('\0') != std::string_view::npos) return unsupported(where + ": text holds a NUL character");
+  if (!isValidUTF8(s)) return unsupported(where + ": text is not valid UTF-8");
   if (format == PropertyListFormat::XML && holdsXmlIllegalControl(s))
-    return fail(error, where + ": text holds a control character that XML cannot carry");
-  return true;
+    return unsupported(where + ": text holds a control character that XML cannot carry");
+  return {};
 }
 
 bool dateInRange(const Date& d) {
@@ -55,28 +55,29 @@ bool dateInRange(const Date& d) {
   return std::isfinite(since2001) && since2001 >= INT32_MIN && since2001 <= INT32_MAX;
 }
 
-bool check(const Value& v, PropertyListFormat format, int depth, const std::string& where, std::string* error) {
-  if (depth > kMaxDepth) return fail(error, where + ": nested too deeply");
+Result<void> check(const Value& v, PropertyListFormat format, int depth, const std::string& where) {
+  if (depth > kMaxDepth) return formatError(ErrorCode::TooLarge, where + ": nested too deeply");
   switch (v.type()) {
-    case Value::Type::None: return fail(error, where + ": missing value");
-    case Value::Type::Null: return fail(error, where + ": null has no property-list form");
-    case Value::Type::String: return checkText(*v.string(), format, where, error);
+    case Value::Type::None: return unsupported(where + ": missing value");
+    case Value::Type::Null: return unsupported(where + ": null has no property-list form");
+    case Value::Type::String: return checkText(*v.string(), format, where);
     case Value::Type::Date:
-      return dateInRange(*v.date()) || fail(error, where + ": date outside the years 1932 to 2069");
+      if (!dateInRange(*v.date())) return unsupported(where + ": date outside the years 1932 to 2069");
+      return {};
     case Value::Type::Array: {
       const Array& a = v.asArray();
       for (std::size_t i = 0; i < a.size(); ++i)
-        if (!check(a[i], format, depth + 1, where + "[" + std::to_string(i) + "]", error)) return false;
-      return true;
+        if (auto r = check(a[i], format, depth + 1, where + "[" + std::to_string(i) + "]"); !r) return r;
+      return {};
     }
     case Value::Type::Dictionary:
       for (const auto& [key, item] : v.asDictionary()) {
         std::string here = where + "." + key;
-        if (!checkText(key, format, here + " (key)", error)) return false;
-        if (!check(item, format, depth + 1, here, error)) return false;
+        if (auto r = checkText(key, format, here + " (key)"); !r) return r;
+        if (auto r = check(item, format, depth + 1, here); !r) return r;
       }
-      return true;
-    default: return true;
+      return {};
+    default: return {};
   }
 }
 
@@ -120,10 +121,10 @@ plist_t toPlist(const Value& v) {
   }
 }
 
-bool fromPlist(plist_t node, int depth, Value& out, std::string* error) {
-  if (depth > kMaxDepth) return fail(error, "property list nested too deeply");
+Result<void> fromPlist(plist_t node, int depth, Value& out) {
+  if (depth > kMaxDepth) return formatError(ErrorCode::TooLarge, "property list nested too deeply");
   switch (plist_get_node_type(node)) {
-    case PLIST_BOOLEAN: out = Value(plist_bool_val_is_true(node) != 0); return true;
+    case PLIST_BOOLEAN: out = Value(plist_bool_val_is_true(node) != 0); return {};
     case PLIST_UINT:
     case PLIST_UID: {
       std::uint64_t u = 0;
@@ -133,26 +134,26 @@ bool fromPlist(plist_t node, int depth, Value& out, std::string* error) {
         plist_get_uid_val(node, &u);
       // Negative integers travel as their two's-complement bit pattern.
       out = Value(static_cast<long long>(u));
-      return true;
+      return {};
     }
     case PLIST_REAL: {
       double d = 0;
       plist_get_real_val(node, &d);
       out = Value(d);
-      return true;
+      return {};
     }
     case PLIST_STRING: {
       const char* s = plist_get_string_ptr(node, nullptr);
       std::string text = s ? s : "";
-      if (!isValidUTF8(text)) return fail(error, "property list holds text that is not UTF-8");
+      if (!isValidUTF8(text)) return malformed("property list holds text that is not UTF-8");
       out = Value(std::move(text));
-      return true;
+      return {};
     }
     case PLIST_DATA: {
       std::uint64_t len = 0;
       const char* p = plist_get_data_ptr(node, &len);
       out = Value(p ? Bytes(p, p + len) : Bytes{});
-      return true;
+      return {};
     }
     case PLIST_DATE: {
       std::int32_t sec = 0, usec = 0;
@@ -160,7 +161,7 @@ bool fromPlist(plist_t node, int depth, Value& out, std::string* error) {
       // libplist truncates toward zero and hands back the fraction unsigned.
       double since2001 = sec < 0 ? sec - usec / 1e6 : sec + usec / 1e6;
       out = Value(Date{since2001 + kSecondsFrom1970To2001});
-      return true;
+      return {};
     }
     case PLIST_ARRAY: {
       Array a;
@@ -173,11 +174,11 @@ bool fromPlist(plist_t node, int depth, Value& out, std::string* error) {
         plist_array_next_item(node, raw, &item);
         if (!item) break;
         Value v;
-        if (!fromPlist(item, depth + 1, v, error)) return false;
+        if (auto r = fromPlist(item, depth + 1, v); !r) return r;
         a.push_back(std::move(v));
       }
       out = Value(std::move(a));
-      return true;
+      return {};
     }
     case PLIST_DICT: {
       Dictionary d;
@@ -192,81 +193,66 @@ bool fromPlist(plist_t node, int depth, Value& out, std::string* error) {
         if (!item) break;
         plist_t keyNode = plist_dict_item_get_key(item);
         if (!keyNode || plist_get_node_type(keyNode) != PLIST_KEY)
-          return fail(error, "property list holds a dictionary key that is not text");
+          return malformed("property list holds a dictionary key that is not text");
         char* rawKey = nullptr;
         plist_get_key_val(keyNode, &rawKey);
         std::unique_ptr<char, decltype(&std::free)> key(rawKey, &std::free);
         std::string k = key ? key.get() : "";
-        if (!isValidUTF8(k)) return fail(error, "property list holds a key that is not UTF-8");
+        if (!isValidUTF8(k)) return malformed("property list holds a key that is not UTF-8");
         Value v;
-        if (!fromPlist(item, depth + 1, v, error)) return false;
+        if (auto r = fromPlist(item, depth + 1, v); !r) return r;
         d[k] = std::move(v);
       }
       out = Value(std::move(d));
-      return true;
+      return {};
     }
-    default: return fail(error, "property list holds a value of unknown type");
+    default: return malformed("property list holds a value of unknown type");
   }
 }
 
 }  // namespace
 
-std::optional<Value> PropertyList::read(const std::uint8_t* data, std::size_t size, std::string* error,
-                                        PropertyListFormat* format) {
-  if (error) error->clear();
-  if (size == 0) {
-    fail(error, "empty property list");
-    return std::nullopt;
-  }
-  if (size > UINT32_MAX) {
-    fail(error, "property list too large");
-    return std::nullopt;
-  }
+Result<Value> PropertyList::read(const std::uint8_t* data, std::size_t size, PropertyListFormat* format) {
+  if (size == 0) return malformed("empty property list");
+  if (size > UINT32_MAX) return formatError(ErrorCode::TooLarge, "property list too large");
   const char* chars = reinterpret_cast<const char*>(data);
   auto length = static_cast<std::uint32_t>(size);
   bool binary = plist_is_binary(chars, length) != 0;
-  bool sound = binary ? plistcheck::checkBinary(data, size, kMaxDepth, error)
-                      : plistcheck::checkXml(std::string_view(chars, size), kMaxDepth, error);
-  if (!sound) return std::nullopt;
+  Result<void> sound = binary ? plistcheck::checkBinary(data, size, kMaxDepth)
+                              : plistcheck::checkXml(std::string_view(chars, size), kMaxDepth);
+  if (!sound) return sound.error();
   plist_t raw = nullptr;
   if (binary)
     plist_from_bin(chars, length, &raw);
   else
     plist_from_xml(chars, length, &raw);
   PlistPtr root(raw);
-  if (!root) {
-    fail(error, binary ? "malformed binary property list" : "malformed XML property list");
-    return std::nullopt;
-  }
+  if (!root) return malformed(binary ? "malformed binary property list" : "malformed XML property list");
   Value v;
-  if (!fromPlist(root.get(), 0, v, error)) return std::nullopt;
+  if (auto r = fromPlist(root.get(), 0, v); !r) return r.error();
   if (format) *format = binary ? PropertyListFormat::Binary : PropertyListFormat::XML;
   return v;
 }
 
-std::optional<Value> PropertyList::readFile(const std::filesystem::path& path, std::string* error) {
+Result<Value> PropertyList::readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    fail(error, "cannot open " + path.string());
-    return std::nullopt;
+    int err = errno ? errno : EIO;
+    return posixError(err, "cannot open " + path.string());
   }
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    fail(error, "cannot read " + path.string());
-    return std::nullopt;
-  }
-  std::string why;
-  auto v = read(bytes, &why);
-  if (!v) fail(error, path.string() + ": " + why);
+  if (in.bad()) return posixError(EIO, "cannot read " + path.string());
+  Result<Value> v = read(bytes);
+  if (!v) return Error{v.error().domain, v.error().code, path.string() + ": " + v.error().description};
   return v;
 }
 
-bool PropertyList::isRepresentable(const Value& value, PropertyListFormat format, std::string* error) {
-  return check(value, format, 0, "root", error);
+Result<void> PropertyList::isRepresentable(const Value& value, PropertyListFormat format) {
+  return check(value, format, 0, "root");
 }
 
-std::optional<Bytes> PropertyList::write(const Value& value, PropertyListFormat format, std::string* error) {
-  if (!isRepresentable(value, format, error)) return std::nullopt;
+Result<Bytes> PropertyList::write(const Value& value, PropertyListFormat format) {
+  if (auto r = isRepresentable(value, format); !r) return r.error();
   PlistPtr root(toPlist(value));
   char* out = nullptr;
   std::uint32_t length = 0;
@@ -274,10 +260,7 @@ std::optional<Bytes> PropertyList::write(const Value& value, PropertyListFormat 
     plist_to_xml(root.get(), &out, &length);
   else
     plist_to_bin(root.get(), &out, &length);
-  if (!out) {
-    fail(error, "property list could not be written");
-    return std::nullopt;
-  }
+  if (!out) return formatError(ErrorCode::Failed, "property list could not be written");
   Bytes bytes(out, out + length);
   if (format == PropertyListFormat::XML)
     plist_to_xml_free(out);

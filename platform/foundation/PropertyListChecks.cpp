@@ -11,10 +11,8 @@ namespace platform::plistcheck {
 
 namespace {
 
-bool fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
+Error malformed(std::string description) { return formatError(ErrorCode::Malformed, std::move(description)); }
+Error tooDeep() { return formatError(ErrorCode::TooLarge, "property list nested too deeply"); }
 
 // --- XML ---------------------------------------------------------------------------
 
@@ -149,7 +147,7 @@ bool stringHoldsNul(const Reader& r, std::size_t at) {
 
 }  // namespace
 
-bool checkXml(std::string_view xml, int maxDepth, std::string* error) {
+Result<void> checkXml(std::string_view xml, int maxDepth) {
   struct Element {
     std::string_view name;
     bool (*valid)(std::string_view);
@@ -159,16 +157,16 @@ bool checkXml(std::string_view xml, int maxDepth, std::string* error) {
   for (const auto& e : elements) {
     std::string name(e.name);
     if (name != "data" && xml.find("<" + name + "/>") != std::string_view::npos)
-      return fail(error, "malformed XML property list: empty <" + name + ">");
+      return malformed("malformed XML property list: empty <" + name + ">");
     std::string open = "<" + name + ">", close = "</" + name + ">";
     for (std::size_t at = xml.find(open); at != std::string_view::npos; at = xml.find(open, at + 1)) {
       std::size_t begin = at + open.size();
       std::size_t end = xml.find(close, begin);
-      if (end == std::string_view::npos) return fail(error, "malformed XML property list: unclosed <" + name + ">");
+      if (end == std::string_view::npos) return malformed("malformed XML property list: unclosed <" + name + ">");
       std::string_view text = xml.substr(begin, end - begin);
       if (!e.valid(text))
-        return fail(error, "malformed XML property list: <" + name + "> holds \"" + std::string(text.substr(0, 40)) +
-                               "\"");
+        return malformed("malformed XML property list: <" + name + "> holds \"" + std::string(text.substr(0, 40)) +
+                         "\"");
     }
   }
   // Containers open with <array> or <dict> and close with </array> or </dict>; an
@@ -186,23 +184,23 @@ bool checkXml(std::string_view xml, int maxDepth, std::string* error) {
     if (closing) {
       --depth;
     } else if (xml[tagEnd - 1] != '/' && ++depth > maxDepth) {
-      return fail(error, "property list nested too deeply");
+      return tooDeep();
     }
   }
-  return true;
+  return {};
 }
 
-bool checkBinary(const std::uint8_t* data, std::size_t size, int maxDepth, std::string* error) {
+Result<void> checkBinary(const std::uint8_t* data, std::size_t size, int maxDepth) {
   constexpr std::size_t kHeader = 8, kTrailer = 32;
-  if (size < kHeader + kTrailer) return true;
+  if (size < kHeader + kTrailer) return {};
   const std::size_t trailer = size - kTrailer;
   std::size_t offsetWidth = data[trailer + 6], refWidth = data[trailer + 7];
   Reader whole{data, size};
   auto objects = whole.bigEndian(trailer + 8, 8);
   auto top = whole.bigEndian(trailer + 16, 8);
   auto table = whole.bigEndian(trailer + 24, 8);
-  if (offsetWidth < 1 || offsetWidth > 8 || refWidth < 1 || refWidth > 8) return true;
-  if (!objects || !top || !table || *table >= trailer || *objects > (trailer - *table) / offsetWidth) return true;
+  if (offsetWidth < 1 || offsetWidth > 8 || refWidth < 1 || refWidth > 8) return {};
+  if (!objects || !top || !table || *table >= trailer || *objects > (trailer - *table) / offsetWidth) return {};
   Reader body{data, static_cast<std::size_t>(*table)};
   auto offsetOf = [&](std::uint64_t index) -> std::optional<std::size_t> {
     if (index >= *objects) return std::nullopt;
@@ -249,7 +247,7 @@ bool checkBinary(const std::uint8_t* data, std::size_t size, int maxDepth, std::
       int h = height[static_cast<std::size_t>(f.index)] + 1;
       state[static_cast<std::size_t>(f.index)] = kDone;
       height[static_cast<std::size_t>(f.index)] = h;
-      if (h > maxDepth) return fail(error, "property list nested too deeply");
+      if (h > maxDepth) return tooDeep();
       path.pop_back();
       if (!path.empty()) {
         int& parent = height[static_cast<std::size_t>(path.back().index)];
@@ -262,7 +260,7 @@ bool checkBinary(const std::uint8_t* data, std::size_t size, int maxDepth, std::
     if (f.dictionary) {
       auto keyAt = ref(slot) ? offsetOf(*ref(slot)) : std::nullopt;
       if (keyAt && stringHoldsNul(body, *keyAt))
-        return fail(error, "malformed binary property list: a dictionary key holds a NUL character");
+        return malformed("malformed binary property list: a dictionary key holds a NUL character");
       slot += static_cast<std::size_t>(f.entries * refWidth);
     }
     auto child = ref(slot);
@@ -275,11 +273,11 @@ bool checkBinary(const std::uint8_t* data, std::size_t size, int maxDepth, std::
     }
     if (auto next = open(*child)) {
       state[c] = kOnPath;
-      if (static_cast<int>(path.size()) >= maxDepth) return fail(error, "property list nested too deeply");
+      if (static_cast<int>(path.size()) >= maxDepth) return tooDeep();
       path.push_back(*next);
     }
   }
-  return true;
+  return {};
 }
 
 }  // namespace platform::plistcheck

@@ -81,6 +81,10 @@ class [[nodiscard]] Result {
   // Only on failure.
   const Error& error() const { return std::get<1>(state_); }
 
+  // As std::expected compares: equal values, or equal errors; a value equals a success holding it.
+  friend bool operator==(const Result& a, const Result& b) { return a.state_ == b.state_; }
+  friend bool operator==(const Result& a, const T& value) { return a.ok() && *a == value; }
+
  private:
   std::variant<T, Error> state_;
 };

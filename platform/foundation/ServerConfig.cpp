@@ -11,10 +11,9 @@ ServerConfig::ServerConfig(Process& process) {
   Bundle bundle(process);
   auto path = bundle.pathForResource("servers", "plist");
   if (!path) return;
-  std::string error;
-  auto value = PropertyList::readFile(*path, &error);
+  auto value = PropertyList::readFile(*path);
   if (!value || !value->isDictionary()) {
-    log("ServerConfig", "servers.plist unreadable: " + (error.empty() ? "not a dictionary" : error));
+    log("ServerConfig", "servers.plist unreadable: " + (value ? "not a dictionary" : value.error().description));
     return;
   }
   entries_ = std::move(*value);

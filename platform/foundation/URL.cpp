@@ -13,10 +13,7 @@ bool isLegal(char c) {
   return std::string_view("-._~!$&'()*+,;=:/?#[]@%").find(c) != std::string_view::npos;
 }
 
-bool fail(std::string* error, std::string message) {
-  if (error) *error = std::move(message);
-  return false;
-}
+Error malformed(std::string description) { return formatError(ErrorCode::Malformed, std::move(description)); }
 
 std::string describeChar(char c) {
   auto u = static_cast<unsigned char>(c);
@@ -25,14 +22,14 @@ std::string describeChar(char c) {
   return std::string("byte 0x") + kHex[u >> 4] + kHex[u & 0xF];
 }
 
-bool checkCharacters(std::string_view text, std::string* error) {
+Result<void> checkCharacters(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (!isLegal(c)) return fail(error, "illegal character " + describeChar(c) + " at " + std::to_string(i));
+    if (!isLegal(c)) return malformed("illegal character " + describeChar(c) + " at " + std::to_string(i));
     if (c == '%' && (text.size() - i < 3 || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])))
-      return fail(error, "invalid percent escape at " + std::to_string(i));
+      return malformed("invalid percent escape at " + std::to_string(i));
   }
-  return true;
+  return {};
 }
 
 bool isSchemeText(std::string_view s) {
@@ -42,19 +39,19 @@ bool isSchemeText(std::string_view s) {
   return true;
 }
 
-bool parsePort(std::string_view digits, URLComponents& parts, std::string* error) {
-  if (digits.empty()) return true;
+Result<void> parsePort(std::string_view digits, URLComponents& parts) {
+  if (digits.empty()) return {};
   long value = 0;
   for (char c : digits) {
-    if (!isAsciiDigit(c)) return fail(error, "port is not a number");
+    if (!isAsciiDigit(c)) return malformed("port is not a number");
     value = value * 10 + (c - '0');
-    if (value > 65535) return fail(error, "port is above 65535");
+    if (value > 65535) return malformed("port is above 65535");
   }
   parts.port = static_cast<int>(value);
-  return true;
+  return {};
 }
 
-bool parseAuthority(std::string_view authority, URLComponents& parts, std::string* error) {
+Result<void> parseAuthority(std::string_view authority, URLComponents& parts) {
   std::size_t at = authority.rfind('@');
   std::string_view hostport = authority;
   if (at != std::string_view::npos) {
@@ -66,32 +63,32 @@ bool parseAuthority(std::string_view authority, URLComponents& parts, std::strin
   }
   if (!hostport.empty() && hostport[0] == '[') {
     std::size_t close = hostport.find(']');
-    if (close == std::string_view::npos) return fail(error, "IPv6 host without ']'");
+    if (close == std::string_view::npos) return malformed("IPv6 host without ']'");
     std::string_view literal = hostport.substr(1, close - 1);
-    if (literal.find(':') == std::string_view::npos) return fail(error, "IPv6 host without ':'");
+    if (literal.find(':') == std::string_view::npos) return malformed("IPv6 host without ':'");
     for (char c : literal)
-      if (!(isHexDigit(c) || c == ':' || c == '.')) return fail(error, "illegal character in IPv6 host");
+      if (!(isHexDigit(c) || c == ':' || c == '.')) return malformed("illegal character in IPv6 host");
     parts.host = std::string(literal);
     std::string_view after = hostport.substr(close + 1);
-    if (after.empty()) return true;
-    if (after[0] != ':') return fail(error, "text after IPv6 host");
-    return parsePort(after.substr(1), parts, error);
+    if (after.empty()) return {};
+    if (after[0] != ':') return malformed("text after IPv6 host");
+    return parsePort(after.substr(1), parts);
   }
   std::size_t colon = hostport.find(':');
   std::string_view host = hostport.substr(0, colon);
-  if (host.find_first_of("[]") != std::string_view::npos) return fail(error, "bracket in host");
+  if (host.find_first_of("[]") != std::string_view::npos) return malformed("bracket in host");
   parts.host = std::string(host);
-  if (colon == std::string_view::npos) return true;
-  return parsePort(hostport.substr(colon + 1), parts, error);
+  if (colon == std::string_view::npos) return {};
+  return parsePort(hostport.substr(colon + 1), parts);
 }
 
-bool parseComponents(std::string_view text, URLComponents& parts, std::string* error) {
-  if (!checkCharacters(text, error)) return false;
+Result<void> parseComponents(std::string_view text, URLComponents& parts) {
+  if (auto r = checkCharacters(text); !r) return r;
   std::string_view rest = text;
   std::size_t hash = rest.find('#');
   if (hash != std::string_view::npos) {
     std::string_view fragment = rest.substr(hash + 1);
-    if (fragment.find('#') != std::string_view::npos) return fail(error, "second '#' in fragment");
+    if (fragment.find('#') != std::string_view::npos) return malformed("second '#' in fragment");
     parts.fragment = std::string(fragment);
     rest = rest.substr(0, hash);
   }
@@ -108,11 +105,11 @@ bool parseComponents(std::string_view text, URLComponents& parts, std::string* e
   if (rest.substr(0, 2) == "//") {
     rest = rest.substr(2);
     std::size_t slash = rest.find('/');
-    if (!parseAuthority(rest.substr(0, slash), parts, error)) return false;
+    if (auto r = parseAuthority(rest.substr(0, slash), parts); !r) return r;
     rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash);
   }
   parts.path = std::string(rest);
-  return true;
+  return {};
 }
 
 std::string assemble(const URLComponents& p) {
@@ -173,23 +170,17 @@ std::string merge(const URLComponents& base, const std::string& relative) {
 
 }  // namespace
 
-std::optional<URL> URL::parse(std::string_view text, std::string* error) {
-  if (text.empty()) {
-    fail(error, "empty URL");
-    return std::nullopt;
-  }
+Result<URL> URL::parse(std::string_view text) {
+  if (text.empty()) return malformed("empty URL");
   URLComponents parts;
-  if (!parseComponents(text, parts, error)) return std::nullopt;
+  if (auto r = parseComponents(text, parts); !r) return r.error();
   return URL(std::string(text), std::move(parts));
 }
 
-std::optional<URL> URL::parse(std::string_view text, const URL& base, std::string* error) {
-  if (!base.isAbsolute()) {
-    fail(error, "base URL is not absolute");
-    return std::nullopt;
-  }
+Result<URL> URL::parse(std::string_view text, const URL& base) {
+  if (!base.isAbsolute()) return formatError(ErrorCode::BadArgument, "base URL is not absolute");
   URLComponents r;
-  if (!parseComponents(text, r, error)) return std::nullopt;
+  if (auto parsed = parseComponents(text, r); !parsed) return parsed.error();
   URLComponents t;
   if (!r.scheme.empty()) {
     t = r;
@@ -218,17 +209,14 @@ std::optional<URL> URL::parse(std::string_view text, const URL& base, std::strin
     t.scheme = base.scheme();
   }
   t.fragment = r.fragment;
-  return fromComponents(t, error);
+  return fromComponents(t);
 }
 
-std::optional<URL> URL::fromComponents(const URLComponents& parts, std::string* error) {
+Result<URL> URL::fromComponents(const URLComponents& parts) {
   std::string text = assemble(parts);
   URLComponents back;
-  if (!parseComponents(text, back, error)) return std::nullopt;
-  if (!(back == parts)) {
-    fail(error, "components do not form a URL: " + text);
-    return std::nullopt;
-  }
+  if (auto r = parseComponents(text, back); !r) return r.error();
+  if (!(back == parts)) return malformed("components do not form a URL: " + text);
   return URL(std::move(text), std::move(back));
 }
 

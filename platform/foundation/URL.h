@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/foundation/Result.h"
+
 namespace platform {
 
 struct URLComponents {
@@ -31,17 +33,15 @@ struct URLComponents {
 
 class URL {
  public:
-  static std::optional<URL> parse(std::string_view text, std::string* error = nullptr);
+  static Result<URL> parse(std::string_view text);
   // Resolves a reference against an absolute base, as a browser follows a link.
-  static std::optional<URL> parse(std::string_view text, const URL& base, std::string* error = nullptr);
+  static Result<URL> parse(std::string_view text, const URL& base);
   // Components are taken as already percent-encoded; fails when they do not form a URL
   // that reads back as the same components (a host holding "/", a relative path after
   // a host, ...).
-  static std::optional<URL> fromComponents(const URLComponents& parts, std::string* error = nullptr);
+  static Result<URL> fromComponents(const URLComponents& parts);
 
-  std::optional<URL> resolve(std::string_view reference, std::string* error = nullptr) const {
-    return parse(reference, *this, error);
-  }
+  Result<URL> resolve(std::string_view reference) const { return parse(reference, *this); }
 
   const std::string& absoluteString() const { return text_; }
   const URLComponents& components() const { return parts_; }

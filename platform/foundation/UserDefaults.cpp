@@ -47,10 +47,9 @@ UserDefaults& UserDefaults::standardUserDefaults() { return Process::current().s
 void UserDefaults::load() {
   std::error_code ec;
   if (!std::filesystem::exists(path_, ec)) return;
-  std::string error;
-  auto v = PropertyList::readFile(path_, &error);
+  auto v = PropertyList::readFile(path_);
   if (!v) {
-    log(kTag, "corrupt preferences read as empty: " + error);
+    log(kTag, "corrupt preferences read as empty: " + v.error().description);
     return;
   }
   if (!v->isDictionary()) {
@@ -102,9 +101,9 @@ bool UserDefaults::setObject(const Value& value, std::string_view key) {
     return true;
   }
   Value stored = withoutNulls(value);
-  std::string error;
-  if (!PropertyList::isRepresentable(Value{{std::string(key), stored}}, PropertyListFormat::Binary, &error)) {
-    log(kTag, "refused to store \"" + std::string(key) + "\": " + error);
+  if (auto representable = PropertyList::isRepresentable(Value{{std::string(key), stored}}, PropertyListFormat::Binary);
+      !representable) {
+    log(kTag, "refused to store \"" + std::string(key) + "\": " + representable.error().description);
     return false;
   }
   std::lock_guard<std::mutex> lock(mutex_);
@@ -132,10 +131,9 @@ bool UserDefaults::synchronize() {
 }
 
 bool UserDefaults::writeLocked() {
-  std::string error;
-  auto bytes = PropertyList::write(Value(values_), PropertyListFormat::Binary, &error);
+  auto bytes = PropertyList::write(Value(values_), PropertyListFormat::Binary);
   if (!bytes) {
-    log(kTag, "cannot save preferences: " + error);
+    log(kTag, "cannot save preferences: " + bytes.error().description);
     return false;
   }
   if (Result<void> written = writeFileAtomically(path_, bytes->data(), bytes->size(), 0600); !written) {

@@ -391,19 +391,15 @@ bool Value::operator==(const Value& o) const {
   return v_ == o.v_;
 }
 
-std::optional<Value> Value::fromJSON(std::string_view text, std::string* error) {
+Result<Value> Value::fromJSON(std::string_view text) {
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {
-    if (error) *error = e.what();
-    return std::nullopt;
+    return formatError(ErrorCode::Malformed, e.what());
   }
   Value v;
-  if (!fromNlohmann(j, 0, v)) {
-    if (error) *error = "JSON nested too deeply";
-    return std::nullopt;
-  }
+  if (!fromNlohmann(j, 0, v)) return formatError(ErrorCode::TooLarge, "JSON nested too deeply");
   return v;
 }
 

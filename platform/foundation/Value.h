@@ -20,6 +20,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/foundation/Result.h"
+
 namespace platform {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -126,9 +128,9 @@ class Value {
   bool operator==(const Value& o) const;
   bool operator!=(const Value& o) const { return !(*this == o); }
 
-  // JSON. Parse failures return nullopt and, when asked, a message. Non-finite numbers
-  // are written as null; data as Base64 text; dates as seconds since 1970.
-  static std::optional<Value> fromJSON(std::string_view text, std::string* error = nullptr);
+  // JSON. Parse failures are errors in the format domain. Non-finite numbers are
+  // written as null; data as Base64 text; dates as seconds since 1970.
+  static Result<Value> fromJSON(std::string_view text);
   std::string toJSON(JsonOptions options = {}) const;
 
  private:

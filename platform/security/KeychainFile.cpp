@@ -167,10 +167,9 @@ KeychainStatus KeychainFile::load(std::vector<KeychainItem>& items) {
   }
   ::close(fd);
 
-  std::string error;
-  std::optional<Value> root = Value::fromJSON(text, &error);
+  Result<Value> root = Value::fromJSON(text);
   if (!root || !root->isDictionary()) {
-    quarantine(root ? "not a dictionary" : "not JSON: " + error);
+    quarantine(root ? "not a dictionary" : "not JSON: " + root.error().description);
     return KeychainStatus::Decode;
   }
   const Value& version = (*root)["version"];
@@ -184,6 +183,7 @@ KeychainStatus KeychainFile::load(std::vector<KeychainItem>& items) {
                   ", newer than this build reads; the keychain is unavailable");
     return KeychainStatus::Decode;
   }
+  std::string error;
   items = decodeItems((*root)["items"], error);
   if (!error.empty()) {
     items.clear();

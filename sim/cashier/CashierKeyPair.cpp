@@ -26,10 +26,10 @@ CashierKeyPair CashierKeyPair::builtIn() {
   keys.privateKeyPem = text.str();
   if (keys.privateKeyPem.empty()) platform::log(kTag, "no private key at " + pemPath.string());
 
-  std::string error;
-  auto plist = platform::PropertyList::readFile(resourcePath("resources/orvipay.plist"), &error);
+  auto plist = platform::PropertyList::readFile(resourcePath("resources/orvipay.plist"));
   if (plist) keys.publicKeyBase64 = (*plist)["OrvipayPublicKey"].stringValue();
-  if (keys.publicKeyBase64.empty()) platform::log(kTag, "no OrvipayPublicKey in resources/orvipay.plist " + error);
+  if (keys.publicKeyBase64.empty())
+    platform::log(kTag, "no OrvipayPublicKey in resources/orvipay.plist " + (plist ? "" : plist.error().description));
   return keys;
 }
 

@@ -129,7 +129,7 @@ void WalletApp::State::receive(const std::string& url) {
     launch.scheme = parsed->scheme();
     std::optional<std::string> query =
         parsed->host() == "orvipayclient" && parsed->query() ? platform::percentDecode(*parsed->query()) : std::nullopt;
-    std::optional<platform::Value> json = query ? platform::Value::fromJSON(*query) : std::nullopt;
+    std::optional<platform::Value> json = query ? platform::Value::fromJSON(*query).value() : std::nullopt;
     if (json && (*json)["dataString"].isString() && (*json)["fromAppUrlScheme"].isString()) {
       launch.decoded = true;
       launch.dataString = *(*json)["dataString"].string();

@@ -59,7 +59,7 @@ std::optional<Value> ASSJsonWrapper::convertoDictionaryWithJsonString(const std:
   if (!text) return std::nullopt;
   auto parsed = Value::fromJSON(*text);
   if (!parsed || !isContainer(*parsed)) return std::nullopt;
-  return parsed;
+  return std::move(parsed).value();
 }
 
 }  // namespace device

@@ -68,10 +68,10 @@ std::optional<Bytes> storeValue() {
 std::optional<Value> keychainCopy() {
   auto match = platform::Keychain::shared().query(storeQuery());
   if (!match.found() || !match.items.front().attributes.service) return std::nullopt;
-  return platform::PropertyList::read(*match.items.front().attributes.service);
+  return platform::PropertyList::read(*match.items.front().attributes.service).value();
 }
 
-std::optional<Value> fileCopy() { return platform::PropertyList::readFile(storeFile()); }
+std::optional<Value> fileCopy() { return platform::PropertyList::readFile(storeFile()).value(); }
 
 void wipeKeychainCopy() { platform::Keychain::shared().remove(storeQuery()); }
 

@@ -16,7 +16,7 @@ using platform::Bytes;
 using platform::Value;
 using Utils = ASSCommonUtils;
 
-Value json(std::string_view text) { return Value::fromJSON(text).value_or(Value()); }
+Value json(std::string_view text) { return Value::fromJSON(text).valueOr(Value()); }
 
 TEST(ASSCommonUtils, BlankText) {
   struct Case {

@@ -33,7 +33,7 @@ constexpr Switches kDefaults{true, false, true, false};
 
 std::optional<Value> storedConfig() {
   auto text = ASSStorageAccesser::loadSealedItem("vud.ivazov.asssecuresdk.config");
-  return text ? Value::fromJSON(*text) : std::nullopt;
+  return text ? Value::fromJSON(*text).value() : std::nullopt;
 }
 
 TEST(ASSSettingModel, DefaultsUntilTheServerSpeaks) {

@@ -24,7 +24,7 @@ const Value kSdkContext{{"appkey", "4841933671911477"},
 Value json(std::string_view text) {
   auto v = Value::fromJSON(text);
   EXPECT_TRUE(v) << text;
-  return v.value_or(Value());
+  return std::move(v).valueOr(Value());
 }
 
 Value withEntries(Value base, const Value& extra) {

@@ -14,11 +14,10 @@ TEST(KeyedArchive, RoundTripsValuesThatPropertyListsCannotHold) {
           {"raw", Value(Bytes{1, 2, 3})}};
   for (const Value& root : {v, Value("a plain string"), Value::null(), Value()}) {
     SCOPED_TRACE(root.description());
-    std::string error;
-    auto bytes = KeyedArchive::archive(root, &error);
-    ASSERT_TRUE(bytes) << error;
-    auto back = KeyedArchive::unarchive(*bytes, &error);
-    ASSERT_TRUE(back) << error;
+    auto bytes = KeyedArchive::archive(root);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto back = KeyedArchive::unarchive(*bytes);
+    ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(*back, root);
   }
 }
@@ -40,8 +39,9 @@ TEST(KeyedArchive, UnarchivingSomethingElseFailsCleanly) {
   };
   for (const auto& [name, bytes] : cases) {
     SCOPED_TRACE(name);
-    std::string error;
-    EXPECT_FALSE(KeyedArchive::unarchive(bytes, &error));
-    EXPECT_FALSE(error.empty());
+    auto back = KeyedArchive::unarchive(bytes);
+    ASSERT_FALSE(back);
+    EXPECT_EQ(back.error().domain, ErrorDomain::kFormat);
+    EXPECT_FALSE(back.error().description.empty());
   }
 }

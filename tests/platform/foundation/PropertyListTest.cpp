@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "tests/support/SourceTree.h"
@@ -63,12 +64,11 @@ Bytes nestedBinaryArrays(std::uint32_t depth, bool cycle) {
 TEST(PropertyList, RoundTripsEveryTypeInBothFormats) {
   for (auto format : {PropertyListFormat::XML, PropertyListFormat::Binary}) {
     SCOPED_TRACE(format == PropertyListFormat::XML ? "xml" : "binary");
-    std::string error;
-    auto bytes = PropertyList::write(sample(), format, &error);
-    ASSERT_TRUE(bytes) << error;
+    auto bytes = PropertyList::write(sample(), format);
+    ASSERT_TRUE(bytes) << bytes.error();
     PropertyListFormat seen{};
-    auto back = PropertyList::read(*bytes, &error, &seen);
-    ASSERT_TRUE(back) << error;
+    auto back = PropertyList::read(*bytes, &seen);
+    ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(seen, format);
     EXPECT_EQ(*back, sample());
     // Integers, reals and booleans keep their kind, not only their value.
@@ -99,7 +99,7 @@ TEST(PropertyList, DatesKeepFractionsInBinaryAndWholeSecondsInXml) {
   auto v = PropertyList::read(xml);
   ASSERT_TRUE(v);
   EXPECT_EQ((*v)["when"], Value(Date{1700000000}));
-  EXPECT_EQ(PropertyList::read("<plist><date>2024-02-29T00:00:00Z</date></plist>"), Value(Date{1709164800}));
+  EXPECT_EQ(PropertyList::read("<plist><date>2024-02-29T00:00:00Z</date></plist>").value(), Value(Date{1709164800}));
 }
 
 TEST(PropertyList, RefusesWhatItCannotCarry) {
@@ -120,9 +120,10 @@ TEST(PropertyList, RefusesWhatItCannotCarry) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string error;
-    EXPECT_FALSE(PropertyList::write(c.value, c.format, &error));
-    EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
+    auto written = PropertyList::write(c.value, c.format);
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().code, static_cast<int>(ErrorCode::Unsupported)) << written.error();
+    EXPECT_NE(written.error().description.find(c.fragment), std::string::npos) << written.error();
   }
   // What XML cannot carry, binary can.
   EXPECT_TRUE(PropertyList::write(Value("bell\x07"), PropertyListFormat::Binary));
@@ -153,14 +154,18 @@ TEST(PropertyList, MalformedInputGivesAnError) {
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
-    std::string error;
-    EXPECT_FALSE(PropertyList::read(text, &error));
-    EXPECT_FALSE(error.empty());
+    auto read = PropertyList::read(text);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().domain, ErrorDomain::kFormat);
+    EXPECT_EQ(read.error().code, static_cast<int>(ErrorCode::Malformed)) << read.error();
+    EXPECT_FALSE(read.error().description.empty());
   }
   corvtest::TempDir dir;
-  std::string error;
-  EXPECT_FALSE(PropertyList::readFile(dir.path() / "missing.plist", &error));
-  EXPECT_NE(error.find("missing.plist"), std::string::npos);
+  auto missing = PropertyList::readFile(dir.path() / "missing.plist");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().domain, ErrorDomain::kPOSIX);
+  EXPECT_EQ(missing.error().code, ENOENT);
+  EXPECT_NE(missing.error().description.find("missing.plist"), std::string::npos);
 }
 
 TEST(PropertyList, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
@@ -170,17 +175,19 @@ TEST(PropertyList, DeepNestingIsRefusedBeforeItCanExhaustTheStack) {
   for (std::size_t i = 0; i < levels; ++i) xml += "<array>";
   for (std::size_t i = 0; i < levels; ++i) xml += "</array>";
   xml += "</plist>";
-  std::string error;
-  EXPECT_FALSE(PropertyList::read(xml, &error));
-  EXPECT_EQ(error, "property list nested too deeply");
-  EXPECT_FALSE(PropertyList::read(nestedBinaryArrays(levels, false), &error));
-  EXPECT_EQ(error, "property list nested too deeply");
-  EXPECT_FALSE(PropertyList::read(nestedBinaryArrays(levels, true), &error));
+  const Error tooDeep = formatError(ErrorCode::TooLarge, "property list nested too deeply");
+  auto deepXml = PropertyList::read(xml);
+  ASSERT_FALSE(deepXml);
+  EXPECT_EQ(deepXml.error(), tooDeep);
+  auto deepBinary = PropertyList::read(nestedBinaryArrays(levels, false));
+  ASSERT_FALSE(deepBinary);
+  EXPECT_EQ(deepBinary.error(), tooDeep);
+  EXPECT_FALSE(PropertyList::read(nestedBinaryArrays(levels, true)));
   // Shallow ones read, and a cycle is refused.
-  auto shallow = PropertyList::read(nestedBinaryArrays(3, false), &error);
-  ASSERT_TRUE(shallow) << error;
+  auto shallow = PropertyList::read(nestedBinaryArrays(3, false));
+  ASSERT_TRUE(shallow) << shallow.error();
   EXPECT_EQ(*shallow, Value::array({Value::array({Value::array({})})}));
-  EXPECT_FALSE(PropertyList::read(nestedBinaryArrays(3, true), &error));
+  EXPECT_FALSE(PropertyList::read(nestedBinaryArrays(3, true)));
 }
 
 // Inputs that once crashed the fuzzer (fuzz/fuzz_plist.cpp) stay here as fixtures.
@@ -192,8 +199,8 @@ TEST(PropertyList, InputsThatOnceCrashedFailCleanly) {
   };
   for (const auto& [file, fragment] : cases) {
     SCOPED_TRACE(file);
-    std::string error;
-    EXPECT_FALSE(PropertyList::readFile(dir / file, &error));
-    EXPECT_NE(error.find(fragment), std::string::npos) << error;
+    auto read = PropertyList::readFile(dir / file);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().description.find(fragment), std::string::npos) << read.error();
   }
 }

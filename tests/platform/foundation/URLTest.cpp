@@ -40,9 +40,8 @@ TEST(URL, ParsesComponentsAsWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    std::string error;
-    auto url = URL::parse(c.text, &error);
-    ASSERT_TRUE(url) << error;
+    auto url = URL::parse(c.text);
+    ASSERT_TRUE(url) << url.error();
     EXPECT_EQ(url->components(), c.want);
     EXPECT_EQ(url->absoluteString(), c.text);
     EXPECT_EQ(url->isAbsolute(), !c.want.scheme.empty());
@@ -69,9 +68,11 @@ TEST(URL, RefusesTextThatIsNotAURL) {
   };
   for (const char* text : bad) {
     SCOPED_TRACE(text);
-    std::string error;
-    EXPECT_FALSE(URL::parse(text, &error));
-    EXPECT_FALSE(error.empty());
+    auto url = URL::parse(text);
+    ASSERT_FALSE(url);
+    EXPECT_EQ(url.error().domain, ErrorDomain::kFormat);
+    EXPECT_EQ(url.error().code, static_cast<int>(ErrorCode::Malformed));
+    EXPECT_FALSE(url.error().description.empty());
   }
 }
 
@@ -93,36 +94,34 @@ TEST(URL, ResolvesReferencesAgainstABase) {
   };
   for (const auto& [ref, want] : cases) {
     SCOPED_TRACE(ref);
-    std::string error;
-    auto url = base->resolve(ref, &error);
-    ASSERT_TRUE(url) << error;
+    auto url = base->resolve(ref);
+    ASSERT_TRUE(url) << url.error();
     EXPECT_EQ(url->absoluteString(), want);
   }
   auto relative = URL::parse("a/b");
   ASSERT_TRUE(relative);
-  std::string error;
-  EXPECT_FALSE(URL::parse("g", *relative, &error));
-  EXPECT_EQ(error, "base URL is not absolute");
+  auto resolved = URL::parse("g", *relative);
+  ASSERT_FALSE(resolved);
+  EXPECT_EQ(resolved.error(), formatError(ErrorCode::BadArgument, "base URL is not absolute"));
 }
 
 TEST(URL, BuildsFromComponentsOnlyWhenTheyReadBack) {
   URLComponents parts{"https", "u", "p", "Host.Example", 8443, "/x y", "a=1", "f"};
-  std::string error;
-  EXPECT_FALSE(URL::fromComponents(parts, &error));  // the space must be escaped by the caller
+  EXPECT_FALSE(URL::fromComponents(parts));  // the space must be escaped by the caller
   parts.path = "/x%20y";
-  auto url = URL::fromComponents(parts, &error);
-  ASSERT_TRUE(url) << error;
+  auto url = URL::fromComponents(parts);
+  ASSERT_TRUE(url) << url.error();
   EXPECT_EQ(url->absoluteString(), "https://u:p@Host.Example:8443/x%20y?a=1#f");
 
   URLComponents ipv6{"http", none, none, "::1", 80, "/", none, none};
-  url = URL::fromComponents(ipv6, &error);
-  ASSERT_TRUE(url) << error;
+  url = URL::fromComponents(ipv6);
+  ASSERT_TRUE(url) << url.error();
   EXPECT_EQ(url->absoluteString(), "http://[::1]:80/");
 
   URLComponents slashInHost{"http", none, none, "a/b", {}, "", none, none};
-  EXPECT_FALSE(URL::fromComponents(slashInHost, &error));
+  EXPECT_FALSE(URL::fromComponents(slashInHost));
   URLComponents relativePathAfterHost{"http", none, none, "h", {}, "p", none, none};
-  EXPECT_FALSE(URL::fromComponents(relativePathAfterHost, &error));
+  EXPECT_FALSE(URL::fromComponents(relativePathAfterHost));
 }
 
 TEST(PercentEncoding, EachVariantLeavesItsOwnSet) {

@@ -81,12 +81,15 @@ TEST(Value, JsonRoundTripAndWriterRules) {
 TEST(Value, MalformedJsonIsAnErrorNotACrash) {
   const char* bad[] = {"", "{", "[1,", "{\"a\":}", "nul", "\"\\u12\"", "{\"a\" 1}", "1 2"};
   for (const char* text : bad) {
-    std::string error;
-    EXPECT_FALSE(Value::fromJSON(text, &error)) << text;
-    EXPECT_FALSE(error.empty()) << text;
+    auto parsed = Value::fromJSON(text);
+    ASSERT_FALSE(parsed) << text;
+    EXPECT_EQ(parsed.error().code, static_cast<int>(platform::ErrorCode::Malformed)) << text;
+    EXPECT_FALSE(parsed.error().description.empty()) << text;
   }
   std::string deep(100000, '[');
   EXPECT_FALSE(Value::fromJSON(deep));
   std::string nested = std::string(600, '[') + std::string(600, ']');
-  EXPECT_FALSE(Value::fromJSON(nested));
+  auto tooDeep = Value::fromJSON(nested);
+  ASSERT_FALSE(tooDeep);
+  EXPECT_EQ(tooDeep.error().code, static_cast<int>(platform::ErrorCode::TooLarge));
 }

@@ -131,9 +131,9 @@ inline std::optional<Value> openReply(const platform::HttpResponse& response, co
       if (!inflated || inflated->empty()) return std::nullopt;
       plain = *inflated;
     }
-    return Value::fromJSON(platform::toString(plain));
+    return Value::fromJSON(platform::toString(plain)).value();
   }
-  return protocol;
+  return std::move(protocol).value();
 }
 
 // The client's reading of one command: its prefixes and piece counts.
@@ -166,7 +166,7 @@ inline Value readCommand(const std::string& command) {
     if (n >= 4) out.set("params", Value{{"title", at(3)}});
     if (n >= 6) {
       auto json = platform::base64Decode(pieces[5]);
-      Value options = json ? Value::fromJSON(platform::toString(*json)).value_or(Value()) : Value();
+      Value options = json ? Value::fromJSON(platform::toString(*json)).valueOr(Value()) : Value();
       Value params = out["params"];
       params.set("ap_h5_options", options);
       out.set("params", params);

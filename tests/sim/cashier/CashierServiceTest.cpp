@@ -399,7 +399,7 @@ TEST_F(CashierServiceTest, RpcFormsStillReachTheRpcSide) {
                                                  Value::array({gatewaytest::logPayload("line;")}).toJSON());
   auto rpc = post(sim::GatewaySim::kPath, form, {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"}});
   ASSERT_TRUE(rpc.ok());
-  EXPECT_EQ(Value::fromJSON(rpc.response.bodyText()).value_or(Value())["resultStatus"], Value(1000));
+  EXPECT_EQ(Value::fromJSON(rpc.response.bodyText()).valueOr(Value())["resultStatus"], Value(1000));
   send("pay", kOrder);
   ASSERT_EQ(gateway.calls().size(), 1u);
   EXPECT_EQ(gateway.calls()[0].operationType, sim::ErrorLogService::kCollect);

@@ -92,7 +92,7 @@ class GatewayFixture : public ::testing::Test {
 
   // The reply's JSON envelope; none when the body is not JSON.
   static Value envelope(const platform::HttpResult& result) {
-    return Value::fromJSON(result.response.bodyText()).value_or(Value());
+    return Value::fromJSON(result.response.bodyText()).valueOr(Value());
   }
 
   Value call(std::string_view operationType, const Value& params, const Sending& how = {}) {

@@ -49,7 +49,7 @@ TEST_F(GatewaySimTest, RefusesCallsItCannotReadWithAGatewayStatus) {
   auto calls = gateway.calls();
   ASSERT_EQ(calls.size(), std::size(cases));
   EXPECT_EQ(calls[0].operationType, "orvipay.security.nothing.here");
-  EXPECT_NE(Value::fromJSON(calls[0].reply.body).value_or(Value())["memo"].stringValue().find(calls[0].operationType),
+  EXPECT_NE(Value::fromJSON(calls[0].reply.body).valueOr(Value())["memo"].stringValue().find(calls[0].operationType),
             std::string::npos);
   EXPECT_TRUE(gateway.security().devices().empty());
 
