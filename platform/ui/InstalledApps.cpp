@@ -6,7 +6,7 @@
 namespace platform {
 
 InstalledApps::InstalledApps() {
-  for (const char* scheme : {"http", "https"}) install(scheme, "com.apple.mobilesafari", [](const std::string&) {});
+  for (const char* scheme : {"http", "https"}) install(scheme, "com.corv.browser", [](const std::string&) {});
 }
 
 InstalledApps& InstalledApps::current() { return Process::current().singleton<InstalledApps>(); }

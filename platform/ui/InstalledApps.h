@@ -1,6 +1,6 @@
 // InstalledApps: the other apps on the device, found by the URL schemes they handle.
 // An installed app is a handler that receives the URLs opened into it (the
-// application calls it on the main queue). A browser ("com.apple.mobilesafari")
+// application calls it on the main queue). A browser ("com.corv.browser")
 // handles "http" and "https" from the start. Schemes match without regard to case.
 // Every URL handed to an app is recorded, for tests and the demo. One per Process;
 // main thread only.
