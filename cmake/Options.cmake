@@ -18,6 +18,9 @@ endif()
 if(CORV_SANITIZE OR CORV_TSAN)
   # Their build type defines NDEBUG; the main-thread checks stay on all the same.
   target_compile_definitions(corv_options INTERFACE CORV_CHECK_MAIN_THREAD)
+  # Line tables are all a sanitizer report needs; full debug information would be
+  # most of these builds' compile and link time.
+  target_compile_options(corv_options INTERFACE -g1)
 endif()
 
 # corv_layer(name DIR folder LINKS ...): one library per folder, sources globbed,
