@@ -1,4 +1,5 @@
 #include "orvipay/h5/APayH5WapViewToolbar.h"
+#include "platform/dispatch/MainThread.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Control.h"
@@ -37,6 +38,7 @@ APayH5WapViewToolbar::APayH5WapViewToolbar(platform::Rect frame, const std::stri
 }
 
 void APayH5WapViewToolbar::setShutDown(std::function<void()> shutDownBlock, std::function<void()> refreshBlock) {
+  CORV_ASSERT_MAIN_THREAD();
   shutDownBlock_ = std::move(shutDownBlock);
   refreshBlock_ = std::move(refreshBlock);
 }

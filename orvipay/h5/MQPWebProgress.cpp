@@ -1,4 +1,5 @@
 #include "orvipay/h5/MQPWebProgress.h"
+#include "platform/dispatch/MainThread.h"
 
 #include "platform/ui/Animator.h"
 
@@ -17,6 +18,7 @@ MQPWebProgress::MQPWebProgress(platform::Rect frame) : View(frame) {
 }
 
 void MQPWebProgress::startProgress() {
+  CORV_ASSERT_MAIN_THREAD();
   setProgress(0.001f, false);
   std::weak_ptr<MQPWebProgress> weak = std::static_pointer_cast<MQPWebProgress>(shared_from_this());
   timer_ = platform::Timer(platform::mainQueue(), platform::seconds(0.02), {}, [weak] {
@@ -32,11 +34,13 @@ void MQPWebProgress::tick() {
 }
 
 void MQPWebProgress::stopProgress() {
+  CORV_ASSERT_MAIN_THREAD();
   timer_.cancel();
   setProgress(1.0f, true);
 }
 
 void MQPWebProgress::setProgress(float progress, bool animated) {
+  CORV_ASSERT_MAIN_THREAD();
   progress_ = progress;
   auto bar = progressBarView_;
   const platform::Rect full = bounds();

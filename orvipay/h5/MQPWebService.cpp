@@ -1,4 +1,5 @@
 #include "orvipay/h5/MQPWebService.h"
+#include "platform/dispatch/MainThread.h"
 
 #include <fstream>
 #include <map>
@@ -62,6 +63,7 @@ const std::string& MQPWebService::bridgeScript(const std::string& bundleName) {
 }
 
 bool MQPWebService::openCashier(const std::string& url, const OpenOptions& options) {
+  CORV_ASSERT_MAIN_THREAD();
   whiteHostList = options.hosts;
   paramsStr = options.returnPrefix;
   return openWithUrl(url, options.method, options.title, options.h5mode);
@@ -71,6 +73,7 @@ bool MQPWebService::openWithUrl(const std::string& url, int h5mode) { return ope
 
 bool MQPWebService::openWithUrl(const std::string& url, const std::string& method, const std::string& title,
                                 int h5mode) {
+  CORV_ASSERT_MAIN_THREAD();
   if (url.empty()) return false;
   // A first page needs a window the player sees; without one the cashier does not
   // open (its caller then ends the payment), rather than standing open in no window.
@@ -120,6 +123,7 @@ std::shared_ptr<MQPWebVC> MQPWebService::currentWebVC() const {
 }
 
 void MQPWebService::back() {
+  CORV_ASSERT_MAIN_THREAD();
   if (auto page = currentWebVC())
     page->back();
   else
@@ -127,22 +131,27 @@ void MQPWebService::back() {
 }
 
 void MQPWebService::refresh() {
+  CORV_ASSERT_MAIN_THREAD();
   if (auto page = currentWebVC()) page->refresh();
 }
 
 void MQPWebService::setTitle(const std::string& title) {
+  CORV_ASSERT_MAIN_THREAD();
   if (auto page = currentWebVC()) page->setTitle(title);
 }
 
 void MQPWebService::setToolbarHidden(bool hidden) {
+  CORV_ASSERT_MAIN_THREAD();
   if (auto page = currentWebVC()) hidden ? page->hideToolbar() : page->showToolbar();
 }
 
 void MQPWebService::setBackButtonHidden(bool hidden) {
+  CORV_ASSERT_MAIN_THREAD();
   if (auto page = currentWebVC()) page->showBackButton(!hidden);
 }
 
 void MQPWebService::setRefreshButtonHidden(bool hidden) {
+  CORV_ASSERT_MAIN_THREAD();
   if (auto page = currentWebVC()) page->showRefreshButton(!hidden);
 }
 
@@ -162,6 +171,7 @@ void MQPWebService::onServiceBack() {
 }
 
 void MQPWebService::closeWithResult(const Value& result) {
+  CORV_ASSERT_MAIN_THREAD();
   if (!naviVC_ || closing_) return;
   closing_ = true;
   auto stackView = naviVC_->view();

@@ -1,4 +1,5 @@
 #include "orvipay/route/APayRoute.h"
+#include "platform/dispatch/MainThread.h"
 
 #include "orvipay/diagnostics/MQPTrackManager.h"
 #include "orvipay/h5/MQPWebService.h"
@@ -52,6 +53,7 @@ Value APayRoute::externInfoWithConfig(const Value& answer) {
 
 void APayRoute::callWithInfo(const std::string& info, const std::string& scheme, unsigned long long config,
                              const Value& externInfo, ResultBlock result) {
+  CORV_ASSERT_MAIN_THREAD();
   infoStr = info;
   schemeStr = scheme;
   resultBlock = std::move(result);
@@ -89,6 +91,7 @@ void APayRoute::downloadAppWithScheme(const std::string& walletScheme) {
 }
 
 void APayRoute::callWithWapUrl(const std::string& url, const Value& params) {
+  CORV_ASSERT_MAIN_THREAD();
   MQPWebService::OpenOptions options;
   if (params.isDictionary()) {
     const Value& h5 = params["ap_h5_options"];
@@ -110,6 +113,7 @@ void APayRoute::callWithWapUrl(const std::string& url, const Value& params) {
 
 void APayRoute::authWithInfo(const APayAuthInfo& info, unsigned long long type, const Value& externInfo,
                              ResultBlock result) {
+  CORV_ASSERT_MAIN_THREAD();
   resultBlock = std::move(result);
   if (type == kRouteWap)
     authByWapWithInfo(info, externInfo["url"].stringValue());
@@ -118,16 +122,19 @@ void APayRoute::authWithInfo(const APayAuthInfo& info, unsigned long long type, 
 }
 
 void APayRoute::authByWapWithInfo(const APayAuthInfo&, const std::string& url) {
+  CORV_ASSERT_MAIN_THREAD();
   if (webService->openWithUrl(url, 1)) return;
   platform::log(kTag, "the web auth page did not open: " + url);
   webServiceCloseWithParams(*webService, Value());
 }
 
 void APayRoute::authByPortalWithInfo(const APayAuthInfo& info) {
+  CORV_ASSERT_MAIN_THREAD();
   platform::Application::sharedApplication().openURL(APayAuthInfo::portalAuthURL(info));
 }
 
 void APayRoute::webServiceCloseWithParams(MQPWebService&, const Value& params) {
+  CORV_ASSERT_MAIN_THREAD();
   const std::string endCode = stringSetting(Keys::kEndCode);
   const std::string defaultStatus = endCode.empty() ? "6001" : endCode;
   if (!params.isDictionary()) {

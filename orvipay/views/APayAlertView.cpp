@@ -1,4 +1,5 @@
 #include "orvipay/views/APayAlertView.h"
+#include "platform/dispatch/MainThread.h"
 
 #include <algorithm>
 
@@ -61,6 +62,7 @@ std::int64_t APayAlertView::actionWithTitle(const std::string& title, platform::
 }
 
 void APayAlertView::show() {
+  CORV_ASSERT_MAIN_THREAD();
   if (!alertContrller_ || alertContrller_->presentingViewController()) {
     platform::log(kLogTag, "the dialog is on screen or has been answered; not shown again");
     return;
@@ -115,6 +117,7 @@ void APayAlertView::answer(std::int64_t index) {
 }
 
 void APayAlertView::finish(std::int64_t index) {
+  CORV_ASSERT_MAIN_THREAD();
   // The process may hold the last reference: keep this object alive to the end.
   auto self = weak_from_this().lock();
   answer(index);

@@ -1,4 +1,5 @@
 #include "orvipay/views/APayAutoRotateImageView.h"
+#include "platform/dispatch/MainThread.h"
 
 #include "orvipay/views/APayRotation.h"
 
@@ -12,6 +13,7 @@ APayAutoRotateImageView::APayAutoRotateImageView(platform::Rect frame)
           [this](const platform::Notification& n) { doOrientationChanged(n); })) {}
 
 void APayAutoRotateImageView::doAutoRotateView() {
+  CORV_ASSERT_MAIN_THREAD();
   setTransform(APayRotation::transformForOrientation(APayRotation::statusBarOrientation()));
 }
 

@@ -1,4 +1,5 @@
 #include "orvipay/views/APayAutoRotateView.h"
+#include "platform/dispatch/MainThread.h"
 
 #include "orvipay/views/APayRotation.h"
 
@@ -12,6 +13,7 @@ APayAutoRotateView::APayAutoRotateView(platform::Rect frame)
           [this](const platform::Notification& n) { doOrientationChanged(n); })) {}
 
 void APayAutoRotateView::doAutoRotateView() {
+  CORV_ASSERT_MAIN_THREAD();
   if (!enableAutoRotate_) return;
   if (APayRotation::systemTurnsWindows())
     APayRotation::centreOnKeyWindow(*this);

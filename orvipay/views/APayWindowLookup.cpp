@@ -1,4 +1,5 @@
 #include "orvipay/views/APayWindowLookup.h"
+#include "platform/dispatch/MainThread.h"
 
 #include "orvipay/tools/MMPTools.h"
 #include "platform/ui/TabBarController.h"
@@ -21,12 +22,14 @@ std::shared_ptr<platform::ViewController> presentedBy(const platform::ViewContro
 
 std::shared_ptr<platform::Window> APayWindowLookup::apCurrentWindow(
     const std::shared_ptr<platform::Window>& targetWindow) {
+  CORV_ASSERT_MAIN_THREAD();
   if (targetWindow) return targetWindow;
   return MMPTools::keyWindow();
 }
 
 std::shared_ptr<platform::ViewController> APayWindowLookup::apCurrentTopViewController(
     const std::shared_ptr<platform::Window>& targetWindow) {
+  CORV_ASSERT_MAIN_THREAD();
   auto window = apCurrentWindow(targetWindow);
   if (!window) return nullptr;
   auto top = window->rootViewController();
