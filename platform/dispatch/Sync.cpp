@@ -3,8 +3,8 @@
 namespace platform {
 
 // Notifies before letting go of the lock: a waiter can return only once it holds the
-// lock, and may destroy the semaphore at once (sync keeps it on its stack), so nothing
-// here may touch it after the unlock.
+// lock, and may destroy the semaphore as soon as it returns, so nothing here may touch
+// it after the unlock.
 void Semaphore::signal() {
   std::lock_guard<std::mutex> lock(mutex_);
   ++count_;

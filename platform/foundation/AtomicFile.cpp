@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 
 #include "platform/foundation/Process.h"
 
@@ -28,7 +30,7 @@ bool durable() {
 }  // namespace
 
 Result<void> writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
-                                 mode_t mode) {
+                                 mode_t mode, Durability durability) {
   std::filesystem::path dir = path.parent_path();
   std::filesystem::path temp = (dir.empty() ? std::filesystem::path(".") : dir) / temporaryName(path);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -55,7 +57,7 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, const std::u
     }
     done += static_cast<std::size_t>(n);
   }
-  const bool flush = durable();
+  const bool flush = durability == Durability::AsProcess && durable();
   if (flush && ::fsync(fd) != 0) {
     int err = errno;
     ::close(fd);
@@ -80,6 +82,17 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, const std::u
     ::close(dfd);
   }
   return {};
+}
+
+Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    int err = errno ? errno : EIO;
+    return posixError(err, "cannot open " + path.string());
+  }
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return posixError(EIO, "cannot read " + path.string());
+  return bytes;
 }
 
 }  // namespace platform

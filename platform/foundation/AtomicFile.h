@@ -12,12 +12,20 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "platform/foundation/Result.h"
 
 namespace platform {
 
+// Never: for files whose loss with the power costs nothing but whose readers must
+// never see them half-written.
+enum class Durability { AsProcess, Never };
+
 Result<void> writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
-                                 mode_t mode = 0644);
+                                 mode_t mode = 0644, Durability durability = Durability::AsProcess);
+
+// The whole of a file, or why it could not be read (the errno value).
+Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
 
 }  // namespace platform

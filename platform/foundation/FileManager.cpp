@@ -6,8 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Process.h"
@@ -18,15 +16,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Error fileError(const std::error_code& ec, const std::string& what) {
-  return Error{ErrorDomain::kPOSIX, ec.value(), what + ": " + ec.message()};
-}
-
 Result<void> listInto(const fs::path& dir, const std::string& prefix, bool recursive, std::vector<std::string>& out) {
   std::error_code ec;
   std::vector<fs::directory_entry> entries;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
-  if (ec) return fileError(ec, "cannot list " + dir.string());
+  if (ec) return posixError(ec.value(), "cannot list " + dir.string());
   std::sort(entries.begin(), entries.end(),
             [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
   for (const auto& e : entries) {
@@ -58,7 +52,7 @@ Result<void> FileManager::createDirectoryAtPath(const Path& path, bool withInter
   } else {
     fs::create_directory(path, ec);
   }
-  if (ec) return fileError(ec, "cannot create directory " + path.string());
+  if (ec) return posixError(ec.value(), "cannot create directory " + path.string());
   bool isDir = false;
   if (!fileExistsAtPath(path, &isDir) || !isDir) return posixError(ENOTDIR, "cannot create directory " + path.string());
   return {};
@@ -96,21 +90,14 @@ Result<void> FileManager::writeToFile(const Path& path, const Bytes& contents, b
 Result<Bytes> FileManager::contentsAtPath(const Path& path) const {
   bool isDir = false;
   if (fileExistsAtPath(path, &isDir) && isDir) return posixError(EISDIR, "cannot read " + path.string());
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    int err = errno ? errno : EIO;
-    return posixError(err, "cannot open " + path.string());
-  }
-  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return posixError(EIO, "cannot read " + path.string());
-  return bytes;
+  return readWholeFile(path);
 }
 
 Result<void> FileManager::removeItemAtPath(const Path& path) const {
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(path, ec))) return posixError(ENOENT, "cannot remove " + path.string());
   fs::remove_all(path, ec);
-  if (ec) return fileError(ec, "cannot remove " + path.string());
+  if (ec) return posixError(ec.value(), "cannot remove " + path.string());
   return {};
 }
 

@@ -6,10 +6,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/PropertyListChecks.h"
 #include "platform/foundation/Strings.h"
 
@@ -235,14 +234,9 @@ Result<Value> PropertyList::read(const std::uint8_t* data, std::size_t size, Pro
 }
 
 Result<Value> PropertyList::readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    int err = errno ? errno : EIO;
-    return posixError(err, "cannot open " + path.string());
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return posixError(EIO, "cannot read " + path.string());
-  Result<Value> v = read(bytes);
+  Result<Bytes> bytes = readWholeFile(path);
+  if (!bytes) return bytes.error();
+  Result<Value> v = read(*bytes);
   if (!v) return Error{v.error().domain, v.error().code, path.string() + ": " + v.error().description};
   return v;
 }

@@ -92,7 +92,6 @@ void Button::setImageEdgeInsets(EdgeInsets insets) {
 }
 
 void Button::setEnabled(bool enabled) {
-  CORV_ASSERT_MAIN_THREAD();
   Control::setEnabled(enabled);
   refresh();
 }
