@@ -3,11 +3,10 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <functional>
-#include <thread>
 
 #include "orvipay/diagnostics/MQPTrackModel.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
@@ -44,13 +43,16 @@ bool MQPTrackUtil::isLogFileName(std::string_view name) { return name.starts_wit
 
 namespace {
 
-bool writeTrack(const MQPTrackModel& record, const std::filesystem::path& path) {
+std::optional<platform::Bytes> archived(const MQPTrackModel& record, const std::filesystem::path& path) {
   auto archive = platform::KeyedArchive::archive(record.toValue());
   if (!archive) {
     platform::log(kTag, "cannot write " + path.filename().string() + ": " + archive.error().description);
-    return false;
+    return std::nullopt;
   }
-  auto written = platform::FileManager::defaultManager().writeToFile(path, *archive, false);
+  return std::move(*archive);
+}
+
+bool reportWrite(const platform::Result<void>& written, const std::filesystem::path& path) {
   if (!written) platform::log(kTag, "cannot write " + path.filename().string() + ": " + written.error().description);
   return written.ok();
 }
@@ -60,26 +62,23 @@ bool writeTrack(const MQPTrackModel& record, const std::filesystem::path& path) 
 // Non-atomic: only the next transaction start of this or a later process reads these,
 // and a file torn by a dying process is not a record and is dropped then.
 bool MQPTrackUtil::writeTrackToPath(const MQPTrackModel& record, const std::filesystem::path& path) {
-  return writeTrack(record, path);
+  std::optional<platform::Bytes> bytes = archived(record, path);
+  return bytes && reportWrite(platform::FileManager::defaultManager().writeToFile(path, *bytes, false), path);
 }
 
-// Written under a hidden name and renamed into place: the next transaction's upload
-// may list and read the directory meanwhile on another thread, and would delete a file
-// it read half-written as unreadable. Not flushed: a record lost with the power is a
-// lost diagnostic, and a flush per record would stall every transaction's end.
+// Atomic: the next transaction's upload may list and read the directory meanwhile on
+// another thread, and would delete a file it read half-written as unreadable; it skips
+// the hidden temporary names. Not flushed: a record lost with the power is a lost
+// diagnostic, and a flush per record would stall every transaction's end.
 std::optional<std::string> MQPTrackUtil::writeTrackIntoFile(const MQPTrackModel& record) {
   std::string name = fileNameFor(record);
   const std::filesystem::path path = pathWithFileName(name);
-  // Two records of one millisecond share a name; their writes must not share a file.
-  const std::size_t writer = std::hash<std::thread::id>{}(std::this_thread::get_id());
-  const std::filesystem::path temporary = pathWithFileName("." + name + "." + std::to_string(writer));
-  if (!writeTrack(record, temporary)) return std::nullopt;
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (!error) return name;
-  platform::log(kTag, "cannot store " + name + ": " + error.message());
-  std::filesystem::remove(temporary, error);
-  return std::nullopt;
+  std::optional<platform::Bytes> bytes = archived(record, path);
+  if (!bytes || !reportWrite(platform::writeFileAtomically(path, bytes->data(), bytes->size(), 0644,
+                                                           platform::Durability::Never),
+                             path))
+    return std::nullopt;
+  return name;
 }
 
 bool MQPTrackUtil::isTemporaryFileName(std::string_view name) { return name.starts_with("."); }
