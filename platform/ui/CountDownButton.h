@@ -1,0 +1,51 @@
+// CountDownButton: a button that counts down whole seconds on the process clock, as a
+// "send the code again" button does. While it counts it is disabled and asks its owner
+// for the title of each second left (the first at the start); when the count reaches
+// zero, when it is told to stop, or when its screen goes away (it leaves its window)
+// it is enabled again with the owner's final title. A button that is released stops
+// without calling its owner. Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/ui/Button.h"
+
+namespace platform {
+
+class CountDownButton : public Button {
+ public:
+  // Given the button and the seconds left (for the final title: the seconds left when
+  // it stopped, 0 when it ran out); answers the title to show.
+  using TitleBlock = std::function<std::string(CountDownButton& button, int second)>;
+
+  using Button::Button;
+
+  // Starts counting `second` seconds, replacing a count under way; zero or less ends at once.
+  void startWithSecond(int second);
+  // Ends a count under way as if it had run out, with the seconds left.
+  void stop();
+  void countDownChanging(TitleBlock block) { changing_ = std::move(block); }
+  void countDownFinished(TitleBlock block) { finished_ = std::move(block); }
+
+  bool isCounting() const { return counting_; }
+  int secondsLeft() const { return left_; }
+
+  void didMoveToWindow() override;
+
+ private:
+  void tick();
+  void finish();
+  void showTitle(const TitleBlock& block);
+
+  TitleBlock changing_;
+  TitleBlock finished_;
+  Timer timer_;
+  bool counting_ = false;
+  // Whether the count has been on screen, so that losing the window means the screen went.
+  bool shown_ = false;
+  int left_ = 0;
+};
+
+}  // namespace platform
