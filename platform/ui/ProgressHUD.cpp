@@ -172,10 +172,8 @@ void ProgressHUD::didMoveToSuperview() {
 }
 
 void ProgressHUD::layoutSubviews() {
-  if (auto* parent = superview()) {
-    Rect b = parent->bounds();
-    if (frame().size != b.size) setFrame({0, 0, b.size.width, b.size.height});
-  }
+  // Over the visible part of the view, which for a scrolled list is its bounds.
+  if (auto* parent = superview(); parent && frame() != parent->bounds()) setFrame(parent->bounds());
   double maxText = std::max(0.0, bounds().size.width - 2 * kOuterMargin - 2 * kMargin);
   std::vector<View*> rows;
   if (mode_ == ProgressHUDMode::Indeterminate) rows.push_back(indicator_.get());

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/ProgressHUD.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/UIDriver.h"
 #include "tests/platform/ui/UITestSupport.h"
 
@@ -133,6 +134,15 @@ TEST_F(ProgressOverlay, CoversItsViewAndTakesItsTouchesWhileShown) {
   driver.settle();
   driver.tap("登录");
   EXPECT_EQ(taps, 1);
+
+  auto list = std::make_shared<ScrollView>(Rect{0, 0, 300, 400});
+  list->setContentSize({300, 2000});
+  root->view()->addSubview(list);
+  list->setContentOffset({0, 600});
+  auto overList = ProgressHUD::showHUDAddedTo(list, false);
+  overList->layoutIfNeeded();
+  EXPECT_EQ(overList->frame(), (Rect{0, 600, 300, 400})) << "a scrolled list is covered where it is seen";
+  EXPECT_TRUE(driver.exists(Query::className("ProgressHUD")));
 }
 
 }  // namespace
