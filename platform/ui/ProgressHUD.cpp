@@ -130,7 +130,7 @@ void ProgressHUD::cancelPendingHide() {
 
 void ProgressHUD::finishHiding() {
   // The owner may drop its last reference in the completion block.
-  auto self = std::static_pointer_cast<ProgressHUD>(shared_from_this());
+  auto keep = weak_from_this().lock();
   state_ = State::Hidden;
   setAlpha(0);
   indicator_->stopAnimating();
