@@ -59,7 +59,9 @@ std::string base64Encode(const std::uint8_t* data, std::size_t size, Base64Encod
   return lines;
 }
 
-std::optional<Bytes> base64Decode(std::string_view text, Base64Variant variant) {
+namespace {
+
+std::optional<Bytes> decode(std::string_view text, Base64Variant variant, bool skipBlanks) {
   const auto& table = variant == Base64Variant::WebSafe ? kWebSafeReverse : kStandardReverse;
   auto value = [&](std::size_t i) -> std::int32_t { return table[static_cast<unsigned char>(text[i])]; };
   Bytes out(text.size() / 4 * 3 + 3);
@@ -80,7 +82,10 @@ std::optional<Bytes> base64Decode(std::string_view text, Base64Variant variant) 
   std::size_t symbols = pos;
   std::size_t padding = 0;
   for (char ch : text.substr(pos)) {
-    if (ch == '\r' || ch == '\n' || ch == ' ' || ch == '\t') continue;
+    if (ch == '\r' || ch == '\n' || ch == ' ' || ch == '\t') {
+      if (skipBlanks) continue;
+      return std::nullopt;
+    }
     if (ch == '=') {
       ++padding;
       continue;
@@ -100,6 +105,16 @@ std::optional<Bytes> base64Decode(std::string_view text, Base64Variant variant) 
   if (padding && (padding > 2 || (symbols + padding) % 4 != 0)) return std::nullopt;
   out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
+}
+
+}  // namespace
+
+std::optional<Bytes> base64Decode(std::string_view text, Base64Variant variant) {
+  return decode(text, variant, true);
+}
+
+std::optional<Bytes> base64DecodeStrict(std::string_view text, Base64Variant variant) {
+  return decode(text, variant, false);
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 // Base64 in the variants the client uses: the standard alphabet with padding, the
 // web-safe alphabet ("-" and "_"), and the standard alphabet broken into 64-character
 // lines ending in CR LF. Decoding is strict about the alphabet and returns nullopt on
-// malformed input; line breaks and, where asked, missing padding are tolerated.
+// malformed input; the lenient decoder skips line breaks and blanks, the strict one
+// refuses them. Both accept input with or without "=" padding. Stateless; thread-safe.
 #pragma once
 
 #include <optional>
@@ -30,5 +31,10 @@ inline std::string base64Encode(std::string_view data, Base64EncodeOptions optio
 
 // Ignores CR, LF, space and tab; accepts input with or without "=" padding.
 std::optional<Bytes> base64Decode(std::string_view text, Base64Variant variant = Base64Variant::Standard);
+
+// Every character must be of the alphabet or closing padding: CR, LF, space and tab fail
+// the decode, as the channel server's replies are read, so a reply that picked up a line
+// break on its way is refused rather than read as other bytes.
+std::optional<Bytes> base64DecodeStrict(std::string_view text, Base64Variant variant = Base64Variant::Standard);
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -35,4 +36,38 @@ TEST(Base64, LineBreaksEvery64Characters) {
 TEST(Base64, MalformedInputIsRejected) {
   for (const char* bad : {"Z", "Zg=a", "Z===", "Zm9v!", "Zg==="}) EXPECT_FALSE(base64Decode(bad)) << bad;
   EXPECT_FALSE(base64Decode("-_", Base64Variant::Standard));
+}
+
+TEST(Base64, StrictDecoderRefusesLineBreaksAndBlanksTheLenientOneSkips) {
+  struct Case {
+    std::string_view text;
+    bool strictOk;
+  } cases[] = {
+      {"Zm9vYmFy", true},
+      {"Zm9vYg==", true},
+      {"Zm9vYg", true},
+      {"", true},
+      {"Zm9v\r\nYmFy", false},
+      {"Zm9vYmFy\n", false},
+      {"\rZm9vYmFy", false},
+      {"Zm9v YmFy", false},
+      {"Zm9vYg=\n=", false},
+      {"Zm9v\tYg==", false},
+  };
+  for (const Case& c : cases) {
+    auto lenient = base64Decode(c.text);
+    ASSERT_TRUE(lenient) << c.text;
+    auto strict = base64DecodeStrict(c.text);
+    EXPECT_EQ(strict.has_value(), c.strictOk) << c.text;
+    if (strict) {
+      EXPECT_EQ(*strict, *lenient) << c.text;
+    }
+  }
+  // What the lenient decoder refuses, the strict one refuses too.
+  for (const char* bad : {"Z", "Zg=a", "Zm9v!", "Zg==="}) EXPECT_FALSE(base64DecodeStrict(bad)) << bad;
+  EXPECT_EQ(base64DecodeStrict("-_-_", Base64Variant::WebSafe), (Bytes{0xfb, 0xff, 0xbf}));
+  // A long encoded text with its 64-character line breaks: only the lenient decoder reads it.
+  std::string lines = base64Encode(Bytes(100, 7), {.lineBreaks64 = true});
+  EXPECT_FALSE(base64DecodeStrict(lines));
+  EXPECT_EQ(base64DecodeStrict(replacingAll(lines, "\r\n", "")), Bytes(100, 7));
 }
