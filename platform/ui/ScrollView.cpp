@@ -47,6 +47,45 @@ Point ScrollView::maximumContentOffset() const {
           std::max(contentSize_.height + e.bottom - b.height, -e.top)};
 }
 
+ScrollView::ObserverToken ScrollView::addObserver(std::weak_ptr<ScrollViewObserver> observer) {
+  CORV_ASSERT_MAIN_THREAD();
+  ObserverToken token = nextToken_++;
+  observers_.push_back({token, std::move(observer)});
+  return token;
+}
+
+void ScrollView::removeObserver(ObserverToken token) {
+  CORV_ASSERT_MAIN_THREAD();
+  std::erase_if(observers_, [token](const Observer& o) { return o.token == token; });
+}
+
+// Each call looks its observer up again, so one that an earlier observer removed is
+// skipped, and observers added during the round wait for the next one.
+template <class Call>
+void ScrollView::notifyObservers(Call call) {
+  if (observers_.empty()) return;
+  auto keep = weak_from_this().lock();
+  std::vector<ObserverToken> tokens;
+  for (auto& o : observers_) tokens.push_back(o.token);
+  for (ObserverToken token : tokens) {
+    auto it = std::find_if(observers_.begin(), observers_.end(), [token](const Observer& o) { return o.token == token; });
+    if (it == observers_.end()) continue;
+    auto observer = it->observer.lock();
+    if (!observer) {
+      observers_.erase(it);
+      continue;
+    }
+    call(*observer);
+  }
+}
+
+void ScrollView::setContentSize(Size size) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (size == contentSize_) return;
+  contentSize_ = size;
+  notifyObservers([this](ScrollViewObserver& o) { o.scrollViewDidChangeContentSize(*this); });
+}
+
 void ScrollView::setContentOffset(Point offset) {
   CORV_ASSERT_MAIN_THREAD();
   if (offset == contentOffset()) return;
@@ -54,6 +93,7 @@ void ScrollView::setContentOffset(Point offset) {
   b.origin = offset;
   setBounds(b);
   if (auto d = scrollDelegate_.lock()) d->scrollViewDidScroll(*this);
+  notifyObservers([this](ScrollViewObserver& o) { o.scrollViewDidChangeContentOffset(*this); });
 }
 
 void ScrollView::setContentOffset(Point offset, bool animated) {
@@ -105,6 +145,7 @@ void ScrollView::handlePan(GestureRecognizer& recognizer) {
     dragging_ = true;
     dragStart_ = contentOffset();
     if (delegate) delegate->scrollViewWillBeginDragging(*this);
+    notifyObservers([this](ScrollViewObserver& o) { o.scrollViewWillBeginDragging(*this); });
   }
   if (state == GestureRecognizer::State::Began || state == GestureRecognizer::State::Changed) {
     Point t = pan.translationInView(nullptr);
@@ -120,6 +161,7 @@ void ScrollView::handlePan(GestureRecognizer& recognizer) {
   }
   if (state != GestureRecognizer::State::Ended && state != GestureRecognizer::State::Cancelled) return;
   dragging_ = false;
+  notifyObservers([this](ScrollViewObserver& o) { o.scrollViewDidEndDragging(*this); });
   Point velocity = pan.velocityInView(nullptr);
   Point target = restingOffset(contentOffset());
   if (delegate) delegate->scrollViewWillEndDragging(*this, velocity, &target);

@@ -5,10 +5,14 @@
 // from a page or the content's edges, it decelerates for kDecelerationDuration on the
 // process clock to where it comes to rest (the nearest page when paging), then tells
 // did end decelerating. Touches that reach the scroll view itself stop there, as on
-// the phone (they do not go on to its controller). Main thread only.
+// the phone (they do not go on to its controller). Besides its one weak delegate, any
+// number of observers (refresh controls, screens) follow the offset, the content size
+// and the drag. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/View.h"
 
@@ -30,6 +34,20 @@ class ScrollViewDelegate {
   virtual void scrollViewDidEndScrollingAnimation(ScrollView&) {}
 };
 
+// A party that follows a scroll view beside its delegate. Observers are held weakly
+// and called in the order they were added; one removed (or gone) during a call is not
+// called afterwards.
+class ScrollViewObserver {
+ public:
+  virtual ~ScrollViewObserver() = default;
+  virtual void scrollViewDidChangeContentOffset(ScrollView&) {}
+  virtual void scrollViewDidChangeContentSize(ScrollView&) {}
+  virtual void scrollViewWillBeginDragging(ScrollView&) {}
+  // The finger lifted; called before the scroll view picks where it comes to rest, so
+  // an observer that changes the content inset here moves that place.
+  virtual void scrollViewDidEndDragging(ScrollView&) {}
+};
+
 enum class ContentInsetAdjustmentBehavior { Automatic = 0, ScrollableAxes = 1, Never = 2, Always = 3 };
 
 class ScrollView : public View {
@@ -45,7 +63,7 @@ class ScrollView : public View {
   // Animated: the offset is set at once; did end scrolling animation follows.
   void setContentOffset(Point offset, bool animated);
   Size contentSize() const { return contentSize_; }
-  void setContentSize(Size size) { contentSize_ = size; }
+  void setContentSize(Size size);
   EdgeInsets contentInset() const { return contentInset_; }
   void setContentInset(EdgeInsets insets) { contentInset_ = insets; }
   // The content inset plus the safe area when the behaviour says so.
@@ -73,6 +91,11 @@ class ScrollView : public View {
   void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { scrollDelegate_ = std::move(delegate); }
   std::shared_ptr<ScrollViewDelegate> scrollViewDelegate() const { return scrollDelegate_.lock(); }
 
+  using ObserverToken = std::uint64_t;
+  // The observer is dropped by removeObserver or when it is destroyed.
+  ObserverToken addObserver(std::weak_ptr<ScrollViewObserver> observer);
+  void removeObserver(ObserverToken token);
+
   void touchesBegan(const Touches&) override {}
   void touchesMoved(const Touches&) override {}
   void touchesEnded(const Touches&) override {}
@@ -84,6 +107,8 @@ class ScrollView : public View {
   bool scrollsHorizontally() const;
   bool scrollsVertically() const;
   Point restingOffset(Point offset) const;
+  template <class Call>
+  void notifyObservers(Call call);
 
   Size contentSize_;
   EdgeInsets contentInset_;
@@ -93,6 +118,12 @@ class ScrollView : public View {
   Point dragStart_;
   std::shared_ptr<PanGestureRecognizer> pan_;
   std::weak_ptr<ScrollViewDelegate> scrollDelegate_;
+  struct Observer {
+    ObserverToken token;
+    std::weak_ptr<ScrollViewObserver> observer;
+  };
+  std::vector<Observer> observers_;
+  ObserverToken nextToken_ = 1;
 };
 
 }  // namespace platform
