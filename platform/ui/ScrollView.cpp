@@ -6,6 +6,8 @@
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
 
 namespace platform {
 
@@ -77,6 +79,22 @@ void ScrollView::notifyObservers(Call call) {
     }
     call(*observer);
   }
+}
+
+void ScrollView::setRefreshHeader(std::shared_ptr<RefreshHeader> header) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (header == refreshHeader_) return;
+  if (refreshHeader_) refreshHeader_->removeFromSuperview();
+  refreshHeader_ = std::move(header);
+  if (refreshHeader_) insertSubview(refreshHeader_, 0);
+}
+
+void ScrollView::setRefreshFooter(std::shared_ptr<RefreshFooter> footer) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (footer == refreshFooter_) return;
+  if (refreshFooter_) refreshFooter_->removeFromSuperview();
+  refreshFooter_ = std::move(footer);
+  if (refreshFooter_) addSubview(refreshFooter_);
 }
 
 void ScrollView::setContentSize(Size size) {

@@ -20,6 +20,8 @@ namespace platform {
 
 class GestureRecognizer;
 class PanGestureRecognizer;
+class RefreshFooter;
+class RefreshHeader;
 class ScrollView;
 
 class ScrollViewDelegate {
@@ -96,6 +98,13 @@ class ScrollView : public View {
   ObserverToken addObserver(std::weak_ptr<ScrollViewObserver> observer);
   void removeObserver(ObserverToken token);
 
+  // The pull-down refresh header and the load-more footer; setting one replaces (and
+  // removes) the one before, nullptr removes it.
+  std::shared_ptr<RefreshHeader> refreshHeader() const { return refreshHeader_; }
+  void setRefreshHeader(std::shared_ptr<RefreshHeader> header);
+  std::shared_ptr<RefreshFooter> refreshFooter() const { return refreshFooter_; }
+  void setRefreshFooter(std::shared_ptr<RefreshFooter> footer);
+
   void touchesBegan(const Touches&) override {}
   void touchesMoved(const Touches&) override {}
   void touchesEnded(const Touches&) override {}
@@ -123,6 +132,8 @@ class ScrollView : public View {
     std::weak_ptr<ScrollViewObserver> observer;
   };
   std::vector<Observer> observers_;
+  std::shared_ptr<RefreshHeader> refreshHeader_;
+  std::shared_ptr<RefreshFooter> refreshFooter_;
   ObserverToken nextToken_ = 1;
 };
 

@@ -177,6 +177,14 @@ void UIDriver::scroll(const std::shared_ptr<ScrollView>& scrollView, double dx, 
   sendTouches(*scrollView->window(), p, -dx, -dy, 10);
 }
 
+void UIDriver::scrollToEnd(const std::shared_ptr<ScrollView>& scrollView) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (!scrollView) throw UIDriverError("scroll of nothing");
+  constexpr double kPastTheEnd = 20;
+  double rest = scrollView->maximumContentOffset().y - scrollView->contentOffset().y;
+  scroll(scrollView, 0, std::max(rest, 0.0) + kPastTheEnd);
+}
+
 void UIDriver::typeText(const std::string& text) {
   CORV_ASSERT_MAIN_THREAD();
   TextInput* input = nullptr;

@@ -70,6 +70,9 @@ class UIDriver {
   // Moves the content by (dx, dy) (the offset grows by that much while the finger
   // moves the other way).
   void scroll(const std::shared_ptr<ScrollView>& scrollView, double dx, double dy);
+  // Drags the content up to its end and a little past it, as a player pulls up at
+  // the bottom of a list (a load-more footer sees the end).
+  void scrollToEnd(const std::shared_ptr<ScrollView>& scrollView);
   // Waits until no animation or transition is in flight (moving the virtual clock on,
   // or pumping with the real one), at most limitSeconds.
   void settle(double limitSeconds = 10);
