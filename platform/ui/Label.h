@@ -1,16 +1,20 @@
-// Label: a view that shows text. It takes no touches by default. Main thread only.
+// Label: a view that shows text, plain or attributed. Plain text takes the label's
+// font, colour and alignment; attributed text keeps its runs as given, and the label's
+// font and colour stand in where a run names none. Setting attributed text takes the
+// font and colour of its first character as the label's; setting the font or colour
+// while the text is attributed applies it to the whole text. It takes no touches by
+// default. Main thread only.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "platform/ui/AttributedString.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ParagraphStyle.h"
 #include "platform/ui/View.h"
 
 namespace platform {
-
-// Raw values as the system's.
-enum class TextAlignment { Left = 0, Center = 1, Right = 2, Justified = 3, Natural = 4 };
-enum class LineBreakMode { WordWrap = 0, CharWrap, Clip, TruncateHead, TruncateTail, TruncateMiddle };
 
 class Label : public View {
  public:
@@ -19,10 +23,15 @@ class Label : public View {
 
   const std::string& text() const { return text_; }
   virtual void setText(std::string text);
+  // The attributed text as set, or the plain text with the label's font, colour and
+  // alignment.
+  AttributedString attributedText() const;
+  void setAttributedText(AttributedString text);
+  bool hasAttributedText() const { return attributed_.has_value(); }
   const Font& font() const { return font_; }
   void setFont(Font font);
   Color textColor() const { return textColor_; }
-  void setTextColor(Color color) { textColor_ = color; }
+  void setTextColor(Color color);
   TextAlignment textAlignment() const { return alignment_; }
   void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
   int numberOfLines() const { return lines_; }  // 0: as many as needed
@@ -31,12 +40,16 @@ class Label : public View {
   void setLineBreakMode(LineBreakMode mode) { lineBreak_ = mode; }
   bool adjustsFontSizeToFitWidth = false;
 
-  // The text's size in the font, wrapped at the given width when lines allow.
+  // The text's size, rounded up, wrapped at the given width when lines allow (a width
+  // of 0 or less: no wrapping).
   Size sizeThatFits(Size size) const override;
+  // How many lines the text takes at `width` within numberOfLines.
+  std::size_t lineCountForWidth(double width) const;
   std::string displayedText() const override { return text_; }
 
  private:
   std::string text_;
+  std::optional<AttributedString> attributed_;
   Font font_ = Font::systemFontOfSize(17);
   Color textColor_ = Color::black();
   TextAlignment alignment_ = TextAlignment::Natural;
