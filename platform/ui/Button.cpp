@@ -23,16 +23,22 @@ Button::Button(ButtonType type) : type_(type) {
 Button::Button(Rect frame) : Button(ButtonType::Custom) { setFrame(frame); }
 
 template <class T>
-T Button::forState(const std::map<unsigned, T>& values, unsigned state, T fallback) {
+const T* Button::lookup(const std::map<unsigned, T>& values, unsigned state) {
   auto it = values.find(state);
-  if (it != values.end()) return it->second;
+  if (it != values.end()) return &it->second;
   // Highlighted over selected falls back to selected, as the system does.
   if (state & ControlState::Selected) {
     it = values.find(ControlState::Selected);
-    if (it != values.end()) return it->second;
+    if (it != values.end()) return &it->second;
   }
   it = values.find(ControlState::Normal);
-  return it != values.end() ? it->second : fallback;
+  return it != values.end() ? &it->second : nullptr;
+}
+
+template <class T>
+T Button::forState(const std::map<unsigned, T>& values, unsigned state, T fallback) {
+  const T* found = lookup(values, state);
+  return found ? *found : fallback;
 }
 
 void Button::setTitle(std::string title, unsigned state) {
@@ -42,6 +48,20 @@ void Button::setTitle(std::string title, unsigned state) {
 }
 
 std::string Button::titleForState(unsigned state) const { return forState(titles_, state, std::string()); }
+
+void Button::setAttributedTitle(std::optional<AttributedString> title, unsigned state) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (title)
+    attributedTitles_.insert_or_assign(state, std::move(*title));
+  else
+    attributedTitles_.erase(state);
+  refresh();
+}
+
+std::optional<AttributedString> Button::attributedTitleForState(unsigned state) const {
+  const AttributedString* found = lookup(attributedTitles_, state);
+  return found ? std::optional<AttributedString>(*found) : std::nullopt;
+}
 
 void Button::setTitleColor(Color color, unsigned state) {
   CORV_ASSERT_MAIN_THREAD();
@@ -109,8 +129,12 @@ void Button::setHighlighted(bool highlighted) {
 }
 
 void Button::refresh() {
-  titleLabel_->setText(currentTitle());
-  titleLabel_->setTextColor(titleColorForState(state()));
+  if (const AttributedString* attributed = lookup(attributedTitles_, state())) {
+    titleLabel_->setAttributedText(*attributed);
+  } else {
+    titleLabel_->setText(currentTitle());
+    titleLabel_->setTextColor(titleColorForState(state()));
+  }
   imageView_->setImage(currentImage());
   setNeedsLayout();
 }

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/ui/AttributedString.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TextLayout.h"
+#include "platform/ui/UIDriver.h"
+#include "tests/platform/ui/UITestSupport.h"
 
 using namespace platform;
 
@@ -15,10 +21,31 @@ namespace {
 // A screen's own attribute: the plain text a displayed run stands for.
 struct BackedText : AttributeObject {
   explicit BackedText(std::string s) : string(std::move(s)) {}
+  bool isEqual(const AttributeObject& other) const override {
+    auto* o = dynamic_cast<const BackedText*>(&other);
+    return o && o->string == string;
+  }
   std::string string;
 };
 
 const std::string kGrin = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
+
+}  // namespace
+
+namespace platform {
+void PrintTo(const AttributedString& s, std::ostream* out) {
+  *out << '"' << s.string() << '"';
+  for (auto& run : s.runs()) {
+    *out << " {" << run.range.location << "," << run.range.length << ":";
+    for (auto& [name, value] : run.attributes) *out << " " << name;
+    *out << "}";
+  }
+}
+void PrintTo(const TextRange& r, std::ostream* out) { *out << "{" << r.location << "," << r.length << "}"; }
+void PrintTo(const Rect& r, std::ostream* out) { *out << describeRect(r); }
+}  // namespace platform
+
+namespace {
 
 Font font10() { return Font::systemFontOfSize(10); }
 
@@ -176,6 +203,85 @@ TEST(TextLayout, CaretsFollowTheText) {
 
   AttributedString lines("a\n");
   EXPECT_EQ(TextLayout(lines, 0, font10()).caretRect(2), (Rect{0, 12, 2, 12})) << "after a newline";
+}
+
+using AttributedViews = uitest::UITest;
+
+// A price whose currency sign is larger, a list price struck through, and a backed
+// emoji: what the pay and coupon screens put in their labels and buttons.
+AttributedString priceText() {
+  AttributedString s("\xC2\xA5" "19.99 " + kGrin, {{AttributeName::kFont, Font::systemFontOfSize(14)}});
+  s.addAttribute(AttributeName::kFont, Font::systemFontOfSize(20), {0, 1});
+  s.addAttribute(AttributeName::kStrikethroughStyle, UnderlineStyle::Single, {1, 5});
+  s.addAttribute(AttributeName::kForegroundColor, Color::rgba(1, 0.5, 0.25), {1, 5});
+  s.addAttribute("TextBacked", std::make_shared<BackedText>(":grin:"), {7, 2});
+  return s;
+}
+
+TEST_F(AttributedViews, LabelsKeepTheirRunsAndMeasureByWidth) {
+  auto label = std::make_shared<Label>(Rect{10, 100, 200, 40});
+  root->view()->addSubview(label);
+  label->setAttributedText(priceText());
+  UIDriver driver;
+  auto found = driver.find<Label>(Query::text("\xC2\xA5" "19.99 " + kGrin));
+  EXPECT_EQ(found->attributedText(), priceText());
+  EXPECT_EQ(found->attributedText().runs(), priceText().runs());
+  EXPECT_EQ(found->attributedText().attributeAt("TextBacked", 8)->object<BackedText>()->string, ":grin:");
+  EXPECT_EQ(found->font().pointSize, 20) << "the first character's font becomes the label's";
+
+  // The label's font applies to the whole attributed text; plain text drops the runs.
+  label->setFont(Font::systemFontOfSize(10));
+  EXPECT_EQ(label->attributedText().attributeAt(AttributeName::kFont, 0)->font()->pointSize, 10);
+  EXPECT_NE(label->attributedText().attributeAt(AttributeName::kStrikethroughStyle, 2), nullptr);
+  label->setText("plain");
+  EXPECT_FALSE(label->hasAttributedText());
+  EXPECT_EQ(label->attributedText().runs().size(), 1u);
+  EXPECT_EQ(*label->attributedText().attributeAt(AttributeName::kFont, 0)->font(), Font::systemFontOfSize(10));
+
+  ParagraphStyle spaced;
+  spaced.lineSpacing = 4;
+  label->setAttributedText(AttributedString("one two three four five six",
+                                            {{AttributeName::kFont, Font::systemFontOfSize(10)},
+                                             {AttributeName::kParagraphStyle, spaced}}));
+  label->setNumberOfLines(0);
+  std::size_t previous = 0;
+  for (double width : {200.0, 80.0, 40.0, 20.0}) {
+    std::size_t lines = label->lineCountForWidth(width);
+    EXPECT_GT(lines, previous) << "at " << width;
+    EXPECT_EQ(label->sizeThatFits({width, 0}).height, std::ceil(lines * 12 + (lines - 1) * 4.0));
+    previous = lines;
+  }
+  label->setNumberOfLines(2);
+  EXPECT_EQ(label->lineCountForWidth(20), 2u);
+  label->setNumberOfLines(1);
+  EXPECT_EQ(label->sizeThatFits({20, 0}).height, 12) << "one line never wraps";
+}
+
+TEST_F(AttributedViews, ButtonsShowTheAttributedTitleOfTheirState) {
+  auto button = std::make_shared<Button>(Rect{10, 200, 160, 44});
+  root->view()->addSubview(button);
+  button->setTitle("plain", ControlState::Normal);
+  AttributedString chosen("chosen", {{"Tab", 2}, {AttributeName::kForegroundColor, Color::white()}});
+  button->setAttributedTitle(priceText(), ControlState::Normal);
+  button->setAttributedTitle(chosen, ControlState::Selected);
+
+  UIDriver driver;
+  EXPECT_EQ(driver.find("\xC2\xA5" "19.99 " + kGrin), button) << "the attributed title wins over the plain one";
+  EXPECT_EQ(button->currentAttributedTitle(), priceText());
+  EXPECT_EQ(button->titleLabel()->attributedText(), priceText());
+  button->setSelected(true);
+  EXPECT_EQ(driver.find("chosen"), button);
+  EXPECT_EQ(button->currentAttributedTitle()->attributeAt("Tab", 0)->number(), 2);
+  EXPECT_EQ(button->titleLabel()->textColor(), Color::white());
+  // Highlighted and selected falls back to the selected title.
+  EXPECT_EQ(button->attributedTitleForState(ControlState::Selected | ControlState::Highlighted), chosen);
+
+  button->setAttributedTitle(std::nullopt, ControlState::Selected);
+  EXPECT_EQ(button->currentAttributedTitle(), priceText());
+  button->setAttributedTitle(std::nullopt, ControlState::Normal);
+  EXPECT_FALSE(button->currentAttributedTitle());
+  EXPECT_EQ(driver.find("plain"), button);
+  EXPECT_FALSE(button->titleLabel()->hasAttributedText());
 }
 
 }  // namespace
