@@ -8,6 +8,7 @@
 #include "platform/ui/ClassName.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Keyboard.h"
+#include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -21,6 +22,7 @@ View::View(Rect frame) { View::setFrame(frame); }
 View::~View() {
   for (auto& sub : subviews_) sub->superview_ = nullptr;
   for (auto& r : recognizers_) r->attach(nullptr);
+  for (auto& c : constraints_) c->attach(nullptr);
 }
 
 std::string View::className() const { return classNameOf(typeid(*this)); }
@@ -234,11 +236,56 @@ void View::layoutTree() {
       controller_->layoutChildViews();
       controller_->viewWillLayoutSubviews();
     }
+    applySizeConstraints();
     layoutSubviews();
     if (controller_) controller_->viewDidLayoutSubviews();
   }
   auto subs = subviews_;
   for (auto& sub : subs) sub->layoutTree();
+}
+
+void View::addConstraint(std::shared_ptr<LayoutConstraint> constraint) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (!constraint || constraint->holder() == this) return;
+  if (View* old = constraint->holder()) old->removeConstraint(constraint.get());
+  constraint->attach(this);
+  constraints_.push_back(std::move(constraint));
+  setNeedsLayout();
+}
+
+void View::removeConstraint(const LayoutConstraint* constraint) {
+  CORV_ASSERT_MAIN_THREAD();
+  auto it = std::find_if(constraints_.begin(), constraints_.end(), [&](const auto& c) { return c.get() == constraint; });
+  if (it == constraints_.end()) return;
+  auto keep = *it;  // the caller may hold it only through this list
+  constraints_.erase(it);
+  keep->attach(nullptr);
+  setNeedsLayout();
+}
+
+std::shared_ptr<LayoutConstraint> View::constraintWithIdentifier(std::string_view identifier) const {
+  for (const auto& c : constraints_)
+    if (c->identifier == identifier) return c;
+  for (const auto& sub : subviews_)
+    if (auto found = sub->constraintWithIdentifier(identifier)) return found;
+  return nullptr;
+}
+
+void View::applySizeConstraints() {
+  auto held = constraints_;
+  for (const auto& c : held) {
+    auto item = c->firstItem();
+    if (!item || !c->setsSize()) continue;
+    bool width = c->firstAttribute() == LayoutAttribute::Width;
+    Rect f = item->frame();
+    double now = width ? f.width() : f.height();
+    double wanted = c->requestedSize();
+    if ((c->relation() == LayoutRelation::LessThanOrEqual && now <= wanted) ||
+        (c->relation() == LayoutRelation::GreaterThanOrEqual && now >= wanted))
+      continue;
+    (width ? f.size.width : f.size.height) = wanted;
+    if (f != item->frame()) item->setFrame(f);
+  }
 }
 
 Size View::sizeThatFits(Size) const { return bounds_.size; }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ui/Animator.h"
@@ -23,6 +24,7 @@
 namespace platform {
 
 class GestureRecognizer;
+class LayoutConstraint;
 class ViewController;
 class Window;
 
@@ -130,6 +132,14 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // The window's safe-area insets where they overlap this view.
   EdgeInsets safeAreaInsets() const;
 
+  // The active layout constraints this view holds (see LayoutConstraint). Adding one
+  // activates it here (taking it from another holder); removing deactivates it.
+  const std::vector<std::shared_ptr<LayoutConstraint>>& constraints() const { return constraints_; }
+  void addConstraint(std::shared_ptr<LayoutConstraint> constraint);
+  void removeConstraint(const LayoutConstraint* constraint);
+  // The constraint with the identifier held by this view or a descendant, depth first.
+  std::shared_ptr<LayoutConstraint> constraintWithIdentifier(std::string_view identifier) const;
+
   // Hit testing and coordinates (points in this view's own coordinates). The result
   // of hitTest is valid while the event is delivered.
   virtual View* hitTest(Point point);
@@ -198,6 +208,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void notifyWillMoveToWindow(Window* newWindow);
   void notifyDidMoveToWindow(Window* oldWindow);
   void layoutTree();
+  void applySizeConstraints();
   Transform toSuperview() const;
   Point toRoot(Point p, const View** root) const;
   Point fromRoot(Point p, const View** root) const;
@@ -207,6 +218,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::vector<std::shared_ptr<View>> subviews_;
   ViewController* controller_ = nullptr;
   std::vector<std::shared_ptr<GestureRecognizer>> recognizers_;
+  std::vector<std::shared_ptr<LayoutConstraint>> constraints_;
 
   Point center_;
   Rect bounds_;
