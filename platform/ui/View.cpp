@@ -86,6 +86,18 @@ void View::setBackgroundColor(Color color) {
   backgroundColor_ = color;
 }
 
+void View::maskCorners(unsigned corners, double radius) {
+  CORV_ASSERT_MAIN_THREAD();
+  layer_.mask = RoundedRect{bounds_, corners & RectCorner::kAllCorners, radius};
+}
+
+bool View::showsContentAt(Point point) const {
+  if (layer_.mask && !layer_.mask->contains(point)) return false;
+  if (layer_.masksToBounds && !RoundedRect{bounds_, layer_.maskedCorners, layer_.cornerRadius}.contains(point))
+    return false;
+  return true;
+}
+
 // The tree --------------------------------------------------------------------
 
 Window* View::window() const {
@@ -464,6 +476,8 @@ void View::describeState(std::vector<std::string>& words) const {
   else if (alpha_ < 1)
     words.push_back("alpha=" + formatDouble(std::round(alpha_ * 100) / 100));
   if (tag_ != 0) words.push_back("tag=" + std::to_string(tag_));
+  if (layer_.mask)
+    words.push_back("mask=" + describeCorners(layer_.mask->corners) + "/" + formatDouble(layer_.mask->radius));
 }
 
 void View::describeInto(std::string& out, int depth) const {

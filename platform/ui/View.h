@@ -12,12 +12,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/ui/Animator.h"
 #include "platform/ui/Color.h"
+#include "platform/ui/CornerMask.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Responder.h"
 
@@ -33,6 +35,10 @@ enum class ContentMode { ScaleToFill, ScaleAspectFit, ScaleAspectFill, Redraw, C
 // The layer properties code sets on a view.
 struct Layer {
   double cornerRadius = 0;
+  // The corners the corner radius rounds (RectCorner bits).
+  unsigned maskedCorners = RectCorner::kAllCorners;
+  // A shape mask in the view's bounds coordinates: only what lies inside shows.
+  std::optional<RoundedRect> mask;
   bool masksToBounds = false;
   double borderWidth = 0;
   Color borderColor = Color::black();
@@ -81,6 +87,12 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   const Layer& layer() const { return layer_; }
   bool isOpaque() const { return opaque_; }
   void setOpaque(bool opaque) { opaque_ = opaque; }
+  // Masks the view to its current bounds with the chosen corners (RectCorner bits)
+  // rounded; the mask keeps that rectangle when the view is resized later.
+  void maskCorners(unsigned corners, double radius);
+  // Whether content at the point (bounds coordinates) shows: inside the mask, and
+  // inside the rounded bounds when the view clips. Hit testing ignores both.
+  bool showsContentAt(Point point) const;
   ContentMode contentMode() const { return contentMode_; }
   void setContentMode(ContentMode mode) { contentMode_ = mode; }
   int tag() const { return tag_; }

@@ -105,3 +105,44 @@ TEST_F(UILayout, SizeConstraintsFollowTheirRelationAndTheOtherViewsSize) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UILayout, CornerMasksRoundOnlyTheChosenCorners) {
+  // A 60 × 20 tag rounded at its top-right and bottom-left corners with radius 7.
+  auto tag = std::make_shared<View>(Rect{0, 0, 60, 20});
+  root->view()->addSubview(tag);
+  tag->maskCorners(RectCorner::kTopRight | RectCorner::kBottomLeft, 7);
+  struct Case {
+    const char* corner;
+    Point point;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"top-left, left square", {0.5, 0.5}, true},     {"top-right, cut off", {59.5, 0.5}, false},
+      {"bottom-left, cut off", {0.5, 19.5}, false},    {"bottom-right, left square", {59.5, 19.5}, true},
+      {"top-right, inside the arc", {56, 4}, true},    {"middle", {30, 10}, true},
+      {"outside the bounds", {61, 10}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(tag->showsContentAt(c.point), c.shows) << c.corner;
+  EXPECT_NE(tag->describe().find("mask=topRight+bottomLeft/7"), std::string::npos) << tag->describe();
+
+  tag->setFrame({0, 0, 120, 20});
+  EXPECT_FALSE(tag->showsContentAt({100, 10})) << "the mask keeps the bounds it was made for";
+}
+
+TEST_F(UILayout, ClippedCornerRadiusRoundsTheMaskedCornersOnly) {
+  auto card = std::make_shared<View>(Rect{0, 0, 100, 100});
+  card->layer().cornerRadius = 10;
+  EXPECT_TRUE(card->showsContentAt({0.5, 0.5})) << "no clipping, no rounding";
+  card->setClipsToBounds(true);
+  EXPECT_FALSE(card->showsContentAt({0.5, 0.5}));
+  card->layer().maskedCorners = RectCorner::kBottomLeft | RectCorner::kBottomRight;
+  EXPECT_TRUE(card->showsContentAt({0.5, 0.5}));
+  EXPECT_FALSE(card->showsContentAt({99.5, 99.5}));
+  card->layer().cornerRadius = 500;
+  EXPECT_TRUE(card->showsContentAt({50, 99})) << "a radius beyond half the side rounds to a half circle";
+  EXPECT_FALSE(card->showsContentAt({5, 95}));
+}
+
+}  // namespace
