@@ -1,5 +1,6 @@
 #include "platform/ui/Image.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -53,6 +54,9 @@ double scaleOfFileName(const std::string& stem) {
 
 Image::Image(Size size, double scale, Color fill) : size_(size), scale_(scale), fill_(fill) {}
 
+Image::Image(Size size, double scale, std::shared_ptr<const ImageDrawing> drawing)
+    : size_(size), scale_(scale), drawing_(std::move(drawing)) {}
+
 std::shared_ptr<Image> Image::imageWithData(const Bytes& data, double scale) {
   auto px = pixelSize(data);
   if (!px || scale <= 0) return nullptr;
@@ -92,6 +96,26 @@ std::shared_ptr<Image> Image::imageNamed(std::string_view name, const Bundle& bu
 std::shared_ptr<Image> Image::imageWithRenderingMode(ImageRenderingMode mode) const {
   auto copy = std::make_shared<Image>(*this);
   copy->renderingMode_ = mode;
+  return copy;
+}
+
+std::shared_ptr<Image> Image::resizableImageWithCapInsets(EdgeInsets capInsets, ImageResizingMode mode) const {
+  // Caps that overlap would leave the middle a negative size: each pair shares what the image has.
+  auto fit = [](double& a, double& b, double side) {
+    a = std::max(0.0, a);
+    b = std::max(0.0, b);
+    if (a + b > side && a + b > 0) {
+      double k = side / (a + b);
+      a *= k;
+      b *= k;
+    }
+  };
+  fit(capInsets.left, capInsets.right, size_.width);
+  fit(capInsets.top, capInsets.bottom, size_.height);
+  auto copy = std::make_shared<Image>(*this);
+  copy->capInsets_ = capInsets;
+  copy->resizingMode_ = mode;
+  copy->resizable_ = true;
   return copy;
 }
 

@@ -16,13 +16,18 @@
 namespace platform {
 
 class Bundle;
+class ImageDrawing;
 
 enum class ImageRenderingMode { Automatic, AlwaysOriginal, AlwaysTemplate };
+// How the middle of a resizable image fills a larger size; its caps never stretch.
+enum class ImageResizingMode { Tile, Stretch };
 
 class Image {
  public:
   // An image of a size made in code (a one-colour image, a screenshot).
   Image(Size size, double scale = 1, Color fill = Color::clear());
+  // An image code drew (see ImageContext): the drawing records what it holds.
+  Image(Size size, double scale, std::shared_ptr<const ImageDrawing> drawing);
 
   // Nullptr when the bundle holds no such image.
   static std::shared_ptr<Image> imageNamed(std::string_view name);
@@ -39,6 +44,16 @@ class Image {
   ImageRenderingMode renderingMode() const { return renderingMode_; }
   std::shared_ptr<Image> imageWithRenderingMode(ImageRenderingMode mode) const;
 
+  // A copy whose caps (the insets, clamped into the image) keep their size when it is
+  // drawn larger (see stretchedSlices in ImageDrawing.h).
+  std::shared_ptr<Image> resizableImageWithCapInsets(EdgeInsets capInsets,
+                                                     ImageResizingMode mode = ImageResizingMode::Tile) const;
+  const EdgeInsets& capInsets() const { return capInsets_; }
+  ImageResizingMode resizingMode() const { return resizingMode_; }
+  bool isResizable() const { return resizable_; }
+  // What code drew into the image; null for images read from files.
+  const std::shared_ptr<const ImageDrawing>& drawing() const { return drawing_; }
+
  private:
   std::string name_;
   Size size_;
@@ -46,6 +61,10 @@ class Image {
   Color fill_;
   Bytes data_;
   ImageRenderingMode renderingMode_ = ImageRenderingMode::Automatic;
+  EdgeInsets capInsets_;
+  ImageResizingMode resizingMode_ = ImageResizingMode::Tile;
+  bool resizable_ = false;
+  std::shared_ptr<const ImageDrawing> drawing_;
 };
 
 }  // namespace platform
