@@ -6,37 +6,11 @@
 #include <optional>
 
 #include "platform/foundation/Bundle.h"
+#include "platform/foundation/ImageHeader.h"
 
 namespace platform {
 
 namespace {
-
-std::uint32_t be(const Bytes& d, std::size_t at, int n) {
-  std::uint32_t v = 0;
-  for (int k = 0; k < n; ++k) v = (v << 8) | d[at + k];
-  return v;
-}
-
-// Pixel size from the image header.
-std::optional<Size> pixelSize(const Bytes& d) {
-  static const std::uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  if (d.size() >= 24 && std::equal(std::begin(png), std::end(png), d.begin()))
-    return Size{static_cast<double>(be(d, 16, 4)), static_cast<double>(be(d, 20, 4))};
-  if (d.size() >= 10 && d[0] == 'G' && d[1] == 'I' && d[2] == 'F')
-    return Size{static_cast<double>(d[6] | (d[7] << 8)), static_cast<double>(d[8] | (d[9] << 8))};
-  if (d.size() >= 4 && d[0] == 0xFF && d[1] == 0xD8) {
-    std::size_t i = 2;
-    while (i + 9 < d.size()) {
-      if (d[i] != 0xFF) return std::nullopt;
-      std::uint8_t marker = d[i + 1];
-      std::size_t len = be(d, i + 2, 2);
-      bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-      if (sof) return Size{static_cast<double>(be(d, i + 7, 2)), static_cast<double>(be(d, i + 5, 2))};
-      i += 2 + len;
-    }
-  }
-  return std::nullopt;
-}
 
 std::optional<Bytes> readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -58,9 +32,10 @@ Image::Image(Size size, double scale, std::shared_ptr<const ImageDrawing> drawin
     : size_(size), scale_(scale), drawing_(std::move(drawing)) {}
 
 std::shared_ptr<Image> Image::imageWithData(const Bytes& data, double scale) {
-  auto px = pixelSize(data);
-  if (!px || scale <= 0) return nullptr;
-  auto image = std::make_shared<Image>(Size{px->width / scale, px->height / scale}, scale);
+  auto header = readImageHeader(data);
+  if (!header || scale <= 0) return nullptr;
+  Size points{header->pixelWidth / scale, header->pixelHeight / scale};
+  auto image = std::make_shared<Image>(points, scale);
   image->data_ = data;
   return image;
 }

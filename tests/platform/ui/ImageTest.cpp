@@ -37,4 +37,18 @@ TEST(UIImages, NamedImagesComeFromTheBundleAtTheirScale) {
   EXPECT_EQ(Image::imageWithData(Bytes(png.begin(), png.begin() + 20)), nullptr) << "a cut header is no image";
 }
 
+TEST(UIImages, ImagesFromDataTakeTheHeaderSizeAndRefuseSizelessOnes) {
+  // A JPEG whose frame header follows fill bytes, as encoders may write it.
+  Bytes jpeg{0xFF, 0xD8, 0xFF, 0xFF, 0xFF, 0xC0, 0, 11, 8, 0, 6, 0, 5, 1, 1, 0x11, 0};
+  auto image = Image::imageWithData(jpeg, 2);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->size(), (Size{2.5, 3}));
+  EXPECT_EQ(image->data(), jpeg);
+
+  EXPECT_EQ(Image::imageWithData(pngHeader(0, 40)), nullptr) << "an image without pixels";
+  Bytes notGif = toBytes("GIFxyz");
+  notGif.insert(notGif.end(), {10, 0, 10, 0, 0, 0, 0});
+  EXPECT_EQ(Image::imageWithData(notGif), nullptr) << "only the two GIF versions";
+}
+
 }  // namespace
