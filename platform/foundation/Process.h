@@ -6,13 +6,18 @@
 //
 // Process::current() is the process the calling code runs in: the thread's own
 // binding (set by Scope and by the process's worker threads), else the most recently
-// created live process. Thread-safe.
+// created live process.
+//
+// Start-up hooks stand in for class-load work: the program registers them once, and
+// every new process (a relaunch too) runs them in registration order before anything
+// else runs in it. exit() ends the app; see there. Thread-safe.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <typeindex>
@@ -34,10 +39,16 @@ struct ProcessOptions {
   // that; tests and fuzzing throw their device roots away and skip the flushes, which
   // otherwise take most of their time. Replacement stays atomic either way.
   bool durableWrites = true;
+  // Where set, exit() calls this with the status instead of ending the program (tests).
+  std::function<void(int status)> exitHandler;
 };
 
 class Process {
  public:
+  using StartupHook = std::function<void(Process&)>;
+
+  // Runs the start-up hooks with current() bound to the new process. A hook that throws
+  // ends the construction: the process is torn down and the exception goes on.
   explicit Process(ProcessOptions options);
   ~Process();
   Process(const Process&) = delete;
@@ -75,6 +86,30 @@ class Process {
   // stop them here so no worker outlives the objects it touches.
   void addShutdownHook(std::function<void()> hook);
 
+  // Adds a hook that every process started from now on runs, after those added before
+  // it. Program-wide, like the classes whose load-time work it does: a source adds its
+  // hooks from a namespace-scope initialiser, which is what the boolean is for. False,
+  // with nothing added, when a hook of that name is there already.
+  static bool addStartupHook(std::string name, StartupHook hook);
+
+  // Ends the app with `status`, as the C library's exit does, and is the last thing its
+  // caller does (the Parts call it from an alert's button and expect nothing after it).
+  // In the executable it never returns: the process is torn down as when it ends (its
+  // shutdown hooks, then its singletons newest first, which writes pending user
+  // defaults) and the program exits with the status. Under an exit handler (tests) the
+  // process stops instead: its shutdown hooks run, so no timer fires, no pooled or
+  // serial-queue work runs and no request completes from then on; then the status is
+  // recorded, the handler called, and the call returns into a caller that must not go
+  // on. Only the first call counts. Call it on the main thread: the teardown joins the
+  // process's worker threads, so from another thread the program ends at once without
+  // it (under a handler: the status is recorded and the handler called, nothing stopped).
+  void exit(int status);
+  // Replaces ProcessOptions::exitHandler; an empty one makes exit() end the program.
+  void setExitHandler(std::function<void(int status)> handler);
+  bool hasExited() const { return exitStatus().has_value(); }
+  // The status of the first exit(), if there was one.
+  std::optional<int> exitStatus() const;
+
   // Binds current() to a process on this thread for the scope's lifetime.
   class Scope {
    public:
@@ -88,9 +123,15 @@ class Process {
   };
 
  private:
+  void runStartupHooks();
+  void runShutdownHooks();
+  void destroySingletons();
+
   ProcessOptions options_;
   std::thread::id mainThread_ = std::this_thread::get_id();
-  std::recursive_mutex mutex_;
+  std::optional<int> exitStatus_;                // under mutex_
+  std::function<void(int)> exitHandler_;         // under mutex_
+  mutable std::recursive_mutex mutex_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> singletons_;
   std::vector<std::shared_ptr<void>> order_;
   std::vector<std::function<void()>> shutdownHooks_;
