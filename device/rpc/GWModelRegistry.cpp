@@ -1,6 +1,5 @@
 #include "device/rpc/GWModelRegistry.h"
 
-#include <mutex>
 #include <set>
 #include <vector>
 
@@ -30,13 +29,11 @@ bool GWModelRegistry::registerClass(const GWClass& cls) {
 }
 
 const GWClass* GWModelRegistry::classNamed(std::string_view name) const {
-  std::shared_lock lock(mutex_);
-  auto it = classes_.find(name);
-  return it == classes_.end() ? nullptr : it->second;
+  return classes_.classNamed(name).valueOr(nullptr);
 }
 
 void GWModelRegistry::add(const GWClass& cls) {
-  // Walk the reachable classes before taking the lock: reaching one may build it, and building
+  // Walk the reachable classes before registering any: reaching one may build it, and building
   // a class must never wait on the registry.
   std::vector<const GWClass*> found;
   std::set<const GWClass*> seen;
@@ -52,8 +49,7 @@ void GWModelRegistry::add(const GWClass& cls) {
     }
     for (const auto& method : c->elementClasses()) pending.push_back(&method.elementClass());
   }
-  std::unique_lock lock(mutex_);
-  for (const GWClass* c : found) classes_.emplace(c->name(), c);
+  for (const GWClass* c : found) classes_.registerClass(c->name(), c);
 }
 
 }  // namespace device

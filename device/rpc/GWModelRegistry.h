@@ -6,10 +6,9 @@
 // Thread-safe.
 #pragma once
 
-#include <map>
-#include <shared_mutex>
-#include <string>
 #include <string_view>
+
+#include "platform/foundation/ClassRegistry.h"
 
 namespace device {
 
@@ -28,8 +27,7 @@ class GWModelRegistry {
   GWModelRegistry();
   void add(const GWClass& cls);  // with everything it reaches
 
-  mutable std::shared_mutex mutex_;
-  std::map<std::string, const GWClass*, std::less<>> classes_;
+  platform::ClassRegistry<const GWClass*> classes_;
 };
 
 }  // namespace device
