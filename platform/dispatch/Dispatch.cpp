@@ -137,14 +137,25 @@ TimerId Dispatch::schedule(QueuePtr queue, Duration delay, Duration interval, st
     queue->async(std::move(fn));
     return 0;
   }
-  std::lock_guard<std::mutex> lock(timerMutex_);
-  if (stopping_) return 0;
-  TimerId id = nextId_++;
-  Duration due = timerNow() + std::max(delay, Duration::zero());
-  timers_.emplace(id, Entry{std::move(queue), interval, std::make_shared<std::function<void()>>(std::move(fn)), due,
-                            std::make_shared<std::atomic<bool>>(true)});
-  byDue_.emplace(due, id);
+  // A repeating timer that starts at once posts its first tick straight away, as a
+  // started timer source does: waiting for the clock would hold it back until the
+  // next `advance` under the virtual clock.
+  bool atOnce = delay <= Duration::zero();
+  TimerId id = 0;
+  Entry first;
+  {
+    std::lock_guard<std::mutex> lock(timerMutex_);
+    if (stopping_) return 0;
+    id = nextId_++;
+    Duration due = timerNow() + (atOnce ? interval : delay);
+    auto it = timers_.emplace(id, Entry{std::move(queue), interval, std::make_shared<std::function<void()>>(std::move(fn)),
+                                        due, std::make_shared<std::atomic<bool>>(true)})
+                  .first;
+    byDue_.emplace(due, id);
+    if (atOnce) first = it->second;
+  }
   timerWake_.notify_all();
+  if (atOnce) first.queue->async(tick(id, first));
   return id;
 }
 
@@ -280,10 +291,13 @@ TimerId after(Duration delay, std::function<void()> fn) {
 }
 bool isMainThread() { return Dispatch::current().isMainThread(); }
 
-Timer::Timer(QueuePtr queue, Duration interval, Duration leeway, std::function<void()> fn) {
+Timer::Timer(QueuePtr queue, Duration interval, Duration leeway, std::function<void()> fn)
+    : Timer(std::move(queue), interval, interval, leeway, std::move(fn)) {}
+
+Timer::Timer(QueuePtr queue, Duration firstDelay, Duration interval, Duration leeway, std::function<void()> fn) {
   (void)leeway;
   dispatch_ = &queue->dispatch();
-  id_ = dispatch_->schedule(std::move(queue), interval, interval, std::move(fn));
+  id_ = dispatch_->schedule(std::move(queue), firstDelay, interval, std::move(fn));
 }
 
 Timer::Timer(Timer&& o) noexcept : dispatch_(o.dispatch_), id_(o.id_) { o.id_ = 0; }

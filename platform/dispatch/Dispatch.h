@@ -44,7 +44,9 @@ class Dispatch {
   bool isMainThread() const;
 
   // One-shot (interval zero) or repeating work on `queue`. A delay of zero or less
-  // posts at once. Leeway is accepted for the callers' sake; timers fire on time.
+  // posts the (first) tick to the queue at once, whatever the clock; a repeating
+  // timer then ticks every interval from now. Leeway is accepted for the callers'
+  // sake; timers fire on time.
   TimerId schedule(QueuePtr queue, Duration delay, Duration interval, std::function<void()> fn);
   void cancel(TimerId id);
   bool isScheduled(TimerId id) const;
@@ -119,7 +121,11 @@ bool isMainThread();
 class Timer {
  public:
   Timer() = default;
+  // The first tick one interval from now.
   Timer(QueuePtr queue, Duration interval, Duration leeway, std::function<void()> fn);
+  // The first tick after firstDelay; zero or less ("start now") posts it to the queue
+  // at once, so it runs at the queue's next turn without any time passing.
+  Timer(QueuePtr queue, Duration firstDelay, Duration interval, Duration leeway, std::function<void()> fn);
   Timer(Timer&& o) noexcept;
   Timer& operator=(Timer&& o) noexcept;
   ~Timer();

@@ -56,6 +56,38 @@ TEST(Dispatch, RepeatingTimerFiresEachIntervalUntilCancelled) {
   EXPECT_EQ(at.size(), 3u);
 }
 
+// A poll that starts at once: its first tick needs no time to pass, on either clock,
+// and a cancel from its 32nd tick ends it 62 s in.
+TEST(Dispatch, ATimerStartedNowTicksAtTheQueuesNextTurnThenEachInterval) {
+  for (ClockKind kind : {ClockKind::Virtual, ClockKind::Real}) {
+    corvtest::TestProcess tp({.clock = kind});
+    auto start = currentClock().now();
+    std::vector<double> at;
+    Timer poll;
+    poll = Timer(mainQueue(), Duration::zero(), seconds(2), Duration::zero(), [&] {
+      at.push_back(toSeconds(currentClock().now() - start));
+      if (at.size() == 32) poll.cancel();
+    });
+    EXPECT_TRUE(at.empty());  // posted, not run inside the constructor
+    mainLoop().drain();
+    ASSERT_EQ(at.size(), 1u);
+    if (kind == ClockKind::Real) continue;
+    EXPECT_EQ(at[0], 0);
+    mainLoop().advance(seconds(100));
+    ASSERT_EQ(at.size(), 32u);
+    EXPECT_EQ(at[1], 2);
+    EXPECT_EQ(at.back(), 62);
+    EXPECT_FALSE(poll.isValid());
+
+    // Cancelled before the queue's turn, the first tick does not run.
+    int ticks = 0;
+    Timer dropped(mainQueue(), Duration::zero(), seconds(120), Duration::zero(), [&] { ++ticks; });
+    dropped.cancel();
+    mainLoop().advance(seconds(240));
+    EXPECT_EQ(ticks, 0);
+  }
+}
+
 TEST(Dispatch, TimersOnOtherQueuesFireInOrderWithMainQueueTimers) {
   corvtest::TestProcess tp;
   auto serial = Dispatch::current().makeSerialQueue("worker");
