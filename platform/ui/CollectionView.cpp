@@ -47,63 +47,122 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
   return cell;
 }
 
-// Rows that wrap at the width (vertical scrolling), or columns that wrap at the
-// height (sideways): the same flow with the axes swapped.
+void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell) {
+  cell->removeFromSuperview();
+  cell->setSelected(false);
+  if (!cell->reuseIdentifier().empty()) reusable_[cell->reuseIdentifier()].push_back(cell);
+}
+
+CollectionView::Item CollectionView::buildItem(CollectionViewDataSource& source, CollectionViewDelegate* delegate,
+                                               const IndexPath& ip) {
+  Size size = delegate ? delegate->sizeForItemAtIndexPath(*this, ip) : Size{};
+  bool selfSizing = layout_.estimatedItemSize.width > 0 && layout_.estimatedItemSize.height > 0;
+  if (!selfSizing && (size.width <= 0 || size.height <= 0)) size = layout_.itemSize;
+  auto cell = source.cellForItemAtIndexPath(*this, ip);
+  if (!cell) {
+    log("ui", "the collection's data source returned no cell for item " + std::to_string(ip.row));
+    cell = std::make_shared<CollectionViewCell>();
+  }
+  if (selfSizing) {
+    double width = size.width > 0 ? size.width : layout_.estimatedItemSize.width;
+    cell->setFrame({0, 0, width, layout_.estimatedItemSize.height});
+    size = cell->systemLayoutSizeFittingSize({width, 0});
+  }
+  Rect frame{{0, 0}, size};
+  cell->setFrame(frame);
+  addSubview(cell);
+  return {cell, frame};
+}
+
 void CollectionView::reloadData() {
   CORV_ASSERT_MAIN_THREAD();
   auto keep = weak_from_this().lock();
   for (auto& section : items_)
-    for (auto& it : section) {
-      it.cell->removeFromSuperview();
-      it.cell->setSelected(false);
-      if (!it.cell->reuseIdentifier().empty()) reusable_[it.cell->reuseIdentifier()].push_back(it.cell);
-    }
+    for (auto& it : section) enqueue(it.cell);
   items_.clear();
   selected_.reset();
   touched_.reset();
   loaded_ = true;
   loadedSize_ = bounds().size;
+  auto source = dataSource_.lock();
+  auto delegate = delegate_.lock();
+  int sections = source ? source->numberOfSectionsInCollectionView(*this) : 0;
+  for (int s = 0; s < sections; ++s) {
+    std::vector<Item> section;
+    int count = source->numberOfItemsInSection(*this, s);
+    for (int i = 0; i < count; ++i) section.push_back(buildItem(*source, delegate.get(), {s, i}));
+    items_.push_back(std::move(section));
+  }
+  flow();
+  if (delegate)
+    for (std::size_t s = 0; s < items_.size(); ++s)
+      for (std::size_t i = 0; i < items_[s].size(); ++i)
+        delegate->willDisplayCell(*this, *items_[s][i].cell, {static_cast<int>(s), static_cast<int>(i)});
+}
+
+// Rows that wrap at the width (vertical scrolling), or columns that wrap at the
+// height (sideways): the same flow with the axes swapped.
+void CollectionView::flow() {
   bool vertical = layout_.scrollDirection == CollectionViewScrollDirection::Vertical;
   auto major = [&](Size s) { return vertical ? s.height : s.width; };
   auto minor = [&](Size s) { return vertical ? s.width : s.height; };
   const EdgeInsets& in = layout_.sectionInset;
   double minorStart = vertical ? in.left : in.top;
   double minorLimit = minor(bounds().size) - (vertical ? in.right : in.bottom);
-  auto source = dataSource_.lock();
-  auto delegate = delegate_.lock();
-  int sections = source ? source->numberOfSectionsInCollectionView(*this) : 0;
   double at = 0;
-  for (int s = 0; s < sections; ++s) {
-    std::vector<Item> section;
+  for (auto& section : items_) {
     at += vertical ? in.top : in.left;
     double along = minorStart, lineExtent = 0;
-    int count = source->numberOfItemsInSection(*this, s);
-    for (int i = 0; i < count; ++i) {
-      IndexPath ip{s, i};
-      Size size = delegate ? delegate->sizeForItemAtIndexPath(*this, ip) : Size{};
-      if (size.width <= 0 || size.height <= 0) size = layout_.itemSize;
+    for (auto& it : section) {
+      Size size = it.frame.size;
       if (along > minorStart && along + minor(size) > minorLimit) {
         at += lineExtent + layout_.minimumLineSpacing;
         along = minorStart;
         lineExtent = 0;
       }
-      Rect frame = vertical ? Rect{along, at, size.width, size.height} : Rect{at, along, size.width, size.height};
-      auto cell = source->cellForItemAtIndexPath(*this, ip);
-      if (!cell) {
-        log("ui", "the collection's data source returned no cell for item " + std::to_string(i));
-        cell = std::make_shared<CollectionViewCell>();
-      }
-      cell->setFrame(frame);
-      addSubview(cell);
-      section.push_back({cell, frame});
-      if (delegate) delegate->willDisplayCell(*this, *cell, ip);
+      it.frame = vertical ? Rect{along, at, size.width, size.height} : Rect{at, along, size.width, size.height};
+      it.cell->setFrame(it.frame);
       along += minor(size) + layout_.minimumInteritemSpacing;
       lineExtent = std::max(lineExtent, major(size));
     }
     at += lineExtent + (vertical ? in.bottom : in.right);
-    items_.push_back(std::move(section));
   }
   setContentSize(vertical ? Size{bounds().width(), at} : Size{at, bounds().height()});
+}
+
+void CollectionView::reloadItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (!loaded_) return;  // the first layout builds every item
+  auto keep = weak_from_this().lock();
+  auto source = dataSource_.lock();
+  if (!source) return;
+  bool sameCounts = source->numberOfSectionsInCollectionView(*this) == numberOfSections();
+  for (int s = 0; sameCounts && s < numberOfSections(); ++s)
+    sameCounts = source->numberOfItemsInSection(*this, s) == numberOfItemsInSection(s);
+  if (!sameCounts) {
+    log("ui", "the collection's data source changed its counts before an item reload; reloading every item");
+    reloadData();
+    return;
+  }
+  auto delegate = delegate_.lock();
+  std::vector<IndexPath> rebuilt;
+  for (const IndexPath& ip : indexPaths) {
+    if (!item(ip)) {
+      log("ui", "no item " + std::to_string(ip.row) + " in section " + std::to_string(ip.section) + " to reload");
+      continue;
+    }
+    auto& slot = items_[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)];
+    auto old = slot.cell;
+    if (selected_ == ip) selected_.reset();
+    if (touched_ == ip) touched_.reset();
+    Item fresh = buildItem(*source, delegate.get(), ip);
+    if (fresh.cell != old) enqueue(old);
+    slot = fresh;
+    rebuilt.push_back(ip);
+  }
+  flow();
+  if (delegate)
+    for (auto& ip : rebuilt) delegate->willDisplayCell(*this, *cellForItemAtIndexPath(ip), ip);
 }
 
 void CollectionView::layoutSubviews() {

@@ -1,7 +1,9 @@
 // CollectionView: a scrolling grid of items in sections, placed by a flow layout
 // (rows that wrap, or columns when it scrolls sideways). A reload asks the data
-// source for every item's cell at once; a collection that was never loaded loads on
-// its first layout. A player's tap on an item asks shouldSelect, deselects the old
+// source for every item's cell at once; reloading chosen items asks for those items
+// alone and flows the rest again as they are. With an estimated item size, items size
+// themselves: the estimate's width (or the delegate's), the height their content
+// needs at it. A collection that was never loaded loads on its first layout. A player's tap on an item asks shouldSelect, deselects the old
 // item (single selection) and tells didSelect. Data source and delegate are held
 // weakly; the delegate is the scroll delegate too. Main thread only.
 #pragma once
@@ -43,6 +45,8 @@ enum class CollectionViewScrollDirection { Vertical = 0, Horizontal = 1 };
 
 struct CollectionViewFlowLayout {
   Size itemSize{50, 50};
+  // Non-zero: items size themselves from their content (see above).
+  Size estimatedItemSize;
   double minimumLineSpacing = 10;
   double minimumInteritemSpacing = 10;
   EdgeInsets sectionInset;
@@ -70,6 +74,10 @@ class CollectionView : public ScrollView {
                                                                              const IndexPath& indexPath);
 
   void reloadData();
+  // Asks the data source again for these items' cells (and sizes) only; the other
+  // items keep their cells and flow around them. Items the collection does not show
+  // are skipped, and a data source whose counts changed gets a full reload.
+  void reloadItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
   int numberOfSections() const { return static_cast<int>(items_.size()); }
   int numberOfItemsInSection(int section) const;
   std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(const IndexPath& indexPath) const;
@@ -93,6 +101,11 @@ class CollectionView : public ScrollView {
     Rect frame;
   };
   const Item* item(const IndexPath& indexPath) const;
+  void enqueue(const std::shared_ptr<CollectionViewCell>& cell);
+  // The data source's cell for the item, in the collection, with its size.
+  Item buildItem(CollectionViewDataSource& source, CollectionViewDelegate* delegate, const IndexPath& indexPath);
+  // Places every item by the flow from the sizes it has and sets the content size.
+  void flow();
 
   CollectionViewFlowLayout layout_;
   std::weak_ptr<CollectionViewDataSource> dataSource_;

@@ -22,6 +22,9 @@ class CollectionViewCell : public View {
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted(bool highlighted) { highlighted_ = highlighted; }
   virtual void prepareForReuse() {}
+  // The size the cell's content needs at the target's width (see ContentFitting.h);
+  // a cell that lays itself out in code may answer on its own.
+  virtual Size systemLayoutSizeFittingSize(Size targetSize);
 
   void layoutSubviews() override { contentView_->setFrame(bounds()); }
   void describeState(std::vector<std::string>& words) const override;

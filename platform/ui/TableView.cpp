@@ -72,19 +72,38 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
   return std::make_shared<TableViewCell>(TableViewCellStyle::Default, reuseIdentifier);
 }
 
+void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
+  cell->removeFromSuperview();
+  cell->setSelected(false, false);
+  if (!cell->reuseIdentifier().empty()) reusable_[cell->reuseIdentifier()].push_back(cell);
+}
+
 void TableView::clear() {
   for (auto& section : sections_) {
     for (auto* v : {&section.header, &section.footer})
       if (*v) (*v)->removeFromSuperview();
-    for (auto& row : section.rows) {
-      row.cell->removeFromSuperview();
-      row.cell->setSelected(false, false);
-      if (!row.cell->reuseIdentifier().empty()) reusable_[row.cell->reuseIdentifier()].push_back(row.cell);
-    }
+    for (auto& row : section.rows) enqueue(row.cell);
   }
   sections_.clear();
   selected_.reset();
   touched_.reset();
+}
+
+TableView::Row TableView::buildRow(TableViewDataSource& source, TableViewDelegate* delegate, const IndexPath& ip) {
+  auto cell = source.cellForRowAtIndexPath(*this, ip);
+  if (!cell) {
+    log("ui", "the table's data source returned no cell for row " + std::to_string(ip.row) + " of section " +
+                  std::to_string(ip.section));
+    cell = std::make_shared<TableViewCell>();
+  }
+  double width = bounds().width();
+  double asked = delegate ? delegate->heightForRowAtIndexPath(*this, ip) : -1;
+  bool automatic = asked == automaticDimension || (asked < 0 && rowHeight == automaticDimension);
+  double h = automatic ? cell->systemLayoutSizeFittingSize({width, 0}).height : asked >= 0 ? asked : rowHeight;
+  Rect frame{0, 0, width, std::max(h, 0.0)};
+  cell->setFrame(frame);
+  addSubview(cell);
+  return {cell, frame};
 }
 
 void TableView::reloadData() {
@@ -94,65 +113,109 @@ void TableView::reloadData() {
   loaded_ = true;
   double width = bounds().width();
   loadedWidth_ = width;
-  double y = 0;
-  if (headerView_) {
-    headerView_->setFrame({0, 0, width, headerView_->frame().height()});
-    addSubview(headerView_);
-    y = headerView_->frame().height();
-  }
+  if (headerView_) addSubview(headerView_);
   auto source = dataSource_.lock();
   auto delegate = delegate_.lock();
   int sectionCount = source ? source->numberOfSectionsInTableView(*this) : 0;
-  auto sectionView = [&](std::shared_ptr<View> view, const std::string& title, double asked, double fallback) {
+  auto sectionView = [&](std::shared_ptr<View> view, const std::string& title, double asked, double fallback,
+                         double& height) {
     if (!view && !title.empty()) {
       auto label = std::make_shared<Label>();
       label->setText(title);
       view = label;
     }
-    double h = asked >= 0 ? asked : view && view->frame().height() > 0 ? view->frame().height()
+    height = asked >= 0 ? asked : view && view->frame().height() > 0 ? view->frame().height()
                                   : !title.empty()                     ? kTitledHeaderHeight
                                                                        : fallback;
-    if (view && h > 0) {
-      view->setFrame({0, y, width, h});
-      addSubview(view);
-    }
-    y += h;
+    if (view && height > 0) addSubview(view);
     return view;
   };
+  std::vector<std::pair<std::shared_ptr<TableViewCell>, IndexPath>> shown;
   for (int s = 0; s < sectionCount; ++s) {
     Section section;
     section.header = sectionView(delegate ? delegate->viewForHeaderInSection(*this, s) : nullptr,
                                  source->titleForHeaderInSection(*this, s),
-                                 delegate ? delegate->heightForHeaderInSection(*this, s) : -1, sectionHeaderHeight);
+                                 delegate ? delegate->heightForHeaderInSection(*this, s) : -1, sectionHeaderHeight,
+                                 section.headerHeight);
     int rows = source->numberOfRowsInSection(*this, s);
     for (int r = 0; r < rows; ++r) {
-      IndexPath ip{s, r};
-      auto cell = source->cellForRowAtIndexPath(*this, ip);
-      if (!cell) {
-        log("ui", "the table's data source returned no cell for row " + std::to_string(r) + " of section " +
-                      std::to_string(s));
-        cell = std::make_shared<TableViewCell>();
-      }
-      double asked = delegate ? delegate->heightForRowAtIndexPath(*this, ip) : -1;
-      double h = asked >= 0 ? asked : rowHeight;
-      Rect frame{0, y, width, h};
-      cell->setFrame(frame);
-      addSubview(cell);
-      section.rows.push_back({cell, frame});
-      if (delegate) delegate->willDisplayCell(*this, *cell, ip);
-      y += h;
+      section.rows.push_back(buildRow(*source, delegate.get(), {s, r}));
+      shown.emplace_back(section.rows.back().cell, IndexPath{s, r});
     }
     section.footer = sectionView(delegate ? delegate->viewForFooterInSection(*this, s) : nullptr,
                                  source->titleForFooterInSection(*this, s),
-                                 delegate ? delegate->heightForFooterInSection(*this, s) : -1, sectionFooterHeight);
+                                 delegate ? delegate->heightForFooterInSection(*this, s) : -1, sectionFooterHeight,
+                                 section.footerHeight);
     sections_.push_back(std::move(section));
+  }
+  if (footerView_) addSubview(footerView_);
+  restack();
+  if (delegate)
+    for (auto& [cell, ip] : shown) delegate->willDisplayCell(*this, *cell, ip);
+}
+
+void TableView::restack() {
+  double width = bounds().width();
+  double y = 0;
+  if (headerView_) {
+    headerView_->setFrame({0, 0, width, headerView_->frame().height()});
+    y = headerView_->frame().height();
+  }
+  auto place = [&](const std::shared_ptr<View>& view, double height) {
+    if (view && height > 0) view->setFrame({0, y, width, height});
+    y += height;
+  };
+  for (auto& section : sections_) {
+    place(section.header, section.headerHeight);
+    for (auto& row : section.rows) {
+      row.frame = {0, y, width, row.frame.height()};
+      row.cell->setFrame(row.frame);
+      y += row.frame.height();
+    }
+    place(section.footer, section.footerHeight);
   }
   if (footerView_) {
     footerView_->setFrame({0, y, width, footerView_->frame().height()});
-    addSubview(footerView_);
     y += footerView_->frame().height();
   }
   setContentSize({width, y});
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (!loaded_) return;  // the first layout builds every row
+  auto keep = weak_from_this().lock();
+  auto source = dataSource_.lock();
+  if (!source) return;
+  bool sameCounts = source->numberOfSectionsInTableView(*this) == numberOfSections();
+  for (int s = 0; sameCounts && s < numberOfSections(); ++s)
+    sameCounts = source->numberOfRowsInSection(*this, s) == numberOfRowsInSection(s);
+  if (!sameCounts) {
+    log("ui", "the table's data source changed its counts before a row reload; reloading every row");
+    reloadData();
+    return;
+  }
+  auto delegate = delegate_.lock();
+  std::vector<IndexPath> rebuilt;
+  for (const IndexPath& ip : indexPaths) {
+    if (!row(ip)) {
+      log("ui", "no row " + std::to_string(ip.row) + " in section " + std::to_string(ip.section) + " to reload");
+      continue;
+    }
+    auto& slot = sections_[static_cast<std::size_t>(ip.section)].rows[static_cast<std::size_t>(ip.row)];
+    auto old = slot.cell;
+    if (selected_ == ip) selected_.reset();
+    if (touched_ == ip) touched_.reset();
+    // The new cell is asked for while the old one is still in the table, so it is
+    // a different cell; the old one then waits for reuse.
+    Row fresh = buildRow(*source, delegate.get(), ip);
+    if (fresh.cell != old) enqueue(old);
+    slot = fresh;
+    rebuilt.push_back(ip);
+  }
+  restack();
+  if (delegate)
+    for (auto& ip : rebuilt) delegate->willDisplayCell(*this, *cellForRowAtIndexPath(ip), ip);
 }
 
 void TableView::layoutSubviews() {

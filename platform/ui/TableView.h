@@ -1,8 +1,12 @@
 // TableView: a scrolling list of rows in sections, built from its data source. A
 // reload asks the data source for every row's cell at once (the cells of the last
 // load wait for reuse under their reuse identifiers) and stacks header view, section
-// headers, rows, section footers and footer view. A table that was never loaded loads
-// on its first layout. A player's tap on a row (not on a control in it, and not a
+// headers, rows, section footers and footer view; reloading chosen rows asks for
+// those rows alone and restacks the rest as they are. A row's height is the
+// delegate's, else rowHeight; automaticDimension makes it the height the cell's
+// content needs at the table's width. Every row is built, so estimatedRowHeight only
+// stands for what the system would guess. A table that was never loaded loads on its
+// first layout. A player's tap on a row (not on a control in it, and not a
 // drag) asks the delegate's willSelect, deselects the old row and tells didSelect.
 // Data source and delegate are held weakly; the delegate is the scroll delegate too.
 // Main thread only.
@@ -35,7 +39,8 @@ class TableViewDataSource {
 
 class TableViewDelegate : public ScrollViewDelegate {
  public:
-  // A negative height means the table's default.
+  // A negative height means the table's default (for rows, rowHeight);
+  // TableView::automaticDimension, the height of the cell's content.
   virtual double heightForRowAtIndexPath(TableView&, const IndexPath&) { return -1; }
   virtual double heightForHeaderInSection(TableView&, int) { return -1; }
   virtual double heightForFooterInSection(TableView&, int) { return -1; }
@@ -53,10 +58,15 @@ class TableViewDelegate : public ScrollViewDelegate {
 enum class TableViewStyle { Plain = 0, Grouped = 1 };
 enum class TableViewCellSeparatorStyle { None = 0, SingleLine = 1 };
 enum class TableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
+// Nothing is drawn, so rows change at once whatever the animation.
+enum class TableViewRowAnimation { Fade = 0, Right, Left, Top, Bottom, None, Middle, Automatic = 100 };
 
 class TableView : public ScrollView {
  public:
   using CellFactory = std::function<std::shared_ptr<TableViewCell>(const std::string& reuseIdentifier)>;
+
+  // Distinct from the delegate's plain "no answer" (-1).
+  static constexpr double automaticDimension = -2;
 
   explicit TableView(Rect frame = {}, TableViewStyle style = TableViewStyle::Plain);
 
@@ -88,6 +98,11 @@ class TableView : public ScrollView {
                                                                    const IndexPath& indexPath);
 
   void reloadData();
+  // Asks the data source again for these rows' cells (and heights) only; the other
+  // rows keep their cells and move to make room. Rows the table does not show are
+  // skipped, and a data source whose counts changed gets a full reload.
+  void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+                              TableViewRowAnimation animation = TableViewRowAnimation::None);
   int numberOfSections() const { return static_cast<int>(sections_.size()); }
   int numberOfRowsInSection(int section) const;
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& indexPath) const;
@@ -116,10 +131,16 @@ class TableView : public ScrollView {
   };
   struct Section {
     std::shared_ptr<View> header, footer;
+    double headerHeight = 0, footerHeight = 0;
     std::vector<Row> rows;
   };
   const Row* row(const IndexPath& indexPath) const;
   void clear();
+  void enqueue(const std::shared_ptr<TableViewCell>& cell);
+  // The data source's cell for the row, placed in the table with its height.
+  Row buildRow(TableViewDataSource& source, TableViewDelegate* delegate, const IndexPath& indexPath);
+  // Places everything from the heights it has, top to bottom, and sets the content size.
+  void restack();
 
   TableViewStyle style_;
   std::weak_ptr<TableViewDataSource> dataSource_;

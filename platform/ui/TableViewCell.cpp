@@ -1,5 +1,7 @@
 #include "platform/ui/TableViewCell.h"
 
+#include "platform/dispatch/MainThread.h"
+#include "platform/ui/ContentFitting.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -64,6 +66,13 @@ void TableViewCell::layoutSubviews() {
     Size s = detailTextLabel_->sizeThatFits({});
     detailTextLabel_->setFrame({b.width() - 16 - s.width, 0, s.width, b.height()});
   }
+}
+
+Size TableViewCell::systemLayoutSizeFittingSize(Size target) {
+  CORV_ASSERT_MAIN_THREAD();
+  Rect f = frame();
+  setFrame({f.minX(), f.minY(), target.width, f.height()});
+  return {target.width, fittingHeight(*this)};
 }
 
 void TableViewCell::describeState(std::vector<std::string>& words) const {

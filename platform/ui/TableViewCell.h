@@ -37,6 +37,9 @@ class TableViewCell : public View {
   bool isHighlighted() const { return highlighted_; }
   virtual void setHighlighted(bool highlighted, bool animated);
   virtual void prepareForReuse() {}
+  // The size the cell's content needs at the target's width (see ContentFitting.h);
+  // a cell that lays itself out in code may answer on its own.
+  virtual Size systemLayoutSizeFittingSize(Size targetSize);
 
   void layoutSubviews() override;
   void describeState(std::vector<std::string>& words) const override;
