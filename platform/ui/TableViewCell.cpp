@@ -8,9 +8,11 @@
 namespace platform {
 
 TableViewCell::TableViewCell(TableViewCellStyle style, std::string reuseIdentifier)
-    : style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
+    : View(Rect{0, 0, 320, 44}), style_(style), reuseIdentifier_(std::move(reuseIdentifier)) {
   setBackgroundColor(Color::white());
-  contentView_ = std::make_shared<View>();
+  // A new cell is a standard row, so one that sizes itself from content that does
+  // not wrap keeps a row's height instead of none.
+  contentView_ = std::make_shared<View>(bounds());
   addSubview(contentView_);
 }
 

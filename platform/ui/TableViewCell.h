@@ -1,7 +1,7 @@
-// TableViewCell: one row of a table. Its content goes into contentView; the text
-// label, detail label and image view are made on first use. A cell a table no longer
-// shows waits for reuse under its reuse identifier; prepareForReuse runs when it is
-// taken again. Main thread only.
+// TableViewCell: one row of a table, 320 x 44 until a table places it. Its content
+// goes into contentView; the text label, detail label and image view are made on
+// first use. A cell a table no longer shows waits for reuse under its reuse
+// identifier; prepareForReuse runs when it is taken again. Main thread only.
 #pragma once
 
 #include <memory>

@@ -160,6 +160,28 @@ TEST_F(UIRefresh, APullPastTheHeadersHeightRefreshesOnceWhenLetGo) {
   }
 }
 
+TEST_F(UIRefresh, APullTakenBackBeforeLettingGoDoesNotRefresh) {
+  list->attachHeader();
+  auto log = std::make_shared<StateLog>();
+  table->addObserver(log);
+  // The finger goes 90 pt down, comes back to 30 pt, then lifts.
+  Touch t;
+  t.windowLocation = t.previousWindowLocation = {187, 200};
+  window->sendEvent(t);
+  for (double y : {20.0, 40.0, 60.0, 80.0, 90.0, 60.0, 30.0}) {
+    t.previousWindowLocation = t.windowLocation;
+    t.windowLocation = {187, 200 + y};
+    t.phase = TouchPhase::Moved;
+    window->sendEvent(t);
+  }
+  t.phase = TouchPhase::Ended;
+  window->sendEvent(t);
+  driver.settle();
+  EXPECT_EQ(log->states, (std::vector<std::string>{"idle", "pulling", "idle"}));
+  EXPECT_TRUE(list->requests.empty());
+  EXPECT_EQ(table->contentOffset().y, 0);
+}
+
 TEST_F(UIRefresh, TheFooterLoadsPageAfterPageUntilTheLastThenResetsOnARefresh) {
   struct Case {
     int totalPage;

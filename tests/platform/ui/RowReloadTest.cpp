@@ -117,6 +117,22 @@ TEST_F(UIRowHeights, AutomaticHeightsFollowTheTextAtTheTablesWidth) {
   EXPECT_GT(heightOf(0), wide) << "a narrower table wraps into more lines";
 }
 
+TEST_F(UIRowHeights, APlainCellWithNothingThatWrapsKeepsItsOwnHeight) {
+  struct Plain : TableViewDataSource {
+    int numberOfRowsInSection(TableView&, int) override { return 2; }
+    std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, const IndexPath&) override {
+      auto cell = std::make_shared<TableViewCell>();
+      cell->textLabel()->setText("设置");
+      return cell;
+    }
+  };
+  auto plain = std::make_shared<Plain>();
+  table->setDataSource(plain);
+  table->reloadData();
+  EXPECT_EQ(heightOf(0), 44) << "not collapsed to nothing";
+  EXPECT_EQ(table->contentSize().height, 88);
+}
+
 TEST_F(UIRowHeights, ReloadingOneRowRebuildsOnlyThatRowAndMovesTheRowsBelow) {
   struct Case {
     std::string name;
