@@ -140,8 +140,10 @@ TEST_F(UIRowHeights, ReloadingOneRowRebuildsOnlyThatRowAndMovesTheRowsBelow) {
     std::string newText;
     double newHeight;  // of row 1; negative: from its text
   };
+  const double automatic = TableView::automaticDimension;
   const std::vector<Case> cases{
       {"automatic height grows", {}, kLong, -1},
+      {"the delegate's automatic height grows", {automatic, automatic, automatic}, kLong, -1},
       {"a fixed height collapses", {66, 66, 66}, kShort, 0},
       {"a fixed height expands", {66, 66, 66}, kShort, 96},
   };
@@ -150,6 +152,7 @@ TEST_F(UIRowHeights, ReloadingOneRowRebuildsOnlyThatRowAndMovesTheRowsBelow) {
     SetUp();
     notes->texts = {kShort, kShort, kShort};
     notes->fixed = c.fixed;
+    if (!c.fixed.empty()) table->rowHeight = 44;  // the delegate's answer holds
     mainLoop().drain();
     auto first = table->cellForRowAtIndexPath({0, 0}), second = table->cellForRowAtIndexPath({0, 1}),
          third = table->cellForRowAtIndexPath({0, 2});
@@ -158,7 +161,7 @@ TEST_F(UIRowHeights, ReloadingOneRowRebuildsOnlyThatRowAndMovesTheRowsBelow) {
     double oldHeight = heightOf(1);
     notes->asked.clear();
     notes->texts[1] = c.newText;
-    if (!notes->fixed.empty()) notes->fixed[1] = c.newHeight;
+    if (c.newHeight >= 0) notes->fixed[1] = c.newHeight;
     table->reloadRowsAtIndexPaths({{0, 1}}, TableViewRowAnimation::Automatic);
     EXPECT_EQ(notes->asked, (std::vector<int>{1})) << "only the reloaded row is asked for";
     EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), first);
