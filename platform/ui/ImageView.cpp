@@ -1,5 +1,7 @@
 #include "platform/ui/ImageView.h"
 
+#include "platform/dispatch/MainThread.h"
+
 namespace platform {
 
 ImageView::ImageView() { setUserInteractionEnabled(false); }
@@ -11,7 +13,41 @@ ImageView::ImageView(std::shared_ptr<Image> image) : image_(std::move(image)) {
   if (image_) setFrame({{0, 0}, image_->size()});
 }
 
-void ImageView::setImage(std::shared_ptr<Image> image) { image_ = std::move(image); }
+ImageView::~ImageView() { load_.cancel(); }
+
+void ImageView::setImage(std::shared_ptr<Image> image) {
+  CORV_ASSERT_MAIN_THREAD();
+  cancelImageLoad();
+  imageURL_.clear();
+  image_ = std::move(image);
+}
+
+void ImageView::setImageWithURL(const std::string& url, std::shared_ptr<Image> placeholder,
+                                ImageLoader::Completion completion) {
+  CORV_ASSERT_MAIN_THREAD();
+  cancelImageLoad();
+  imageURL_ = url;
+  auto& loader = ImageLoader::shared();
+  if (auto cached = loader.cachedImage(url)) {
+    image_ = cached;
+    if (completion) completion(ImageLoadResult{url, cached, ImageSource::Memory, {}});
+    return;
+  }
+  image_ = std::move(placeholder);
+  // Weak: a view that goes away takes its load with it (the destructor cancels it).
+  load_ = loader.load(url, [weak = std::weak_ptr<View>(weak_from_this()), completion = std::move(completion)](
+                               const ImageLoadResult& result) {
+    auto self = std::static_pointer_cast<ImageView>(weak.lock());
+    if (!self) return;
+    if (result.image) self->image_ = result.image;
+    if (completion) completion(result);
+  });
+}
+
+void ImageView::cancelImageLoad() {
+  CORV_ASSERT_MAIN_THREAD();
+  load_.cancel();
+}
 
 Size ImageView::sizeThatFits(Size) const { return image_ ? image_->size() : Size{}; }
 
