@@ -11,6 +11,16 @@ namespace platform {
 namespace {
 
 constexpr const char* kLogTag = "ImageCache";
+constexpr std::size_t kUsesKept = 64;
+
+// The file's layout, in its user_version. Entries (small rows, rewritten on every
+// use) are kept apart from the bytes, so marking a use never rewrites an image.
+constexpr int kLayoutVersion = 1;
+constexpr const char* kLayout =
+    "CREATE TABLE entries (key TEXT PRIMARY KEY, size INTEGER NOT NULL, access INTEGER NOT NULL);"
+    "CREATE INDEX entries_access ON entries(access);"
+    "CREATE TABLE blobs (key TEXT PRIMARY KEY, data BLOB NOT NULL);"
+    "PRAGMA user_version = 1;";
 
 // Resets a statement whatever way its step ended, so it never keeps a read open.
 class StatementUse {
@@ -27,6 +37,24 @@ class StatementUse {
   sqlite3_stmt* s_;
 };
 
+// Rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) { began_ = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK; }
+  ~Transaction() {
+    if (began_ && !committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  bool began() const { return began_; }
+  bool commit() { return committed_ = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+ private:
+  sqlite3* db_;
+  bool began_ = false;
+  bool committed_ = false;
+};
+
 void removeDatabaseFiles(const std::filesystem::path& file) {
   std::error_code ec;
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(file.string() + suffix, ec);
@@ -36,13 +64,29 @@ int bindText(sqlite3_stmt* s, int at, const std::string& text) {
   return sqlite3_bind_text(s, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+// The first column of a one-row query, or nullopt.
+std::optional<sqlite3_int64> queryInt(sqlite3* db, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  std::optional<sqlite3_int64> out;
+  if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    out = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  return out;
+}
+
 }  // namespace
 
 ImageDiskCache::ImageDiskCache(std::filesystem::path file, std::size_t capacity, sqlite3* db)
     : file_(std::move(file)), capacity_(capacity), db_(db) {}
 
 ImageDiskCache::~ImageDiskCache() {
-  for (sqlite3_stmt* s : {select_, touch_, sizeOf_, upsert_, delete_, oldest_}) sqlite3_finalize(s);
+  if (!uses_.empty()) {
+    Transaction transaction(db_);
+    if (!transaction.began() || !markUsesLocked() || !transaction.commit())
+      log(kLogTag, "image cache " + file_.string() + ": uses since the last write are not kept");
+  }
+  for (sqlite3_stmt* s : {select_, touch_, sizeOf_, putEntry_, putBlob_, deleteEntry_, deleteBlob_, oldest_})
+    sqlite3_finalize(s);
   sqlite3_close(db_);
 }
 
@@ -71,12 +115,18 @@ Result<std::unique_ptr<ImageDiskCache>> ImageDiskCache::attempt(const std::files
   std::unique_ptr<ImageDiskCache> cache(new ImageDiskCache(file, capacity, db));
   if (rc != SQLITE_OK) return cache->failure("open");
   sqlite3_busy_timeout(db, 2000);
-  std::string setup = std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") + (durable ? "NORMAL" : "OFF") +
-                      ";"
-                      "CREATE TABLE IF NOT EXISTS images (key TEXT PRIMARY KEY, data BLOB NOT NULL,"
-                      " size INTEGER NOT NULL, access INTEGER NOT NULL);"
-                      "CREATE INDEX IF NOT EXISTS images_access ON images(access);";
-  if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return cache->failure("set-up");
+  std::string pragmas =
+      std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") + (durable ? "NORMAL" : "OFF") + ";";
+  if (sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return cache->failure("set-up");
+  auto version = queryInt(db, "PRAGMA user_version");
+  auto objects = queryInt(db, "SELECT COUNT(*) FROM sqlite_master");
+  if (!version || !objects) return cache->failure("read the layout");
+  if (*version == 0 && *objects == 0) {
+    if (sqlite3_exec(db, kLayout, nullptr, nullptr, nullptr) != SQLITE_OK) return cache->failure("lay out");
+  } else if (*version != kLayoutVersion) {
+    return makeError(ErrorDomain::kFile, ErrorCode::Unsupported,
+                     "image cache " + file.string() + ": a layout of another version");
+  }
   if (auto prepared = cache->prepare(); !prepared) return prepared.error();
   return cache;
 }
@@ -86,30 +136,31 @@ Result<void> ImageDiskCache::prepare() {
     sqlite3_stmt** slot;
     const char* sql;
   } statements[] = {
-      {&select_, "SELECT data FROM images WHERE key = ?1"},
-      {&touch_, "UPDATE images SET access = ?1 WHERE key = ?2"},
-      {&sizeOf_, "SELECT size FROM images WHERE key = ?1"},
-      {&upsert_, "INSERT OR REPLACE INTO images (key, data, size, access) VALUES (?1, ?2, ?3, ?4)"},
-      {&delete_, "DELETE FROM images WHERE key = ?1"},
-      {&oldest_, "SELECT key, size FROM images ORDER BY access LIMIT 1"},
+      {&select_, "SELECT data FROM blobs WHERE key = ?1"},
+      {&touch_, "UPDATE entries SET access = ?1 WHERE key = ?2"},
+      {&sizeOf_, "SELECT size FROM entries WHERE key = ?1"},
+      {&putEntry_, "INSERT OR REPLACE INTO entries (key, size, access) VALUES (?1, ?2, ?3)"},
+      {&putBlob_, "INSERT OR REPLACE INTO blobs (key, data) VALUES (?1, ?2)"},
+      {&deleteEntry_, "DELETE FROM entries WHERE key = ?1"},
+      {&deleteBlob_, "DELETE FROM blobs WHERE key = ?1"},
+      {&oldest_, "SELECT key, size FROM entries ORDER BY access LIMIT 1"},
   };
   for (auto& s : statements)
     if (sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.slot, nullptr) != SQLITE_OK)
       return failure("prepare");
-
-  sqlite3_stmt* totals = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT COUNT(*), TOTAL(size), COALESCE(MAX(access), 0) FROM images", -1, &totals,
-                         nullptr) != SQLITE_OK)
-    return failure("prepare");
-  int rc = sqlite3_step(totals);
-  if (rc == SQLITE_ROW) {
-    count_ = static_cast<std::size_t>(sqlite3_column_int64(totals, 0));
-    totalBytes_ = static_cast<std::size_t>(sqlite3_column_double(totals, 1));
-    lastAccess_ = sqlite3_column_int64(totals, 2);
-  }
-  sqlite3_finalize(totals);
-  if (rc != SQLITE_ROW) return failure("read totals");
+  auto last = queryInt(db_, "SELECT COALESCE(MAX(access), 0) FROM entries");
+  if (!last || !reloadTotalsLocked()) return failure("read totals");
+  lastAccess_ = *last;
   return {};
+}
+
+bool ImageDiskCache::reloadTotalsLocked() {
+  auto count = queryInt(db_, "SELECT COUNT(*) FROM entries");
+  auto total = queryInt(db_, "SELECT COALESCE(SUM(size), 0) FROM entries");
+  if (!count || !total) return false;
+  count_ = static_cast<std::size_t>(*count);
+  totalBytes_ = static_cast<std::size_t>(*total);
+  return true;
 }
 
 std::optional<std::size_t> ImageDiskCache::storedSizeLocked(const std::string& key) {
@@ -134,36 +185,68 @@ std::optional<Bytes> ImageDiskCache::get(const std::string& key) {
     auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(select_, 0));
     if (blob) data.assign(blob, blob + sqlite3_column_bytes(select_, 0));
   }
-  StatementUse use(touch_);
-  sqlite3_bind_int64(touch_, 1, ++lastAccess_);
-  bindText(touch_, 2, key);
-  if (sqlite3_step(touch_) != SQLITE_DONE) log(kLogTag, failure("mark use").description);
+  // Marking a use is a write; reads stay reads by keeping the marks until the next
+  // write, the close, or until enough have gathered.
+  uses_[key] = ++lastAccess_;
+  if (uses_.size() >= kUsesKept) {
+    Transaction transaction(db_);
+    auto marked = transaction.began() ? markUsesLocked() : Result<void>(failure("begin"));
+    if (marked && !transaction.commit()) marked = failure("commit");
+    if (!marked) log(kLogTag, marked.error().description);
+  }
   return data;
+}
+
+Result<void> ImageDiskCache::markUsesLocked() {
+  for (const auto& [key, access] : uses_) {
+    StatementUse use(touch_);
+    sqlite3_bind_int64(touch_, 1, access);
+    bindText(touch_, 2, key);
+    if (sqlite3_step(touch_) != SQLITE_DONE) return failure("mark use");
+  }
+  uses_.clear();
+  return {};
 }
 
 Result<void> ImageDiskCache::set(const std::string& key, const Bytes& data) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto old = storedSizeLocked(key);
-  // A stale copy must not outlive the one that replaced it.
-  if (data.size() > capacity_) return old ? removeLocked(key, *old) : Result<void>();
-  {
-    StatementUse use(upsert_);
-    bindText(upsert_, 1, key);
-    if (data.empty())
-      sqlite3_bind_zeroblob(upsert_, 2, 0);
-    else
-      sqlite3_bind_blob64(upsert_, 2, data.data(), data.size(), SQLITE_STATIC);
-    sqlite3_bind_int64(upsert_, 3, static_cast<sqlite3_int64>(data.size()));
-    sqlite3_bind_int64(upsert_, 4, ++lastAccess_);
-    if (sqlite3_step(upsert_) != SQLITE_DONE) return failure("write");
-  }
-  if (old) {
-    totalBytes_ -= *old;
-  } else {
-    ++count_;
-  }
-  totalBytes_ += data.size();
-  return trimLocked();
+  auto changed = [&]() -> Result<void> {
+    Transaction transaction(db_);
+    if (!transaction.began()) return failure("begin");
+    // Trimming goes by the marks of use, so they must all be in.
+    if (auto marked = markUsesLocked(); !marked) return marked;
+    auto old = storedSizeLocked(key);
+    // Bytes beyond the whole capacity are not kept, nor a stale copy they replace.
+    if (data.size() > capacity_) {
+      if (old)
+        if (auto removed = removeLocked(key, *old); !removed) return removed;
+    } else {
+      {
+        StatementUse use(putEntry_);
+        bindText(putEntry_, 1, key);
+        sqlite3_bind_int64(putEntry_, 2, static_cast<sqlite3_int64>(data.size()));
+        sqlite3_bind_int64(putEntry_, 3, ++lastAccess_);
+        if (sqlite3_step(putEntry_) != SQLITE_DONE) return failure("write");
+      }
+      {
+        StatementUse use(putBlob_);
+        bindText(putBlob_, 1, key);
+        if (data.empty())
+          sqlite3_bind_zeroblob(putBlob_, 2, 0);
+        else
+          sqlite3_bind_blob64(putBlob_, 2, data.data(), data.size(), SQLITE_STATIC);
+        if (sqlite3_step(putBlob_) != SQLITE_DONE) return failure("write");
+      }
+      totalBytes_ = totalBytes_ - old.value_or(0) + data.size();
+      if (!old) ++count_;
+      if (auto trimmed = trimLocked(); !trimmed) return trimmed;
+    }
+    if (!transaction.commit()) return failure("commit");
+    return {};
+  }();
+  // A rolled-back change leaves the totals to be read again from the file.
+  if (!changed) reloadTotalsLocked();
+  return changed;
 }
 
 Result<void> ImageDiskCache::trimLocked() {
@@ -183,9 +266,12 @@ Result<void> ImageDiskCache::trimLocked() {
 }
 
 Result<void> ImageDiskCache::removeLocked(const std::string& key, std::size_t size) {
-  StatementUse use(delete_);
-  bindText(delete_, 1, key);
-  if (sqlite3_step(delete_) != SQLITE_DONE) return failure("delete");
+  uses_.erase(key);
+  for (sqlite3_stmt* s : {deleteEntry_, deleteBlob_}) {
+    StatementUse use(s);
+    bindText(s, 1, key);
+    if (sqlite3_step(s) != SQLITE_DONE) return failure("delete");
+  }
   totalBytes_ -= size;
   --count_;
   return {};
@@ -193,15 +279,28 @@ Result<void> ImageDiskCache::removeLocked(const std::string& key, std::size_t si
 
 Result<void> ImageDiskCache::remove(const std::string& key) {
   std::lock_guard<std::mutex> lock(mutex_);
+  Transaction transaction(db_);
+  if (!transaction.began()) return failure("begin");
   auto old = storedSizeLocked(key);
-  return old ? removeLocked(key, *old) : Result<void>();
+  if (!old) return {};
+  auto removed = removeLocked(key, *old);
+  if (removed && !transaction.commit()) removed = failure("commit");
+  if (!removed) reloadTotalsLocked();
+  return removed;
 }
 
 Result<void> ImageDiskCache::removeAll() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (sqlite3_exec(db_, "DELETE FROM images", nullptr, nullptr, nullptr) != SQLITE_OK) return failure("clear");
+  if (sqlite3_exec(db_, "BEGIN; DELETE FROM entries; DELETE FROM blobs; COMMIT;", nullptr, nullptr, nullptr) !=
+      SQLITE_OK) {
+    auto error = failure("clear");
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    reloadTotalsLocked();
+    return error;
+  }
   totalBytes_ = 0;
   count_ = 0;
+  uses_.clear();
   return {};
 }
 

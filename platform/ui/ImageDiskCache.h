@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
@@ -51,6 +52,8 @@ class ImageDiskCache {
   std::optional<std::size_t> storedSizeLocked(const std::string& key);
   Result<void> trimLocked();
   Result<void> removeLocked(const std::string& key, std::size_t size);
+  bool reloadTotalsLocked();
+  Result<void> markUsesLocked();
   Error failure(const char* what) const;
 
   const std::filesystem::path file_;
@@ -60,10 +63,13 @@ class ImageDiskCache {
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* touch_ = nullptr;
   sqlite3_stmt* sizeOf_ = nullptr;
-  sqlite3_stmt* upsert_ = nullptr;
-  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* putEntry_ = nullptr;
+  sqlite3_stmt* putBlob_ = nullptr;
+  sqlite3_stmt* deleteEntry_ = nullptr;
+  sqlite3_stmt* deleteBlob_ = nullptr;
   sqlite3_stmt* oldest_ = nullptr;
   std::int64_t lastAccess_ = 0;  // entries carry an access sequence: the clock may stand still
+  std::unordered_map<std::string, std::int64_t> uses_;  // marks of use not yet written
   std::size_t totalBytes_ = 0;
   std::size_t count_ = 0;
 };

@@ -64,17 +64,24 @@ TEST_F(ImageCacheTest, DiskKeepsImagesAcrossReopeningWithinItsCapacity) {
     cache.setImage("too big", pngOf(4, 3000));
     EXPECT_EQ(cache.diskCount(), 2u) << "bytes beyond the whole capacity are not kept";
   }
-  ImageCache again(file(), {.diskBytes = 2500}, false);
-  EXPECT_EQ(again.memoryCount(), 0u);
-  EXPECT_EQ(again.diskCount(), 2u);
-  EXPECT_EQ(again.diskBytes(), 2000u);
-  EXPECT_EQ(again.diskImage("old")->size(), (Size{1, 1}));
-  EXPECT_EQ(again.diskImage("new")->size(), (Size{3, 3}));
-  EXPECT_FALSE(again.diskImage("used"));
-  EXPECT_TRUE(again.memoryImage("new")) << "a disk hit is kept in memory";
-  again.removeAllImages();
-  EXPECT_EQ(again.diskCount(), 0u);
-  EXPECT_FALSE(again.diskImage("old"));
+  {
+    ImageCache again(file(), {.diskBytes = 2500}, false);
+    EXPECT_EQ(again.memoryCount(), 0u);
+    EXPECT_EQ(again.diskCount(), 2u);
+    EXPECT_EQ(again.diskBytes(), 2000u);
+    EXPECT_FALSE(again.diskImage("used"));
+    EXPECT_EQ(again.diskImage("new")->size(), (Size{3, 3}));
+    EXPECT_EQ(again.diskImage("old")->size(), (Size{1, 1}));
+    EXPECT_TRUE(again.memoryImage("new")) << "a disk hit is kept in memory";
+  }
+  // The uses of the last launch count too: "new" was read before "old".
+  ImageCache third(file(), {.diskBytes = 2500}, false);
+  third.setImage("another", pngOf(5, 1000));
+  EXPECT_FALSE(third.diskImage("new"));
+  EXPECT_TRUE(third.diskImage("old"));
+  third.removeAllImages();
+  EXPECT_EQ(third.diskCount(), 0u);
+  EXPECT_FALSE(third.diskImage("old"));
 }
 
 TEST_F(ImageCacheTest, AnUnreadableFileOrEntryIsReplacedAndAnUnwritableDiskLeavesMemory) {
