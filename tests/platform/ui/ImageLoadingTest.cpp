@@ -162,7 +162,7 @@ TEST_F(ImageLoadingTest, AViewGivenSomethingElseDropsItsOldLoad) {
 
 TEST_F(ImageLoadingTest, AFailureKeepsThePlaceholderAndCachesNothing) {
   server.put("/page.png", "<html>an error page</html>", "image/png");
-  server.put("/cut.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0", 20), "image/png");
+  server.put("/cut.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0", 18), "image/png");
   server.setFault("GET", "/dropped.png", sim::RouteFault::dropped());
   struct Case {
     const char* name;
