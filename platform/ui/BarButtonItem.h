@@ -1,11 +1,14 @@
 // BarButtonItem: an item of a navigation bar: a custom view, or a title or image
-// that the bar shows as a button performing the item's action. Main thread only.
+// that the bar shows as a button performing the item's action. An item starts from
+// the look set on the appearance object when it is made (title text attributes per
+// state, tint, background images); a custom view keeps its own look. Main thread only.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/ui/BarAppearance.h"
 #include "platform/ui/Image.h"
 
 namespace platform {
@@ -31,6 +34,15 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   int tag = 0;
   std::string accessibilityLabel;
 
+  // The process's appearance object for bar button items.
+  static BarItemAppearance& appearance();
+  const BarItemAppearance& look() const { return look_; }
+  void setTitleTextAttributes(TitleTextAttributes attributes, unsigned state);
+  TitleTextAttributes titleTextAttributesForState(unsigned state) const { return look_.titleTextAttributes(state); }
+  void setTintColor(Color color);
+  void setBackgroundImage(std::shared_ptr<Image> image, unsigned state);
+  std::shared_ptr<Image> backgroundImageForState(unsigned state) const { return look_.backgroundImage(state); }
+
   // The view a bar shows for this item: the custom view, else a button (made once)
   // whose tap performs the action.
   std::shared_ptr<View> barView();
@@ -43,6 +55,7 @@ class BarButtonItem : public std::enable_shared_from_this<BarButtonItem> {
   BarButtonItemStyle style_ = BarButtonItemStyle::Plain;
   Action action_;
   bool enabled_ = true;
+  BarItemAppearance look_;
 };
 
 }  // namespace platform

@@ -1,8 +1,20 @@
 #include "platform/ui/TabBarItem.h"
 
 #include "platform/dispatch/MainThread.h"
+#include "platform/foundation/Process.h"
 
 namespace platform {
+
+TabBarItem::TabBarItem() {
+  if (Process* process = Process::currentOrNull()) look_ = process->singleton<Appearances>().tabBarItem;
+}
+
+BarItemAppearance& TabBarItem::appearance() { return Appearances::current().tabBarItem; }
+
+void TabBarItem::setTitleTextAttributes(TitleTextAttributes attributes, unsigned state) {
+  look_.setTitleTextAttributes(std::move(attributes), state);
+  changed();
+}
 
 void TabBarItem::setTitle(std::string title) {
   CORV_ASSERT_MAIN_THREAD();
