@@ -147,6 +147,13 @@ constexpr std::pair<std::string_view, TrackingAuthorizationStatus> kTrackingName
     {"denied", TrackingAuthorizationStatus::Denied},
     {"authorized", TrackingAuthorizationStatus::Authorized},
 };
+constexpr std::pair<std::string_view, PhotoAuthorizationStatus> kPhotoNames[] = {
+    {"notDetermined", PhotoAuthorizationStatus::NotDetermined},
+    {"restricted", PhotoAuthorizationStatus::Restricted},
+    {"denied", PhotoAuthorizationStatus::Denied},
+    {"authorized", PhotoAuthorizationStatus::Authorized},
+    {"limited", PhotoAuthorizationStatus::Limited},
+};
 constexpr std::pair<std::string_view, UserInterfaceIdiom> kIdiomNames[] = {
     {"phone", UserInterfaceIdiom::Phone},
     {"pad", UserInterfaceIdiom::Pad},
@@ -228,6 +235,8 @@ void readProfile(Reader& r, DeviceProfile& p) {
   r.text("advertisingId", p.advertisingId);
   r.choice("trackingAuthorization", p.trackingAuthorization, kTrackingNames);
   r.choice("trackingPromptAnswer", p.trackingPromptAnswer, kTrackingNames);
+  r.choice("photoAuthorization", p.photoAuthorization, kPhotoNames);
+  r.choice("photoPromptAnswer", p.photoPromptAnswer, kPhotoNames);
   r.optionalObject("carrier", p.carrier, [](Reader& c, CarrierFacts& f) {
     c.text("name", f.name);
     c.text("mobileCountryCode", f.mobileCountryCode);
@@ -304,6 +313,18 @@ std::string_view trackingStatusName(TrackingAuthorizationStatus status) {
 
 std::optional<TrackingAuthorizationStatus> trackingStatusFromName(std::string_view name) {
   for (const auto& [known, value] : kTrackingNames)
+    if (known == name) return value;
+  return std::nullopt;
+}
+
+std::string_view photoStatusName(PhotoAuthorizationStatus status) {
+  for (const auto& [name, value] : kPhotoNames)
+    if (value == status) return name;
+  return "notDetermined";
+}
+
+std::optional<PhotoAuthorizationStatus> photoStatusFromName(std::string_view name) {
+  for (const auto& [known, value] : kPhotoNames)
     if (known == name) return value;
   return std::nullopt;
 }

@@ -18,6 +18,8 @@ namespace platform {
 enum class UserInterfaceIdiom { Phone, Pad };
 // The values match the platform's raw values, which some callers compare against.
 enum class TrackingAuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3 };
+// Access to add photos to the album; the values match the platform's raw values.
+enum class PhotoAuthorizationStatus { NotDetermined = 0, Restricted = 1, Denied = 2, Authorized = 3, Limited = 4 };
 enum class BatteryState { Unknown = 0, Unplugged = 1, Charging = 2, Full = 3 };
 enum class AddressFamily { IPv4, IPv6, Link };
 
@@ -118,6 +120,10 @@ struct DeviceProfile {
   TrackingAuthorizationStatus trackingAuthorization = TrackingAuthorizationStatus::NotDetermined;
   // What the player answers when an app asks.
   TrackingAuthorizationStatus trackingPromptAnswer = TrackingAuthorizationStatus::Authorized;
+  // Adding photos to the album, as for tracking: an app's status until it has an
+  // answer of its own (Restricted holds for every app), and what the player answers.
+  PhotoAuthorizationStatus photoAuthorization = PhotoAuthorizationStatus::NotDetermined;
+  PhotoAuthorizationStatus photoPromptAnswer = PhotoAuthorizationStatus::Authorized;
   std::optional<CarrierFacts> carrier = CarrierFacts{};  // none: no SIM
   std::optional<WifiFacts> wifi = WifiFacts{};           // none: not on Wi-Fi
   std::vector<InterfaceAddress> interfaces{
@@ -149,5 +155,8 @@ struct DeviceProfile {
 // "notDetermined", "restricted", "denied", "authorized": the names profiles and stored state use.
 std::string_view trackingStatusName(TrackingAuthorizationStatus status);
 std::optional<TrackingAuthorizationStatus> trackingStatusFromName(std::string_view name);
+// "notDetermined", "restricted", "denied", "authorized", "limited".
+std::string_view photoStatusName(PhotoAuthorizationStatus status);
+std::optional<PhotoAuthorizationStatus> photoStatusFromName(std::string_view name);
 
 }  // namespace platform
