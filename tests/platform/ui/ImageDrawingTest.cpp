@@ -159,7 +159,8 @@ TEST_F(UIImageDrawing, SnapshotRecordsWhatTheViewShowsNow) {
   panel->setClipsToBounds(false);
   ImageContext wide({300, 200}, false, 1);
   wide.renderView(*panel);
-  const auto& w = *wide.image()->drawing();
+  auto wideShot = wide.image();
+  const auto& w = *wideShot->drawing();
   EXPECT_TRUE(near(w.colorAt({240, 150}), Color::rgba(1, 0, 0, 0.5)));
   EXPECT_TRUE(near(w.colorAt({260, 150}), Color::clear()));
 }
