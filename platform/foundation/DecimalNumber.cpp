@@ -131,9 +131,7 @@ int digitCount(const U256& v) {
 
 int digitCount(u128 v) { return digitCount(U256::of(v)); }
 
-Error rangeError(const char* domain) {
-  return makeError(domain, ErrorCode::TooLarge, "decimal number out of range");
-}
+Error rangeError(const char* domain) { return makeError(domain, ErrorCode::TooLarge, "decimal number out of range"); }
 
 }  // namespace
 
@@ -142,8 +140,8 @@ class DecimalArithmetic {
   // The one rounding of every result: `magnitude` x 10^exponent, plus a fraction of one
   // unit of the last place when `sticky` is set, rounded to at most 38 digits, no
   // exponent below the smallest, and no digit past `scale`.
-  static Result<DecimalNumber> finish(U256 magnitude, int exponent, bool negative, bool sticky,
-                                      RoundingMode mode, std::optional<int> scale, const char* domain) {
+  static Result<DecimalNumber> finish(U256 magnitude, int exponent, bool negative, bool sticky, RoundingMode mode,
+                                      std::optional<int> scale, const char* domain) {
     int minExponent = DecimalNumber::kMinExponent;
     if (scale) minExponent = std::max(minExponent, -std::clamp(*scale, -100000, 100000));
     int digits = magnitude.isZero() ? 0 : digitCount(magnitude);
@@ -165,10 +163,18 @@ class DecimalArithmetic {
       bool odd = magnitude.w[0] & 1;
       bool up = false;
       switch (mode) {
-        case RoundingMode::Plain: up = first >= 5; break;
-        case RoundingMode::Bankers: up = first > 5 || (first == 5 && (rest || odd)); break;
-        case RoundingMode::Down: up = negative && inexact; break;
-        case RoundingMode::Up: up = !negative && inexact; break;
+        case RoundingMode::Plain:
+          up = first >= 5;
+          break;
+        case RoundingMode::Bankers:
+          up = first > 5 || (first == 5 && (rest || odd));
+          break;
+        case RoundingMode::Down:
+          up = negative && inexact;
+          break;
+        case RoundingMode::Up:
+          up = !negative && inexact;
+          break;
       }
       if (up) magnitude = add(magnitude, U256::of(1));
     }
@@ -222,16 +228,17 @@ class DecimalArithmetic {
         sticky = lo.m % p != 0;
       }
     }
-    if (hi.negative == lo.negative) return finish(add(big, small), exponent, hi.negative, sticky, behavior.mode,
-                                                  behavior.scale, ErrorDomain::kDecimal);
+    if (hi.negative == lo.negative) {
+      return finish(add(big, small), exponent, hi.negative, sticky, behavior.mode, behavior.scale,
+                    ErrorDomain::kDecimal);
+    }
     if (big >= small) {
       U256 d = sub(big, small);
       // big - (small + f) with 0 < f < 1 is (big - small - 1) + (1 - f).
       if (sticky) d = sub(d, U256::of(1));
       return finish(d, exponent, hi.negative, sticky, behavior.mode, behavior.scale, ErrorDomain::kDecimal);
     }
-    return finish(sub(small, big), exponent, lo.negative, false, behavior.mode, behavior.scale,
-                  ErrorDomain::kDecimal);
+    return finish(sub(small, big), exponent, lo.negative, false, behavior.mode, behavior.scale, ErrorDomain::kDecimal);
   }
 
   static Result<DecimalNumber> product(const DecimalNumber& a, const DecimalNumber& b, DecimalBehavior behavior) {
@@ -251,8 +258,8 @@ class DecimalArithmetic {
     // Most divisors are short: a machine-word division per word instead of bit by bit.
     bool sticky = (b.mantissa_ >> 64) == 0 ? divSmall(n, static_cast<std::uint64_t>(b.mantissa_)) != 0
                                            : divWide(n, b.mantissa_) != 0;
-    return finish(n, a.exponent_ - k - b.exponent_, a.negative_ != b.negative_, sticky, behavior.mode,
-                  behavior.scale, ErrorDomain::kDecimal);
+    return finish(n, a.exponent_ - k - b.exponent_, a.negative_ != b.negative_, sticky, behavior.mode, behavior.scale,
+                  ErrorDomain::kDecimal);
   }
 
   static Result<DecimalNumber> round(u128 m, int e, bool negative, DecimalBehavior behavior) {
@@ -357,9 +364,10 @@ class DecimalArithmetic {
   }
 };
 
-DecimalNumber::DecimalNumber(std::int64_t integer)
-    : mantissa_(integer < 0 ? 0 - static_cast<std::uint64_t>(integer) : static_cast<std::uint64_t>(integer)),
-      negative_(integer < 0) {
+void DecimalNumber::setInteger(bool negative, std::uint64_t magnitude) {
+  mantissa_ = magnitude;
+  exponent_ = 0;
+  negative_ = negative && magnitude != 0;
   while (mantissa_ != 0 && mantissa_ % 10 == 0) {
     mantissa_ /= 10;
     ++exponent_;

@@ -9,10 +9,12 @@
 #pragma once
 
 #include <compare>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/foundation/Result.h"
 
@@ -42,7 +44,19 @@ class DecimalNumber {
   static constexpr int kMaxExponent = 127;
 
   DecimalNumber() = default;  // zero
-  DecimalNumber(std::int64_t integer);
+  template <std::integral I>
+  DecimalNumber(I integer) {
+    if constexpr (std::is_signed_v<I>) {
+      // The magnitude taken in unsigned arithmetic, so the most negative value has one too.
+      setInteger(integer < 0,
+                 integer < 0 ? 0 - static_cast<std::uint64_t>(integer) : static_cast<std::uint64_t>(integer));
+    } else {
+      setInteger(false, integer);
+    }
+  }
+  // A binary number is not silently cut to an integer: it crosses through fromDouble.
+  template <std::floating_point F>
+  DecimalNumber(F) = delete;
   static DecimalNumber zero() { return {}; }
   static DecimalNumber one() { return DecimalNumber(1); }
   static DecimalNumber notANumber();
@@ -98,6 +112,8 @@ class DecimalNumber {
   int exponent_ = 0;
   bool negative_ = false;
   bool nan_ = false;
+
+  void setInteger(bool negative, std::uint64_t magnitude);
 
   friend class DecimalArithmetic;
 };

@@ -138,7 +138,8 @@ std::size_t lastCodePointStart(std::string_view s) {
   // front, so the last such byte within reach is where the last character starts,
   // unless what follows it does not read as one character.
   std::size_t lead = s.size() - 1;
-  for (std::size_t back = 0; back < 3 && lead > 0 && isContinuation(static_cast<unsigned char>(s[lead])); ++back) --lead;
+  for (std::size_t back = 0; back < 3 && lead > 0 && isContinuation(static_cast<unsigned char>(s[lead])); ++back)
+    --lead;
   std::size_t i = lead;
   nextCodePoint(s, i);
   return i == s.size() ? lead : s.size() - 1;

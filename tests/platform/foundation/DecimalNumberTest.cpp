@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 using namespace platform;
 
@@ -175,4 +176,10 @@ TEST(DecimalNumber, BinaryNumbersCrossOnlyAtTheEdges) {
   EXPECT_EQ(dec("-0.1").longDoubleValue(), -0.1L);
   EXPECT_EQ(DecimalNumber(-9223372036854775807LL - 1).description(), "-9223372036854775808");
   EXPECT_EQ(DecimalNumber(1200).description(), "1200");
+  EXPECT_EQ(DecimalNumber(18446744073709551615ULL).description(), "18446744073709551615");
+  EXPECT_EQ(DecimalNumber::parse("-3"), DecimalNumber(-3));
+  EXPECT_FALSE(DecimalNumber(0).isNegative());
+  // 0.95 given as a binary number must not become 0 on its way in.
+  static_assert(!std::is_constructible_v<DecimalNumber, double>);
+  static_assert(!std::is_convertible_v<float, DecimalNumber>);
 }
