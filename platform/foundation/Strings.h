@@ -30,6 +30,19 @@ constexpr int hexDigitValue(char c) {
   return -1;
 }
 
+// The number written by the `count` hexadecimal digits at `at` (at most 8 of them), or -1
+// when the text ends first or one of them is no hexadecimal digit.
+constexpr long hexNumberAt(std::string_view text, std::size_t at, std::size_t count) {
+  if (count == 0 || count > 8 || at > text.size() || text.size() - at < count) return -1;
+  long v = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    int d = hexDigitValue(text[at + k]);
+    if (d < 0) return -1;
+    v = v * 16 + d;
+  }
+  return v;
+}
+
 // ASCII case folding; bytes outside A-Z / a-z (UTF-8 included) are left as they are.
 constexpr char toLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 constexpr char toUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }

@@ -11,18 +11,6 @@ namespace platform {
 
 namespace {
 
-// The hexadecimal value of `count` digits at `at`, or -1.
-long hexValue(std::string_view text, std::size_t at, std::size_t count) {
-  if (at + count > text.size()) return -1;
-  long v = 0;
-  for (std::size_t k = 0; k < count; ++k) {
-    int d = hexDigitValue(text[at + k]);
-    if (d < 0) return -1;
-    v = v * 16 + d;
-  }
-  return v;
-}
-
 // The pattern with the escapes \uhhhh and \Uhhhhhhhh written as \x{...}, which the engine
 // reads; an escaped surrogate pair becomes the one character it names. Text quoted
 // between \Q and \E is left alone.
@@ -42,7 +30,7 @@ std::string translate(std::string_view p) {
       i = end;
       continue;
     }
-    long v = e == 'u' ? hexValue(p, i + 2, 4) : e == 'U' ? hexValue(p, i + 2, 8) : -1;
+    long v = e == 'u' ? hexNumberAt(p, i + 2, 4) : e == 'U' ? hexNumberAt(p, i + 2, 8) : -1;
     if (v < 0) {
       out.append(p.substr(i, 2));
       i += 2;
@@ -50,7 +38,7 @@ std::string translate(std::string_view p) {
     }
     i += e == 'u' ? 6 : 10;
     if (v >= 0xD800 && v <= 0xDBFF && i + 1 < p.size() && p[i] == '\\' && p[i + 1] == 'u') {
-      long low = hexValue(p, i + 2, 4);
+      long low = hexNumberAt(p, i + 2, 4);
       if (low >= 0xDC00 && low <= 0xDFFF) {
         v = 0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00);
         i += 6;

@@ -12,18 +12,6 @@ bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 std::size_t unitsOf(char32_t cp) { return cp > 0xFFFF ? 2 : 1; }
 
-// The four hexadecimal digits at `at`, or -1.
-long hex4(std::string_view text, std::size_t at) {
-  if (at + 4 > text.size()) return -1;
-  long v = 0;
-  for (std::size_t k = 0; k < 4; ++k) {
-    int d = hexDigitValue(text[at + k]);
-    if (d < 0) return -1;
-    v = v * 16 + d;
-  }
-  return v;
-}
-
 }  // namespace
 
 char32_t nextCodePoint(std::string_view s, std::size_t& i) {
@@ -171,13 +159,13 @@ std::string decodeUnicodeEscapes(std::string_view text) {
       out += text[i++];
       continue;
     }
-    long v = hex4(text, i + 2);
+    long v = hexNumberAt(text, i + 2, 4);
     if (v < 0) {
       out += text[i++];
       continue;
     }
     if (v >= 0xD800 && v <= 0xDBFF) {
-      long low = (i + 7 < text.size() && text[i + 6] == '\\' && text[i + 7] == 'u') ? hex4(text, i + 8) : -1;
+      long low = (i + 7 < text.size() && text[i + 6] == '\\' && text[i + 7] == 'u') ? hexNumberAt(text, i + 8, 4) : -1;
       if (low >= 0xDC00 && low <= 0xDFFF) {
         appendUTF8(out, static_cast<char32_t>(0x10000 + ((v - 0xD800) << 10) + (low - 0xDC00)));
         i += 12;

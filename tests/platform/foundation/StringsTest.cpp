@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace platform;
 
 TEST(Strings, FoldsCaseOfAsciiLettersOnly) {
@@ -22,6 +24,11 @@ TEST(Strings, ClassifiesAsciiCharacters) {
   EXPECT_EQ(hexDigitValue('a'), 10);
   EXPECT_EQ(hexDigitValue('F'), 15);
   EXPECT_EQ(hexDigitValue('g'), -1);
+  EXPECT_EQ(hexNumberAt("\\uD83D", 2, 4), 0xD83D);
+  EXPECT_EQ(hexNumberAt("0001F600", 0, 8), 0x1F600);
+  for (auto [text, at, count] : {std::tuple{"12", 0, 3}, {"1g", 0, 2}, {"12", 3, 1}, {"12", 0, 0}, {"123456789", 0, 9}}) {
+    EXPECT_EQ(hexNumberAt(text, at, count), -1) << text << " " << at << " " << count;
+  }
   EXPECT_TRUE(isAsciiAlnum('z') && isAsciiAlnum('Q') && isAsciiAlnum('5'));
   EXPECT_FALSE(isAsciiAlnum('_') || isAsciiAlnum('\xC3'));
   for (char c : kWhitespace) EXPECT_TRUE(isWhitespace(c));
