@@ -51,23 +51,6 @@ std::string translate(std::string_view p) {
   return out;
 }
 
-// UTF-16 offsets of byte offsets that mostly come in increasing order, counted on from
-// the last one asked rather than from the start each time.
-class UTF16Counter {
- public:
-  explicit UTF16Counter(std::string_view text) : text_(text) {}
-  std::size_t at(std::size_t byte) {
-    if (byte < byte_) byte_ = units_ = 0;
-    units_ += lengthInUTF16(text_.substr(byte_, byte - byte_));
-    byte_ = byte;
-    return units_;
-  }
-
- private:
-  std::string_view text_;
-  std::size_t byte_ = 0, units_ = 0;
-};
-
 }  // namespace
 
 struct TextPattern::Compiled {
@@ -108,7 +91,8 @@ Result<TextPattern> TextPattern::compile(std::string_view pattern, PatternOption
   return TextPattern(std::move(c));
 }
 
-std::optional<TextMatch> TextPattern::search(std::string_view text, std::size_t from, bool whole) const {
+std::optional<TextMatch> TextPattern::search(std::string_view text, std::size_t from, bool whole,
+                                             Counted& counted) const {
   std::unique_ptr<pcre2_match_data, decltype(&pcre2_match_data_free)> data(
       pcre2_match_data_create_from_pattern(compiled_->code, nullptr), &pcre2_match_data_free);
   if (!data) return std::nullopt;
@@ -120,7 +104,13 @@ std::optional<TextMatch> TextPattern::search(std::string_view text, std::size_t 
   const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer(data.get());
   TextMatch m;
   m.groups.resize(compiled_->groups + 1);
-  UTF16Counter counter(text);
+  // Groups mostly come in increasing order; one that lies behind is counted afresh.
+  auto unitsAt = [&](std::size_t byte) {
+    if (byte < counted.byte) counted = {};
+    counted.units += lengthInUTF16(text.substr(counted.byte, byte - counted.byte));
+    counted.byte = byte;
+    return counted.units;
+  };
   for (std::size_t g = 0; g < m.groups.size(); ++g) {
     PCRE2_SIZE start = ovector[2 * g], end = ovector[2 * g + 1];
     if (g >= static_cast<std::size_t>(rc) || start == PCRE2_UNSET) continue;
@@ -129,17 +119,18 @@ std::optional<TextMatch> TextPattern::search(std::string_view text, std::size_t 
     auto& group = m.groups[g];
     group.matched = true;
     group.bytes = {start, end - start};
-    std::size_t location = counter.at(start);
-    group.utf16 = {location, counter.at(end) - location};
+    std::size_t location = unitsAt(start);
+    group.utf16 = {location, unitsAt(end) - location};
   }
   return m;
 }
 
 std::vector<TextMatch> TextPattern::matches(std::string_view text) const {
   std::vector<TextMatch> out;
+  Counted counted;
   std::size_t from = 0;
   while (from <= text.size()) {
-    auto m = search(text, from, false);
+    auto m = search(text, from, false, counted);
     if (!m) break;
     const ByteSpan& bytes = m->whole().bytes;
     std::size_t end = bytes.offset + bytes.length;
@@ -157,9 +148,15 @@ std::vector<TextMatch> TextPattern::matches(std::string_view text) const {
   return out;
 }
 
-std::optional<TextMatch> TextPattern::firstMatch(std::string_view text) const { return search(text, 0, false); }
+std::optional<TextMatch> TextPattern::firstMatch(std::string_view text) const {
+  Counted counted;
+  return search(text, 0, false, counted);
+}
 
-bool TextPattern::matchesWhole(std::string_view text) const { return search(text, 0, true).has_value(); }
+bool TextPattern::matchesWhole(std::string_view text) const {
+  Counted counted;
+  return search(text, 0, true, counted).has_value();
+}
 
 std::string TextPattern::replacingMatches(std::string_view text, std::string_view replacement) const {
   std::string out;

@@ -65,8 +65,14 @@ class TextPattern {
 
  private:
   struct Compiled;
+  // How far into the text UTF-16 units have been counted, so that a run of matches
+  // counts on from the last one instead of from the start each time.
+  struct Counted {
+    std::size_t byte = 0;
+    std::size_t units = 0;
+  };
   explicit TextPattern(std::shared_ptr<const Compiled> compiled) : compiled_(std::move(compiled)) {}
-  std::optional<TextMatch> search(std::string_view text, std::size_t from, bool whole) const;
+  std::optional<TextMatch> search(std::string_view text, std::size_t from, bool whole, Counted& counted) const;
 
   std::shared_ptr<const Compiled> compiled_;
 };
