@@ -63,6 +63,7 @@ void Dispatch::shutdown() {
     std::lock_guard<std::mutex> lock(timerMutex_);
     if (stopping_) return;
     stopping_ = true;
+    ending_ = true;
     for (auto& [id, e] : timers_) e.live->store(false);  // ticks already posted too
     timers_.clear();
     byDue_.clear();
@@ -101,6 +102,7 @@ bool Dispatch::submitToPool(std::function<void()> fn, std::function<void()> onDr
   std::lock_guard<std::mutex> lock(poolMutex_);
   if (poolStopping_) return false;  // fn goes with this call, after the lock is let go
   poolTasks_.push_back(PoolTask{std::move(fn), std::move(onDropped)});
+  ++poolInHand_;
   if (idleWorkers_ == 0 && poolThreads_.size() < kMaxPoolThreads) {
     ++runningWorkers_;
     poolThreads_.emplace_back([this] { poolWorker(); });
@@ -128,6 +130,7 @@ void Dispatch::poolWorker() {
     task.run();
     task = {};
     lock.lock();
+    --poolInHand_;
   }
 }
 
@@ -179,6 +182,24 @@ std::optional<TimePoint> Dispatch::nextDue() const {
   Duration due = byDue_.begin()->first;
   if (clock_->isVirtual()) return TimePoint(due);
   return clock_->now() + (due - timerNow());
+}
+
+void Dispatch::beginOutsideWork() { outsideWork_.fetch_add(1); }
+
+void Dispatch::endOutsideWork() { outsideWork_.fetch_sub(1); }
+
+// Looks at the sources of new work before the main queue: work on the pool or outside
+// posts to the main queue before it counts itself done, so it is seen in one place or
+// the other.
+bool Dispatch::isIdle() const {
+  {
+    std::lock_guard<std::mutex> lock(poolMutex_);
+    if (poolInHand_ != 0) return false;
+  }
+  if (outsideWork_.load() != 0) return false;
+  if (main_->hasPending()) return false;
+  std::lock_guard<std::mutex> lock(timerMutex_);
+  return byDue_.empty() || byDue_.begin()->first > timerNow();
 }
 
 // Where timers are due: the virtual clock's own time, else steady time, which no

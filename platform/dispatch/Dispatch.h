@@ -57,6 +57,17 @@ class Dispatch {
   // When the next timer is due, if any.
   std::optional<TimePoint> nextDue() const;
 
+  // Work the process waits for that runs outside its queues (an HTTP exchange): begun
+  // when it is handed out, ended once its result has been handed on.
+  void beginOutsideWork();
+  void endOutsideWork();
+  // Nothing to do now: no work posted to the main queue, none waiting or running on
+  // the pool, no outside work in flight and no timer due. A timer due later does not
+  // count. Under the real clock a timer may come due the moment after.
+  bool isIdle() const;
+  // True from the moment the process starts ending.
+  bool isEnding() const { return ending_.load(); }
+
   // Runs fn on a worker thread of the pool (used by the global and serial queues).
   // False, with fn dropped, once the process is ending. Work taken but still waiting
   // for a worker when the process ends is dropped too, and its `onDropped` runs.
@@ -100,13 +111,17 @@ class Dispatch {
   std::thread timerThread_;
   bool stopping_ = false;
 
-  std::mutex poolMutex_;
+  mutable std::mutex poolMutex_;
   std::condition_variable poolWake_;
   std::deque<PoolTask> poolTasks_;
   std::vector<std::thread> poolThreads_;
   int idleWorkers_ = 0;
   int runningWorkers_ = 0;  // started and not yet returned
+  std::size_t poolInHand_ = 0;  // tasks taken and not yet finished
   bool poolStopping_ = false;
+
+  std::atomic<std::size_t> outsideWork_{0};
+  std::atomic<bool> ending_{false};
 };
 
 // Shorthands for the current process.

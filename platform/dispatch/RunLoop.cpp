@@ -46,6 +46,26 @@ bool RunLoop::runUntil(const std::function<bool()>& done, Duration realLimit) {
   }
 }
 
+bool RunLoop::pumpUntilIdle(Duration realLimit) {
+  auto deadline = std::chrono::steady_clock::now() + realLimit;
+  for (;;) {
+    drain();
+    dispatch().advance(Duration::zero());  // fires what is due now; the real clock's timer thread does that itself
+    if (dispatch().isIdle()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    // Work on the pool or outside ends without posting here, so idleness is looked at
+    // again every millisecond as well as on every post.
+    std::unique_lock<std::mutex> lock(mutex_);
+    wake_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(1)),
+                     [&] { return !pending_.empty(); });
+  }
+}
+
+bool RunLoop::hasPending() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !pending_.empty();
+}
+
 void RunLoop::run() {
   stopped_ = false;
   while (!stopped_) {

@@ -1,7 +1,9 @@
 // RunLoop: the main queue. Work posted from any thread runs on the process's main
 // thread when that thread pumps the loop (runUntil, drain, run). Tests drive it:
 // `advance` moves the virtual clock on and fires what falls due, in time order;
-// `runUntil` pumps while real work (HTTP) completes. Thread-safe to post to.
+// `runUntil` pumps while real work (HTTP) completes; `pumpUntilIdle` pumps until
+// the process has nothing left to do without time passing. Thread-safe to post to;
+// the pumping calls belong to the main thread.
 #pragma once
 
 #include <atomic>
@@ -27,6 +29,13 @@ class RunLoop final : public Queue {
   // Pumps until done() holds or realLimit of wall time passes; returns done(). done()
   // is checked after each batch of posted work and every few milliseconds.
   bool runUntil(const std::function<bool()>& done, Duration realLimit = seconds(10));
+  // Pumps until the process is idle (Dispatch::isIdle: nothing posted here, nothing
+  // waiting or running on the pool, no HTTP in flight, no timer due), firing timers
+  // due now, or until realLimit of wall time passes; returns whether it got there.
+  // Under the virtual clock it never moves time: a request to a server that does not
+  // answer stays in flight until an `advance` reaches its deadline.
+  bool pumpUntilIdle(Duration realLimit = seconds(10));
+  bool hasPending() const;
   // Pumps until stop() (the executable's main loop).
   void run();
   void stop();
@@ -35,7 +44,7 @@ class RunLoop final : public Queue {
   void advance(Duration d);
 
  private:
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> pending_;
   std::atomic<bool> stopped_{false};

@@ -61,6 +61,7 @@ class HttpClient::Impl {
  public:
   explicit Impl(Process& process)
       : process_(process),
+        dispatch_(process.singleton<Dispatch>()),
         cookies_(process.singleton<CookieStorage>()),
         reachability_(process.singleton<Reachability>()) {
     std::call_once(g_curlInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -76,10 +77,12 @@ class HttpClient::Impl {
   TaskId send(HttpRequest request, QueuePtr queue, Completion completion) {
     auto task = std::make_shared<Task>();
     task->request = std::move(request);
-    task->queue = queue ? std::move(queue) : process_.singleton<Dispatch>().mainQueue();
+    task->queue = queue ? std::move(queue) : dispatch_.mainQueue();
     task->completion = std::move(completion);
     return submit(task) ? task->id : 0;
   }
+
+  std::size_t requestsInFlight() const { return inFlight_->load(); }
 
   HttpResult sendSync(HttpRequest request) {
     if (isNetworkThread())
@@ -89,6 +92,7 @@ class HttpClient::Impl {
     task->request = std::move(request);
     auto waiter = task->waiter;
     if (!submit(task)) return {{}, HttpError::make(HttpErrorCode::Cancelled, task->request.url, "the process is ending")};
+    // The deadline, a reply or the ending process settles the task; nothing else can.
     std::unique_lock<std::mutex> lock(waiter->mutex);
     waiter->done.wait(lock, [&] { return waiter->result.has_value(); });
     return std::move(*waiter->result);
@@ -129,11 +133,20 @@ class HttpClient::Impl {
   struct Task {
     TaskId id = 0;
     HttpRequest request;  // as the current hop sends it (a redirect may change method and body)
-    std::string url;      // the current hop's URL
+    std::string url;      // the current hop's URL; written on the network thread under urlMutex
+    std::mutex urlMutex;
     QueuePtr queue;
     Completion completion;
     std::shared_ptr<SyncWaiter> waiter;
+    // With the deadline on the virtual clock a timer ends the request and libcurl gets
+    // no time-out of its own: real time must not end it first.
+    bool onVirtualClock = false;
+    TimePoint clockDeadline;
     std::chrono::steady_clock::time_point deadline;
+    std::atomic<TimerId> deadlineTimer{0};
+    // Set by whichever of the reply, the deadline, a cancel or the ending process
+    // hands the result on first; the others then hand on nothing.
+    std::atomic<bool> settled{false};
     int redirects = 0;
     CURL* easy = nullptr;
     curl_slist* headerList = nullptr;
@@ -144,15 +157,61 @@ class HttpClient::Impl {
   bool submit(const std::shared_ptr<Task>& task) {
     task->id = nextId_++;
     task->url = task->request.url;
-    task->deadline = std::chrono::steady_clock::now() +
-                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(task->request.timeout);
+    // Only the main thread moves virtual time, so a synchronous request that blocks it
+    // counts its time-out in real time rather than waiting for ever.
+    task->onVirtualClock = dispatch_.clock().isVirtual() && !(task->waiter && dispatch_.isMainThread());
+    inFlight_->fetch_add(1);
+    dispatch_.beginOutsideWork();
+    if (task->onVirtualClock) {
+      task->clockDeadline = dispatch_.clock().now() + task->request.timeout;
+      std::weak_ptr<Task> weak = task;
+      task->deadlineTimer = dispatch_.schedule(dispatch_.mainQueue(), task->request.timeout, Duration::zero(), [this, weak] {
+        if (auto t = weak.lock()) expire(t);
+      });
+    } else {
+      task->deadline = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(task->request.timeout);
+    }
+    bool taken = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (stopping_) return false;
-      incoming_.push_back(task);
+      if (!stopping_) {
+        incoming_.push_back(task);
+        taken = true;
+      }
+    }
+    if (!taken) {
+      if (!task->settled.exchange(true)) {
+        dispatch_.cancel(task->deadlineTimer.load());
+        workDone();
+      }
+      return false;
     }
     curl_multi_wakeup(multi_);
     return true;
+  }
+
+  // The deadline timer: on the main queue, so under the virtual clock the time-out
+  // is handed on at the very moment `advance` passes the deadline, in order with every
+  // other timer. The network thread then drops the transfer.
+  void expire(const std::shared_ptr<Task>& task) {
+    std::string url;
+    {
+      std::lock_guard<std::mutex> lock(task->urlMutex);
+      url = task->url;
+    }
+    if (!settle(task, HttpResult{{}, HttpError::make(HttpErrorCode::Timeout, url)})) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
+      cancels_.push_back(task->id);
+    }
+    curl_multi_wakeup(multi_);
+  }
+
+  void workDone() {
+    inFlight_->fetch_sub(1);
+    dispatch_.endOutsideWork();
   }
 
   void run() {
@@ -201,14 +260,12 @@ class HttpClient::Impl {
     }
     active_.clear();
     for (auto& task : leftover) {
-      if (!task->waiter) continue;
-      std::lock_guard<std::mutex> lock(task->waiter->mutex);
-      task->waiter->result = HttpResult{{}, HttpError::make(HttpErrorCode::Cancelled, task->url, "the process is ending")};
-      task->waiter->done.notify_all();
+      if (task->waiter) settle(task, HttpResult{{}, HttpError::make(HttpErrorCode::Cancelled, task->url, "the process is ending")});
     }
   }
 
   void begin(const std::shared_ptr<Task>& task) {
+    if (task->settled) return;  // its deadline passed before it got here
     active_[task->id] = task;
     if (!reachability_.isReachable()) {
       finish(task, HttpError::make(HttpErrorCode::NotConnected, task->url));
@@ -245,10 +302,20 @@ class HttpClient::Impl {
   }
 
   void startHop(const std::shared_ptr<Task>& task) {
-    auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(task->deadline - std::chrono::steady_clock::now());
-    if (remaining.count() <= 0) {
-      finish(task, HttpError::make(HttpErrorCode::Timeout, task->url));
-      return;
+    // No time-out of libcurl's own under the virtual clock (zero: none); the deadline
+    // timer ends the request.
+    std::chrono::milliseconds remaining{0};
+    if (task->onVirtualClock) {
+      if (dispatch_.clock().now() >= task->clockDeadline) {
+        finish(task, HttpError::make(HttpErrorCode::Timeout, task->url));
+        return;
+      }
+    } else {
+      remaining = std::chrono::duration_cast<std::chrono::milliseconds>(task->deadline - std::chrono::steady_clock::now());
+      if (remaining.count() <= 0) {
+        finish(task, HttpError::make(HttpErrorCode::Timeout, task->url));
+        return;
+      }
     }
     const HttpRequest& r = task->request;
     task->response = {};
@@ -318,6 +385,10 @@ class HttpClient::Impl {
     std::string next = location ? location : "";
     std::string detail = task->errorBuffer[0] ? task->errorBuffer : curl_easy_strerror(rc);
     detach(*task);
+    if (task->settled) {  // timed out while this hop was ending: the reply is not seen
+      active_.erase(task->id);
+      return;
+    }
     if (rc != CURLE_OK) {
       finish(task, HttpError::make(codeFor(rc), task->url, detail));
       return;
@@ -337,7 +408,10 @@ class HttpClient::Impl {
         if (task->request.method != "HEAD") task->request.method = "GET";
         task->request.body.clear();
       }
-      task->url = next;
+      {
+        std::lock_guard<std::mutex> lock(task->urlMutex);
+        task->url = next;
+      }
       startHop(task);
       return;
     }
@@ -353,24 +427,38 @@ class HttpClient::Impl {
 
   void finish(const std::shared_ptr<Task>& task, std::optional<HttpError> error) {
     active_.erase(task->id);
-    HttpResult result{std::move(task->response), std::move(error)};
+    settle(task, HttpResult{std::move(task->response), std::move(error)});
+  }
+
+  // Hands the result on unless another path already has; any thread.
+  bool settle(const std::shared_ptr<Task>& task, HttpResult result) {
+    if (task->settled.exchange(true)) return false;
+    if (TimerId timer = task->deadlineTimer.load()) dispatch_.cancel(timer);
     if (task->waiter) {
+      workDone();  // before the caller wakes, so it no longer counts itself in flight
       std::lock_guard<std::mutex> lock(task->waiter->mutex);
       task->waiter->result = std::move(result);
       task->waiter->done.notify_all();
-      return;
+      return true;
     }
-    task->queue->async([completion = std::move(task->completion), result = std::move(result)] {
+    // In flight until the completion has returned, so a pump until idle runs it.
+    task->queue->async([completion = std::move(task->completion), result = std::move(result),
+                        inFlight = inFlight_, dispatch = &dispatch_] {
       if (completion) completion(result);
+      inFlight->fetch_sub(1);
+      dispatch->endOutsideWork();
     });
+    return true;
   }
 
   Process& process_;
+  Dispatch& dispatch_;
   CookieStorage& cookies_;
   Reachability& reachability_;
   CURLM* multi_ = nullptr;
   std::thread thread_;
   std::atomic<TaskId> nextId_{1};
+  std::shared_ptr<std::atomic<std::size_t>> inFlight_ = std::make_shared<std::atomic<std::size_t>>(0);
 
   mutable std::mutex mutex_;
   bool stopping_ = false;
@@ -405,5 +493,7 @@ void HttpClient::setCABundle(std::filesystem::path pemFile) { impl_->setCABundle
 std::filesystem::path HttpClient::caBundle() const { return impl_->caBundle(); }
 
 bool HttpClient::isNetworkThread() const { return impl_->isNetworkThread(); }
+
+std::size_t HttpClient::requestsInFlight() const { return impl_->requestsInFlight(); }
 
 }  // namespace platform

@@ -4,7 +4,14 @@
 // CookieStorage, redirects are followed here (so each hop carries its own cookies),
 // and TLS peers are verified against the system's CA store or the configured bundle.
 // When the process ends, the network thread stops and pending completions are
-// dropped (a waiting synchronous caller gets a Cancelled error). Thread-safe.
+// dropped (a waiting synchronous caller gets a Cancelled error).
+//
+// Time-outs run on the process clock. Under the virtual clock a request's deadline is
+// a timer on it: the request times out when `advance` passes the deadline (however
+// long it has really taken, and never before), with the same Timeout error as under
+// the real clock, and its completion is posted then. The one exception is a
+// synchronous request on the main thread: that thread alone moves virtual time, and
+// while it waits nobody can, so its time-out is counted in real time. Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +53,9 @@ class HttpClient {
   void setCABundle(std::filesystem::path pemFile);
   std::filesystem::path caBundle() const;
   bool isNetworkThread() const;
+  // Requests sent whose completion has not yet returned (a synchronous one: whose
+  // caller has not yet been woken).
+  std::size_t requestsInFlight() const;
 
  private:
   class Impl;

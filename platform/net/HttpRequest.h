@@ -22,7 +22,7 @@ struct HttpRequest {
   // Fields the transport would add by itself and must not ("Accept", "Content-Type").
   std::vector<std::string> omittedDefaults;
   Bytes body;
-  // Bounds the whole exchange, redirects included (real time: the network is real work).
+  // Bounds the whole exchange, redirects included, on the process clock (see HttpClient).
   Duration timeout = seconds(60);
   bool followRedirects = true;
   // Send the shared storage's cookies for the URL and keep the reply's "Set-Cookie" there.

@@ -28,6 +28,8 @@ struct RouteFault {
   static RouteFault withStatus(int s, std::string b = {}) { RouteFault f; f.status = s; f.body = std::move(b); return f; }
   static RouteFault malformed(std::string garbage) { RouteFault f; f.body = std::move(garbage); return f; }
   static RouteFault dropped() { RouteFault f; f.dropConnection = true; return f; }
+  // Never answers while the server runs; only the client's time-out ends the request.
+  static RouteFault hanging() { return delayed(std::chrono::hours(24)); }
 };
 
 }  // namespace sim

@@ -88,6 +88,35 @@ TEST(Dispatch, ATimerStartedNowTicksAtTheQueuesNextTurnThenEachInterval) {
   }
 }
 
+// Work that hops between queues is all run; a timer due later and virtual time are
+// left alone; work outside the queues keeps the process busy until it ends.
+TEST(Dispatch, PumpingUntilIdleRunsWorkOnEveryQueueButMovesNoTime) {
+  corvtest::TestProcess tp;
+  auto start = currentClock().now();
+  std::atomic<int> ran{0};
+  bool later = false;
+  after(seconds(1), [&] { later = true; });
+  auto serial = Dispatch::current().makeSerialQueue("hops");
+  serial->async([&] {
+    ++ran;
+    mainQueue()->async([&] {
+      ++ran;
+      globalQueue()->async([&] { ++ran; });
+    });
+  });
+  EXPECT_TRUE(mainLoop().pumpUntilIdle());
+  EXPECT_EQ(ran.load(), 3);
+  EXPECT_FALSE(later);
+  EXPECT_EQ(currentClock().now(), start);
+
+  Dispatch::current().beginOutsideWork();
+  EXPECT_FALSE(mainLoop().pumpUntilIdle(milliseconds(20)));
+  Dispatch::current().endOutsideWork();
+  EXPECT_TRUE(mainLoop().pumpUntilIdle());
+  mainLoop().advance(seconds(1));
+  EXPECT_TRUE(later);
+}
+
 TEST(Dispatch, TimersOnOtherQueuesFireInOrderWithMainQueueTimers) {
   corvtest::TestProcess tp;
   auto serial = Dispatch::current().makeSerialQueue("worker");

@@ -24,6 +24,9 @@ using namespace platform;
 constexpr Duration kShortTimeout = milliseconds(200);
 constexpr Duration kLongDelay = seconds(5);
 
+// Virtual seconds since `start`.
+double since(TimePoint start) { return toSeconds(currentClock().now() - start); }
+
 class HttpClientTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -37,11 +40,18 @@ class HttpClientTest : public ::testing::Test {
   }
 
   // A completion can outlive a wait that gave up: what it writes is shared with it.
-  HttpResult await(HttpRequest request) {
+  // `clockRunsOn` moves virtual time on once the request is out.
+  HttpResult await(HttpRequest request, Duration clockRunsOn = Duration::zero()) {
     auto out = std::make_shared<std::optional<HttpResult>>();
     HttpClient::shared().send(std::move(request), mainQueue(), [out](const HttpResult& r) { *out = r; });
+    if (clockRunsOn > Duration::zero()) mainLoop().advance(clockRunsOn);
     EXPECT_TRUE(mainLoop().runUntil([&] { return out->has_value(); }, seconds(10)));
     return out->value_or(HttpResult{});
+  }
+
+  // Real waiting for real work: the request has reached the server.
+  static bool arrived(const sim::SimServer& at, std::size_t count = 1) {
+    return mainLoop().runUntil([&] { return at.requestCount() >= count; }, seconds(10));
   }
 
   corvtest::TestProcess app;
@@ -128,23 +138,24 @@ TEST_F(HttpClientTest, TransportFailuresCarryTheirCodes) {
   std::string refusedURL = gone.url("/nobody");
   gone.stop();
 
-  server.setFault("GET", "/slow", sim::RouteFault::delayed(kLongDelay));
+  server.setFault("GET", "/slow", sim::RouteFault::hanging());
   server.setFault("GET", "/drop", sim::RouteFault::dropped());
 
   struct Case {
     std::string url;
     HttpErrorCode code;
+    Duration clockRunsOn;
   } cases[] = {
-      {server.url("/slow"), HttpErrorCode::Timeout},
-      {refusedURL, HttpErrorCode::CannotConnect},
-      {server.url("/drop"), HttpErrorCode::ConnectionLost},
-      {"not a url", HttpErrorCode::BadURL},
-      {"ftp://127.0.0.1/file", HttpErrorCode::BadURL},
+      {server.url("/slow"), HttpErrorCode::Timeout, kShortTimeout},
+      {refusedURL, HttpErrorCode::CannotConnect, {}},
+      {server.url("/drop"), HttpErrorCode::ConnectionLost, {}},
+      {"not a url", HttpErrorCode::BadURL, {}},
+      {"ftp://127.0.0.1/file", HttpErrorCode::BadURL, {}},
   };
   for (const auto& c : cases) {
     HttpRequest r("GET", c.url);
     r.timeout = kShortTimeout;
-    HttpResult result = await(r);
+    HttpResult result = await(r, c.clockRunsOn);
     ASSERT_FALSE(result.ok()) << c.url;
     EXPECT_EQ(result.error->code, c.code) << c.url << ": " << result.error->detail;
     EXPECT_EQ(result.error->domain, "NSURLErrorDomain");
@@ -284,7 +295,17 @@ TEST_F(HttpClientTest, SynchronousFormWaitsOnAnyThread) {
   ASSERT_TRUE(onMain.ok());
   EXPECT_EQ(onMain.response.bodyText(), "got main");
 
-  server.setFault("GET", "/slow", sim::RouteFault::delayed(kLongDelay));
+  // Blocked, the main thread cannot move virtual time, so there the time-out is
+  // counted in real time instead of waiting for ever.
+  server.setFault("GET", "/slow", sim::RouteFault::hanging());
+  auto start = currentClock().now();
+  HttpRequest blocking("GET", server.url("/slow"));
+  blocking.timeout = kShortTimeout;
+  HttpResult timedOutOnMain = HttpClient::shared().sendSync(blocking);
+  ASSERT_FALSE(timedOutOnMain.ok());
+  EXPECT_EQ(timedOutOnMain.error->code, HttpErrorCode::Timeout);
+  EXPECT_EQ(since(start), 0);
+
   struct Outcome {
     std::optional<HttpResult> result;
     Semaphore done;
@@ -296,9 +317,125 @@ TEST_F(HttpClientTest, SynchronousFormWaitsOnAnyThread) {
     fromPool->result = HttpClient::shared().sendSync(r);
     fromPool->done.signal();
   });
+  ASSERT_TRUE(arrived(server, 3));
+  mainLoop().advance(kShortTimeout);
   ASSERT_TRUE(fromPool->done.waitFor(seconds(10)));
   ASSERT_FALSE(fromPool->result->ok());
   EXPECT_EQ(fromPool->result->error->code, HttpErrorCode::Timeout);
+}
+
+// A server that never answers: the time-out comes when virtual time passes the
+// deadline, not before however long the wait really is, with the error a real
+// time-out gives.
+TEST_F(HttpClientTest, AHangingServerTimesOutWhenVirtualTimePassesTheDeadline) {
+  server.setFault("GET", "/hang", sim::RouteFault::hanging());
+  auto& client = HttpClient::shared();
+  auto start = currentClock().now();
+  auto out = std::make_shared<std::optional<HttpResult>>();
+  auto at = std::make_shared<double>(-1);
+  HttpRequest request("GET", server.url("/hang"));
+  request.timeout = seconds(6);
+  client.send(request, mainQueue(), [out, at, start](const HttpResult& r) {
+    *out = r;
+    *at = since(start);
+  });
+  EXPECT_EQ(client.requestsInFlight(), 1u);
+  ASSERT_TRUE(arrived(server));
+  mainLoop().advance(seconds(5.999));
+  EXPECT_FALSE(mainLoop().runUntil([&] { return out->has_value(); }, milliseconds(50)));
+  EXPECT_EQ(client.requestsInFlight(), 1u);
+
+  mainLoop().advance(seconds(0.001));  // runs the completion too: no real waiting
+  ASSERT_TRUE(out->has_value());
+  EXPECT_EQ(*at, 6);
+  EXPECT_EQ(client.requestsInFlight(), 0u);
+  const HttpError& virtualTimeout = *(*out)->error;
+  EXPECT_EQ(virtualTimeout.code, HttpErrorCode::Timeout);
+  EXPECT_EQ(virtualTimeout.failingURL, server.url("/hang"));
+
+  // Under the real clock the transport's own time-out ends it, with the same error.
+  corvtest::TestProcess realApp({.clock = ClockKind::Real});
+  HttpRequest quick("GET", server.url("/hang"));
+  quick.timeout = kShortTimeout;
+  HttpResult real = HttpClient::shared().sendSync(quick);
+  ASSERT_FALSE(real.ok());
+  EXPECT_EQ(real.error->domain, virtualTimeout.domain);
+  EXPECT_EQ(real.error->code, virtualTimeout.code);
+  EXPECT_EQ(real.error->description, virtualTimeout.description);
+}
+
+// The aggregation SDK's road at start-up, against servers that never answer: the
+// server-list fetch waits 3 s, then the request fails over three servers at 6 s each,
+// all in synchronous requests on a background queue; the test moves virtual time in
+// steps as each request reaches its server.
+TEST_F(HttpClientTest, SynchronousRequestsOffTheMainThreadFailOverOnVirtualTime) {
+  sim::SimServer list, first, second, third;
+  sim::SimServer* servers[] = {&list, &first, &second, &third};
+  for (auto* s : servers) {
+    ASSERT_TRUE(s->start());
+    s->setFault("*", "*", sim::RouteFault::hanging());
+  }
+  struct Road {
+    std::vector<double> failedAt;
+    std::vector<HttpErrorCode> codes;
+    std::atomic<bool> done{false};
+  };
+  auto road = std::make_shared<Road>();
+  auto start = currentClock().now();
+  std::vector<std::pair<std::string, Duration>> tries = {{list.url("/1-2.html"), seconds(3)},
+                                                         {first.url("/api"), seconds(6)},
+                                                         {second.url("/api"), seconds(6)},
+                                                         {third.url("/api"), seconds(6)}};
+  globalQueue()->async([road, tries, start] {
+    for (const auto& [url, timeout] : tries) {
+      HttpRequest r("GET", url);
+      r.timeout = timeout;
+      HttpResult result = HttpClient::shared().sendSync(r);
+      road->failedAt.push_back(since(start));
+      road->codes.push_back(result.ok() ? HttpErrorCode::Other : result.error->code);
+      if (result.ok()) break;
+    }
+    mainQueue()->async([road] { road->done = true; });
+  });
+  for (std::size_t i = 0; i < tries.size(); ++i) {
+    ASSERT_TRUE(arrived(*servers[i])) << tries[i].first;
+    EXPECT_EQ(HttpClient::shared().requestsInFlight(), 1u);
+    mainLoop().advance(tries[i].second);
+    // Ended by the deadline as virtual time passed it; the caller wakes after.
+    EXPECT_EQ(HttpClient::shared().requestsInFlight(), 0u) << tries[i].first;
+  }
+  ASSERT_TRUE(mainLoop().runUntil([&] { return road->done.load(); }));
+  EXPECT_EQ(road->failedAt, (std::vector<double>{3, 9, 15, 21}));
+  EXPECT_EQ(road->codes, std::vector<HttpErrorCode>(4, HttpErrorCode::Timeout));
+  EXPECT_EQ(since(start), 21);
+  for (auto* s : servers) EXPECT_EQ(s->requestCount(), 1u);
+}
+
+// Pumping until idle waits for a request in flight and runs its completion; a
+// request nobody answers keeps the process busy until its deadline passes.
+TEST_F(HttpClientTest, PumpingUntilIdleWaitsForRequestsInFlight) {
+  EXPECT_TRUE(mainLoop().pumpUntilIdle());
+  server.setFault("GET", "/late", sim::RouteFault::delayed(milliseconds(100)));
+  server.setFault("GET", "/hang", sim::RouteFault::hanging());
+  bool answered = false;
+  HttpClient::shared().send(HttpRequest("GET", server.url("/late")), mainQueue(), [&](const HttpResult& r) {
+    answered = r.ok();
+  });
+  EXPECT_TRUE(mainLoop().pumpUntilIdle());
+  EXPECT_TRUE(answered);
+  EXPECT_EQ(HttpClient::shared().requestsInFlight(), 0u);
+
+  bool timedOut = false;
+  HttpRequest hang("GET", server.url("/hang"));
+  hang.timeout = seconds(30);
+  HttpClient::shared().send(hang, mainQueue(), [&](const HttpResult& r) {
+    timedOut = !r.ok() && r.error->code == HttpErrorCode::Timeout;
+  });
+  EXPECT_FALSE(mainLoop().pumpUntilIdle(milliseconds(100)));
+  EXPECT_EQ(HttpClient::shared().requestsInFlight(), 1u);
+  mainLoop().advance(seconds(30));
+  EXPECT_TRUE(timedOut);
+  EXPECT_TRUE(mainLoop().pumpUntilIdle());
 }
 
 TEST_F(HttpClientTest, ReachabilityChangesAreAnnouncedAndGateRequests) {

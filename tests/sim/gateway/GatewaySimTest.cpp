@@ -145,20 +145,30 @@ TEST_F(GatewaySimTest, RouteFaultsOnTheGatewayPathComeBeforeAnyCall) {
       {"status", RouteFault::withStatus(502, "bad gateway"), {}, 502, "bad gateway"},
       {"garbage", RouteFault::malformed("\x1f\x8b not json"), {}, 200, "\x1f\x8b not json"},
       {"dropped", RouteFault::dropped(), platform::HttpErrorCode::ConnectionLost, 0, ""},
-      {"slow", RouteFault::delayed(platform::seconds(5)), platform::HttpErrorCode::Timeout, 0, ""},
+      {"hanging", RouteFault::hanging(), platform::HttpErrorCode::Timeout, 0, ""},
   };
   for (const auto& c : cases) {
     RouteFault once = c.fault;
     once.times = 1;
     gateway.setFault("POST", GatewaySim::kPath, once);
-    auto result = post(form, {.timeout = platform::milliseconds(300)});
+    std::optional<platform::HttpResult> result;
+    std::size_t before = gateway.requests(GatewaySim::kPath).size();
+    platform::HttpClient::shared().send(buildRequest(form, {.timeout = platform::seconds(6)}), platform::mainQueue(),
+                                        [&](const platform::HttpResult& r) { result = r; });
+    // The time-out runs on the client's virtual clock, once the request is in.
+    if (c.fault.delay > platform::Duration::zero()) {
+      ASSERT_TRUE(platform::mainLoop().runUntil(
+          [&] { return gateway.requests(GatewaySim::kPath).size() > before; }, platform::seconds(20)));
+      platform::mainLoop().advance(platform::seconds(6));
+    }
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return result.has_value(); }, platform::seconds(20))) << c.what;
     if (c.error) {
-      ASSERT_FALSE(result.ok()) << c.what;
-      EXPECT_EQ(result.error->code, *c.error) << c.what << ": " << result.error->detail;
+      ASSERT_FALSE(result->ok()) << c.what;
+      EXPECT_EQ(result->error->code, *c.error) << c.what << ": " << result->error->detail;
     } else {
-      ASSERT_TRUE(result.ok()) << c.what;
-      EXPECT_EQ(result.response.status, c.status) << c.what;
-      EXPECT_EQ(result.response.bodyText(), c.body) << c.what;
+      ASSERT_TRUE(result->ok()) << c.what;
+      EXPECT_EQ(result->response.status, c.status) << c.what;
+      EXPECT_EQ(result->response.bodyText(), c.body) << c.what;
     }
   }
   EXPECT_TRUE(gateway.calls().empty());
