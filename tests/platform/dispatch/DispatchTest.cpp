@@ -449,3 +449,74 @@ TEST(Dispatch, SemaphoreMayGoAsSoonAsItsWaiterReturns) {
     signaller.join();
   }
 }
+
+// A worker's wait with a limit on the process clock ends when virtual time passes the
+// limit, at that virtual moment; a signal before then wins; on the main thread, which
+// alone moves virtual time, the limit is counted in real time.
+TEST(Dispatch, AWaitWithALimitOnTheProcessClockEndsWhenVirtualTimePassesIt) {
+  corvtest::TestProcess tp;
+  Dispatch& dispatch = Dispatch::current();
+  struct Shared {
+    Semaphore gate;
+    std::atomic<int> outcome{-1};  // -1 still waiting, else whether the wait got a signal
+    std::atomic<std::int64_t> endedAt{0};
+  };
+  auto start = currentClock().now();
+  auto waitOnWorker = [&](std::shared_ptr<Shared> shared, Duration limit) {
+    // The limit starts here, on the main thread's view of virtual time, so no advance
+    // can slip in before the worker begins to wait.
+    auto deadline = std::make_shared<WaitLimit>(dispatch, limit);
+    globalQueue()->async([shared, deadline] {
+      bool got = shared->gate.waitUntil(*deadline);
+      shared->endedAt = currentClock().now().time_since_epoch().count();
+      shared->outcome = got ? 1 : 0;
+      mainQueue()->async([] {});
+    });
+  };
+  auto virtualSeconds = [&](const Shared& s) { return toSeconds(TimePoint(Duration(s.endedAt.load())) - start); };
+
+  // Made off the main thread, the limit follows virtual time.
+  auto timedOut = std::make_shared<Shared>();
+  waitOnWorker(timedOut, seconds(30));
+  mainLoop().advance(seconds(29.999));
+  EXPECT_FALSE(mainLoop().runUntil([&] { return timedOut->outcome != -1; }, milliseconds(50)));
+  mainLoop().advance(seconds(0.001));
+  ASSERT_TRUE(mainLoop().runUntil([&] { return timedOut->outcome != -1; }));
+  EXPECT_EQ(timedOut->outcome, 0);
+  EXPECT_EQ(virtualSeconds(*timedOut), 30);
+
+  auto signalled = std::make_shared<Shared>();
+  waitOnWorker(signalled, seconds(3));
+  signalled->gate.signal();
+  ASSERT_TRUE(mainLoop().runUntil([&] { return signalled->outcome != -1; }));
+  EXPECT_EQ(signalled->outcome, 1);
+  EXPECT_EQ(virtualSeconds(*signalled), 30);
+
+  Semaphore onMain;
+  EXPECT_FALSE(onMain.waitFor(milliseconds(20), dispatch));
+  onMain.signal();
+  EXPECT_TRUE(onMain.waitFor(seconds(3), dispatch));
+  EXPECT_EQ(toSeconds(currentClock().now() - start), 30);
+}
+
+// Time that will not come does not hold up an ending process: a worker waiting on the
+// virtual clock is let go (as timed out) when the process ends.
+TEST(Dispatch, EndingTheProcessEndsAWorkersWaitOnVirtualTime) {
+  Watchdog watchdog("a worker waiting on virtual time as the process ends");
+  struct Shared {
+    Semaphore waiting, gate;
+    std::atomic<int> outcome{-1};
+  };
+  auto shared = std::make_shared<Shared>();
+  {
+    corvtest::TestProcess tp;
+    Dispatch& dispatch = Dispatch::current();
+    globalQueue()->async([shared, &dispatch] {
+      WaitLimit limit(dispatch, seconds(3600));
+      shared->waiting.signal();
+      shared->outcome = shared->gate.waitUntil(limit) ? 1 : 0;
+    });
+    ASSERT_TRUE(shared->waiting.waitFor(seconds(30)));
+  }
+  EXPECT_EQ(shared->outcome, 0);
+}
