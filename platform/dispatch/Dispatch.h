@@ -2,10 +2,11 @@
 // the global queue's thread pool and every delayed call and repeating timer. With
 // the real clock a timer thread fires what falls due, counting delays on a steady
 // clock (setting the wall clock moves no timer); with the virtual clock nothing
-// fires until `advance`, which fires due work in time order (work for other queues
-// runs there, while the caller waits and keeps the main queue pumped). A cancelled
-// timer runs no tick that has not begun, even one already posted to its queue.
-// Thread-safe.
+// comes due until `advance`, which fires due work in time order (work for other
+// queues runs there, while the caller waits and keeps the main queue pumped). Work
+// scheduled with no delay, a repeating timer's first tick included, is posted at
+// once under either clock. A cancelled timer runs no tick that has not begun, even
+// one already posted to its queue. Thread-safe.
 #pragma once
 
 #include <atomic>
