@@ -3,7 +3,8 @@
 // report. Tests set the state; every change posts kReachabilityChangedNotification
 // (sender: this object; user info "status", "radio") on the main thread, at once
 // when set there, else through the main queue. While the device is not reachable the
-// HTTP client fails requests with NotConnected. Thread-safe.
+// HTTP client fails requests with NotConnected. It is the one source that every
+// NetworkReachability watcher reads, whatever its target. Thread-safe.
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/device/DeviceInfo.h"
+#include "platform/foundation/Process.h"
 #include "platform/net/Reachability.h"
 
 namespace device {
@@ -34,6 +35,9 @@ int cellularStatus(std::uint32_t flags) {
 
 }  // namespace
 
+DedAzaDReachabilityMXXTIY::DedAzaDReachabilityMXXTIY(std::string hostName)
+    : host_(platform::Process::current(), std::move(hostName)) {}
+
 std::unique_ptr<DedAzaDReachabilityMXXTIY> DedAzaDReachabilityMXXTIY::reachabilityWithHostName(
     std::string_view hostName) {
   if (hostName.empty()) return nullptr;
@@ -41,7 +45,7 @@ std::unique_ptr<DedAzaDReachabilityMXXTIY> DedAzaDReachabilityMXXTIY::reachabili
 }
 
 int DedAzaDReachabilityMXXTIY::currentReachabilityStatus() const {
-  std::uint32_t flags = platform::Reachability::shared().flags();
+  std::uint32_t flags = host_.reachabilityFlags();
   if (!has(flags, platform::kReachabilityReachable)) return kNotReachable;
   if (has(flags, platform::kReachabilityIsWWAN)) return cellularStatus(flags);
   bool needsSetUp = has(flags, platform::kReachabilityConnectionRequired) &&

@@ -1,13 +1,16 @@
 // DedAzaDReachabilityMXXTIY: the security module's own reading of network
 // reachability, in its own status codes: 0 not reachable, 1 Wi-Fi, 2 cellular of
 // unknown kind, 3 LTE, 4 other cellular, 5 slow cellular (EDGE, GPRS, CDMA 1x) or a
-// transient connection that must first be set up. Reads the platform's device-wide
-// reachability flags and the telephony's current radio. Immutable; thread-safe.
+// transient connection that must first be set up. Reads the flags of the platform's
+// watcher of its host and the telephony's current radio. Made for the current process
+// and must not outlive it; thread-safe.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/net/NetworkReachability.h"
 
 namespace device {
 
@@ -17,12 +20,12 @@ class DedAzaDReachabilityMXXTIY {
   static std::unique_ptr<DedAzaDReachabilityMXXTIY> reachabilityWithHostName(std::string_view hostName);
 
   int currentReachabilityStatus() const;
-  const std::string& hostName() const { return hostName_; }
+  const std::string& hostName() const { return host_.hostName(); }
 
-  explicit DedAzaDReachabilityMXXTIY(std::string hostName) : hostName_(std::move(hostName)) {}
+  explicit DedAzaDReachabilityMXXTIY(std::string hostName);
 
  private:
-  std::string hostName_;
+  platform::NetworkReachability host_;
 };
 
 }  // namespace device
