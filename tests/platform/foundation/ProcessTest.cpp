@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -66,11 +67,14 @@ TEST(ProcessStartupHooks, AHookThatThrowsLeavesNoHalfStartedProcessBehind) {
 
 TEST(ProcessExit, AHandlerSeesTheFirstStatusAfterTheProcessStopped) {
   corvtest::TestProcess app;
-  Process& p = app.process();
   std::vector<std::string> events;
+  ProcessOptions options = app.process().options();
+  options.bundleId = "com.corv.exiting";
+  options.exitHandler = [&](int status) { events.push_back("exit " + std::to_string(status)); };
+  Process p(options);
   p.addShutdownHook([&] { events.push_back("stopped"); });
-  p.setExitHandler([&](int status) { events.push_back("exit " + std::to_string(status)); });
   EXPECT_FALSE(p.hasExited());
+  EXPECT_EQ(p.exitStatus(), std::nullopt);
 
   p.exit(3);
   p.exit(5);
