@@ -93,16 +93,17 @@ class Process {
   static bool addStartupHook(std::string name, StartupHook hook);
 
   // Ends the app with `status`, as the C library's exit does, and is the last thing its
-  // caller does (the Parts call it from an alert's button and expect nothing after it).
+  // caller does (an alert's button that closes the game expects nothing after it).
   // In the executable it never returns: the process is torn down as when it ends (its
   // shutdown hooks, then its singletons newest first, which writes pending user
   // defaults) and the program exits with the status. Under an exit handler (tests) the
-  // process stops instead: its shutdown hooks run, so no timer fires, no pooled or
-  // serial-queue work runs and no request completes from then on; then the status is
-  // recorded, the handler called, and the call returns into a caller that must not go
-  // on. Only the first call counts. Call it on the main thread: the teardown joins the
-  // process's worker threads, so from another thread the program ends at once without
-  // it (under a handler: the status is recorded and the handler called, nothing stopped).
+  // process stops instead: the status is recorded and the shutdown hooks run, so from
+  // then on no timer fires, no pooled or serial-queue work runs and no request
+  // completes (blocks already posted to the main queue stay there); then the handler is
+  // called and the call returns into a caller that must not go on. Only the first call
+  // counts. Call it on the main thread: the teardown joins the process's worker
+  // threads, so from another thread the program ends at once without it (under a
+  // handler: the status is recorded and the handler called, nothing stopped).
   void exit(int status);
   // Replaces ProcessOptions::exitHandler; an empty one makes exit() end the program.
   void setExitHandler(std::function<void(int status)> handler);
