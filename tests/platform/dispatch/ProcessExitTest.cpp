@@ -41,4 +41,17 @@ TEST(ProcessExit, NoWorkRunsAfterTheAppExits) {
   EXPECT_EQ(ran, std::vector<std::string>{"button"});
 }
 
+// The teardown joins the pool's threads, so a pooled block that ends the app cannot wait
+// for it: the program ends at once with the status.
+TEST(ProcessExitDeathTest, AnExitOffTheMainThreadEndsTheProgramWithItsStatus) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // forked: the child leaves no device root behind
+  corvtest::TestProcess app;
+  EXPECT_EXIT(
+      {
+        globalQueue()->async([] { Process::current().exit(9); });
+        mainLoop().runUntil([] { return false; }, seconds(10));
+      },
+      ::testing::ExitedWithCode(9), "");
+}
+
 }  // namespace
