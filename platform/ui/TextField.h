@@ -58,6 +58,7 @@ class TextField : public Control, public TextInput {
   KeyboardType keyboardType = KeyboardType::Default;
   ReturnKeyType returnKeyType = ReturnKeyType::Default;
   bool enablesReturnKeyAutomatically = false;
+  bool isReturnKeyEnabled() const override { return !enablesReturnKeyAutomatically || !text_.empty(); }
   TextFieldViewMode clearButtonMode = TextFieldViewMode::Never;
   bool clearsOnBeginEditing = false;
   std::shared_ptr<View> leftView, rightView;

@@ -197,9 +197,35 @@ void UIDriver::typeText(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     std::size_t start = i;
     decodeUTF8(text, i);
+    if (text[start] == '\n' && !input->isReturnKeyEnabled()) {
+      drain();
+      throw UIDriverError("typing \"" + text + "\": the return key is disabled");
+    }
     input->insertText(text.substr(start, i - start));
   }
   drain();
+}
+
+void UIDriver::compose(const std::string& marked) {
+  CORV_ASSERT_MAIN_THREAD();
+  for (auto& w : windows())
+    if (auto* input = dynamic_cast<TextInput*>(w->firstResponderView())) {
+      input->setMarkedText(marked, {utf16Length(marked), 0});
+      drain();
+      return;
+    }
+  throw UIDriverError("composing \"" + marked + "\": no text input has the keyboard");
+}
+
+void UIDriver::confirmComposition(const std::string& candidate) {
+  CORV_ASSERT_MAIN_THREAD();
+  for (auto& w : windows())
+    if (auto* input = dynamic_cast<TextInput*>(w->firstResponderView())) {
+      input->insertText(candidate);
+      drain();
+      return;
+    }
+  throw UIDriverError("confirming \"" + candidate + "\": no text input has the keyboard");
 }
 
 void UIDriver::typeInto(const std::shared_ptr<View>& input, const std::string& text) {

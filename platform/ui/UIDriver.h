@@ -60,8 +60,12 @@ class UIDriver {
   void tap(const std::shared_ptr<View>& view);
   void tap(const std::string& text) { tap(find(text)); }
   // Types into the text input that has the keyboard, one character at a time ("\n" is
-  // the return key).
+  // the return key, which fails while the input disables it).
   void typeText(const std::string& text);
+  // Composes with an input method: `marked` stands marked in the input until
+  // confirmed with a candidate (the whole candidate at once) or with the return key.
+  void compose(const std::string& marked);
+  void confirmComposition(const std::string& candidate);
   void typeInto(const std::shared_ptr<View>& input, const std::string& text);
   void pressReturn() { typeText("\n"); }
   void deleteBackward(int times = 1);

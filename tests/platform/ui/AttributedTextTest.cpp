@@ -33,7 +33,7 @@ const std::string kGrin = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
 }  // namespace
 
 namespace platform {
-void PrintTo(const AttributedString& s, std::ostream* out) {
+static void PrintTo(const AttributedString& s, std::ostream* out) {
   *out << '"' << s.string() << '"';
   for (auto& run : s.runs()) {
     *out << " {" << run.range.location << "," << run.range.length << ":";
@@ -41,8 +41,8 @@ void PrintTo(const AttributedString& s, std::ostream* out) {
     *out << "}";
   }
 }
-void PrintTo(const TextRange& r, std::ostream* out) { *out << "{" << r.location << "," << r.length << "}"; }
-void PrintTo(const Rect& r, std::ostream* out) { *out << describeRect(r); }
+static void PrintTo(const TextRange& r, std::ostream* out) { *out << "{" << r.location << "," << r.length << "}"; }
+static void PrintTo(const Rect& r, std::ostream* out) { *out << describeRect(r); }
 }  // namespace platform
 
 namespace {
