@@ -1,6 +1,8 @@
 #include "platform/ui/Label.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "platform/dispatch/MainThread.h"
 #include "platform/ui/TextLayout.h"
@@ -48,6 +50,22 @@ void Label::setTextColor(Color color) {
   CORV_ASSERT_MAIN_THREAD();
   if (attributed_) attributed_->addAttribute(AttributeName::kForegroundColor, color, attributed_->rangeOfAll());
   textColor_ = color;
+}
+
+void Label::setTextAlignment(TextAlignment alignment) {
+  CORV_ASSERT_MAIN_THREAD();
+  alignment_ = alignment;
+  if (!attributed_) return;
+  // Each paragraph keeps its spacing; only the alignment changes.
+  std::vector<std::pair<TextRange, ParagraphStyle>> styles;
+  attributed_->enumerateAttribute(AttributeName::kParagraphStyle, attributed_->rangeOfAll(),
+                                  [&](const AttributeValue* value, TextRange range) {
+                                    ParagraphStyle style = value && value->paragraphStyle() ? *value->paragraphStyle()
+                                                                                            : ParagraphStyle{};
+                                    style.alignment = alignment;
+                                    styles.emplace_back(range, style);
+                                  });
+  for (auto& [range, style] : styles) attributed_->addAttribute(AttributeName::kParagraphStyle, style, range);
 }
 
 void Label::setNumberOfLines(int lines) {

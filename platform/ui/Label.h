@@ -1,8 +1,8 @@
 // Label: a view that shows text, plain or attributed. Plain text takes the label's
 // font, colour and alignment; attributed text keeps its runs as given, and the label's
 // font and colour stand in where a run names none. Setting attributed text takes the
-// font and colour of its first character as the label's; setting the font or colour
-// while the text is attributed applies it to the whole text. It takes no touches by
+// font and colour of its first character as the label's; setting the font, colour or
+// alignment while the text is attributed applies it to the whole text. It takes no touches by
 // default. Main thread only.
 #pragma once
 
@@ -33,7 +33,7 @@ class Label : public View {
   Color textColor() const { return textColor_; }
   void setTextColor(Color color);
   TextAlignment textAlignment() const { return alignment_; }
-  void setTextAlignment(TextAlignment alignment) { alignment_ = alignment; }
+  void setTextAlignment(TextAlignment alignment);
   int numberOfLines() const { return lines_; }  // 0: as many as needed
   void setNumberOfLines(int lines);
   LineBreakMode lineBreakMode() const { return lineBreak_; }

@@ -253,6 +253,11 @@ TEST_F(AttributedViews, LabelsKeepTheirRunsAndMeasureByWidth) {
   }
   label->setNumberOfLines(2);
   EXPECT_EQ(label->lineCountForWidth(20), 2u);
+  label->setTextAlignment(TextAlignment::Center);
+  AttributedString aligned = label->attributedText();
+  const ParagraphStyle* style = aligned.attributeAt(AttributeName::kParagraphStyle, 0)->paragraphStyle();
+  EXPECT_EQ(style->alignment, TextAlignment::Center);
+  EXPECT_EQ(style->lineSpacing, 4) << "the alignment changes alone";
   label->setNumberOfLines(1);
   EXPECT_EQ(label->sizeThatFits({20, 0}).height, 12) << "one line never wraps";
 }
