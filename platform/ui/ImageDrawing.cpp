@@ -187,6 +187,21 @@ std::shared_ptr<Image> gradientImage(const std::vector<Color>& colors, Size size
   return context.image();
 }
 
+std::shared_ptr<Image> gradientImage(const std::vector<Color>& colors, Size size, GradientDirection direction) {
+  double w = size.width, h = size.height;
+  switch (direction) {
+    case GradientDirection::LeftToRight:
+      return gradientImage(colors, size, {0, 0}, {w, 0});
+    case GradientDirection::TopLeftToBottomRight:
+      return gradientImage(colors, size, {0, 0}, {w, h});
+    case GradientDirection::TopRightToBottomLeft:
+      return gradientImage(colors, size, {w, 0}, {0, h});
+    case GradientDirection::TopToBottom:
+      break;
+  }
+  return gradientImage(colors, size, {0, 0}, {0, h});
+}
+
 std::shared_ptr<Image> snapshotImage(const View& view, bool opaque, double scale) {
   ImageContext context(view.bounds().size, opaque, scale);
   context.renderView(view);

@@ -121,6 +121,9 @@ class ImageContext {
 // A gradient image: `colors` evenly spaced along `start` to `end`, drawn extended on
 // both sides into an opaque context of `size` at scale 1.
 std::shared_ptr<Image> gradientImage(const std::vector<Color>& colors, Size size, Point start, Point end);
+// The same along a side or a diagonal of the image, from the first corner named.
+enum class GradientDirection { TopToBottom, LeftToRight, TopLeftToBottomRight, TopRightToBottomLeft };
+std::shared_ptr<Image> gradientImage(const std::vector<Color>& colors, Size size, GradientDirection direction);
 
 // A snapshot of the view: its bounds' size at `scale` (0: the screen's), opaque or not.
 std::shared_ptr<Image> snapshotImage(const View& view, bool opaque, double scale);

@@ -86,24 +86,26 @@ TEST_F(UIImageDrawing, GradientImagesRunTheirColoursAlongTheirDirection) {
   const Color red = Color::rgba(1, 0, 0), blue = Color::rgba(0, 0, 1), green = Color::rgba(0, 1, 0, 0.5);
   const Size size{100, 50};
   struct Case {
-    const char* direction;
-    Point start, end;
+    GradientDirection direction;
     Point probe;
     Color expected;
   };
   const Case cases[] = {
-      {"top to bottom, top edge", {0, 0}, {0, 50}, {70, 0}, red},
-      {"top to bottom, half way", {0, 0}, {0, 50}, {10, 25}, Color::rgba(0.5, 0, 0.5)},
-      {"left to right, three quarters", {0, 0}, {100, 0}, {75, 40}, Color::rgba(0.25, 0, 0.75)},
-      {"top right to bottom left, a quarter", {100, 0}, {0, 50}, {75, 12.5}, Color::rgba(0.75, 0, 0.25)},
-      {"top left to bottom right, the start", {0, 0}, {100, 50}, {0, 0}, red},
+      {GradientDirection::TopToBottom, {70, 0}, red},
+      {GradientDirection::TopToBottom, {10, 25}, Color::rgba(0.5, 0, 0.5)},
+      {GradientDirection::LeftToRight, {75, 40}, Color::rgba(0.25, 0, 0.75)},
+      {GradientDirection::TopRightToBottomLeft, {75, 12.5}, Color::rgba(0.75, 0, 0.25)},
+      {GradientDirection::TopLeftToBottomRight, {0, 0}, red},
+      {GradientDirection::TopLeftToBottomRight, {50, 25}, Color::rgba(0.5, 0, 0.5)},
   };
   for (const auto& c : cases) {
-    auto image = gradientImage({red, blue}, size, c.start, c.end);
-    ASSERT_TRUE(image->drawing()) << c.direction;
-    EXPECT_EQ(image->size(), size) << c.direction;
-    EXPECT_EQ(image->scale(), 1) << c.direction;
-    EXPECT_TRUE(near(image->drawing()->colorAt(c.probe), c.expected)) << c.direction;
+    auto image = gradientImage({red, blue}, size, c.direction);
+    const int d = static_cast<int>(c.direction);
+    ASSERT_TRUE(image->drawing()) << d;
+    EXPECT_EQ(image->size(), size) << d;
+    EXPECT_EQ(image->scale(), 1) << d;
+    EXPECT_TRUE(image->drawing()->isOpaque()) << d;
+    EXPECT_TRUE(near(image->drawing()->colorAt(c.probe), c.expected)) << d << " at " << c.probe.x << "," << c.probe.y;
   }
 
   // Three stops spread evenly; the opaque image shows its half-transparent green over
