@@ -1,14 +1,21 @@
 #include "platform/ui/NavigationBar.h"
 
+#include "platform/dispatch/MainThread.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationItem.h"
 
 namespace platform {
 
+namespace {
+
+Font titleFont() { return Font::systemFontOfSize(17, FontWeight::Semibold); }
+
+}  // namespace
+
 NavigationBar::NavigationBar() {
   titleLabel_ = std::make_shared<Label>();
-  titleLabel_->setFont(Font::systemFontOfSize(17, FontWeight::Semibold));
+  titleLabel_->setFont(titleFont());
   titleLabel_->setTextAlignment(TextAlignment::Center);
   backButton_ = std::make_shared<Button>(ButtonType::System);
   backButton_->addTarget(
@@ -52,7 +59,8 @@ void NavigationBar::rebuild() {
     title_ = item_->titleView();
   } else {
     titleLabel_->setText(item_->title());
-    titleLabel_->setTextColor(titleColor);
+    titleLabel_->setTextColor(titleAttributes_.foregroundColor.value_or(titleColor));
+    titleLabel_->setFont(titleAttributes_.font.value_or(titleFont()));
     titleLabel_->sizeToFit();
     title_ = titleLabel_;
   }
@@ -61,6 +69,12 @@ void NavigationBar::rebuild() {
     if (*part) addSubview(*part);
   setNeedsLayout();
   layoutIfNeeded();
+}
+
+void NavigationBar::setTitleTextAttributes(TitleTextAttributes attributes) {
+  CORV_ASSERT_MAIN_THREAD();
+  titleAttributes_ = std::move(attributes);
+  rebuild();
 }
 
 void NavigationBar::layoutSubviews() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/BarAppearance.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/View.h"
 
@@ -34,6 +35,10 @@ class NavigationBar : public View {
   std::shared_ptr<Image> backgroundImage;
   bool translucent = true;
 
+  // The title's colour and font; what is unset comes from titleColor and the bar's font.
+  const TitleTextAttributes& titleTextAttributes() const { return titleAttributes_; }
+  void setTitleTextAttributes(TitleTextAttributes attributes);
+
   void layoutSubviews() override;
 
  private:
@@ -43,6 +48,7 @@ class NavigationBar : public View {
   NavigationItem* item_ = nullptr;
   NavigationItem* previous_ = nullptr;
   std::function<void()> back_;
+  TitleTextAttributes titleAttributes_;
   std::shared_ptr<Label> titleLabel_;
   std::shared_ptr<Button> backButton_;
   std::shared_ptr<View> left_, title_, right_;

@@ -3,6 +3,7 @@
 #include "platform/ui/BarAppearance.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "tests/platform/ui/UITestSupport.h"
 
@@ -107,6 +108,23 @@ TEST_F(UIAppearance, TabBarItemsMadeAfterTheAppearanceIsSetStartFromIt) {
   tabs->setViewControllers({late, early});
   EXPECT_EQ(tabs->tabBar().buttons()[0]->titleColorForState(ControlState::Selected), Color::rgba(1, 0, 0));
   EXPECT_EQ(tabs->tabBar().buttons()[1]->titleColorForState(ControlState::Selected), tabs->tabBar().selectedTitleColor);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UIAppearance, NavigationBarTitlesTakeTheirTextAttributesAtOnce) {
+  auto nav = std::make_shared<NavigationController>(std::make_shared<ViewController>());
+  nav->topViewController()->navigationItem().setTitle("攻略");
+  root->presentViewController(nav, false, {});
+  auto& bar = nav->navigationBar();
+  bar.setTitleTextAttributes({Color::rgba(0.2, 0.2, 0.2), Font::boldSystemFontOfSize(20)});
+  EXPECT_EQ(bar.titleLabel()->textColor(), Color::rgba(0.2, 0.2, 0.2));
+  EXPECT_EQ(bar.titleLabel()->font(), Font::boldSystemFontOfSize(20));
+  EXPECT_EQ(bar.titleLabel()->text(), "攻略");
+  bar.setTitleTextAttributes({});
+  EXPECT_EQ(bar.titleLabel()->textColor(), bar.titleColor) << "unset attributes fall back to the bar's colour";
 }
 
 }  // namespace
