@@ -64,14 +64,6 @@ void ImageCache::setImage(const std::string& url, std::shared_ptr<Image> image) 
   keepInMemoryLocked(url, std::move(image));
 }
 
-void ImageCache::removeImage(const std::string& url) {
-  if (disk_) {
-    if (auto removed = disk_->remove(url); !removed) log(kLogTag, removed.error().description);
-  }
-  std::lock_guard<std::mutex> lock(mutex_);
-  forgetInMemoryLocked(url);
-}
-
 void ImageCache::removeAllImages() {
   if (disk_) {
     if (auto removed = disk_->removeAll(); !removed) log(kLogTag, removed.error().description);

@@ -43,7 +43,6 @@ class ImageCache {
   std::shared_ptr<Image> diskImage(const std::string& url);
   // Keeps the image in memory and its bytes on disk.
   void setImage(const std::string& url, std::shared_ptr<Image> image);
-  void removeImage(const std::string& url);
   void removeAllImages();
   void clearMemory();
 

@@ -139,11 +139,6 @@ void ImageLoader::Token::cancel() {
   state_.reset();
 }
 
-bool ImageLoader::Token::active() const {
-  auto state = state_.lock();
-  return state && state->byId.count(id_) > 0;
-}
-
 ImageLoader::ImageLoader(Process& process) {
   // Made first, so they outlive the loader, whose work needs them to the end.
   auto& dispatch = process.singleton<Dispatch>();

@@ -40,7 +40,6 @@ class ImageLoader {
    public:
     Token() = default;
     void cancel();
-    bool active() const;
 
    private:
     friend class ImageLoader;
