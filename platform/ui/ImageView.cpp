@@ -1,5 +1,7 @@
 #include "platform/ui/ImageView.h"
 
+#include <utility>
+
 #include "platform/dispatch/MainThread.h"
 
 namespace platform {
@@ -25,10 +27,13 @@ void ImageView::setImage(std::shared_ptr<Image> image) {
 void ImageView::setImageWithURL(const std::string& url, std::shared_ptr<Image> placeholder,
                                 ImageLoader::Completion completion) {
   CORV_ASSERT_MAIN_THREAD();
-  cancelImageLoad();
+  // The old load is dropped only once the new one has joined its request, so a view
+  // given its URL again (a reloaded cell) keeps the request it has.
+  ImageLoader::Token previous = std::exchange(load_, {});
   imageURL_ = url;
   auto& loader = ImageLoader::shared();
   if (auto cached = loader.cachedImage(url)) {
+    previous.cancel();
     image_ = cached;
     if (completion) completion(ImageLoadResult{url, cached, ImageSource::Memory, {}});
     return;
@@ -42,6 +47,7 @@ void ImageView::setImageWithURL(const std::string& url, std::shared_ptr<Image> p
     if (result.image) self->image_ = result.image;
     if (completion) completion(result);
   });
+  previous.cancel();
 }
 
 void ImageView::cancelImageLoad() {

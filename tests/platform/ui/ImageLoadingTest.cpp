@@ -77,6 +77,23 @@ TEST_F(ImageLoadingTest, ViewsAskingForOneURLShareOneRequestAndLaterOnesHitMemor
   EXPECT_EQ(server.requests(path).size(), 1u);
 }
 
+// A table reloads its cells, and each cell sets its picture's URL again.
+TEST_F(ImageLoadingTest, AViewGivenTheSameURLAgainKeepsItsRequest) {
+  const std::string path = "/images/12x12.png";
+  server.hold(path);
+  Outcomes first, again;
+  auto view = addImageView("cell");
+  view->setImageWithURL(server.url(path), placeholder, first.recorder());
+  ASSERT_TRUE(pumpUntil([&] { return server.waitingCount(path) == 1; }));
+  view->setImageWithURL(server.url(path), placeholder, again.recorder());
+  EXPECT_EQ(ImageLoader::shared().requestsInFlight(), 1u);
+  server.release(path);
+  ASSERT_TRUE(pumpUntil([&] { return !again.seen.empty(); }));
+  EXPECT_EQ(shownSize(*view), (Size{12, 12}));
+  EXPECT_TRUE(first.seen.empty());
+  EXPECT_EQ(server.requests(path).size(), 1u);
+}
+
 TEST_F(ImageLoadingTest, ARelaunchIsServedFromDiskWithoutARequest) {
   const std::string url = server.url("/images/64x48.jpg");
   Outcomes before;
