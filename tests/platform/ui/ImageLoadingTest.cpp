@@ -98,7 +98,9 @@ TEST_F(ImageLoadingTest, ARelaunchIsServedFromDiskWithoutARequest) {
   const std::string url = server.url("/images/64x48.jpg");
   Outcomes before;
   addImageView("avatar")->setImageWithURL(url, placeholder, before.recorder());
-  ASSERT_TRUE(pumpUntil([&] { return !before.seen.empty(); }));
+  // A load is work the process waits for, disk, network and cache writes alike.
+  ASSERT_TRUE(mainLoop().pumpUntilIdle());
+  ASSERT_EQ(before.seen.size(), 1u);
   ASSERT_EQ(before.seen[0].source, ImageSource::Network);
 
   process.relaunch();
@@ -109,7 +111,8 @@ TEST_F(ImageLoadingTest, ARelaunchIsServedFromDiskWithoutARequest) {
   Outcomes after;
   auto view = addImageView("avatar after relaunch", window);
   view->setImageWithURL(url, placeholder, after.recorder());
-  ASSERT_TRUE(pumpUntil([&] { return !after.seen.empty(); }));
+  ASSERT_TRUE(mainLoop().pumpUntilIdle());
+  ASSERT_EQ(after.seen.size(), 1u);
   EXPECT_EQ(after.seen[0].source, ImageSource::Disk);
   EXPECT_EQ(shownSize(*view), (Size{64, 48}));
   EXPECT_EQ(server.requestCount(), 0u);
@@ -200,7 +203,8 @@ TEST_F(ImageLoadingTest, AFailureKeepsThePlaceholderAndCachesNothing) {
     auto view = addImageView(c.name);
     view->setImage(std::make_shared<Image>(Size{9, 9}));
     view->setImageWithURL(c.url, placeholder, outcome.recorder());
-    ASSERT_TRUE(pumpUntil([&] { return !outcome.seen.empty(); }));
+    ASSERT_TRUE(mainLoop().pumpUntilIdle());
+    ASSERT_EQ(outcome.seen.size(), 1u);
     EXPECT_EQ(view->image(), placeholder);
     EXPECT_EQ(outcome.seen[0].image, nullptr);
     ASSERT_TRUE(outcome.seen[0].error);
