@@ -13,7 +13,13 @@ bool Font::isWide(char32_t cp) {
          (cp >= 0xFFE0 && cp <= 0xFFE6) || (cp >= 0x2600 && cp <= 0x27BF) || cp >= 0x1F000;
 }
 
+bool Font::isJoining(char32_t cp) {
+  return (cp >= 0x0300 && cp <= 0x036F) || (cp >= 0x200B && cp <= 0x200D) || (cp >= 0xFE00 && cp <= 0xFE0F) ||
+         (cp >= 0x1F3FB && cp <= 0x1F3FF) || (cp >= 0xE0020 && cp <= 0xE007F) || (cp >= 0xE0100 && cp <= 0xE01EF);
+}
+
 double Font::advance(char32_t cp) const {
+  if (isJoining(cp)) return 0;
   if (isWide(cp)) return pointSize;
   return pointSize * (weight == FontWeight::Bold ? 0.6 : 0.55);
 }

@@ -1,7 +1,7 @@
 // Font: a typeface size and weight, with the text metrics layout code needs. Nothing
 // is drawn, so metrics are a fixed approximation of the system font: narrow
-// characters advance 0.55 em (0.6 em bold), wide ones (CJK, emoji) a full em, and a
-// line is 1.2 em high. Text wraps as TextLayout lays it out. Plain value; thread-safe.
+// characters advance 0.55 em (0.6 em bold), wide ones (CJK, emoji) a full em, marks
+// that join the character before them take no room, and a line is 1.2 em high. Text wraps as TextLayout lays it out. Plain value; thread-safe.
 #pragma once
 
 #include <string>
@@ -31,6 +31,9 @@ struct Font {
   // How far the character moves the pen.
   double advance(char32_t codePoint) const;
   static bool isWide(char32_t codePoint);
+  // Combining marks, variation selectors, zero-width joiners and non-joiners, skin-tone
+  // modifiers and tag characters: they belong to the character before them.
+  static bool isJoining(char32_t codePoint);
   double widthOfText(std::string_view utf8) const;
   // The bounding size of the text laid out within `constraint` (a width of 0 or less:
   // no wrapping; a height above 0 cuts it), at most maxLines lines (0: no limit), not

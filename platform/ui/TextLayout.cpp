@@ -21,11 +21,15 @@ struct Glyph {
 
 bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
 
+bool isParagraphBreak(char32_t cp) { return cp == '\n' || cp == '\r' || cp == 0x2028 || cp == 0x2029; }
+
 // Where a line may end after glyph i (the next glyph starts a new segment).
 bool breakAfter(const std::vector<Glyph>& g, std::size_t i, std::size_t end, LineBreakMode mode) {
   if (i + 1 >= end) return true;
-  if (mode == LineBreakMode::CharWrap) return true;
   char32_t a = g[i].codePoint, b = g[i + 1].codePoint;
+  // An emoji with its modifiers or joined sequence stays whole.
+  if (Font::isJoining(b) || a == 0x200D) return false;
+  if (mode == LineBreakMode::CharWrap) return true;
   if (isSpace(a) && !isSpace(b)) return true;
   if (isSpace(b)) return false;  // spaces stay with the word before them
   return Font::isWide(a) || Font::isWide(b);
@@ -52,7 +56,7 @@ TextLayout::TextLayout(const AttributedString& text, double width, const Font& d
         style = it->second.paragraphStyle();
     }
     std::size_t units = cp > 0xFFFF ? 2 : 1;
-    glyphs.push_back({location, units, cp, cp == '\n' ? 0 : font->advance(cp), font->lineHeight(), style});
+    glyphs.push_back({location, units, cp, isParagraphBreak(cp) ? 0 : font->advance(cp), font->lineHeight(), style});
     location += units;
   }
 
@@ -63,11 +67,12 @@ TextLayout::TextLayout(const AttributedString& text, double width, const Font& d
     double emptyHeight;
   };
   std::vector<Pending> pending;
-  // Paragraphs end at "\n"; a text ending in "\n" has an empty last paragraph.
+  // Paragraphs end at a line break ("\r\n" is one); a text ending in one has an empty
+  // last paragraph.
   std::size_t start = 0;
   while (true) {
     std::size_t end = start;
-    while (end < glyphs.size() && glyphs[end].codePoint != '\n') ++end;
+    while (end < glyphs.size() && !isParagraphBreak(glyphs[end].codePoint)) ++end;
     const Glyph* head = start < glyphs.size() ? &glyphs[start] : glyphs.empty() ? nullptr : &glyphs.back();
     const ParagraphStyle* style = head ? head->style : &kPlain;
     double emptyHeight = head ? head->lineHeight : defaultFont.lineHeight();
@@ -96,7 +101,7 @@ TextLayout::TextLayout(const AttributedString& text, double width, const Font& d
         std::size_t k = i;
         while (k < segEnd) {
           double adv = isSpace(glyphs[k].codePoint) ? 0 : glyphs[k].advance;
-          if (k > lineStart && w + adv > limit + kSlack) {
+          if (k > lineStart && !Font::isJoining(glyphs[k].codePoint) && w + adv > limit + kSlack) {
             pending.push_back({lineStart, k, end, style, emptyHeight});
             lineStart = k;
             w = 0;
@@ -113,6 +118,7 @@ TextLayout::TextLayout(const AttributedString& text, double width, const Font& d
     pending.push_back({lineStart, end, end, style, emptyHeight});
     if (end >= glyphs.size()) break;
     start = end + 1;
+    if (glyphs[end].codePoint == '\r' && start < glyphs.size() && glyphs[start].codePoint == '\n') ++start;
   }
   if (maxLines > 0 && pending.size() > static_cast<std::size_t>(maxLines)) pending.resize(maxLines);
 

@@ -142,6 +142,8 @@ struct WrapCase {
 TEST(TextLayout, NarrowerWidthsGiveMoreLines) {
   // 10 pt: narrow characters 5.5 wide, wide ones 10, lines 12 high.
   const std::string ni = "\xE4\xBD\xA0", hao = "\xE5\xA5\xBD";  // two CJK characters
+  const std::string thumbs = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // U+1F44D U+1F3FD
+  const std::string heart = "\xE2\x9D\xA4\xEF\xB8\x8F";              // U+2764 U+FE0F
   std::vector<WrapCase> cases = {
       {"hello world", 0, {"hello world"}},
       {"hello world", 60.5, {"hello world"}},  // an exact fit stays on one line
@@ -151,6 +153,10 @@ TEST(TextLayout, NarrowerWidthsGiveMoreLines) {
       {ni + hao + ni + hao, 10, {ni, hao, ni, hao}},
       {"ok" + ni + hao, 25, {"ok" + ni, hao}},
       {kGrin + kGrin, 15, {kGrin, kGrin}},
+      {thumbs + thumbs, 15, {thumbs, thumbs}},  // a skin tone stays with its emoji
+      {thumbs + thumbs, 20, {thumbs + thumbs}},
+      {heart + "ok", 11, {heart, "ok"}},
+      {"a\r\nb\rc", 0, {"a", "b", "c"}},
       {"a\n\nb", 0, {"a", "", "b"}},
       {"a\n", 0, {"a", ""}},
       {"", 30, {""}},
