@@ -17,7 +17,10 @@ struct Glyph {
   double advance;
   double lineHeight;
   const ParagraphStyle* style;
+  bool joins;  // belongs to the glyph before it: no room of its own, no break before it
 };
+
+bool isRegionalIndicator(char32_t cp) { return cp >= 0x1F1E6 && cp <= 0x1F1FF; }
 
 bool isSpace(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || cp == 0xA0; }
 
@@ -27,8 +30,8 @@ bool isParagraphBreak(char32_t cp) { return cp == '\n' || cp == '\r' || cp == 0x
 bool breakAfter(const std::vector<Glyph>& g, std::size_t i, std::size_t end, LineBreakMode mode) {
   if (i + 1 >= end) return true;
   char32_t a = g[i].codePoint, b = g[i + 1].codePoint;
-  // An emoji with its modifiers or joined sequence stays whole.
-  if (Font::isJoining(b) || a == 0x200D) return false;
+  // An emoji with its modifiers, a joined sequence or a flag stays whole.
+  if (g[i + 1].joins || a == 0x200D) return false;
   if (mode == LineBreakMode::CharWrap) return true;
   if (isSpace(a) && !isSpace(b)) return true;
   if (isSpace(b)) return false;  // spaces stay with the word before them
@@ -56,7 +59,12 @@ TextLayout::TextLayout(const AttributedString& text, double width, const Font& d
         style = it->second.paragraphStyle();
     }
     std::size_t units = cp > 0xFFFF ? 2 : 1;
-    glyphs.push_back({location, units, cp, isParagraphBreak(cp) ? 0 : font->advance(cp), font->lineHeight(), style});
+    // Two regional indicators make one flag.
+    bool secondOfFlag = isRegionalIndicator(cp) && !glyphs.empty() && isRegionalIndicator(glyphs.back().codePoint) &&
+                        !glyphs.back().joins;
+    bool joins = Font::isJoining(cp) || secondOfFlag;
+    double advance = isParagraphBreak(cp) || joins ? 0 : font->advance(cp);
+    glyphs.push_back({location, units, cp, advance, font->lineHeight(), style, joins});
     location += units;
   }
 
@@ -101,7 +109,7 @@ TextLayout::TextLayout(const AttributedString& text, double width, const Font& d
         std::size_t k = i;
         while (k < segEnd) {
           double adv = isSpace(glyphs[k].codePoint) ? 0 : glyphs[k].advance;
-          if (k > lineStart && !Font::isJoining(glyphs[k].codePoint) && w + adv > limit + kSlack) {
+          if (k > lineStart && !glyphs[k].joins && w + adv > limit + kSlack) {
             pending.push_back({lineStart, k, end, style, emptyHeight});
             lineStart = k;
             w = 0;

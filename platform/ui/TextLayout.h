@@ -1,7 +1,7 @@
 // TextLayout: lines of an attributed text laid out in a container of a given width, the
 // headless way: each character advances by a fixed share of its font's size (Font),
 // lines break after spaces and around wide (CJK, emoji) characters, a word longer than
-// the line breaks between characters (never inside an emoji sequence), and a line
+// the line breaks between characters (never inside an emoji sequence or a flag), and a line
 // break ("\n", "\r", "\r\n", U+2028, U+2029) ends a paragraph. A line is as high as
 // its tallest font; the paragraph style of a paragraph's first character adds its
 // line spacing between lines and its paragraph spacing after the paragraph, and places

@@ -144,6 +144,7 @@ TEST(TextLayout, NarrowerWidthsGiveMoreLines) {
   const std::string ni = "\xE4\xBD\xA0", hao = "\xE5\xA5\xBD";  // two CJK characters
   const std::string thumbs = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD";  // U+1F44D U+1F3FD
   const std::string heart = "\xE2\x9D\xA4\xEF\xB8\x8F";              // U+2764 U+FE0F
+  const std::string flag = "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3";    // U+1F1E8 U+1F1F3
   std::vector<WrapCase> cases = {
       {"hello world", 0, {"hello world"}},
       {"hello world", 60.5, {"hello world"}},  // an exact fit stays on one line
@@ -156,6 +157,7 @@ TEST(TextLayout, NarrowerWidthsGiveMoreLines) {
       {thumbs + thumbs, 15, {thumbs, thumbs}},  // a skin tone stays with its emoji
       {thumbs + thumbs, 20, {thumbs + thumbs}},
       {heart + "ok", 11, {heart, "ok"}},
+      {flag + flag + flag, 25, {flag + flag, flag}},  // two regional indicators are one flag
       {"a\r\nb\rc", 0, {"a", "b", "c"}},
       {"a\n\nb", 0, {"a", "", "b"}},
       {"a\n", 0, {"a", ""}},
