@@ -4,37 +4,15 @@
 
 namespace platform {
 
-char32_t decodeUTF8(std::string_view s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-  if (extra <= 0 || i + extra >= s.size()) {
-    ++i;
-    return c;
-  }
-  char32_t cp = extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
-  for (int k = 1; k <= extra; ++k) {
-    unsigned char next = static_cast<unsigned char>(s[i + k]);
-    if ((next & 0xC0) != 0x80) {
-      ++i;
-      return c;
-    }
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  i += extra + 1;
-  return cp;
-}
+char32_t decodeUTF8(std::string_view s, std::size_t& i) { return nextCodePoint(s, i); }
 
-std::size_t utf16Length(std::string_view s) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size();) n += decodeUTF8(s, i) > 0xFFFF ? 2 : 1;
-  return n;
-}
+std::size_t utf16Length(std::string_view s) { return lengthInUTF16(s); }
 
 std::size_t utf8Offset(std::string_view s, std::size_t utf16Offset) {
   std::size_t units = 0, i = 0;
   while (i < s.size()) {
     std::size_t at = i;
-    std::size_t w = decodeUTF8(s, i) > 0xFFFF ? 2 : 1;
+    std::size_t w = nextCodePoint(s, i) > 0xFFFF ? 2 : 1;
     if (units + w > utf16Offset) return at;
     units += w;
   }
@@ -51,13 +29,7 @@ std::string replaceRange(std::string_view s, TextRange range, std::string_view r
 }
 
 TextRange rangeOfCharacterBefore(std::string_view s, std::size_t utf16Offset) {
-  std::size_t units = 0, last = 0;
-  for (std::size_t i = 0; i < s.size() && units < utf16Offset;) {
-    last = decodeUTF8(s, i) > 0xFFFF ? 2 : 1;
-    units += last;
-  }
-  if (units == 0) return {0, 0};
-  return {units - last, last};
+  return codePointBefore(s, utf16Offset);
 }
 
 }  // namespace platform
