@@ -397,12 +397,14 @@ TEST_F(HttpClientTest, SynchronousRequestsOffTheMainThreadFailOverOnVirtualTime)
     }
     mainQueue()->async([road] { road->done = true; });
   });
+  Duration elapsed{0};
   for (std::size_t i = 0; i < tries.size(); ++i) {
     ASSERT_TRUE(arrived(*servers[i])) << tries[i].first;
     EXPECT_EQ(HttpClient::shared().requestsInFlight(), 1u);
+    // The request's deadline waits on the virtual clock, for `advance` to reach it.
+    elapsed += tries[i].second;
+    EXPECT_EQ(Dispatch::current().nextDue(), start + elapsed) << tries[i].first;
     mainLoop().advance(tries[i].second);
-    // Ended by the deadline as virtual time passed it; the caller wakes after.
-    EXPECT_EQ(HttpClient::shared().requestsInFlight(), 0u) << tries[i].first;
   }
   ASSERT_TRUE(mainLoop().runUntil([&] { return road->done.load(); }));
   EXPECT_EQ(road->failedAt, (std::vector<double>{3, 9, 15, 21}));
