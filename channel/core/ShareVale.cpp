@@ -195,7 +195,8 @@ bool ShareVale::setPassWord(std::optional<std::string> value) {
   if (value) {
     if (!writePassword(keychain_, kPassWordService, kPassWordKey, accessGroup_, *value)) return false;
   } else {
-    keychain_.remove(passwordQuery(kPassWordService, kPassWordKey, accessGroup_));
+    platform::KeychainStatus status = keychain_.remove(passwordQuery(kPassWordService, kPassWordKey, accessGroup_));
+    if (status != platform::KeychainStatus::Success && status != platform::KeychainStatus::ItemNotFound) return false;
   }
   if (defaults_.objectForKey(kPassWordKey).isString()) setValue(kPassWordKey, platform::Value());
   return true;

@@ -117,7 +117,7 @@ class ShareVale {
   std::optional<std::string> userName() const;
   void setUserName(std::optional<std::string> value);
   // The password of the current account, from the keychain. False when the keychain
-  // could not take it; the stored password is then unchanged.
+  // could not take the change; the stored password is then unchanged.
   std::optional<std::string> passWord() const;
   bool setPassWord(std::optional<std::string> value);
   std::optional<std::string> sid() const;

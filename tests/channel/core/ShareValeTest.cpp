@@ -188,6 +188,8 @@ TEST(ShareValeTest, APasswordStaysInUserDefaultsWhileTheKeychainCannotTakeIt) {
   EXPECT_EQ(defaults().stringForKey("WC_pwd"), "old-pw");
   EXPECT_FALSE(share.setPassWord("new-pw"));
   EXPECT_EQ(share.passWord(), "old-pw");
+  EXPECT_FALSE(share.setPassWord(std::nullopt));
+  EXPECT_EQ(share.passWord(), "old-pw");
 }
 
 TEST(ShareValeTest, DeviceIdIsTheAdvertisingIdWhenAllowedElseAKeychainUUID) {
