@@ -209,6 +209,12 @@ TEST(ShareValeTest, DeviceIdIsTheAdvertisingIdWhenAllowedElseAKeychainUUID) {
   }
   app.relaunch();
   EXPECT_EQ(ShareVale::sharedInstance().idfaStr(), uuid);
+  // Another app on the device keeps a UUID of its own.
+  {
+    auto other = app.launchOther("com.corv.other");
+    platform::Process::Scope scope(*other);
+    EXPECT_NE(channel::NSStringURLEncode::createUUID(), uuid);
+  }
 
   // Without the item a new UUID is made and stored.
   channel::WCKeyChain::deleteKeyData("ziz.vorlixsdk.app.game");
