@@ -1,0 +1,102 @@
+#include "channel/core/net/cxrLFCGzipUtillity.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "platform/foundation/Log.h"
+#include "platform/security/Gzip.h"
+
+using channel::cxrLFCGzipUtillity;
+using platform::Bytes;
+
+namespace {
+
+Bytes randomBytes(std::size_t n) {
+  std::mt19937 rng(7);
+  Bytes b(n);
+  for (auto& c : b) c = static_cast<std::uint8_t>(rng());
+  return b;
+}
+
+TEST(cxrLFCGzipUtillityTest, CompressesAsAGzipStreamWithTheDefaultParameters) {
+  for (std::size_t n : {1u, 20u, 1000u, 100000u}) {
+    std::string text;
+    while (text.size() < n) text += "x12_345_6789_";
+    text.resize(n);
+    auto gz = cxrLFCGzipUtillity::gzipData(text);
+    ASSERT_TRUE(gz) << n;
+    ASSERT_GE(gz->size(), 18u);
+    EXPECT_EQ((*gz)[0], 0x1f);
+    EXPECT_EQ((*gz)[1], 0x8b);
+    // Window bits 31, level 6, memory level 8, default strategy: zlib writes the same bytes.
+    EXPECT_EQ(*gz, *platform::Gzip::compress(text)) << n;
+    EXPECT_EQ(cxrLFCGzipUtillity::uncompressZippedData(*gz), platform::toBytes(text));
+  }
+}
+
+TEST(cxrLFCGzipUtillityTest, FailuresAreLoggedWithTheirTexts) {
+  {
+    platform::LogCapture log;
+    EXPECT_FALSE(cxrLFCGzipUtillity::gzipData(Bytes{}));
+    EXPECT_TRUE(log.contains("+[cxrLFCGzipUtillity gzipData:]: Error: Can't compress an empty or nil NSData object"));
+  }
+  {
+    // Small input that does not shrink outgrows the fixed buffer (length × 1.01 + 21).
+    platform::LogCapture log;
+    EXPECT_FALSE(cxrLFCGzipUtillity::gzipData(randomBytes(100)));
+    EXPECT_TRUE(log.contains("+[cxrLFCGzipUtillity gzipData:]: zlib error while attempting compression: "
+                             "\"Ran out of output buffer for writing compressed bytes.\""));
+  }
+  EXPECT_TRUE(cxrLFCGzipUtillity::gzipData(randomBytes(2000)));
+
+  struct Text {
+    int code;
+    bool compressing;
+    const char* text;
+  } texts[] = {
+      {-6, false, "The version of zlib.h and the version of the library linked do not match."},
+      {-5, true, "Ran out of output buffer for writing compressed bytes."},
+      {-4, false, "Insufficient memory."},
+      {-4, true, "Memory could not be allocated for processing."},
+      {-3, true, "The deflate data was invalid or incomplete."},
+      {-2, false, "Invalid parameter passed in to function."},
+      {-2, true, "The stream state was inconsistent (e.g., next_in or next_out was NULL)."},
+      {-1, true, "Error occured while reading file."},
+      {-5, false, "Unknown error code."},
+      {-7, true, "Unknown error code."},
+  };
+  for (const Text& t : texts) EXPECT_EQ(cxrLFCGzipUtillity::errorText(t.code, t.compressing), t.text) << t.code;
+}
+
+TEST(cxrLFCGzipUtillityTest, UncompressesGzipOrZlibAndRefusesTheRest) {
+  Bytes data = randomBytes(5000);
+  Bytes gz = *platform::Gzip::compress(data);
+  Bytes withTail = gz;
+  withTail.insert(withTail.end(), {'t', 'a', 'i', 'l'});
+  Bytes cut(gz.begin(), gz.end() - 9);
+
+  EXPECT_EQ(cxrLFCGzipUtillity::uncompressZippedData(Bytes{}), Bytes{});
+  EXPECT_EQ(cxrLFCGzipUtillity::uncompressZippedData(gz), data);
+  EXPECT_EQ(cxrLFCGzipUtillity::uncompressZippedData(*platform::Gzip::compress(data, platform::Gzip::Format::Zlib)),
+            data);
+  EXPECT_EQ(cxrLFCGzipUtillity::uncompressZippedData(withTail), data);
+  EXPECT_FALSE(cxrLFCGzipUtillity::uncompressZippedData(cut));
+  EXPECT_FALSE(cxrLFCGzipUtillity::uncompressZippedData(*platform::Gzip::compress(data, platform::Gzip::Format::Raw)));
+  EXPECT_FALSE(cxrLFCGzipUtillity::uncompressZippedData(platform::toBytes("<html></html>")));
+  EXPECT_FALSE(cxrLFCGzipUtillity::uncompressZippedData(Bytes{0x1f}));
+  // A reply that inflates a thousandfold grows its buffer many times over.
+  Bytes zeros(3'000'000, 0);
+  EXPECT_EQ(cxrLFCGzipUtillity::uncompressZippedData(*platform::Gzip::compress(zeros)), zeros);
+}
+
+TEST(cxrLFCGzipUtillityTest, AReplyThatInflatesPastTheLimitGivesNothing) {
+  Bytes zeros(1 << 20, 0);
+  Bytes bomb = *platform::Gzip::compress(zeros);
+  platform::LogCapture log;
+  EXPECT_FALSE(cxrLFCGzipUtillity::uncompressZippedData(bomb, zeros.size() - 1));
+  EXPECT_TRUE(log.contains("the inflated reply passes"));
+  EXPECT_EQ(cxrLFCGzipUtillity::uncompressZippedData(bomb, zeros.size()), zeros);
+}
+
+}  // namespace
