@@ -75,7 +75,7 @@ void CXRSdpNetTool::requestWithURLString(std::string_view url, const platform::V
             result.ok() ? readReply(result.response) : std::variant<platform::Value, platform::HttpError>(*result.error);
         if (auto* error = std::get_if<platform::HttpError>(&outcome)) {
           std::string text = WCSessionHeaders::describe(*error);
-          platform::log("VorlixSDK", method == kMethodPOST ? "error = " + text : text);
+          platform::log("WCSDK", method == kMethodPOST ? "error = " + text : text);
           if (failure) failure(*error);
           return;
         }

@@ -16,7 +16,7 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kTag = "VorlixSDK";
+constexpr const char* kTag = "WCSDK";
 
 void logJSONFailure(const std::string& why) { platform::log(kTag, "JSON序列化失败----" + why); }
 

@@ -14,7 +14,7 @@ std::string webPayReferer() {
   std::string web = webHost();
   auto url = platform::URL::parse(web);
   if (!url || !url->host() || url->host()->empty()) {
-    platform::log("VorlixSDK", "the channel web host \"" + web + "\" names no host");
+    platform::log("WCSDK", "the channel web host \"" + web + "\" names no host");
     return "";
   }
   return *url->host() + "://";

@@ -11,7 +11,7 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kTag = "VorlixSDK";
+constexpr const char* kTag = "WCSDK";
 constexpr const char* kGzipName = "+[cxrLFCGzipUtillity gzipData:]";
 constexpr const char* kUncompressName = "+[cxrLFCGzipUtillity uncompressZippedData:]";
 
