@@ -84,11 +84,11 @@ bool writableAsJSON(const platform::Value& v, std::string& why) {
 // A decimal number as the server writes it: digits only. Longer runs than any sum of
 // two UTF-16 codes could need are still read (only their low 16 bits count), up to
 // what 64 bits hold.
-std::optional<std::uint64_t> readNumber(std::string_view piece) {
-  if (piece.empty() || piece.size() > 18) return std::nullopt;
+std::optional<std::uint64_t> readNumber(std::string_view token) {
+  if (token.empty() || token.size() > 18) return std::nullopt;
   std::uint64_t n = 0;
-  auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), n);
-  if (ec != std::errc() || end != piece.data() + piece.size()) return std::nullopt;
+  auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), n);
+  if (ec != std::errc() || end != token.data() + token.size()) return std::nullopt;
   return n;
 }
 
@@ -202,8 +202,8 @@ platform::Value DecodeGzipBase64::decodingJSON(platform::ByteView reply, const K
   std::string base64;
   base64.reserve(numbers.size() / 3 + 1);
   std::size_t index = 0;
-  for (std::string_view piece : platform::split(numbers, "_")) {
-    auto n = readNumber(piece);
+  for (std::string_view token : platform::split(numbers, "_")) {
+    auto n = readNumber(token);
     if (!n) return {};
     auto unit = static_cast<char16_t>((*n - keys[index % 64]) & 0xFFFF);
     ++index;

@@ -80,8 +80,8 @@ std::string referenceDecode(platform::ByteView body) {
   if (numbers.empty()) return "";
   std::string base64;
   std::size_t i = 0;
-  for (const std::string& piece : platform::componentsSeparatedByString(numbers, "_"))
-    base64.push_back(static_cast<char>(std::stoul(piece) - keys[i++ % 64]));
+  for (const std::string& token : platform::componentsSeparatedByString(numbers, "_"))
+    base64.push_back(static_cast<char>(std::stoul(token) - keys[i++ % 64]));
   auto bytes = platform::base64Decode(base64);  // the lenient reader skips CR LF
   return bytes ? platform::toString(*bytes) : "";
 }
