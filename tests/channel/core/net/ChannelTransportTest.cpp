@@ -211,6 +211,38 @@ TEST_F(ChannelTransportTest, APlainCallFailsOnStatusContentTypeOrABodyThatIsNotJ
   EXPECT_EQ(server.requestCount(), before);
 }
 
+TEST_F(ChannelTransportTest, ACodedCallTimesOutAfter10sAndAPlainCallAfter60s) {
+  struct Case {
+    const char* path;
+    bool codedCall;
+    platform::Duration timeout;
+  } cases[] = {{"login/dologin", true, platform::seconds(10)}, {"Sdkhome/yzm", false, platform::seconds(60)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string route = std::string("/sdkapicoupon2/") + c.path;
+    server.setFault("*", route, sim::RouteFault::hanging());
+    Outcome out;
+    auto record = [&](const platform::HttpError& e) {
+      ++out.calls;
+      out.error = e;
+    };
+    auto ignore = [&](const Value&) { ++out.calls; };
+    if (c.codedCall)
+      NetWorkManager::sharedInstance().PostCouponURL(c.path, Value{{"z", "u"}}, ignore, record);
+    else
+      CXRSdpNetTool::sharedTool().PostWithURLString(c.path, Value{{"sj", "1"}}, ignore, record);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server.requests(route).size() == 1; }));
+    platform::mainLoop().advance(c.timeout - platform::milliseconds(1));
+    EXPECT_FALSE(platform::mainLoop().runUntil([&] { return out.calls > 0; }, platform::milliseconds(50)));
+    platform::mainLoop().advance(platform::milliseconds(1));
+    ASSERT_EQ(out.calls, 1);
+    ASSERT_TRUE(out.error);
+    EXPECT_EQ(out.error->code, platform::HttpErrorCode::Timeout);
+    server.clearFaults();
+    server.clearLog();
+  }
+}
+
 TEST_F(ChannelTransportTest, TheServerAddressesComeFromTheBundle) {
   EXPECT_EQ(WCApi::sdkApiBase(), server.url("/sdkapicoupon2/"));
   EXPECT_EQ(WCApi::webPayReferer(), "www.vorlix.example://");
