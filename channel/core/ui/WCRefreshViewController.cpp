@@ -1,0 +1,220 @@
+#include "channel/core/ui/WCRefreshViewController.h"
+
+#include "channel/core/ui/CXRMessage.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/MainThread.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+
+namespace channel {
+
+using platform::RefreshFooter;
+using platform::RefreshHeader;
+
+WCRefreshViewController::PageReply WCRefreshViewController::PageReply::success(
+    std::vector<platform::Value> rows, std::optional<std::int32_t> nowPage, std::optional<std::int32_t> totalPage) {
+  PageReply r;
+  r.outcome = Outcome::Success;
+  r.rows = std::move(rows);
+  r.nowPage = nowPage;
+  r.totalPage = totalPage;
+  return r;
+}
+
+WCRefreshViewController::PageReply WCRefreshViewController::PageReply::refused(std::string message) {
+  PageReply r;
+  r.outcome = Outcome::Refused;
+  r.message = std::move(message);
+  return r;
+}
+
+WCRefreshViewController::PageReply WCRefreshViewController::PageReply::failed() { return PageReply{}; }
+
+WCRefreshViewController::WCRefreshViewController() = default;
+WCRefreshViewController::~WCRefreshViewController() = default;
+
+std::weak_ptr<WCRefreshViewController> WCRefreshViewController::weakSelf() {
+  return std::static_pointer_cast<WCRefreshViewController>(shared_from_this());
+}
+
+void WCRefreshViewController::viewDidLoad() {
+  ViewController::viewDidLoad();
+  navTitleL = std::make_shared<platform::Label>();
+  navTitleL->setFont(platform::Font::systemFontOfSize(18, platform::FontWeight::Medium));
+  navTitleL->setTextColor(platform::Color::black());
+  navTitleL->sizeToFit();
+  navigationItem().setTitleView(navTitleL);
+  page = 0;
+  setShowRefreshHeader(false);
+  setShowRefreshFooter(false);
+  view()->setBackgroundColor(platform::Color::white());
+  view()->addSubview(tableView());
+}
+
+std::shared_ptr<platform::TableView> WCRefreshViewController::tableView() {
+  CORV_ASSERT_MAIN_THREAD();
+  if (!tableView_) {
+    tableView_ = std::make_shared<platform::TableView>(platform::Rect{}, platform::TableViewStyle::Plain);
+    auto self = shared_from_this();
+    tableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
+    tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
+    tableView_->separatorStyle = platform::TableViewCellSeparatorStyle::None;
+    tableView_->setTableFooterView(defaultFooterView());
+    tableView_->showsVerticalScrollIndicator = false;
+  }
+  return tableView_;
+}
+
+std::shared_ptr<platform::View> WCRefreshViewController::defaultFooterView() {
+  if (!defaultFooterView_) defaultFooterView_ = std::make_shared<platform::View>();
+  return defaultFooterView_;
+}
+
+void WCRefreshViewController::setShowRefreshHeader(bool show) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (show == showRefreshHeader_) return;
+  showRefreshHeader_ = show;
+  if (show) {
+    auto weak = weakSelf();
+    auto header = RefreshHeader::headerWithRefreshingBlock([weak] {
+      if (auto self = weak.lock()) self->tableViewDidTriggerHeaderRefresh();
+    });
+    header->stateLabel()->setHidden(true);
+    header->setAccessibilityIdentifier("refresh_header");
+    tableView()->setRefreshHeader(header);
+  } else if (tableView_) {
+    tableView_->setRefreshHeader(nullptr);
+  }
+}
+
+void WCRefreshViewController::setShowRefreshFooter(bool show) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (show == showRefreshFooter_) return;
+  showRefreshFooter_ = show;
+  if (show) {
+    auto weak = weakSelf();
+    auto footer = RefreshFooter::footerWithRefreshingBlock([weak] {
+      if (auto self = weak.lock()) self->tableViewDidTriggerFooterRefresh();
+    });
+    footer->setTitle(kNoMoreDataTitle, platform::RefreshState::NoMoreData);
+    footer->setAccessibilityIdentifier("refresh_footer");
+    tableView()->setRefreshFooter(footer);
+  } else if (tableView_) {
+    tableView_->setRefreshFooter(nullptr);
+  }
+}
+
+bool WCRefreshViewController::isHeaderRefreshing() const {
+  if (!showRefreshHeader_ || !tableView_ || !tableView_->refreshHeader()) return false;
+  return tableView_->refreshHeader()->isRefreshing();
+}
+
+bool WCRefreshViewController::isFooterRefreshing() const {
+  if (!showRefreshFooter_ || !tableView_ || !tableView_->refreshFooter()) return false;
+  return tableView_->refreshFooter()->isRefreshing();
+}
+
+void WCRefreshViewController::setPageRequest(PageRequest request, bool paged) {
+  request_ = std::move(request);
+  paged_ = paged;
+}
+
+std::shared_ptr<platform::TableViewCell> WCRefreshViewController::cellForRowAtIndexPath(
+    platform::TableView& tableView, const platform::IndexPath& indexPath) {
+  return tableView.dequeueReusableCellWithIdentifier("UITableViewCell", indexPath);
+}
+
+void WCRefreshViewController::tableViewDidTriggerHeaderRefresh() {
+  if (request_) loadFirstPage();
+}
+
+void WCRefreshViewController::tableViewDidTriggerFooterRefresh() {
+  if (request_) loadNextPage();
+}
+
+void WCRefreshViewController::autoTriggerHeaderRefresh() {
+  if (showRefreshHeader_) tableViewDidTriggerHeaderRefresh();
+}
+
+void WCRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, bool reload) {
+  auto weak = weakSelf();
+  platform::mainLoop().post([weak, isHeader, reload] {
+    auto self = weak.lock();
+    if (!self) return;
+    auto table = self->tableView();
+    if (reload) table->reloadData();
+    auto footer = self->showRefreshFooter_ ? table->refreshFooter() : nullptr;
+    const bool more = self->totalPage > self->page;
+    if (isHeader) {
+      if (auto header = table->refreshHeader()) header->endRefreshing();
+      if (footer) {
+        if (more)
+          footer->resetNoMoreData();
+        else
+          footer->endRefreshingWithNoMoreData();
+      }
+    } else if (footer) {
+      if (more)
+        footer->endRefreshing();
+      else
+        footer->endRefreshingWithNoMoreData();
+    }
+  });
+}
+
+bool WCRefreshViewController::complete(const PageReply& reply) const {
+  return reply.outcome == PageReply::Outcome::Success && (!paged_ || (reply.nowPage && reply.totalPage));
+}
+
+void WCRefreshViewController::loadFirstPage() {
+  const auto generation = ++generation_;
+  auto weak = weakSelf();
+  request_(1, [weak, generation](PageReply reply) {
+    auto self = weak.lock();
+    if (!self || self->generation_ != generation) return;
+    self->firstPageArrived(std::move(reply));
+  });
+}
+
+void WCRefreshViewController::firstPageArrived(PageReply reply) {
+  if (!complete(reply)) {
+    if (reply.outcome == PageReply::Outcome::Refused && !reply.message.empty()) CXRMessage::showMessage(reply.message);
+    tableViewDidFinishTriggerHeader(true, false);
+    return;
+  }
+  dataSource = std::move(reply.rows);
+  page = paged_ ? *reply.nowPage : 1;
+  totalPage = paged_ ? *reply.totalPage : 1;
+  setShowRefreshFooter(true);
+  tableViewDidFinishTriggerHeader(true, true);
+}
+
+void WCRefreshViewController::loadNextPage() {
+  const auto generation = generation_;
+  const std::int32_t previous = page;
+  const std::int32_t asked = ++page;
+  auto weak = weakSelf();
+  request_(asked, [weak, generation, previous, asked](PageReply reply) {
+    auto self = weak.lock();
+    if (!self || self->generation_ != generation) return;
+    self->nextPageArrived(previous, asked, std::move(reply));
+  });
+}
+
+void WCRefreshViewController::nextPageArrived(std::int32_t previousPage, std::int32_t askedPage, PageReply reply) {
+  // A page at or before the one already shown would repeat its rows.
+  const bool fresh = complete(reply) && (!paged_ || *reply.nowPage > previousPage);
+  if (!fresh) {
+    if (page == askedPage) page = previousPage;
+    if (reply.outcome == PageReply::Outcome::Refused && !reply.message.empty()) CXRMessage::showMessage(reply.message);
+    tableViewDidFinishTriggerHeader(false, false);
+    return;
+  }
+  for (auto& row : reply.rows) dataSource.push_back(std::move(row));
+  page = paged_ ? *reply.nowPage : 1;
+  tableViewDidFinishTriggerHeader(false, true);
+}
+
+}  // namespace channel

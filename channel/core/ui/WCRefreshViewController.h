@@ -1,0 +1,112 @@
+// WCRefreshViewController: the base of every paged list screen: a plain table the
+// screen's rows fill, a pull-down refresh header and a load-more footer attached on
+// demand, and one call (tableViewDidFinishTriggerHeader) that ends a load and puts the
+// footer in the state the page numbers call for.
+//
+// A list that gives a page request (setPageRequest) gets the whole paging contract
+// from the base: the header (and the first load) asks for page 1 and replaces the
+// rows, the footer asks for the next page and appends. A failed, refused or
+// incomplete reply adds no rows and leaves the page where it was, so the next pull
+// asks for the same page again; a reply that arrives after a newer first-page request,
+// or after the screen is gone, changes nothing. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform {
+class Label;
+}
+
+namespace channel {
+
+class WCRefreshViewController : public platform::ViewController,
+                                public platform::TableViewDataSource,
+                                public platform::TableViewDelegate {
+ public:
+  static constexpr const char* kNoMoreDataTitle = "已全部加载完毕";
+
+  // What a list request came back with, as the screen read it from its reply.
+  struct PageReply {
+    enum class Outcome { Success, Refused, Failed };
+    Outcome outcome = Outcome::Failed;
+    // A refusal's message, shown as a toast.
+    std::string message;
+    // "now_page" and "total_page"; a paged list's reply without them adds nothing.
+    std::optional<std::int32_t> nowPage;
+    std::optional<std::int32_t> totalPage;
+    std::vector<platform::Value> rows;
+
+    static PageReply success(std::vector<platform::Value> rows, std::optional<std::int32_t> nowPage,
+                             std::optional<std::int32_t> totalPage);
+    static PageReply refused(std::string message);
+    static PageReply failed();
+  };
+  using PageCompletion = std::function<void(PageReply)>;
+  // Sends the list request for `pagecode` and calls the completion once on the main
+  // thread. It may outlive the screen, so it should hold nothing of it.
+  using PageRequest = std::function<void(std::int32_t pagecode, PageCompletion)>;
+
+  WCRefreshViewController();
+  ~WCRefreshViewController() override;
+
+  std::shared_ptr<platform::Label> navTitleL;
+  // The rows, as their reply dictionaries; subclasses read their models from them.
+  std::vector<platform::Value> dataSource;
+  std::int32_t page = 0;
+  std::int32_t totalPage = 0;
+
+  std::shared_ptr<platform::TableView> tableView();
+  std::shared_ptr<platform::View> defaultFooterView();
+  bool showRefreshHeader() const { return showRefreshHeader_; }
+  void setShowRefreshHeader(bool show);
+  bool showRefreshFooter() const { return showRefreshFooter_; }
+  void setShowRefreshFooter(bool show);
+  bool isHeaderRefreshing() const;
+  bool isFooterRefreshing() const;
+
+  // `paged` false: the list has one page and its reply no page numbers (both read as 1).
+  void setPageRequest(PageRequest request, bool paged = true);
+
+  void viewDidLoad() override;
+
+  int numberOfSectionsInTableView(platform::TableView&) override { return 1; }
+  int numberOfRowsInSection(platform::TableView&, int) override { return 0; }
+  std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& tableView,
+                                                                 const platform::IndexPath& indexPath) override;
+
+  // Called by the header and the footer; with a page request they load the first and
+  // the next page, else they do nothing.
+  virtual void tableViewDidTriggerHeaderRefresh();
+  virtual void tableViewDidTriggerFooterRefresh();
+  void autoTriggerHeaderRefresh();
+  // Ends a load on the next turn of the main queue (see the header comment).
+  void tableViewDidFinishTriggerHeader(bool isHeader, bool reload);
+
+ private:
+  std::weak_ptr<WCRefreshViewController> weakSelf();
+  void loadFirstPage();
+  void loadNextPage();
+  void firstPageArrived(PageReply reply);
+  void nextPageArrived(std::int32_t previousPage, std::int32_t askedPage, PageReply reply);
+  bool complete(const PageReply& reply) const;
+
+  std::shared_ptr<platform::TableView> tableView_;
+  std::shared_ptr<platform::View> defaultFooterView_;
+  bool showRefreshHeader_ = false;
+  bool showRefreshFooter_ = false;
+  PageRequest request_;
+  bool paged_ = true;
+  // Bumped by each first-page request: a reply to an older request is dropped.
+  std::uint64_t generation_ = 0;
+};
+
+}  // namespace channel

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "channel/core/ui/WCRefreshViewController.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/UIDriver.h"
+#include "platform/ui/Window.h"
+#include "tests/support/TestProcess.h"
+
+using namespace platform;
+using channel::WCRefreshViewController;
+using Reply = WCRefreshViewController::PageReply;
+
+namespace {
+
+// The list server as a script: each request waits here until the test answers it.
+struct ScriptedServer {
+  struct Pending {
+    std::int32_t page;
+    WCRefreshViewController::PageCompletion done;
+  };
+  std::deque<Pending> pending;
+  std::vector<std::int32_t> asked;
+
+  WCRefreshViewController::PageRequest request() {
+    return [this](std::int32_t page, WCRefreshViewController::PageCompletion done) {
+      asked.push_back(page);
+      pending.push_back({page, std::move(done)});
+    };
+  }
+  void answer(Reply reply) {
+    ASSERT_FALSE(pending.empty());
+    auto p = std::move(pending.front());
+    pending.pop_front();
+    p.done(std::move(reply));
+  }
+};
+
+std::vector<Value> rowsOf(std::int32_t page, int count = 10) {
+  std::vector<Value> rows;
+  for (int i = 0; i < count; ++i)
+    rows.push_back(Value(Dictionary{{"name", Value("p" + std::to_string(page) + "-" + std::to_string(i))}}));
+  return rows;
+}
+
+Reply pageReply(std::int32_t page, std::int32_t total) { return Reply::success(rowsOf(page), page, total); }
+
+class CouponList : public WCRefreshViewController {
+ public:
+  explicit CouponList(WCRefreshViewController::PageRequest request) { setPageRequest(std::move(request)); }
+  void viewDidLoad() override {
+    WCRefreshViewController::viewDidLoad();
+    navTitleL->setText("我的优惠券");
+    tableView()->setFrame(view()->bounds());
+    tableView()->registerClass([](const std::string& id) { return std::make_shared<TableViewCell>(TableViewCellStyle::Default, id); },
+                               "row");
+    tableViewDidTriggerHeaderRefresh();
+  }
+  int numberOfRowsInSection(TableView&, int) override { return static_cast<int>(dataSource.size()); }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) override {
+    auto cell = table.dequeueReusableCellWithIdentifier("row");
+    cell->textLabel()->setText(dataSource.at(static_cast<std::size_t>(indexPath.row))["name"].stringValue());
+    return cell;
+  }
+};
+
+class PagedList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = std::make_shared<Window>();
+    window->setRootViewController(std::make_shared<ViewController>());
+    window->makeKeyAndVisible();
+  }
+  std::shared_ptr<CouponList> open() {
+    auto list = std::make_shared<CouponList>(server.request());
+    nav = std::make_shared<NavigationController>(list);
+    window->setRootViewController(nav);
+    drain();
+    return list;
+  }
+  void drain() { mainLoop().drain(); }
+  void settle() { driver.settle(); }
+  std::vector<std::string> names(const CouponList& list) {
+    std::vector<std::string> out;
+    for (auto& r : list.dataSource) out.push_back(r["name"].stringValue());
+    return out;
+  }
+  RefreshState footerState(CouponList& list) { return list.tableView()->refreshFooter()->state(); }
+  void pullUp(CouponList& list) { driver.scrollToEnd(list.tableView()); }
+
+  corvtest::TestProcess process;
+  std::shared_ptr<Window> window;
+  std::shared_ptr<NavigationController> nav;
+  ScriptedServer server;
+  UIDriver driver;
+};
+
+TEST_F(PagedList, LoadsPagesInTurnStepsBackAfterAFailureAndEndsWithNoMoreData) {
+  auto list = open();
+  ASSERT_EQ(server.asked, (std::vector<std::int32_t>{1}));
+  EXPECT_FALSE(list->showRefreshFooter()) << "no footer before the first page";
+  server.answer(pageReply(1, 3));
+  settle();
+  EXPECT_EQ(list->page, 1);
+  EXPECT_EQ(list->totalPage, 3);
+  EXPECT_EQ(list->dataSource.size(), 10u);
+  EXPECT_TRUE(driver.exists("p1-0"));
+  ASSERT_TRUE(list->showRefreshFooter());
+  EXPECT_EQ(footerState(*list), RefreshState::Idle);
+
+  pullUp(*list);
+  ASSERT_EQ(server.asked.back(), 2);
+  EXPECT_TRUE(list->isFooterRefreshing());
+  server.answer(pageReply(2, 3));
+  settle();
+  EXPECT_EQ(list->page, 2);
+  EXPECT_EQ(list->dataSource.size(), 20u);
+  EXPECT_EQ(names(*list)[10], "p2-0");
+  EXPECT_FALSE(list->isFooterRefreshing());
+
+  pullUp(*list);
+  ASSERT_EQ(server.asked.back(), 3);
+  server.answer(Reply::failed());
+  settle();
+  EXPECT_EQ(list->page, 2) << "a failed next page steps back";
+  EXPECT_EQ(list->dataSource.size(), 20u);
+  EXPECT_EQ(footerState(*list), RefreshState::Idle);
+
+  pullUp(*list);
+  ASSERT_EQ(server.asked.back(), 3) << "the next pull asks for the same page again";
+  server.answer(pageReply(3, 3));
+  settle();
+  EXPECT_EQ(list->page, 3);
+  EXPECT_EQ(list->dataSource.size(), 30u);
+  EXPECT_EQ(footerState(*list), RefreshState::NoMoreData);
+
+  const auto before = server.asked.size();
+  pullUp(*list);
+  EXPECT_EQ(server.asked.size(), before) << "no more data loads nothing";
+  EXPECT_TRUE(driver.exists(WCRefreshViewController::kNoMoreDataTitle));
+}
+
+TEST_F(PagedList, IncompleteRefusedOrRepeatedNextPagesAddNothing) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    bool toast;
+  };
+  const Case cases[] = {
+      {"refused", Reply::refused("暂无更多优惠券"), true},
+      {"no page fields", Reply::success(rowsOf(2), std::nullopt, std::nullopt), false},
+      {"no total", Reply::success(rowsOf(2), 2, std::nullopt), false},
+      {"the page already shown", Reply::success(rowsOf(1), 1, 3), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server = {};
+    auto list = open();
+    server.answer(pageReply(1, 3));
+    settle();
+    pullUp(*list);
+    ASSERT_EQ(server.asked.back(), 2);
+    server.answer(c.reply);
+    EXPECT_EQ(driver.exists("暂无更多优惠券"), c.toast);
+    settle();
+    EXPECT_EQ(list->page, 1);
+    EXPECT_EQ(list->dataSource.size(), 10u);
+    EXPECT_EQ(footerState(*list), RefreshState::Idle);
+    pullUp(*list);
+    EXPECT_EQ(server.asked.back(), 2);
+    server.answer(pageReply(2, 3));
+    settle();
+    EXPECT_EQ(list->dataSource.size(), 20u);
+    mainLoop().advance(seconds(3));  // the toast goes
+  }
+}
+
+TEST_F(PagedList, ARefreshStartsOverAndDropsTheRepliesOfEarlierRequests) {
+  auto list = open();
+  list->setShowRefreshHeader(true);
+  EXPECT_EQ(list->tableView()->refreshHeader()->accessibilityIdentifier(), "refresh_header");
+  EXPECT_TRUE(list->tableView()->refreshHeader()->stateLabel()->isHidden());
+  server.answer(pageReply(1, 2));
+  settle();
+  pullUp(*list);
+  server.answer(pageReply(2, 2));
+  settle();
+  ASSERT_EQ(footerState(*list), RefreshState::NoMoreData);
+  ASSERT_EQ(list->dataSource.size(), 20u);
+
+  // A refresh while a stale first-page request is still out: only the newest counts.
+  list->autoTriggerHeaderRefresh();
+  list->autoTriggerHeaderRefresh();
+  ASSERT_EQ(server.pending.size(), 2u);
+  server.answer(Reply::success(rowsOf(9), 1, 5));
+  server.answer(pageReply(1, 4));
+  settle();
+  EXPECT_EQ(list->page, 1);
+  EXPECT_EQ(list->totalPage, 4);
+  EXPECT_EQ(names(*list).front(), "p1-0");
+  EXPECT_EQ(list->dataSource.size(), 10u) << "the rows are replaced, not added to";
+  EXPECT_EQ(footerState(*list), RefreshState::Idle) << "the footer is reset for the new pages";
+
+  // A next page still out when the list refreshes is dropped when it comes.
+  pullUp(*list);
+  ASSERT_EQ(server.asked.back(), 2);
+  list->autoTriggerHeaderRefresh();
+  server.answer(pageReply(2, 4));
+  server.answer(pageReply(1, 1));
+  settle();
+  EXPECT_EQ(list->page, 1);
+  EXPECT_EQ(list->dataSource.size(), 10u);
+  EXPECT_EQ(footerState(*list), RefreshState::NoMoreData);
+  EXPECT_FALSE(list->isHeaderRefreshing());
+}
+
+TEST_F(PagedList, AFailedFirstPageShowsNoFooterAndALateReplyAfterCloseChangesNothing) {
+  auto list = open();
+  server.answer(Reply::failed());
+  settle();
+  EXPECT_FALSE(list->showRefreshFooter());
+  EXPECT_EQ(list->tableView()->refreshFooter(), nullptr);
+  EXPECT_TRUE(list->dataSource.empty());
+
+  list->setShowRefreshFooter(true);
+  auto footer = list->tableView()->refreshFooter();
+  list->setShowRefreshFooter(true);
+  EXPECT_EQ(list->tableView()->refreshFooter(), footer) << "one footer only";
+  EXPECT_EQ(footer->accessibilityIdentifier(), "refresh_footer");
+  EXPECT_EQ(footer->title(RefreshState::NoMoreData), "已全部加载完毕");
+
+  list->tableViewDidTriggerHeaderRefresh();
+  std::weak_ptr<CouponList> weak = list;
+  window->setRootViewController(std::make_shared<ViewController>());
+  nav.reset();
+  list.reset();
+  settle();
+  EXPECT_TRUE(weak.expired()) << "a pending request does not keep the screen alive";
+  server.answer(pageReply(1, 2));
+  drain();
+}
+
+TEST_F(PagedList, AnUnpagedListReadsAsOnePage) {
+  auto list = std::make_shared<CouponList>(server.request());
+  list->setPageRequest(server.request(), false);
+  nav = std::make_shared<NavigationController>(list);
+  window->setRootViewController(nav);
+  drain();
+  server.answer(Reply::success(rowsOf(1, 3), std::nullopt, std::nullopt));
+  settle();
+  EXPECT_EQ(list->page, 1);
+  EXPECT_EQ(list->totalPage, 1);
+  EXPECT_EQ(list->dataSource.size(), 3u);
+  EXPECT_EQ(footerState(*list), RefreshState::NoMoreData);
+}
+
+}  // namespace
