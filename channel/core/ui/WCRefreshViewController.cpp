@@ -169,11 +169,14 @@ bool WCRefreshViewController::complete(const PageReply& reply) const {
 }
 
 void WCRefreshViewController::loadFirstPage() {
-  const auto generation = ++generation_;
+  const auto serial = ++serial_;
+  pendingFirst_ = serial;
+  pendingNext_ = 0;  // its reply would be dropped: the new first page starts over
   auto weak = weakSelf();
-  request_(1, [weak, generation](PageReply reply) {
+  request_(1, [weak, serial](PageReply reply) {
     auto self = weak.lock();
-    if (!self || self->generation_ != generation) return;
+    if (!self || self->pendingFirst_ != serial) return;
+    self->pendingFirst_ = 0;
     self->firstPageArrived(std::move(reply));
   });
 }
@@ -192,13 +195,16 @@ void WCRefreshViewController::firstPageArrived(PageReply reply) {
 }
 
 void WCRefreshViewController::loadNextPage() {
-  const auto generation = generation_;
+  if (pendingNext_ != 0) return;
+  const auto serial = ++serial_;
+  pendingNext_ = serial;
   const std::int32_t previous = page;
   const std::int32_t asked = ++page;
   auto weak = weakSelf();
-  request_(asked, [weak, generation, previous, asked](PageReply reply) {
+  request_(asked, [weak, serial, previous, asked](PageReply reply) {
     auto self = weak.lock();
-    if (!self || self->generation_ != generation) return;
+    if (!self || self->pendingNext_ != serial) return;
+    self->pendingNext_ = 0;
     self->nextPageArrived(previous, asked, std::move(reply));
   });
 }

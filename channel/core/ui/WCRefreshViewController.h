@@ -8,7 +8,8 @@
 // rows, the footer asks for the next page and appends. A failed, refused or
 // incomplete reply adds no rows and leaves the page where it was, so the next pull
 // asks for the same page again; a reply that arrives after a newer first-page request,
-// or after the screen is gone, changes nothing. Main thread only.
+// a second reply to the same request, or one after the screen is gone, changes nothing.
+// One next-page request is out at a time. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -105,8 +106,11 @@ class WCRefreshViewController : public platform::ViewController,
   bool showRefreshFooter_ = false;
   PageRequest request_;
   bool paged_ = true;
-  // Bumped by each first-page request: a reply to an older request is dropped.
-  std::uint64_t generation_ = 0;
+  // The requests still waiting for their reply (0: none); a second reply to the same
+  // request, or one to a request a newer first page overtook, is dropped.
+  std::uint64_t pendingFirst_ = 0;
+  std::uint64_t pendingNext_ = 0;
+  std::uint64_t serial_ = 0;
 };
 
 }  // namespace channel

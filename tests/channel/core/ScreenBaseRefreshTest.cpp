@@ -262,3 +262,36 @@ TEST_F(PagedList, AnUnpagedListReadsAsOnePage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PagedList, AReplyDeliveredTwiceAddsItsRowsOnce) {
+  auto list = open();
+  auto first = std::move(server.pending.front());
+  server.pending.clear();
+  first.done(pageReply(1, 3));
+  first.done(pageReply(1, 3));
+  settle();
+  EXPECT_EQ(list->dataSource.size(), 10u);
+
+  pullUp(*list);
+  ASSERT_EQ(server.asked.back(), 2);
+  auto next = std::move(server.pending.front());
+  server.pending.clear();
+  next.done(pageReply(2, 3));
+  next.done(pageReply(2, 3));
+  settle();
+  EXPECT_EQ(list->page, 2);
+  EXPECT_EQ(list->dataSource.size(), 20u);
+
+  // Asked twice in a row, the list sends one next-page request.
+  list->tableViewDidTriggerFooterRefresh();
+  list->tableViewDidTriggerFooterRefresh();
+  EXPECT_EQ(server.pending.size(), 1u);
+  EXPECT_EQ(list->page, 3);
+  server.answer(Reply::failed());
+  settle();
+  EXPECT_EQ(list->page, 2);
+}
+
+}  // namespace
