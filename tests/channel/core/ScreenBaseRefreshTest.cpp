@@ -195,8 +195,12 @@ TEST_F(PagedList, ARefreshStartsOverAndDropsTheRepliesOfEarlierRequests) {
   ASSERT_EQ(footerState(*list), RefreshState::NoMoreData);
   ASSERT_EQ(list->dataSource.size(), 20u);
 
-  // A refresh while a stale first-page request is still out: only the newest counts.
-  list->autoTriggerHeaderRefresh();
+  // A pull down refreshes; a second refresh while the first is out: only the newest counts.
+  list->tableView()->setContentOffset(Point{0, -list->tableView()->adjustedContentInset().top});
+  driver.scroll(list->tableView(), 0, -(RefreshHeader::kHeight + 30));
+  ASSERT_EQ(server.pending.size(), 1u);
+  EXPECT_EQ(server.asked.back(), 1);
+  EXPECT_TRUE(list->isHeaderRefreshing());
   list->autoTriggerHeaderRefresh();
   ASSERT_EQ(server.pending.size(), 2u);
   server.answer(Reply::success(rowsOf(9), 1, 5));
