@@ -4,6 +4,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace channel {
@@ -30,6 +31,32 @@ std::shared_ptr<platform::Window> CXRWindowManager::topWindow() {
     if (coversScreen(**it)) return *it;
   platform::log(kTag, "topWindow: no visible full-screen window to show over");
   return nullptr;
+}
+
+bool CXRWindowManager::presentFromTopWindow(std::shared_ptr<platform::ViewController> controller, bool animated,
+                                            std::function<void()> completion) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (!controller) return false;
+  auto window = topWindow();
+  auto root = window ? window->rootViewController() : nullptr;
+  if (!root) {
+    platform::log(kTag, "present " + controller->className() + ": no top window controller to present from");
+    return false;
+  }
+  root->presentViewController(std::move(controller), animated, std::move(completion));
+  return true;
+}
+
+bool CXRWindowManager::addToTopWindow(const std::shared_ptr<platform::View>& view) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (!view) return false;
+  auto window = topWindow();
+  if (!window) {
+    platform::log(kTag, "show " + view->className() + ": no top window to lay it on");
+    return false;
+  }
+  window->addSubview(view);
+  return true;
 }
 
 }  // namespace channel

@@ -4,11 +4,14 @@
 // thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace platform {
+class View;
+class ViewController;
 class Window;
-}
+}  // namespace platform
 
 namespace channel {
 
@@ -16,6 +19,14 @@ class CXRWindowManager {
  public:
   // Null (with a log line) when no window qualifies; callers then show nothing.
   static std::shared_ptr<platform::Window> topWindow();
+  // Presents the controller from the top window's root controller. With no top window
+  // or no root controller it logs and does nothing (false); a refused presentation is
+  // logged by the controller.
+  static bool presentFromTopWindow(std::shared_ptr<platform::ViewController> controller, bool animated,
+                                   std::function<void()> completion = {});
+  // Lays the view on the top window, above what is there; with none it logs and does
+  // nothing (false).
+  static bool addToTopWindow(const std::shared_ptr<platform::View>& view);
 };
 
 }  // namespace channel
