@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "channel/core/ui/CXRWindowManager.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -40,6 +43,25 @@ TEST(WindowLookup, PresentsAndLaysViewsOnTheTopWindowOrLogsWhenThereIsNone) {
   EXPECT_TRUE(CXRWindowManager::addToTopWindow(helper));
   EXPECT_EQ(helper->superview(), window.get());
   EXPECT_EQ(window->subviews().back(), helper);
+}
+
+TEST(WindowLookup, ActivityOverlayOverTheTopWindowShowsAndHides) {
+  corvtest::TestProcess process;
+  EXPECT_EQ(ProgressHUD::showHUDAddedTo(CXRWindowManager::topWindow(), true), nullptr) << "no window, no overlay";
+
+  auto window = std::make_shared<Window>();
+  window->setRootViewController(std::make_shared<ViewController>());
+  window->makeKeyAndVisible();
+  auto hud = ProgressHUD::showHUDAddedTo(CXRWindowManager::topWindow(), true);
+  ASSERT_NE(hud, nullptr);
+  hud->setText("请稍候");
+  UIDriver driver;
+  driver.settle();
+  EXPECT_TRUE(driver.exists("请稍候"));
+  EXPECT_TRUE(ProgressHUD::hideHUDForView(*window, true));
+  driver.settle();
+  EXPECT_FALSE(driver.exists("请稍候"));
+  EXPECT_EQ(ProgressHUD::HUDForView(*window), nullptr);
 }
 
 }  // namespace
