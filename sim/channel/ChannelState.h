@@ -1,0 +1,81 @@
+// ChannelState: the channel server's accounts and records, and the answer of each
+// endpoint to its decoded parameters (a dictionary of texts). Replies use the
+// envelope each endpoint's client reads: "z" with the endpoint's message key for the
+// login family, "code"/"msg"/"data" for the notice, role report, SDK info and
+// sub-account lists, "a"/"b"/"c" for the form calls and the password reset.
+// Not thread-safe: ChannelSim serialises every call.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Value.h"
+#include "sim/channel/ChannelSeed.h"
+
+namespace sim {
+
+class ChannelState {
+ public:
+  static constexpr std::int64_t kReportSeconds = 120;  // one online-time report
+  static constexpr std::int64_t kSmsCodeLifetime = 300;
+  static constexpr std::size_t kMaxSubAccounts = 10;
+
+  explicit ChannelState(ChannelSeed seed);
+
+  // `now`: the server clock in whole seconds; `webBase`: "http://127.0.0.1:PORT".
+  void setNow(std::int64_t now) { now_ = now; }
+  void setWebBase(std::string webBase) { webBase_ = std::move(webBase); }
+
+  platform::Value sdkInfo(const platform::Value& p);
+  platform::Value login(const platform::Value& p);
+  platform::Value registerAccount(const platform::Value& p);
+  platform::Value phoneLogin(const platform::Value& p);
+  platform::Value tokenLogin(const platform::Value& p);
+  platform::Value suggestName(const platform::Value& p);
+  platform::Value smsCode(const platform::Value& p);
+  platform::Value realNameCheck(const platform::Value& p);
+  platform::Value notice(const platform::Value& p);
+  platform::Value logout(const platform::Value& p);
+  platform::Value onlineTime(const platform::Value& p);
+  platform::Value roleReport(const platform::Value& p);
+  platform::Value subAccountList(const platform::Value& p);
+  platform::Value addSubAccount(const platform::Value& p);
+  platform::Value subAccountLogin(const platform::Value& p);
+  platform::Value resetPassword(const platform::Value& p);
+
+  ChannelSeed& data() { return seed_; }
+  const ChannelSeed& data() const { return seed_; }
+  ChannelAccount* account(const std::string& userName);
+  const std::vector<ChannelSmsCode>& smsCodes() const { return smsCodes_; }
+  const std::vector<ChannelLoginRecord>& loginRecords() const { return loginRecords_; }
+  const std::vector<ChannelRoleReport>& roleReports() const { return roleReports_; }
+  const std::vector<std::string>& logouts() const { return logouts_; }
+  std::optional<std::string> token(const std::string& userName) const;
+
+ private:
+  platform::Value loginReply(ChannelAccount& account);
+  ChannelAccount* accountByPhone(const std::string& phone);
+  // The newest unused, unexpired code of that phone and type equal to `code`; consumed.
+  bool takeSmsCode(const std::string& phone, const std::string& type, const std::string& code);
+  ChannelSubAccount makeSubAccount(const std::string& nickname);
+  void refreshSubAccounts(const std::string& userName);
+  platform::Value subAccountsValue(const std::string& userName) const;
+  std::string nowText() const { return std::to_string(now_); }
+
+  ChannelSeed seed_;
+  std::int64_t now_ = 0;
+  std::string webBase_;
+  std::int64_t counter_ = 0;
+  std::int64_t nextSubId_ = 5001;
+  std::int64_t nextSuggested_ = 100001;
+  int nextSmsCode_;
+  std::map<std::string, std::string> tokens_;  // by user name
+  std::vector<ChannelSmsCode> smsCodes_;
+  std::vector<ChannelLoginRecord> loginRecords_;
+  std::vector<ChannelRoleReport> roleReports_;
+  std::vector<std::string> logouts_;
+};
+
+}  // namespace sim
