@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "tests/sim/channel/ChannelFixture.h"
 
 namespace channeltest {
@@ -102,6 +104,53 @@ TEST_F(ChannelCodecTest, UnreadableBodiesGetTheEndpointsOwnRefusal) {
   Value smsReply = Value::fromJSON(sms.response.bodyText()).valueOr(Value());
   EXPECT_EQ(smsReply["a"], Value(0));
   EXPECT_FALSE(smsReply["b"].stringValue().empty());
+}
+
+}  // namespace
+}  // namespace channeltest
+
+namespace channeltest {
+namespace {
+
+TEST(ChannelKeyTableTest, OnlyAnArrayOf64SingleCharactersIsATable) {
+  corvtest::TempDir dir;
+  auto table = [](std::vector<std::string> entries) {
+    Value list = Value::array();
+    for (auto& e : entries) list.push(e);
+    return list;
+  };
+  std::vector<std::string> good(64, "k");
+  good[8] = "天";
+  std::vector<std::string> wide = good;
+  wide[3] = "ab";
+  std::vector<std::string> astral = good;
+  astral[63] = "\xF0\x9F\x98\x80";  // outside the 16-bit range
+  std::vector<std::string> empty = good;
+  empty[0] = "";
+  struct Case {
+    const char* what;
+    Value plist;
+    bool ok;
+  } cases[] = {
+      {"64 characters", table(good), true},
+      {"63 characters", table(std::vector<std::string>(63, "k")), false},
+      {"two characters in one entry", table(wide), false},
+      {"a character beyond 16 bits", table(astral), false},
+      {"an empty entry", table(empty), false},
+      {"a dictionary", Value{{"0", "k"}}, false},
+  };
+  for (const auto& c : cases) {
+    auto path = dir.path() / "keys.plist";
+    auto bytes = platform::PropertyList::write(c.plist, platform::PropertyListFormat::XML);
+    ASSERT_TRUE(bytes.ok()) << c.what;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    auto keys = sim::ChannelCodec::loadKeyTable(path);
+    EXPECT_EQ(keys.ok(), c.ok) << c.what;
+    if (keys.ok()) {
+      EXPECT_EQ((*keys)[8], u'天');
+    }
+  }
+  EXPECT_FALSE(sim::ChannelCodec::loadKeyTable(dir.path() / "missing.plist").ok());
 }
 
 }  // namespace
