@@ -8,7 +8,8 @@
 // broken form) is answered 400 with the endpoint's own envelope saying so, coded where
 // the endpoint is coded. Tests can script an endpoint's reply (the state is then left
 // alone), use the harness's faults per endpoint, read every call with its decoded
-// parameters, and read and change the state. Thread-safe.
+// parameters, and read and change the state. A request that a fault answered never
+// reaches the endpoint: it is in the harness's requests(), not in calls(). Thread-safe.
 #pragma once
 
 #include <functional>
@@ -52,6 +53,8 @@ class ChannelSim : public SimServer {
   std::string apiURL(std::string_view path) const { return apiBase() + std::string(path); }
   std::string webBase() const { return baseURL(); }
   std::string updatePageURL() const { return url(kUpdatePath); }
+  // The entries of the client's "servers.plist" that point it at this server.
+  platform::Value serverEntries() const { return {{"channel.api", apiBase()}, {"channel.web", webBase()}}; }
   // Null when the key table could not be read; coded calls are then answered 500.
   const ChannelCodec* codec() const { return codec_.get(); }
   const std::string& codecError() const { return codecError_; }

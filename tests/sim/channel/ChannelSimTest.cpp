@@ -366,6 +366,12 @@ TEST_F(ChannelSimTest, WebPagesAnswerWithTheirTitles) {
     EXPECT_NE(result.response.bodyText().find(c.text), std::string::npos) << c.url;
   }
   EXPECT_EQ(channel.calls(ChannelSim::kBoxWelcomePath).at(0).params["ag"], Value("77"));
+
+  // The client's configuration reaches the pages through the API base and the web host.
+  Value entries = channel.serverEntries();
+  EXPECT_TRUE(entries["channel.api"].stringValue().ends_with("/sdkapicoupon2/"));
+  EXPECT_EQ(get(entries["channel.api"].stringValue() + "User/yinsi").response.status, 200);
+  EXPECT_EQ(get(entries["channel.web"].stringValue() + "/cdcloud/welcome/box?ag=1").response.status, 200);
 }
 
 }  // namespace
