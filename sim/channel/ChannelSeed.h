@@ -24,16 +24,16 @@ struct ChannelAccount {
 
 struct ChannelSubAccount {
   std::int64_t id = 0;
-  std::string nickname;
-  std::string username;
-  std::string sign;
-  std::string loginTime;
+  std::string nickname{};
+  std::string username{};
+  std::string sign{};
+  std::string loginTime{};
   bool lastUsed = false;
 };
 
 struct ChannelNotice {
-  std::string id;
-  std::string content;
+  std::string id{};
+  std::string content{};
   int status = 0;  // 1: shown at every login; anything else: once per id
 };
 

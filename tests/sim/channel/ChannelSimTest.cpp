@@ -376,3 +376,42 @@ TEST_F(ChannelSimTest, WebPagesAnswerWithTheirTitles) {
 
 }  // namespace
 }  // namespace channeltest
+
+namespace channeltest {
+namespace {
+
+TEST(ChannelSeedTest, AServerStartsFromItsSeed) {
+  corvtest::TestProcess app;
+  platform::VirtualClock clock{platform::TimePoint(std::chrono::seconds(1'700'000'000))};
+  sim::ChannelSeed seed;
+  seed.accounts.push_back({.userName = "seeded01", .password = "pw123456", .realNameStatus = "2"});
+  seed.subAccounts["seeded01"] = {{.id = 9000, .nickname = "老号", .username = "old9000", .lastUsed = true}};
+  seed.notice = sim::ChannelNotice{"n1", "开服公告", 2};
+  seed.updateUrl = "http://update.example/new";
+  seed.playTimeOver = true;
+  sim::ChannelSim channel(seed, {.clock = &clock});
+  ASSERT_TRUE(channel.start());
+  std::vector<char16_t> keys = readKeys();
+  auto call = [&](const std::string& path, const Value& params) {
+    std::optional<platform::HttpResult> out;
+    platform::HttpRequest request("POST", channel.apiURL(path));
+    request.body = platform::toBytes(gzip(shiftAndFrame(base64Lines(params.toJSON()), keys)));
+    platform::HttpClient::shared().send(request, platform::mainQueue(), [&](const platform::HttpResult& r) { out = r; });
+    EXPECT_TRUE(platform::mainLoop().runUntil([&] { return out.has_value(); }, platform::seconds(20)));
+    return decodeReply(out->response.bodyText(), keys).json.value_or(Value());
+  };
+
+  Value login = call("login/dologin", {{"z", "seeded01"}, {"b", "pw123456"}});
+  EXPECT_EQ(login["nrz"], Value("2"));
+  Value list = call("loginxiao/xiaohao", {{"z", "seeded01"}});
+  ASSERT_EQ(list["data"].size(), 1u) << "a seeded sub-account is kept, none is added";
+  EXPECT_EQ(list["data"][0]["username"], Value("old9000"));
+  EXPECT_EQ(list["data"][0]["lasttime"], Value("1"));
+  EXPECT_EQ(call("loginxiao/addxiaohao", {{"z", "seeded01"}, {"x", "新号"}})["data"][1]["id"], Value(9001));
+  EXPECT_EQ(call("Sdkmsg/getmsg", {{"z", "seeded01"}})["data"]["content"], Value("开服公告"));
+  EXPECT_EQ(call("Service/getkefu", {{"z", "1001"}})["data"]["url"], Value("http://update.example/new"));
+  EXPECT_EQ(call("login/setTime", {{"n", "seeded01"}})["z"], Value(-2));
+}
+
+}  // namespace
+}  // namespace channeltest
