@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <set>
+
 #include "platform/security/crypto.h"
 #include "tests/sim/channel/ChannelFixture.h"
 
@@ -69,6 +72,34 @@ TEST_F(ChannelSimTest, RegistrationAndOneTapNamesMakeAccountsThatLogIn) {
     EXPECT_EQ(refused["z"], Value(0)) << c.message;
     EXPECT_EQ(refused["d"], Value(c.message));
   }
+}
+
+TEST_F(ChannelSimTest, CallsInFlightTogetherGetDistinctNamesAndCodes) {
+  constexpr int kCalls = 12;
+  std::vector<std::optional<platform::HttpResult>> names(kCalls), codes(kCalls);
+  for (int i = 0; i < kCalls; ++i) {
+    platform::HttpRequest suggest("POST", channel.apiURL("login/oneRegister"));
+    suggest.body = platform::toBytes(encode({{"z", "1001"}}));
+    platform::HttpClient::shared().send(suggest, platform::mainQueue(),
+                                        [&names, i](const platform::HttpResult& r) { names[i] = r; });
+    platform::HttpRequest sms("POST", channel.apiURL("Sdkhome/yzm"));
+    sms.headers.add("Content-Type", "application/x-www-form-urlencoded");
+    sms.body = platform::toBytes("sj=1390000" + std::to_string(1000 + i) + "&type=8");
+    platform::HttpClient::shared().send(sms, platform::mainQueue(),
+                                        [&codes, i](const platform::HttpResult& r) { codes[i] = r; });
+  }
+  auto allIn = [](const auto& results) {
+    return std::all_of(results.begin(), results.end(), [](const auto& r) { return r.has_value(); });
+  };
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return allIn(names) && allIn(codes); }, platform::seconds(30)));
+  std::set<std::string> distinctNames, distinctCodes;
+  for (int i = 0; i < kCalls; ++i) {
+    distinctNames.insert((*decodeReply(names[i]->response.bodyText(), keys).json)["b"].stringValue());
+    distinctCodes.insert(channel.smsCode("1390000" + std::to_string(1000 + i)).value_or(""));
+  }
+  EXPECT_EQ(distinctNames.size(), std::size_t(kCalls));
+  EXPECT_EQ(distinctCodes.size(), std::size_t(kCalls));
+  EXPECT_EQ(channel.calls().size(), std::size_t(2 * kCalls));
 }
 
 TEST_F(ChannelSimTest, SmsCodesIssuedByTheFormCallLogInByPhoneAndResetPasswords) {
