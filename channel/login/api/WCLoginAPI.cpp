@@ -1,0 +1,278 @@
+#include "channel/login/api/WCLoginAPI.h"
+
+#include <string_view>
+#include <utility>
+
+#include "channel/core/ShareVale.h"
+#include "channel/core/model/GetNotice.h"
+#include "channel/core/model/LoginResult.h"
+#include "channel/core/model/RegisterResult.h"
+#include "channel/core/model/WCBaseResponse.h"
+#include "channel/core/model/WCReplyEnvelope.h"
+#include "channel/core/model/rzResult.h"
+#include "channel/core/net/CXRSdpNetTool.h"
+#include "channel/core/net/NetWorkManager.h"
+#include "channel/core/net/WCApi.h"
+#include "platform/device/DeviceInfo.h"
+
+namespace channel {
+
+namespace {
+
+using platform::Value;
+using Text = WCLoginAPI::Text;
+
+void put(Value& parameters, std::string_view key, const Text& value) {
+  if (value) parameters.set(key, *value);
+}
+
+// Read at the time of each request: the player may change it between requests.
+std::string advertisingIdentifier() { return platform::DeviceInfo::current().advertisingIdentifier(); }
+
+// The server's message, or the operation's own transport-failure message when the reply
+// did not decode or carries none: a failure must always say something.
+std::string messageOr(const Value& reply, std::string_view key, std::string_view fallback) {
+  Text text = WCReplyEnvelope::text(reply, key);
+  return text && !text->empty() ? *text : std::string(fallback);
+}
+
+// The reply's status as text; a reply without one is no answer, reported as the transport's.
+std::string statusOr(const Value& reply, std::string_view key) {
+  Text text = WCReplyEnvelope::text(reply, key);
+  return text && !text->empty() ? *text : std::string(WCLoginAPI::kTransportFailureCode);
+}
+
+// The three logins share their reply: "z" = 1 is a LoginResult, anything else fails with
+// "x" and the status; `onSuccess` stores what the operation keeps of it first.
+void postLogin(std::string_view path, const Value& parameters, std::string_view transportMessage,
+               std::function<void(const Value&)> onSuccess, WCLoginAPI::LoginSuccess success,
+               WCLoginAPI::Failed failed) {
+  std::string fallback(transportMessage);
+  NetWorkManager::sharedInstance().PostCouponURL(
+      path, parameters,
+      [fallback, onSuccess = std::move(onSuccess), success, failed](const Value& reply) {
+        if (WCReplyEnvelope::codedSucceeded(reply)) {
+          onSuccess(reply);
+          if (success) success(LoginResult::responseWithDic(reply));
+        } else if (failed) {
+          failed(messageOr(reply, "x", fallback), statusOr(reply, WCReplyEnvelope::kCodedStatusKey));
+        }
+      },
+      [fallback, failed](const platform::HttpError&) {
+        if (failed) failed(fallback, WCLoginAPI::kTransportFailureCode);
+      });
+}
+
+}  // namespace
+
+void WCLoginAPI::LonginWithUsername(const Text& userName, const Text& passWorld, LoginSuccess success,
+                                    Failed failed) {
+  ShareVale& share = ShareVale::sharedInstance();
+  Value parameters = Value::dictionary();
+  put(parameters, "z", userName);
+  put(parameters, "b", passWorld);
+  put(parameters, "c", share.phoneType());
+  put(parameters, "d", share.gameID());
+  put(parameters, "e", advertisingIdentifier());
+  put(parameters, "f", share.chanelid());
+  put(parameters, "x", share.appID());
+  postLogin(
+      WCApi::Path::kLogin, parameters, kServerErrorMessage,
+      [](const Value& reply) { ShareVale::sharedInstance().setIosWapBoxUrl(WCReplyEnvelope::text(reply, "url")); },
+      std::move(success), std::move(failed));
+}
+
+void WCLoginAPI::registerNewWithUsername(const Text& userName, const Text& passWorld, RegisterSuccess success,
+                                         MessageFailed failed) {
+  ShareVale& share = ShareVale::sharedInstance();
+  Value parameters = Value::dictionary();
+  put(parameters, "z", userName);
+  put(parameters, "b", passWorld);
+  put(parameters, "c", share.phoneType());
+  put(parameters, "d", share.gameID());
+  put(parameters, "e", advertisingIdentifier());
+  put(parameters, "f", share.chanelid());
+  put(parameters, "x", share.appID());
+  put(parameters, "h", share.version());
+  NetWorkManager::sharedInstance().PostCouponURL(
+      WCApi::Path::kRegister, parameters,
+      [success = std::move(success), failed](const Value& reply) {
+        if (WCReplyEnvelope::codedSucceeded(reply)) {
+          if (success) success(RegisterResult::responseWithDic(reply));
+        } else if (failed) {
+          failed(messageOr(reply, "d", kServerErrorMessage));
+        }
+      },
+      [failed](const platform::HttpError&) {
+        if (failed) failed(kServerErrorMessage);
+      });
+}
+
+void WCLoginAPI::doPhoneYzmLoginWithNumber(const Text& number, const Text& code, LoginSuccess success,
+                                           Failed failed) {
+  ShareVale& share = ShareVale::sharedInstance();
+  Value parameters = Value::dictionary();
+  put(parameters, "z", number);
+  put(parameters, "c", share.phoneType());
+  put(parameters, "d", share.gameID());
+  put(parameters, "e", advertisingIdentifier());
+  put(parameters, "f", share.chanelid());
+  put(parameters, "x", share.appID());
+  put(parameters, "h", share.version());
+  put(parameters, "i", code);
+  postLogin(
+      WCApi::Path::kTelRegister, parameters, kServerErrorMessage,
+      [](const Value& reply) {
+        ShareVale& share = ShareVale::sharedInstance();
+        share.setLoginToken(WCReplyEnvelope::text(reply, "tk"));
+        share.setIosWapBoxUrl(WCReplyEnvelope::text(reply, "url"));
+      },
+      std::move(success), std::move(failed));
+}
+
+void WCLoginAPI::doNoPwdLoginWithSuccess(LoginSuccess success, Failed failed) {
+  ShareVale& share = ShareVale::sharedInstance();
+  Value parameters = Value::dictionary();
+  put(parameters, "z", share.userName());
+  put(parameters, "b", std::string());
+  put(parameters, "c", share.phoneType());
+  put(parameters, "d", share.gameID());
+  put(parameters, "e", advertisingIdentifier());
+  put(parameters, "f", share.chanelid());
+  put(parameters, "x", share.appID());
+  put(parameters, "tk", share.loginToken());
+  postLogin(
+      WCApi::Path::kAutoLogin, parameters, kCannotConnectMessage,
+      [](const Value& reply) { ShareVale::sharedInstance().setLoginToken(WCReplyEnvelope::text(reply, "tk")); },
+      std::move(success), std::move(failed));
+}
+
+void WCLoginAPI::getSdkCodeWithNumber(const Text& number, const Text& name, const Text& type, CodeSuccess success,
+                                      MessageFailed failed) {
+  Value parameters = Value::dictionary();
+  put(parameters, "sj", number);
+  put(parameters, "username", name);
+  put(parameters, "type", type);
+  CXRSdpNetTool::sharedTool().PostWithURLString(
+      WCApi::Path::kSmsCode, parameters,
+      [success = std::move(success), failed](const Value& reply) {
+        if (WCReplyEnvelope::formSucceeded(reply)) {
+          WCBaseResponse response;
+          response.mesage = kSmsCodeSentMessage;
+          if (success) success(response);
+        } else if (failed) {
+          failed(messageOr(reply, WCReplyEnvelope::kFormMessageKey, kServerErrorMessage));
+        }
+      },
+      [failed](const platform::HttpError&) {
+        if (failed) failed(kServerErrorMessage);
+      });
+}
+
+void WCLoginAPI::postRealNameToServerWithRealName(const Text& realName, const Text& userNumber,
+                                                  RealNameSuccess success, MessageFailed failed) {
+  ShareVale& share = ShareVale::sharedInstance();
+  Value parameters = Value::dictionary();
+  put(parameters, "id", userNumber);
+  put(parameters, "r", realName);
+  put(parameters, "i", share.userName());
+  put(parameters, "g", share.gameID());
+  NetWorkManager::sharedInstance().PostCouponURL(
+      WCApi::Path::kIdCheck, parameters,
+      [success = std::move(success), failed](const Value& reply) {
+        if (WCReplyEnvelope::codedSucceeded(reply)) {
+          if (success) success(rzResult::responseWithDic(reply));
+        } else if (failed) {
+          failed(messageOr(reply, "b", kServerErrorMessage));
+        }
+      },
+      [failed](const platform::HttpError&) {
+        if (failed) failed(kServerErrorMessage);
+      });
+}
+
+void WCLoginAPI::GetNoticeWithSuccess(NoticeSuccess success, Failed failed) {
+  ShareVale& share = ShareVale::sharedInstance();
+  Value parameters = Value::dictionary();
+  put(parameters, "z", share.userName());
+  put(parameters, "b", share.chanelid());
+  put(parameters, "c", share.gameID());
+  NetWorkManager::sharedInstance().PostCouponURL(
+      WCApi::Path::kNotice, parameters,
+      [success = std::move(success), failed](const Value& reply) {
+        if (WCReplyEnvelope::codeSucceeded(reply)) {
+          if (success) success(GetNotice::responseWithDic(reply));
+        } else if (failed) {
+          failed(kNoticeFailedMessage, statusOr(reply, WCReplyEnvelope::kCodeStatusKey));
+        }
+      },
+      [failed](const platform::HttpError&) {
+        if (failed) failed(kServerErrorMessage, kTransportFailureCode);
+      });
+}
+
+void WCLoginAPI::LonginOutSendToService() {
+  ShareVale& share = ShareVale::sharedInstance();
+  Value parameters = Value::dictionary();
+  put(parameters, "z", share.userName());
+  put(parameters, "b", share.phoneType());
+  put(parameters, "c", share.gameID());
+  put(parameters, "d", advertisingIdentifier());
+  put(parameters, "e", share.chanelid());
+  put(parameters, "f", share.appID());
+  put(parameters, "h", share.version());
+  // Any answer, even one that does not decode, means the server heard of the logout.
+  NetWorkManager::sharedInstance().PostCouponURL(
+      WCApi::Path::kLogout, parameters, [](const Value&) { ShareVale::sharedInstance().setUserName(std::string()); },
+      [](const platform::HttpError&) {});
+}
+
+void WCLoginAPI::SetRoleInfoWithInfoDic(const Value& info, RoleSuccess success, MessageFailed failed) {
+  ShareVale& share = ShareVale::sharedInstance();
+  Value parameters = Value::dictionary();
+  auto fromInfo = [&](std::string_view key, std::string_view infoKey) {
+    const Value& value = info[infoKey];
+    if (!value.isNoneOrNull()) parameters.set(key, value);
+  };
+  put(parameters, "z", share.userName());
+  put(parameters, "b", share.gameID());
+  fromInfo("c", "roleId");
+  fromInfo("d", "roleName");
+  fromInfo("e", "roleLevel");
+  fromInfo("f", "zoneId");
+  fromInfo("x", "zoneName");
+  fromInfo("h", "ext");
+  put(parameters, "i", share.appID());
+  put(parameters, "xh", share.subUserName());
+  NetWorkManager::sharedInstance().PostCouponURL(
+      WCApi::Path::kSetRole, parameters,
+      [success = std::move(success), failed](const Value& reply) {
+        if (WCReplyEnvelope::codeSucceeded(reply)) {
+          if (success) success();
+        } else if (failed) {
+          failed(kRoleFailedMessage);
+        }
+      },
+      [failed](const platform::HttpError&) {
+        if (failed) failed(kServerErrorMessage);
+      });
+}
+
+void WCLoginAPI::doUploadUserOlineTimeBlock(OnlineTimeBlock block) {
+  ShareVale& share = ShareVale::sharedInstance();
+  Value parameters = Value::dictionary();
+  put(parameters, "n", share.userName());
+  put(parameters, "g", share.gameID());
+  NetWorkManager::sharedInstance().PostCouponURL(
+      WCApi::Path::kSetTime, parameters,
+      [block = std::move(block)](const Value& reply) {
+        if (WCReplyEnvelope::codedStatus(reply) == -2 && block) block(reply["b"].stringValue());
+      },
+      [](const platform::HttpError&) {});
+}
+
+void WCLoginAPI::userLoginInfoWriteToLocal(const LoginResult& result) {
+  ShareVale::sharedInstance().rememberAccount(result.userName, result.urserPwd);
+}
+
+}  // namespace channel
