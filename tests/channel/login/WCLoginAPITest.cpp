@@ -14,6 +14,8 @@
 #include "channel/core/model/LoginResult.h"
 #include "channel/core/model/RegisterResult.h"
 #include "channel/core/model/rzResult.h"
+#include "channel/core/net/CXRSdpNetTool.h"
+#include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/dispatch/Dispatch.h"
@@ -461,13 +463,13 @@ TEST(WCLoginAPITest, ServerFaultsGiveEachOperationsMessageAndKeepTheStoredLogin)
   struct Fault {
     const char* name;
     sim::RouteFault fault;
-    platform::Duration clockRunsOn;
+    bool timesOut;  // virtual time runs just past the client's time-out
     bool replied;  // a body arrived, which the coded transport hands to its decoder
   } faults[] = {
-      {"time-out", sim::RouteFault::hanging(), platform::seconds(61), false},
-      {"HTTP 500", sim::RouteFault::withStatus(500, html), {}, true},
-      {"malformed body", sim::RouteFault::malformed(cutShort), {}, true},
-      {"dropped connection", sim::RouteFault::dropped(), {}, false},
+      {"time-out", sim::RouteFault::hanging(), true, false},
+      {"HTTP 500", sim::RouteFault::withStatus(500, html), false, true},
+      {"malformed body", sim::RouteFault::malformed(cutShort), false, true},
+      {"dropped connection", sim::RouteFault::dropped(), false, false},
   };
   const Expect nothing{0, 0, "", ""};
   struct Row {
@@ -494,7 +496,11 @@ TEST(WCLoginAPITest, ServerFaultsGiveEachOperationsMessageAndKeepTheStoredLogin)
       const LoginState before = seedLoggedInPlayer();
       at.fault(row.path, f.fault);
       const std::vector<Op> ops = operations();
-      check(run(at, operation(ops, row.path), f.clockRunsOn), f.replied ? row.garbage : row.transport);
+      // The SMS code is a plain call, on the session library's default time-out.
+      platform::Duration timeout =
+          row.path == Path::kSmsCode ? channel::CXRSdpNetTool::kTimeout : channel::NetWorkManager::kTimeout;
+      platform::Duration clockRunsOn = f.timesOut ? timeout + platform::seconds(1) : platform::Duration::zero();
+      check(run(at, operation(ops, row.path), clockRunsOn), f.replied ? row.garbage : row.transport);
       LoginState want = before;
       if (row.path == Path::kLogout && f.replied) want.userName = "";
       EXPECT_EQ(LoginState::now(), want);
