@@ -96,6 +96,8 @@ void Dispatch::shutdown() {
     }
   }
   for (auto& t : threads) t.join();
+  // Nothing of the app runs once it has ended, not even what was already posted.
+  main_->close();
 }
 
 bool Dispatch::submitToPool(std::function<void()> fn, std::function<void()> onDropped) {

@@ -9,7 +9,18 @@ namespace platform {
 void RunLoop::async(std::function<void()> fn) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (closed_) return;  // fn goes when this returns, outside the lock
     pending_.push_back(std::move(fn));
+  }
+  wake_.notify_all();
+}
+
+void RunLoop::close() {
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed_ = true;
+    dropped.swap(pending_);
   }
   wake_.notify_all();
 }

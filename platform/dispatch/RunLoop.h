@@ -39,6 +39,9 @@ class RunLoop final : public Queue {
   // Pumps until stop() (the executable's main loop).
   void run();
   void stop();
+  // The process has ended: blocks waiting now and posted later are dropped unrun (a
+  // sync caller waiting on one is let go and runs its block itself).
+  void close();
 
   // Virtual clock only: see Dispatch::advance.
   void advance(Duration d);
@@ -47,6 +50,7 @@ class RunLoop final : public Queue {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> pending_;
+  bool closed_ = false;  // the process has ended: blocks are dropped, never run
   std::atomic<bool> stopped_{false};
 };
 

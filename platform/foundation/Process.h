@@ -98,8 +98,8 @@ class Process {
   // shutdown hooks, then its singletons newest first, which writes pending user
   // defaults) and the program exits with the status. Under an exit handler (tests) the
   // process stops instead: the status is recorded and the shutdown hooks run, so from
-  // then on no timer fires, no pooled or serial-queue work runs and no request
-  // completes (blocks already posted to the main queue stay there); then the handler is
+  // then on no timer fires, no queued work runs (blocks already waiting on the main
+  // queue included) and no request completes; then the handler is
   // called and the call returns into a caller that must not go on. Only the first call
   // counts. Call it on the main thread: the teardown joins the process's worker
   // threads, so from another thread the program ends at once without it (under a

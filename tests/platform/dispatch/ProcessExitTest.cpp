@@ -27,11 +27,14 @@ TEST(ProcessExit, NoWorkRunsAfterTheAppExits) {
   auto worker = Dispatch::current().makeSerialQueue("worker");
   after(seconds(1), [&] {
     ran.push_back("button");
+    // Posted before the exit and still waiting when it comes: the app is gone before its turn.
+    mainQueue()->async([&] { ran.push_back("posted before"); });
     process.exit(0);
     // Whatever a careless caller still starts goes nowhere.
     after(seconds(1), [&] { ran.push_back("after exit"); });
     globalQueue()->async([&] { ran.push_back("global"); });
     worker->async([&] { ran.push_back("serial"); });
+    mainQueue()->async([&] { ran.push_back("main"); });
   });
 
   mainLoop().advance(seconds(600));
