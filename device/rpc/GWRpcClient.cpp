@@ -7,6 +7,7 @@
 #include "device/rpc/GWRpcOperation.h"
 #include "device/rpc/GWURLRequestOperation.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/Sync.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/net/HttpClient.h"
@@ -143,8 +144,9 @@ GWRpcWaitResult GWRpcClient::executeMethodWaiting(const GWRpcMethod& method,
     pending->finished = true;
     pending->done.notify_all();
   });
+  platform::WaitLimit within(platform::Dispatch::current(), limit);
   std::unique_lock<std::mutex> lock(pending->mutex);
-  if (!pending->done.wait_for(lock, limit, [&] { return pending->finished; })) {
+  if (!platform::waitWithin(pending->done, lock, within, [&] { return pending->finished; })) {
     pending->abandoned = true;
     return {};
   }

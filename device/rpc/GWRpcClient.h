@@ -76,7 +76,8 @@ class GWRpcClient {
   std::shared_ptr<GWRpcOperation> executeMethodAsync(const GWRpcMethod& method,
                                                      const std::optional<GWValue::List>& params,
                                                      Completion completionBlock);
-  // executeMethod on the global queue while the caller waits at most `limit` (real time).
+  // executeMethod on the global queue while the caller waits at most `limit` on the process
+  // clock (counted in real time on the main thread, which alone moves a virtual clock).
   // The outcome lives in state the call owns, so one that comes after the caller has gone is
   // dropped safely (and logged). The call runs on another thread: it sees configurations
   // stored by operation type or globally, not the caller's thread slot.

@@ -12,6 +12,7 @@
 #include "orvipay/support/APayBuildConfig.h"
 #include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/Sync.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/URL.h"
@@ -178,8 +179,9 @@ std::string VuvazuZOD::queryTidFactor(int index) {
   dispatch_.globalQueue()->async([weak] {
     if (auto self = weak.lock()) self->queryTid();
   });
+  platform::WaitLimit within(dispatch_, kTidWait);
   std::unique_lock<std::mutex> lock(conditionMutex_);
-  tidCondition_.wait_for(lock, kTidWait, [&] { return tidSignals_ != before; });
+  platform::waitWithin(tidCondition_, lock, within, [&] { return tidSignals_ != before; });
   tidWaiting_ = false;
   lock.unlock();
   return stored();

@@ -207,6 +207,27 @@ TEST_F(GWRpcClientTest, AnAnswerAfterTheCallerStoppedWaitingIsDroppedSafely) {
   EXPECT_TRUE(log.contains("op.late answered after its caller stopped waiting"));
 }
 
+// A bounded wait off the main thread ends when the process clock passes its limit, so a
+// 5 s wait under the virtual clock ends on an advance, not after 5 real seconds.
+TEST_F(GWRpcClientTest, ABoundedWaitOffTheMainThreadEndsOnTheProcessClock) {
+  gate.close();
+  auto outcome = std::make_shared<std::optional<bool>>();
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  platform::globalQueue()->async([outcome, finished] {
+    *outcome = GWRpcClient::defaultClient()
+                   .executeMethodWaiting(textMethod("op.hung"), GWValue::List{}, seconds(5))
+                   .answered;
+    *finished = true;
+  });
+  ASSERT_TRUE(mainLoop().runUntil([&] { return gate.arrived() == 1; }, seconds(10)));
+  mainLoop().advance(seconds(4));
+  EXPECT_FALSE(mainLoop().runUntil([&] { return finished->load(); }, platform::milliseconds(50)));
+  mainLoop().advance(seconds(1));
+  ASSERT_TRUE(mainLoop().runUntil([&] { return finished->load(); }, seconds(10)));
+  EXPECT_FALSE(**outcome);
+  gate.open();
+}
+
 // A task still running while its process ends makes a waiting call: the ending queue
 // refuses it, and the task must go on at once, not after its whole time limit.
 TEST_F(GWRpcClientTest, ACallTheEndingProcessRefusesReleasesItsWaiter) {
