@@ -1,0 +1,155 @@
+#include "channel/center/WCSuTabBarVC.h"
+
+#include "channel/center/WCSuWebVC.h"
+#include "channel/core/ShareVale.h"
+#include "channel/core/util/NSStringURLEncode.h"
+#include "platform/device/DeviceInfo.h"
+#include "platform/foundation/PercentEncoding.h"
+#include "platform/foundation/Process.h"
+#include "platform/foundation/ServerConfig.h"
+#include "platform/ui/BarAppearance.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Storyboard.h"
+#include "platform/ui/TabBar.h"
+
+namespace channel {
+
+namespace {
+
+const platform::Color kSelectedBlue = platform::Color::rgba(0x49 / 255.0, 0x88 / 255.0, 0xFD / 255.0);
+
+std::shared_ptr<platform::ViewController> scene(const std::string& identifier) {
+  auto board = platform::Storyboard::storyboardWithName(WCSuTabBarVC::kStoryboard);
+  auto controller = board ? board->instantiateViewControllerWithIdentifier(identifier) : nullptr;
+  return controller ? controller : std::make_shared<WCSuPlaceholderVC>(identifier);
+}
+
+std::shared_ptr<WCSuWebVC> webPage(const std::string& name, const std::string& url) {
+  auto page = std::dynamic_pointer_cast<WCSuWebVC>(scene("WCSuWebVC"));
+  if (!page) page = std::make_shared<WCSuWebVC>();
+  page->setName(name);
+  page->setUrl(url);
+  page->setIsShowSuperVc(false);
+  return page;
+}
+
+std::string encoded(const std::optional<std::string>& value) {
+  return platform::percentEncode(value.value_or(""), platform::PercentEncodeSet::Unreserved);
+}
+
+std::string apiBase() { return platform::ServerConfig::current().url(WCSuTabBarVC::kApiServerKey); }
+
+// The user center's scenes; the pages of the tabs register over these stand-ins.
+const bool kScenesRegistered = platform::Process::addStartupHook("WCSuTabBarVC.scenes", [](platform::Process&) {
+  using platform::Storyboard;
+  Storyboard::registerScene(WCSuTabBarVC::kStoryboard, "WCSuTabBarVC", [] { return std::make_shared<WCSuTabBarVC>(); },
+                            true);
+  Storyboard::registerScene(WCSuTabBarVC::kStoryboard, "WCSuWebVC", [] { return std::make_shared<WCSuWebVC>(); });
+  for (const char* page : {"WCSuUserVC", "WCSuWelfareVC", "WCSuStrategyVC"})
+    Storyboard::registerScene(WCSuTabBarVC::kStoryboard, page,
+                              [page] { return std::make_shared<WCSuPlaceholderVC>(page); });
+});
+
+}  // namespace
+
+WCSuPlaceholderVC::WCSuPlaceholderVC(std::string title) : pageTitle_(std::move(title)) {}
+
+void WCSuPlaceholderVC::viewDidLoad() {
+  auto label = std::make_shared<platform::Label>(platform::Rect{{20, 100}, {300, 30}});
+  label->setText(pageTitle_);
+  view()->addSubview(label);
+  if (!logoutBlock_) return;
+  auto logout = std::make_shared<platform::Button>(platform::Rect{{20, 160}, {200, 44}});
+  logout->setTitle(kLogoutTitle, platform::ControlState::Normal);
+  std::weak_ptr<platform::ViewController> weak = weak_from_this();
+  logout->addTarget(
+      [weak](platform::Control&) {
+        if (auto self = std::static_pointer_cast<WCSuPlaceholderVC>(weak.lock())) self->doLogout();
+      },
+      platform::ControlEvent::TouchUpInside);
+  view()->addSubview(logout);
+}
+
+void WCSuPlaceholderVC::doLogout() {
+  if (logoutBlock_) logoutBlock_();
+}
+
+std::string WCSuTabBarVC::tasksURL(std::string_view logintime) {
+  auto& share = ShareVale::sharedInstance();
+  std::string userName = share.userName().value_or("");
+  std::string time(logintime);
+  std::string sign = NSStringURLEncode::md5String("username=" + userName + "&appkey=" + kTasksKey +
+                                                  "&logintime=" + time);
+  return apiBase() + "Agreement/rw?username=" + encoded(userName) + "&device=ios&imel=" +
+         encoded(platform::DeviceInfo::current().advertisingIdentifier()) + "&gameid=" + encoded(share.gameID()) +
+         "&logintime=" + encoded(time) + "&sign=" + sign;
+}
+
+std::string WCSuTabBarVC::customerServiceURL() {
+  auto& share = ShareVale::sharedInstance();
+  return apiBase() + "sdkservicesdk/sdk_kefu_index?username=" + encoded(share.userName()) +
+         "&type=ios&cpsId=" + encoded(share.chanelid()) + "&appid=" + encoded(share.appID());
+}
+
+void WCSuTabBarVC::viewDidLoad() {
+  platform::TabBarAppearance look = platform::TabBarAppearance::withOpaqueBackground();
+  look.backgroundColor = platform::Color::white();
+  look.shadowImage = std::make_shared<platform::Image>(platform::Size{1, 1}, 1,
+                                                       platform::Color::rgba(250 / 255.0, 250 / 255.0, 250 / 255.0));
+  look.items.setTitleTextAttributes({kSelectedBlue, std::nullopt}, platform::ControlState::Selected);
+  tabBar().setStandardAppearance(look);
+  tabBar().setScrollEdgeAppearance(look);
+  (void)kScenesRegistered;
+  addChildVcs();
+}
+
+void WCSuTabBarVC::addChildVcs() {
+  tasksUrl_ = tasksURL(NSStringURLEncode::getNowTimeTimestamp());
+
+  auto mine = scene("WCSuUserVC");
+  if (auto starter = std::dynamic_pointer_cast<WCSuLogoutStarter>(mine)) {
+    std::weak_ptr<platform::ViewController> weak = weak_from_this();
+    starter->setLogoutBlock([weak] {
+      if (auto self = std::static_pointer_cast<WCSuTabBarVC>(weak.lock())) self->startLogout();
+    });
+  }
+  addChildViewController(mine, "我的", "wc_tabbar_one0", "wc_tabbar_one1");
+  addChildViewController(scene("WCSuWelfareVC"), "福利", "wc_tabbar_two0", "wc_tabbar_two1");
+  addChildViewController(webPage("任务", tasksUrl_), "任务", "wc_tabbar_three0", "wc_tabbar_three1");
+  addChildViewController(scene("WCSuStrategyVC"), "攻略", "wc_tabbar_four0", "wc_tabbar_four1");
+  addChildViewController(webPage("客服", customerServiceURL()), "客服", "wc_tabbar_five0", "wc_tabbar_five1");
+}
+
+void WCSuTabBarVC::addChildViewController(std::shared_ptr<platform::ViewController> child, const std::string& title,
+                                          const std::string& image, const std::string& selectedImage) {
+  auto art = [](const std::string& name) -> std::shared_ptr<platform::Image> {
+    auto picture = platform::Image::imageNamed(NSStringURLEncode::getImagePath(name));
+    return picture ? picture->imageWithRenderingMode(platform::ImageRenderingMode::AlwaysOriginal) : nullptr;
+  };
+  auto navigation = std::make_shared<platform::NavigationController>(child);
+  for (platform::ViewController* holder : {child.get(), static_cast<platform::ViewController*>(navigation.get())}) {
+    holder->tabBarItem().setImage(art(image));
+    holder->tabBarItem().setSelectedImage(art(selectedImage));
+    holder->tabBarItem().setTitle(title);
+  }
+  auto tabs = viewControllers();
+  tabs.push_back(std::move(navigation));
+  setViewControllers(std::move(tabs));
+}
+
+void WCSuTabBarVC::startLogout() {
+  isShouldDismiss_ = true;
+  if (logoutBlock_) logoutBlock_();
+  // The helper button stays hidden: the player is logged out.
+  dismissViewControllerAnimated(true);
+}
+
+void WCSuTabBarVC::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+  if (!presentedViewController() && !isShouldDismiss_) return;
+  platform::TabBarController::dismissViewControllerAnimated(animated, std::move(completion));
+}
+
+}  // namespace channel
