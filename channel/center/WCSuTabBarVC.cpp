@@ -47,7 +47,6 @@ const bool kScenesRegistered = platform::Process::addStartupHook("WCSuTabBarVC.s
   using platform::Storyboard;
   Storyboard::registerScene(WCSuTabBarVC::kStoryboard, "WCSuTabBarVC", [] { return std::make_shared<WCSuTabBarVC>(); },
                             true);
-  Storyboard::registerScene(WCSuTabBarVC::kStoryboard, "WCSuWebVC", [] { return std::make_shared<WCSuWebVC>(); });
   for (const char* page : {"WCSuUserVC", "WCSuWelfareVC", "WCSuStrategyVC"})
     Storyboard::registerScene(WCSuTabBarVC::kStoryboard, page,
                               [page] { return std::make_shared<WCSuPlaceholderVC>(page); });

@@ -4,17 +4,24 @@
 #include "channel/core/ShareVale.h"
 #include "channel/core/util/NSStringURLEncode.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/Storyboard.h"
 
 namespace channel {
 
 namespace {
 
 constexpr const char* kTag = "WCSuWebVC";
+
+// Its scene in the user center's storyboard, where every caller takes the page from.
+const bool kSceneRegistered = platform::Process::addStartupHook("WCSuWebVC.scene", [](platform::Process&) {
+  platform::Storyboard::registerScene(WCSuWebVC::kStoryboard, "WCSuWebVC", [] { return std::make_shared<WCSuWebVC>(); });
+});
 
 std::shared_ptr<platform::Button> barButton(const char* image, const char* label) {
   auto button = std::make_shared<platform::Button>(platform::Rect{{0, 0}, {25, 25}});
@@ -53,6 +60,7 @@ std::shared_ptr<platform::Button> WCSuWebVC::moreBtn() {
 }
 
 void WCSuWebVC::loadView() {
+  (void)kSceneRegistered;
   auto root = std::make_shared<platform::View>(platform::Screen::mainScreen().bounds());
   auto web = std::make_shared<platform::WebView>(root->bounds());
   web->setAccessibilityIdentifier("WCSuWebVC.webView");

@@ -19,6 +19,8 @@ namespace channel {
 class WCSuWebVC : public platform::ViewController, public platform::WebNavigationDelegate {
  public:
   static constexpr const char* kBoxHandOver = "vorlix://rw";
+  // The storyboard whose scene "WCSuWebVC" makes the page.
+  static constexpr const char* kStoryboard = "WCSuTabBarVC";
 
   std::shared_ptr<platform::WebView> webView() const { return webView_.lock(); }
   std::shared_ptr<platform::Button> backBtn();
