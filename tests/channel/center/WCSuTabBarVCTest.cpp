@@ -6,6 +6,7 @@
 #include "channel/core/ShareVale.h"
 #include "channel/core/util/NSStringURLEncode.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/QueryString.h"
 #include "platform/foundation/URL.h"
@@ -99,6 +100,23 @@ TEST_F(TabBarTest, TheTasksTabLoadsAURLSignedWithTheTimeItCarries) {
   EXPECT_FALSE(center->shouldAutorotate());
 }
 
+TEST_F(TabBarTest, TheTabBarPassesADismissalOnOnlyWhileItPresentsAScreenOfItsOwn) {
+  auto center = std::make_shared<WCSuTabBarVC>();
+  center->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
+  root->presentViewController(center, false);
+  driver.settle();
+  auto sheet = std::make_shared<platform::ViewController>();
+  center->presentViewController(sheet, false);
+  driver.settle();
+  center->dismissViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_EQ(center->presentedViewController(), nullptr) << "its own screen closes";
+  EXPECT_EQ(root->presentedViewController(), center);
+  center->dismissViewControllerAnimated(false);
+  driver.settle();
+  EXPECT_EQ(root->presentedViewController(), center) << "the center itself stays";
+}
+
 TEST_F(TabBarTest, WebPagesHandBoxLinksToTheBoxAppAndLeaveByTheirHistoryFirst) {
   ShareVale::sharedInstance().setIosWapBoxUrl("pexaBox://open?from=center");
   std::vector<std::string> boxOpened;
@@ -114,10 +132,18 @@ TEST_F(TabBarTest, WebPagesHandBoxLinksToTheBoxAppAndLeaveByTheirHistoryFirst) {
   auto base = std::make_shared<platform::ViewController>();
   auto nav = std::make_shared<platform::NavigationController>(base);
   window->setRootViewController(nav);
+  platform::LogCapture logs;
   nav->pushViewController(page, false);
   driver.settle();
   EXPECT_TRUE(driver.exists("用户协议"));
-  EXPECT_TRUE(driver.exists("更多"));
+  platform::mainLoop().pumpUntilIdle();
+  EXPECT_TRUE(logs.contains("开始加载"));
+  EXPECT_TRUE(logs.contains("加载失败")) << "no page is served at the test host";
+
+  driver.tap("更多");
+  auto& opened = platform::InstalledApps::current().openedURLs();
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.back(), page->url()) << "the browser gets the page";
 
   auto web = page->webView();
   ASSERT_TRUE(web);
