@@ -5,14 +5,15 @@
 #include "channel/center/WCGameOverView.h"
 #include "channel/center/WCSuTabBarVC.h"
 #include "channel/core/ShareVale.h"
-#include "channel/core/util/NSStringURLEncode.h"
+#include "channel/core/ui/CXRWindowManager.h"
+#include "channel/core/ui/UIImageWCColor.h"
+#include "channel/login/api/WCLoginAPI.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -31,23 +32,7 @@ struct HelperBtnHolder {
   std::shared_ptr<CXRHelperBtn> button;
 };
 
-bool coversScreen(const platform::Window& window) {
-  auto screen = platform::Screen::mainScreen().bounds().size;
-  auto size = window.bounds().size;
-  return !window.isHidden() && window.isOpaque() && size.width == screen.width && size.height == screen.height;
-}
-
 }  // namespace
-
-std::shared_ptr<platform::Window> centerTopWindow() {
-  auto& app = platform::Application::sharedApplication();
-  auto key = app.keyWindow();
-  if (key && coversScreen(*key)) return key;
-  auto windows = app.windows();
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-    if (coversScreen(**it)) return *it;
-  return key;
-}
 
 // One running timer: its dispatch timer and tick counter. A timer that is replaced,
 // stopped or ended is no longer live, and nothing that belongs to it acts any more.
@@ -57,13 +42,14 @@ struct CXRHelperBtn::TimerState {
   bool live = true;
 };
 
-CXRHelperBtn::CXRHelperBtn() : platform::Button(platform::ButtonType::Custom) {}
+CXRHelperBtn::CXRHelperBtn()
+    : platform::Button(platform::ButtonType::Custom), report_(&WCLoginAPI::doUploadUserOlineTimeBlock) {}
 
 std::shared_ptr<CXRHelperBtn> CXRHelperBtn::shared() {
   CORV_ASSERT_MAIN_THREAD();
   auto& holder = platform::Process::current().singleton<HelperBtnHolder>();
   if (holder.button) return holder.button;
-  auto window = centerTopWindow();
+  auto window = CXRWindowManager::topWindow();
   if (!window) {
     platform::log(kTag, "no window to put the helper button on");
     return nullptr;
@@ -103,7 +89,7 @@ void CXRHelperBtn::build(platform::Window& window) {
 
 void CXRHelperBtn::setArt(const std::string& name, platform::EdgeInsets insets) {
   imageName_ = name;
-  setImage(platform::Image::imageNamed(NSStringURLEncode::getImagePath(name)), platform::ControlState::Normal);
+  setImage(UIImageWCColor::sdkImageNamed(name), platform::ControlState::Normal);
   setImageEdgeInsets(insets);
 }
 
@@ -269,7 +255,7 @@ void CXRHelperBtn::recordScreenStatus() {
 // The user center.
 
 void CXRHelperBtn::doShowHelperVC() {
-  auto window = centerTopWindow();
+  auto window = CXRWindowManager::topWindow();
   auto root = window ? window->rootViewController() : nullptr;
   if (!root) {
     platform::log(kTag, "no window with a root view controller to present the user center from");
@@ -339,13 +325,8 @@ void CXRHelperBtn::gameOver(const std::shared_ptr<TimerState>& state) {
   state->live = false;
   platform::Dispatch::current().cancel(state->id);
   if (gameOverShown_) return;
-  auto window = centerTopWindow();
-  if (!window) {
-    platform::log(kTag, "no window to show the play-time end screen on");
-    return;
-  }
-  gameOverShown_ = true;
-  window->addSubview(std::make_shared<WCGameOverView>(platform::Screen::mainScreen().bounds()));
+  if (CXRWindowManager::addToTopWindow(std::make_shared<WCGameOverView>(platform::Screen::mainScreen().bounds())))
+    gameOverShown_ = true;
 }
 
 }  // namespace channel

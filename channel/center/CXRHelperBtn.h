@@ -13,10 +13,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/dispatch/Clock.h"
-#include "platform/foundation/Value.h"
+#include "channel/core/model/LoginResult.h"
 #include "platform/ui/Button.h"
 
 namespace platform {
@@ -30,7 +31,8 @@ class CXRHelperBtn : public platform::Button {
   // Message and code of a failed login or a logout ("注销", "-9").
   using FailedBlock = std::function<void(const std::string& message, const std::string& code)>;
   // Posts the online-time report; calls `gameOver` with the server's text when the
-  // server answers that the play time is used up, and does nothing otherwise.
+  // server answers that the play time is used up, and does nothing otherwise. The
+  // login API's "login/setTime" unless set otherwise.
   using OnlineTimeReport = std::function<void(std::function<void(const std::string&)> gameOver)>;
 
   static constexpr double kWidth = 60;
@@ -77,8 +79,8 @@ class CXRHelperBtn : public platform::Button {
 
   const FailedBlock& failedBlock() const { return failedBlock_; }
   void setFailedBlock(FailedBlock block) { failedBlock_ = std::move(block); }
-  const platform::Value& loginData() const { return loginData_; }
-  void setLoginData(platform::Value data) { loginData_ = std::move(data); }
+  const std::optional<LoginResult>& loginData() const { return loginData_; }
+  void setLoginData(const LoginResult& data) { loginData_ = data; }
 
   double keyWindowWidth() const { return width_; }
   double keyWindowHeight() const { return height_; }
@@ -107,13 +109,8 @@ class CXRHelperBtn : public platform::Button {
   std::shared_ptr<TimerState> timer_;
   OnlineTimeReport report_;
   FailedBlock failedBlock_;
-  platform::Value loginData_;
+  std::optional<LoginResult> loginData_;
   bool gameOverShown_ = false;
 };
-
-// The window screens of the channel SDK go on: the key window when it is visible,
-// opaque and as large as the screen, else the front-most such window, else the key
-// window; nullptr when there is none.
-std::shared_ptr<platform::Window> centerTopWindow();
 
 }  // namespace channel

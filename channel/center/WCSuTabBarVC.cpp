@@ -2,11 +2,14 @@
 
 #include "channel/center/WCSuWebVC.h"
 #include "channel/core/ShareVale.h"
+#include "channel/core/net/WCApi.h"
+#include "channel/core/ui/UIColorXTExtention.h"
+#include "channel/core/ui/UIImageWCColor.h"
+#include "channel/core/ui/WCNavigationController.h"
 #include "channel/core/util/NSStringURLEncode.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Process.h"
-#include "platform/foundation/ServerConfig.h"
 #include "platform/ui/BarAppearance.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -19,7 +22,6 @@ namespace channel {
 
 namespace {
 
-const platform::Color kSelectedBlue = platform::Color::rgba(0x49 / 255.0, 0x88 / 255.0, 0xFD / 255.0);
 
 std::shared_ptr<platform::ViewController> scene(const std::string& identifier) {
   auto board = platform::Storyboard::storyboardWithName(WCSuTabBarVC::kStoryboard);
@@ -40,7 +42,7 @@ std::string encoded(const std::optional<std::string>& value) {
   return platform::percentEncode(value.value_or(""), platform::PercentEncodeSet::Unreserved);
 }
 
-std::string apiBase() { return platform::ServerConfig::current().url(WCSuTabBarVC::kApiServerKey); }
+std::string apiBase() { return WCApi::sdkApiBase(); }
 
 // The user center's scenes; the pages of the tabs register over these stand-ins.
 const bool kScenesRegistered = platform::Process::addStartupHook("WCSuTabBarVC.scenes", [](platform::Process&) {
@@ -96,9 +98,9 @@ std::string WCSuTabBarVC::customerServiceURL() {
 void WCSuTabBarVC::viewDidLoad() {
   platform::TabBarAppearance look = platform::TabBarAppearance::withOpaqueBackground();
   look.backgroundColor = platform::Color::white();
-  look.shadowImage = std::make_shared<platform::Image>(platform::Size{1, 1}, 1,
-                                                       platform::Color::rgba(250 / 255.0, 250 / 255.0, 250 / 255.0));
-  look.items.setTitleTextAttributes({kSelectedBlue, std::nullopt}, platform::ControlState::Selected);
+  look.shadowImage = UIImageWCColor::imageWithColor(platform::Color::rgba(250 / 255.0, 250 / 255.0, 250 / 255.0));
+  look.items.setTitleTextAttributes({UIColorXTExtention::colorWithHexString("#4988FD"), std::nullopt},
+                                    platform::ControlState::Selected);
   tabBar().setStandardAppearance(look);
   tabBar().setScrollEdgeAppearance(look);
   (void)kScenesRegistered;
@@ -125,10 +127,10 @@ void WCSuTabBarVC::addChildVcs() {
 void WCSuTabBarVC::addChildViewController(std::shared_ptr<platform::ViewController> child, const std::string& title,
                                           const std::string& image, const std::string& selectedImage) {
   auto art = [](const std::string& name) -> std::shared_ptr<platform::Image> {
-    auto picture = platform::Image::imageNamed(NSStringURLEncode::getImagePath(name));
+    auto picture = UIImageWCColor::sdkImageNamed(name);
     return picture ? picture->imageWithRenderingMode(platform::ImageRenderingMode::AlwaysOriginal) : nullptr;
   };
-  auto navigation = std::make_shared<platform::NavigationController>(child);
+  auto navigation = std::make_shared<WCNavigationController>(child);
   for (platform::ViewController* holder : {child.get(), static_cast<platform::ViewController*>(navigation.get())}) {
     holder->tabBarItem().setImage(art(image));
     holder->tabBarItem().setSelectedImage(art(selectedImage));

@@ -40,8 +40,6 @@ class WCSuPlaceholderVC : public platform::ViewController, public WCSuLogoutStar
 class WCSuTabBarVC : public platform::TabBarController {
  public:
   static constexpr const char* kStoryboard = "WCSuTabBarVC";
-  // Where the SDK API base is configured (it ends in "/sdkapicoupon2/").
-  static constexpr const char* kApiServerKey = "channel.api";
   // The key the tasks page's query is signed with.
   static constexpr const char* kTasksKey = "tovelpa@!qrn";
 

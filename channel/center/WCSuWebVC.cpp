@@ -2,12 +2,11 @@
 
 #include "channel/center/CXRHelperBtn.h"
 #include "channel/core/ShareVale.h"
-#include "channel/core/util/NSStringURLEncode.h"
+#include "channel/core/ui/UIImageWCColor.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
@@ -25,8 +24,7 @@ const bool kSceneRegistered = platform::Process::addStartupHook("WCSuWebVC.scene
 
 std::shared_ptr<platform::Button> barButton(const char* image, const char* label) {
   auto button = std::make_shared<platform::Button>(platform::Rect{{0, 0}, {25, 25}});
-  button->setImage(platform::Image::imageNamed(NSStringURLEncode::getImagePath(image)),
-                   platform::ControlState::Normal);
+  button->setImage(UIImageWCColor::sdkImageNamed(image), platform::ControlState::Normal);
   button->setAccessibilityLabel(label);
   return button;
 }

@@ -37,7 +37,9 @@ std::shared_ptr<channel::CXRHelperBtn> CenterTest::login() {
   button->setFailedBlock([this](const std::string& message, const std::string& code) {
     failures.emplace_back(message, code);
   });
-  button->setLoginData(platform::Value{{"username", "player1"}});
+  channel::LoginResult result;
+  result.userName = "player1";
+  button->setLoginData(result);
   button->setOnlineTimeReport([this](std::function<void(const std::string&)> gameOver) {
     reports.push_back(std::move(gameOver));
   });

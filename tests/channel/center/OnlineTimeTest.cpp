@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "channel/center/CXRHelperBtn.h"
 #include "channel/center/WCGameOverView.h"
 #include "channel/center/WCSuTabBarVC.h"
 #include "channel/core/ShareVale.h"
+#include "sim/channel/ChannelSim.h"
 #include "tests/channel/center/CenterTestSupport.h"
+#include "tests/channel/core/net/CodecTestSupport.h"
 
 using channel::CXRHelperBtn;
 using channel::ShareVale;
@@ -108,6 +112,55 @@ TEST_F(OnlineTimeTest, LogoutFromTheCenterMarksTheLoginEndedReportsAndStopsTheTi
     advance(600);
     EXPECT_TRUE(reports.empty()) << "no request goes out";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Against the simulated channel server, with the login API's own report.
+class OnlineTimeServerTest : public centertest::CenterTest {
+ protected:
+  void SetUp() override {
+    centertest::CenterTest::SetUp();
+    sim::ChannelSeed seed;
+    seed.accounts.push_back({.userName = "player01", .password = "secret01", .phone = "13800000001"});
+    channel = std::make_unique<sim::ChannelSim>(seed, sim::SimServerOptions{.clock = &serverClock});
+    ASSERT_TRUE(channel->start());
+    chtest::installCodecKeys(app);
+    chtest::writeServers(app, channel->serverEntries());
+    ShareVale::sharedInstance().setUserName("player01");
+  }
+  void settle() { ASSERT_TRUE(platform::mainLoop().pumpUntilIdle()); }
+  void advanceAndSettle(double seconds) {
+    advance(seconds);
+    settle();
+  }
+
+  platform::VirtualClock serverClock{platform::TimePoint(std::chrono::seconds(1'700'000'000))};
+  std::unique_ptr<sim::ChannelSim> channel;
+};
+
+TEST_F(OnlineTimeServerTest, TheServerHearsEvery120SecondsUntilItEndsPlay) {
+  button = CXRHelperBtn::shared();
+  ASSERT_TRUE(button);
+  CXRHelperBtn::show();
+  button->startTimer();
+  advanceAndSettle(100);
+  EXPECT_EQ(channel->account("player01")->onlineSeconds, 0);
+  advanceAndSettle(20);
+  EXPECT_EQ(channel->account("player01")->onlineSeconds, 120);
+  advanceAndSettle(120);
+  EXPECT_EQ(channel->account("player01")->onlineSeconds, 240);
+  EXPECT_FALSE(driver.exists(WCGameOverView::kTitle));
+
+  channel->setPlayTimeOver(true);
+  advanceAndSettle(120);
+  EXPECT_TRUE(driver.exists(WCGameOverView::kTitle));
+  std::int64_t heard = channel->account("player01")->onlineSeconds;
+  advanceAndSettle(600);
+  EXPECT_EQ(channel->account("player01")->onlineSeconds, heard) << "no report after the end of play";
+  EXPECT_EQ(driver.findAll(platform::Query::className("WCGameOverView")).size(), 1u);
 }
 
 }  // namespace
