@@ -1,4 +1,4 @@
-// Shared pieces of the user-center tests: a test app whose servers point the SDK API
+// Helpers of the user-center tests: a test app whose servers point the SDK API
 // base at a test host, with a key window and a root controller, a logged-in player,
 // and a login that does what the SDK's login success does with the helper button.
 #pragma once
