@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "channel/center/CXRHelperBtn.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/WCSdkInitUtil.h"
 #include "channel/login/api/WCLoginAPI.h"
@@ -25,7 +26,6 @@ struct Hooks {
   std::mutex mutex;
   VorlixSDK::LoginWindowOpener loginWindow;
   VorlixSDK::OrvipayResultHandler orvipayResult;
-  std::function<void()> helperButtonStopper;
 };
 
 Hooks& hooks() {
@@ -57,10 +57,6 @@ VorlixSDK::OrvipayResultHandler VorlixSDK::setOrvipayResultHandler(OrvipayResult
   return swapHook(&Hooks::orvipayResult, std::move(handler));
 }
 
-std::function<void()> VorlixSDK::setHelperButtonStopper(std::function<void()> stopper) {
-  return swapHook(&Hooks::helperButtonStopper, std::move(stopper));
-}
-
 void VorlixSDK::didFinishLaunching() {
   CORV_ASSERT_MAIN_THREAD();
   // Creating the shared state moves passwords an earlier version left in the defaults
@@ -89,7 +85,8 @@ void VorlixSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailed fai
 
 void VorlixSDK::LoginOut() {
   CORV_ASSERT_MAIN_THREAD();
-  if (auto stop = hook(&Hooks::helperButtonStopper)) stop();
+  CXRHelperBtn::hide();
+  if (auto button = CXRHelperBtn::shared()) button->cancelTimer();
   WCLoginAPI::LonginOutSendToService();
   ShareVale::sharedInstance().setLoginStyle(ShareVale::kLoginStyleLoggedOut);
 }

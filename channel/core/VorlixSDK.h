@@ -5,9 +5,9 @@
 // app ("VOR_QUICK&<user name>&<password>") open into the application, and answers the
 // supported orientations.
 //
-// The login window and the payment's result handler live above this layer's core; they
-// are reached through hooks that their owners install (setLoginWindowOpener,
-// setOrvipayResultHandler, setHelperButtonStopper). An unset hook is logged and skipped.
+// The login window and the payment's result handler are reached through hooks that
+// their owners install (setLoginWindowOpener, setOrvipayResultHandler); an unset hook
+// is logged and skipped.
 // Everything runs on the main thread; every callback is called there.
 #pragma once
 
@@ -61,11 +61,11 @@ class VorlixSDK {
   static LoginWindowOpener setLoginWindowOpener(LoginWindowOpener opener);
   // Receives the wallet's result (WCPayPlug sharedInstance setOrvipayResultDic:).
   static OrvipayResultHandler setOrvipayResultHandler(OrvipayResultHandler handler);
-  // Hides the helper button and stops its online-time timer, the first steps of a logout.
-  static std::function<void()> setHelperButtonStopper(std::function<void()> stopper);
 
   static void didFinishLaunching();
   static void loadLoginViewResultSuccess(LoginSuccess success, LoginFailed failed);
+  // Hides the helper button, stops its online-time reports, sends the logout report
+  // without waiting for it and makes the next login window wait for the player.
   static void LoginOut();
   // Any of role id, role name, role level, zone id or zone name missing or empty
   // answers kRoleIncomplete at once, without a request.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/center/CXRHelperBtn.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/VorlixSDK.h"
 #include "channel/core/WCSdkInitUtil.h"
@@ -70,12 +71,10 @@ class VorlixSDKTest : public ::testing::Test {
           windowFailed = std::move(failed);
         });
     previousHandler = VorlixSDK::setOrvipayResultHandler([this](const Value& r) { payResults.push_back(r); });
-    previousStopper = VorlixSDK::setHelperButtonStopper([this] { ++helperStops; });
   }
   void TearDown() override {
     VorlixSDK::setLoginWindowOpener(std::move(previousOpener));
     VorlixSDK::setOrvipayResultHandler(std::move(previousHandler));
-    VorlixSDK::setHelperButtonStopper(std::move(previousStopper));
   }
 
   void startServer(sim::ChannelSeed seed = {}) {
@@ -128,10 +127,8 @@ class VorlixSDKTest : public ::testing::Test {
   VorlixSDK::LoginSuccess windowSuccess;
   VorlixSDK::LoginWindowFailed windowFailed;
   std::vector<Value> payResults;
-  int helperStops = 0;
   VorlixSDK::LoginWindowOpener previousOpener;
   VorlixSDK::OrvipayResultHandler previousHandler;
-  std::function<void()> previousStopper;
 };
 
 TEST_F(VorlixSDKTest, LaunchFetchesTheSdkInfoInstallsTheUrlCacheAndLetsTheLoginOpen) {
@@ -275,9 +272,22 @@ TEST_F(VorlixSDKTest, LogoutStopsTheHelperButtonReportsAndKeepsTheNextLoginManua
   ShareVale& share = ShareVale::sharedInstance();
   share.setUserName("player01");
   share.setLoginStyle(ShareVale::kLoginStyleLoggedIn);
+  channel::CXRHelperBtn::show();
+  auto helper = channel::CXRHelperBtn::shared();
+  ASSERT_NE(helper, nullptr);
+  int reports = 0;
+  helper->setOnlineTimeReport([&](std::function<void(const std::string&)>) { ++reports; });
+  helper->startTimer();
+  settle();
+  ASSERT_TRUE(helper->hasTimer());
+
   VorlixSDK::LoginOut();
   EXPECT_EQ(share.loginStyle(), ShareVale::kLoginStyleLoggedOut);
-  EXPECT_EQ(helperStops, 1);
+  EXPECT_TRUE(helper->isHidden());
+  EXPECT_FALSE(helper->hasTimer());
+  platform::mainLoop().advance(platform::seconds(600));
+  settle();
+  EXPECT_EQ(reports, 0) << "no online-time report after the logout";
   settle();
   EXPECT_EQ(channel->calls("login/logout").size(), 1u);
 }
