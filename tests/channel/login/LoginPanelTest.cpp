@@ -1,0 +1,236 @@
+// The login panels on screen: each panel's input rules in order, the SMS code button's
+// 30-second wait, the suggested name of the registration page, the forgotten-password
+// form and the box-app hand-over.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "channel/core/ShareVale.h"
+#include "channel/core/ui/UIViewExtension.h"
+#include "channel/login/panels/WCPhoneLoginView.h"
+#include "channel/login/panels/WCPwdLoginView.h"
+#include "channel/login/panels/WCQuickLoginView.h"
+#include "channel/login/panels/WCRandomLoginView.h"
+#include "channel/login/panels/WCSuForgetView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CountDownButton.h"
+#include "platform/ui/InstalledApps.h"
+#include "platform/ui/TextField.h"
+#include "tests/channel/login/LoginPanelFixture.h"
+
+using namespace channel;
+using platform::Button;
+using platform::CountDownButton;
+using platform::TextField;
+using platform::UIDriverError;
+
+namespace {
+
+sim::RouteFault serverError() {
+  sim::RouteFault fault;
+  fault.status = 500;
+  return fault;
+}
+
+class LoginPanels : public logintest::LoginFixture {
+ protected:
+  template <class T>
+  std::shared_ptr<T> show(const std::string& nib) {
+    auto panel = std::dynamic_pointer_cast<T>(UIViewExtension::ViewFromXib(nib));
+    EXPECT_NE(panel, nullptr);
+    if (!panel) return nullptr;
+    panel->setFrame(platform::Rect{10, 100, panel->frame().size.width, panel->frame().size.height});
+    game->view()->addSubview(panel);
+    settle();
+    return panel;
+  }
+  std::shared_ptr<TextField> field(const std::string& id) { return driver.find<TextField>(platform::Query::identifier(id)); }
+  std::shared_ptr<Button> button(const std::string& id) { return driver.find<Button>(platform::Query::identifier(id)); }
+};
+
+struct RuleCase {
+  const char* nib;
+  bool tick;
+  std::string first, second, third;
+  const char* message;  // nullptr: the input passes
+};
+
+// Each panel names the ids of its fields and of the button that checks them.
+struct PanelIds {
+  std::vector<std::string> fields;
+  std::string submit;
+  std::vector<std::string> messages;
+};
+
+PanelIds idsOf(const std::string& nib) {
+  if (nib == "WCPhoneLoginView") return {{"phone", "code"}, "login", {"请确认用户协议", "请检查手机号", "输入验证码"}};
+  if (nib == "WCPwdLoginView") return {{"name", "password"}, "login", {"用户名不少于6位", "请输入密码", "请确认用户协议"}};
+  if (nib == "WCRandomLoginView")
+    return {{"registerName", "registerPassword"}, "register", {"请确认用户协议", "用户名不少于6位", "密码不能少于6位"}};
+  return {{"resetPhone", "newPassword", "resetCode"}, "resetCommit", {"请输入正确的手机号", "密码不少于6位", "请输入验证码"}};
+}
+
+TEST_F(LoginPanels, EachPanelChecksItsInputInOrderAndSendsNothingUntilItPasses) {
+  const std::vector<RuleCase> cases = {
+      {"WCPhoneLoginView", false, "1380000000", "", "", "请确认用户协议"},
+      {"WCPhoneLoginView", true, "1380000000", "1234", "", "请检查手机号"},
+      {"WCPhoneLoginView", true, "138000000011", "1234", "", "请检查手机号"},
+      {"WCPhoneLoginView", true, "13800000001", "", "", "输入验证码"},
+      {"WCPhoneLoginView", true, "13800000001", "1234", "", nullptr},
+      // The password page reports a short name or a missing password before the tick.
+      {"WCPwdLoginView", false, "abcde", "", "", "用户名不少于6位"},
+      {"WCPwdLoginView", false, "abcdef", "", "", "请输入密码"},
+      {"WCPwdLoginView", false, "abcdef", "1", "", "请确认用户协议"},
+      {"WCPwdLoginView", true, "abcdef", "1", "", nullptr},
+      // Lengths count UTF-16 units: five Han characters are short, three emoji are six units.
+      {"WCPwdLoginView", true, "玩家名五个", "1", "", "用户名不少于6位"},
+      {"WCPwdLoginView", true, "😀😀😀", "1", "", nullptr},
+      {"WCRandomLoginView", false, "abc", "1", "", "请确认用户协议"},
+      {"WCRandomLoginView", true, "abcde", "123456", "", "用户名不少于6位"},
+      {"WCRandomLoginView", true, "abcdef", "1", "", "密码不能少于6位"},
+      {"WCRandomLoginView", true, "abcdef", "123456", "", nullptr},
+      {"WCSuForgetView", false, "1380000000", "1", "", "请输入正确的手机号"},
+      {"WCSuForgetView", false, "13800000001", "12345", "", "密码不少于6位"},
+      {"WCSuForgetView", false, "13800000001", "123456", "", "请输入验证码"},
+  };
+  for (const RuleCase& c : cases) {
+    SCOPED_TRACE(std::string(c.nib) + " " + c.first + "/" + c.second + " -> " + (c.message ? c.message : "pass"));
+    auto panel = show<WCLoginPanel>(c.nib);
+    ASSERT_TRUE(panel);
+    std::vector<std::pair<std::string, std::string>> handed;
+    panel->loginBlock = [&](const std::string& a, const std::string& b) { handed.emplace_back(a, b); };
+    const PanelIds ids = idsOf(c.nib);
+    const std::string values[] = {c.first, c.second, c.third};
+    for (std::size_t i = 0; i < ids.fields.size(); ++i) field(ids.fields[i])->setText(values[i]);
+    if (c.tick) driver.tap(button("agree"));
+    channel->clearCalls();
+    driver.tap(button(ids.submit));
+    settle();
+    for (const std::string& m : ids.messages) EXPECT_EQ(driver.exists(m), c.message && m == c.message) << m;
+    if (c.message) {
+      EXPECT_TRUE(handed.empty());
+      EXPECT_TRUE(channel->calls().empty());
+    } else {
+      EXPECT_EQ(handed, (std::vector<std::pair<std::string, std::string>>{{c.first, c.second}}));
+    }
+    panel->removeFromSuperview();
+    advance(3);  // the toast leaves
+  }
+}
+
+TEST_F(LoginPanels, TheCodeButtonWaitsThirtySecondsAfterASentCodeAndIsRestoredWhenTheRequestFails) {
+  auto panel = show<WCPhoneLoginView>("WCPhoneLoginView");
+  auto code = driver.find<CountDownButton>(platform::Query::identifier("getCode"));
+
+  // A short number is refused before anything is sent; the tick is not needed.
+  field("phone")->setText("1380000000");
+  driver.tap(code);
+  EXPECT_TRUE(driver.exists("请检查手机号"));
+  EXPECT_TRUE(channel->calls("Sdkhome/yzm").empty());
+  advance(3);
+
+  field("phone")->setText(logintest::kPhone);
+  driver.tap(code);
+  settle();
+  ASSERT_EQ(channel->calls("Sdkhome/yzm").size(), 1u);
+  EXPECT_EQ(channel->calls("Sdkhome/yzm")[0].params["type"].stringValue(), "8");
+  EXPECT_TRUE(driver.exists("验证码已发送"));
+  EXPECT_EQ(code->currentTitle(), "剩余30秒");
+  EXPECT_FALSE(code->isEnabled());
+  advance(1);
+  EXPECT_EQ(code->currentTitle(), "剩余29秒");
+  EXPECT_THROW(driver.tap(code), UIDriverError);  // no second code while it counts
+  advance(28);
+  EXPECT_EQ(code->currentTitle(), "剩余1秒");
+  advance(1);
+  EXPECT_EQ(code->currentTitle(), "重新获取");
+  EXPECT_TRUE(code->isEnabled());
+  EXPECT_EQ(channel->calls("Sdkhome/yzm").size(), 1u);
+
+  // The code logs in: the panel hands it on with the phone.
+  std::vector<std::string> handed;
+  panel->loginBlock = [&](const std::string& a, const std::string& b) { handed = {a, b}; };
+  field("code")->setText(*channel->smsCode(logintest::kPhone));
+  driver.tap(button("agree"));
+  driver.tap(button("login"));
+  EXPECT_EQ(handed, (std::vector<std::string>{logintest::kPhone, *channel->smsCode(logintest::kPhone)}));
+
+  channel->fault("Sdkhome/yzm", serverError());
+  driver.tap(code);
+  settle();
+  EXPECT_EQ(code->currentTitle(), "获取验证码");
+  EXPECT_TRUE(code->isEnabled());
+  EXPECT_FALSE(code->isCounting());
+}
+
+TEST_F(LoginPanels, TheRegistrationPageFillsInTheServersSuggestedNameOnlyWhenItComes) {
+  show<WCRandomLoginView>("WCRandomLoginView");
+  ASSERT_EQ(channel->calls("login/oneRegister").size(), 1u);
+  EXPECT_EQ(channel->calls("login/oneRegister")[0].params["z"].stringValue(), "1001");
+  EXPECT_EQ(field("registerName")->text(), "vx100001");
+
+  channel->script("login/oneRegister", platform::Value{{"z", 0}, {"b", "taken"}});
+  auto second = show<WCRandomLoginView>("WCRandomLoginView");
+  EXPECT_EQ(second->nameF.lock()->text(), "");
+}
+
+TEST_F(LoginPanels, TheForgottenPasswordFormClosesHalfASecondAfterASuccessAndStaysOpenOtherwise) {
+  ShareVale::sharedInstance().setUserName(std::string("player01"));
+  auto pwdPage = show<WCPwdLoginView>("WCPwdLoginView");
+  auto card = std::make_shared<platform::View>(platform::Rect{10, 100, 300, 310});
+  EXPECT_EQ(pwdPage->nameF.lock()->text(), "player01");  // the last account's name
+  pwdPage->loginView = card;
+  driver.tap(button("forget"));
+  game->view()->addSubview(card);  // the card holds the pages, so it lies above them
+  auto form = pwdPage->forgetView();
+  ASSERT_TRUE(form->isDescendantOfView(card.get()));
+
+  field("resetPhone")->setText(logintest::kPhone);
+  driver.tap(button("resetGetCode"));
+  settle();
+  EXPECT_EQ(channel->calls("Sdkhome/yzm").back().params["type"].stringValue(), "5");
+  advance(3);  // toasts leave before the next tap
+
+  // A wrong code: the server's message, the form stays.
+  field("newPassword")->setText("newpass1");
+  field("resetCode")->setText("000000");
+  driver.tap(button("resetCommit"));
+  settle();
+  EXPECT_TRUE(driver.exists("验证码错误或已过期"));
+  advance(3);
+  EXPECT_TRUE(form->superview());
+
+  channel->fault("Sdkhome/forgetpassword", serverError());
+  driver.tap(button("resetCommit"));
+  settle();
+  EXPECT_TRUE(driver.exists("服务器错误"));
+  EXPECT_TRUE(form->superview());
+  channel->clearFault("Sdkhome/forgetpassword");
+  advance(3);
+
+  field("resetCode")->setText(*channel->smsCode(logintest::kPhone, "5"));
+  driver.tap(button("resetCommit"));
+  settle();
+  EXPECT_TRUE(driver.exists("密码修改成功"));
+  EXPECT_EQ(channel->account("player01")->password, "newpass1");
+  advance(0.4);
+  EXPECT_TRUE(form->superview());
+  advance(0.1);
+  EXPECT_FALSE(form->superview());
+  EXPECT_EQ(form->numF.lock()->text(), "");
+  EXPECT_EQ(form->codeF.lock()->text(), "");
+}
+
+TEST_F(LoginPanels, TheBoxButtonOpensTheBoxAppOrElseItsDownloadPageWithTheChannelId) {
+  show<WCQuickLoginView>("WCQuickLoginView");
+  driver.tap("盒子一键登录");
+  settle();
+  auto& opened = platform::InstalledApps::current().openedURLs();
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.back(), channel->webBase() + "/cdcloud/welcome/box?ag=77");
+}
+
+}  // namespace
