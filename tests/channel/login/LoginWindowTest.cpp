@@ -1,0 +1,306 @@
+// The login window driven as a player would, against the simulated channel server on
+// the virtual clock: password, SMS-code and registration logins through the real-name
+// form, the notice and the sub-account choice to the success callback; a refused login;
+// automatic login on the next launch and none after a logout.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel/center/CXRHelperBtn.h"
+#include "channel/core/ShareVale.h"
+#include "channel/login/panels/WCPwdLoginView.h"
+#include "channel/login/window/WCLoginSteps.h"
+#include "channel/login/window/WCLoginVC.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CountDownButton.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PhotoAlbum.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextField.h"
+#include "tests/channel/login/LoginPanelFixture.h"
+
+using namespace channel;
+using platform::Button;
+using platform::Query;
+using platform::TextField;
+using platform::Value;
+
+namespace {
+
+struct Delivered {
+  std::string loginTime, userName, sign, rzStatus;
+  bool operator==(const Delivered&) const = default;
+};
+struct Failed {
+  std::string message, code;
+  bool operator==(const Failed&) const = default;
+};
+
+const WCSubAccountChoice kSub{"sub-player01", Value(7), "1700000123", "sign-77"};
+
+class LoginWindow : public logintest::LoginFixture {
+ protected:
+  void SetUp() override {
+    LoginFixture::SetUp();
+    installSteps();
+  }
+
+  // Stand-ins for the real-name form, the notice and the chooser, each with one button.
+  void installSteps() {
+    auto& steps = WCLoginSteps::current();
+    steps.realNameForm = [this](WCLoginVC&, const LoginResult&, WCLoginSteps::Done done, WCLoginSteps::Done) {
+      ++realNameForms;
+      auto form = std::make_shared<platform::View>(platform::Rect{0, 0, 300, 310});
+      form->setBackgroundColor(platform::Color::white());
+      auto submit = std::make_shared<Button>(platform::Rect{20, 200, 260, 44});
+      submit->setTitle("提交实名", platform::ControlState::Normal);
+      submit->addTarget([done](platform::Control&) { done(); }, platform::ControlEvent::TouchUpInside);
+      form->addSubview(submit);
+      return form;
+    };
+    steps.notice = [this](WCLoginVC& window, const std::string& content, WCLoginSteps::Done closed) {
+      notices.push_back(content);
+      auto board = std::make_shared<platform::View>(platform::Rect{40, 40, 300, 300});
+      board->setBackgroundColor(platform::Color::white());
+      auto text = std::make_shared<platform::Label>(platform::Rect{10, 10, 280, 100});
+      text->setText(content);
+      board->addSubview(text);
+      auto close = std::make_shared<Button>(platform::Rect{20, 200, 260, 44});
+      close->setTitle("关闭公告", platform::ControlState::Normal);
+      std::weak_ptr<platform::View> weakBoard = board;
+      close->addTarget(
+          [weakBoard, closed](platform::Control&) {
+            if (auto b = weakBoard.lock()) b->removeFromSuperview();
+            closed();
+          },
+          platform::ControlEvent::TouchUpInside);
+      board->addSubview(close);
+      window.view()->addSubview(board);
+    };
+    steps.subAccountChooser = [](WCLoginVC&, WCLoginSteps::Chosen chosen) {
+      auto list = std::make_shared<platform::View>(platform::Rect{0, 0, 300, 314});
+      list->setBackgroundColor(platform::Color::white());
+      auto pick = std::make_shared<Button>(platform::Rect{20, 100, 260, 44});
+      pick->setTitle("进入小号", platform::ControlState::Normal);
+      pick->addTarget([chosen](platform::Control&) { chosen(kSub); }, platform::ControlEvent::TouchUpInside);
+      list->addSubview(pick);
+      return list;
+    };
+  }
+
+  std::shared_ptr<WCLoginVC> open() {
+    auto login = WCLoginVC::loadAlterLoginVCResultSuccess(
+        [this](const std::string& t, const std::string& u, const std::string& s, const std::string& r) {
+          delivered.push_back({t, u, s, r});
+        },
+        [this](const std::string& m, const std::string& c) { failures.push_back({m, c}); });
+    driver.settle();
+    settle();
+    return login;
+  }
+
+  std::shared_ptr<TextField> field(const std::string& id) { return driver.find<TextField>(Query::identifier(id)); }
+  void tapId(const std::string& id) { driver.tap(driver.findById(id)); }
+  void waitForToasts() { advance(3); }
+
+  // Goes from a login reply through the after-login steps the seed asks for.
+  void finishAfterLogin(bool realName, bool notice) {
+    settle();
+    advance(WCLoginVC::kAfterLoginDelay);
+    settle();
+    if (realName) {
+      driver.tap("提交实名");
+      settle();
+    }
+    if (notice) {
+      driver.tap("关闭公告");
+      settle();
+    }
+    driver.tap("进入小号");
+    driver.settle();
+  }
+
+  void passwordLogin(const std::string& name, const std::string& password) {
+    driver.tap("密码登录");
+    field("name")->setText(name);
+    field("password")->setText(password);
+    driver.tap(driver.findAll(Query::identifier("agree"))[0]);
+    tapId("login");
+  }
+
+  int realNameForms = 0;
+  std::vector<std::string> notices;
+  std::vector<Delivered> delivered;
+  std::vector<Failed> failures;
+};
+
+class LoginWindowVerified : public LoginWindow {
+ protected:
+  void seed(sim::ChannelSeed& s) override {
+    s.askRealName = true;
+    s.notice = sim::ChannelNotice{"n-7", "今晚八点停服维护", 0};
+  }
+};
+
+TEST_F(LoginWindowVerified, APasswordLoginRunsTheRealNameFormNoticeAndChooserAndDeliversTheSubAccount) {
+  std::weak_ptr<WCLoginVC> login = open();
+  ASSERT_FALSE(login.expired());
+  EXPECT_TRUE(channel->calls("login/dologin").empty());  // never logged in: it waits for the player
+
+  passwordLogin(logintest::kPlayer, logintest::kPassword);
+  finishAfterLogin(true, true);
+
+  EXPECT_EQ(realNameForms, 1);
+  EXPECT_EQ(notices, (std::vector<std::string>{"今晚八点停服维护"}));
+  // The sub-account's time, name and sign; the main login's real-name status.
+  EXPECT_EQ(delivered, (std::vector<Delivered>{{"1700000123", "sub-player01", "sign-77", "0"}}));
+  EXPECT_TRUE(failures.empty());
+  ShareVale& share = ShareVale::sharedInstance();
+  EXPECT_EQ(share.userName(), "player01");
+  EXPECT_EQ(share.passWord(), "secret01");
+  EXPECT_EQ(share.loginStyle(), ShareVale::kLoginStyleLoggedIn);
+  EXPECT_EQ(share.subUserName(), "sub-player01");
+  EXPECT_EQ(share.xiaohao_id(), Value(7));
+  EXPECT_EQ(share.noticeId(), "n-7");
+  EXPECT_EQ(share.isRz(), "0");
+  auto helper = CXRHelperBtn::shared();
+  ASSERT_TRUE(helper);
+  EXPECT_FALSE(helper->isHidden());
+  EXPECT_TRUE(helper->hasTimer());
+  EXPECT_TRUE(login.expired());  // closed and released
+  EXPECT_FALSE(driver.exists("密码登录"));
+
+  // The next window logs the same account in by itself; the same notice (status 0) is
+  // not shown again.
+  open();
+  finishAfterLogin(true, false);
+  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(delivered.size(), 2u);
+}
+
+TEST_F(LoginWindow, ARefusedLoginShowsTheServersMessageAndKeepsTheWindowOpen) {
+  auto login = open();
+  passwordLogin(logintest::kPlayer, "wrong-pw");
+  settle();
+  EXPECT_TRUE(driver.exists("用户名或密码错误"));
+  EXPECT_EQ(failures, (std::vector<Failed>{{"用户名或密码错误", "0"}}));
+  EXPECT_EQ(ShareVale::sharedInstance().userName(), std::nullopt);
+  EXPECT_NE(ShareVale::sharedInstance().loginStyle(), ShareVale::kLoginStyleLoggedIn);
+  advance(5);
+  EXPECT_TRUE(delivered.empty());
+  EXPECT_TRUE(driver.exists("密码登录"));  // the player may try again
+  waitForToasts();
+  field("password")->setText(logintest::kPassword);
+  tapId("login");
+  finishAfterLogin(false, false);
+  EXPECT_EQ(delivered.size(), 1u);
+}
+
+TEST_F(LoginWindow, AnSmsCodeLoginCountsDownThirtySecondsAndLogsInWithTheCode) {
+  open();
+  field("phone")->setText(logintest::kPhone);
+  auto code = driver.find<platform::CountDownButton>(Query::identifier("getCode"));
+  driver.tap(code);
+  settle();
+  EXPECT_EQ(code->currentTitle(), "剩余30秒");
+  advance(10);
+  EXPECT_EQ(code->currentTitle(), "剩余20秒");
+  waitForToasts();
+  field("code")->setText(*channel->smsCode(logintest::kPhone));
+  driver.tap(driver.findAll(Query::identifier("agree"))[0]);
+  tapId("login");
+  finishAfterLogin(false, false);
+  ASSERT_EQ(channel->calls("Login/telregister").size(), 1u);
+  EXPECT_EQ(delivered, (std::vector<Delivered>{{"1700000123", "sub-player01", "sign-77", "0"}}));
+  EXPECT_EQ(ShareVale::sharedInstance().userName(), "player01");
+}
+
+TEST_F(LoginWindow, OneTapRegistrationSavesAScreenshotThenLogsInAndARefusedSaveStillLogsIn) {
+  for (bool allowed : {true, false}) {
+    SCOPED_TRACE(allowed ? "photos allowed" : "photos refused");
+    platform::PhotoAlbum::current().setAuthorizationStatus(allowed ? platform::PhotoAuthorizationStatus::Authorized
+                                                                   : platform::PhotoAuthorizationStatus::Denied);
+    const std::size_t photosBefore = platform::PhotoAlbum::current().photos().size();
+    channel->clearCalls();
+    // As after a logout, so the window waits for the player.
+    ShareVale::sharedInstance().setLoginStyle(ShareVale::kLoginStyleLoggedOut);
+    open();
+    // A swipe to the third page selects its tab.
+    auto pager = driver.find<platform::ScrollView>(Query::identifier("loginPager"));
+    driver.scroll(pager, 300, 0);
+    driver.scroll(pager, 300, 0);
+    driver.settle();
+    EXPECT_EQ(pager->contentOffset().x, 600);
+    EXPECT_TRUE(driver.find<Button>(Query::text("一键注册"))->isSelected());
+    const std::string suggested = field("registerName")->text();
+    ASSERT_FALSE(suggested.empty());
+    field("registerPassword")->setText("newpass1");
+    driver.tap(driver.findAll(Query::identifier("agree"))[0]);
+    tapId("register");
+    settle();
+    ASSERT_TRUE(channel->account(suggested));
+    if (allowed) {
+      EXPECT_TRUE(driver.exists("注册成功，已截图"));
+      ASSERT_EQ(platform::PhotoAlbum::current().photos().size(), photosBefore + 1);
+      EXPECT_TRUE(channel->calls("login/dologin").empty());  // a second to read the toast
+      advance(WCLoginVC::kAfterScreenshotDelay);
+      settle();
+    } else {
+      EXPECT_FALSE(driver.exists("注册成功，已截图"));
+      EXPECT_EQ(platform::PhotoAlbum::current().photos().size(), photosBefore);
+    }
+    ASSERT_EQ(channel->calls("login/dologin").size(), 1u);
+    EXPECT_EQ(channel->calls("login/dologin")[0].params["z"].stringValue(), suggested);
+    finishAfterLogin(false, false);
+    EXPECT_EQ(ShareVale::sharedInstance().userName(), suggested);
+    EXPECT_EQ(ShareVale::sharedInstance().passWord(), "newpass1");
+    waitForToasts();
+  }
+  EXPECT_EQ(delivered.size(), 2u);
+}
+
+TEST_F(LoginWindow, TheLastAccountLogsInByItselfOnTheNextLaunchButNotAfterALogout) {
+  open();
+  passwordLogin(logintest::kPlayer, logintest::kPassword);
+  finishAfterLogin(false, false);
+  ASSERT_EQ(delivered.size(), 1u);
+
+  app.relaunch();
+  configureApp();
+  installSteps();
+  channel->clearCalls();
+  open();  // no tap
+  settle();
+  ASSERT_EQ(channel->calls("login/dologin").size(), 1u);
+  finishAfterLogin(false, false);
+  EXPECT_EQ(delivered.size(), 2u);
+
+  // A logout sets the login style to 2: the next window waits for the player.
+  ShareVale::sharedInstance().setLoginStyle(ShareVale::kLoginStyleLoggedOut);
+  app.relaunch();
+  configureApp();
+  installSteps();
+  channel->clearCalls();
+  auto waiting = open();
+  settle();
+  advance(5);
+  EXPECT_TRUE(channel->calls("login/dologin").empty());
+  EXPECT_TRUE(driver.exists("密码登录"));
+  EXPECT_EQ(waiting->pwdView()->nameF.lock()->text(), "player01");  // the name is offered again
+}
+
+TEST_F(LoginWindow, TappingTheSelectedTabChangesNothing) {
+  open();
+  auto first = driver.find<Button>(Query::text("验证码登录"));
+  auto pager = driver.find<platform::ScrollView>(Query::identifier("loginPager"));
+  driver.tap(first);
+  EXPECT_TRUE(first->isSelected());
+  EXPECT_EQ(pager->contentOffset().x, 0);
+  driver.tap("密码登录");
+  EXPECT_EQ(pager->contentOffset().x, 300);
+  EXPECT_FALSE(first->isSelected());
+}
+
+}  // namespace
