@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "channel/center/CXRHelperBtn.h"
+#include "channel/center/WCSuWebVC.h"
+#include "platform/ui/NavigationController.h"
 #include "channel/core/ShareVale.h"
 #include "channel/login/panels/WCPwdLoginView.h"
 #include "channel/login/window/WCLoginSteps.h"
@@ -192,6 +194,20 @@ TEST_F(LoginWindow, ARefusedLoginShowsTheServersMessageAndKeepsTheWindowOpen) {
   EXPECT_TRUE(delivered.empty());
   EXPECT_TRUE(driver.exists("密码登录"));  // the player may try again
   waitForToasts();
+  // A refused registration reports its own code whatever the server said.
+  driver.tap("一键注册");
+  field("registerName")->setText(logintest::kPlayer);
+  field("registerPassword")->setText("another1");
+  driver.tap(driver.findAll(Query::identifier("agree"))[0]);
+  tapId("register");
+  settle();
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[1].code, "-8");
+  EXPECT_FALSE(failures[1].message.empty());
+  EXPECT_TRUE(driver.exists(failures[1].message));
+  waitForToasts();
+
+  driver.tap("密码登录");
   field("password")->setText(logintest::kPassword);
   tapId("login");
   finishAfterLogin(false, false);
@@ -213,6 +229,7 @@ TEST_F(LoginWindow, AnSmsCodeLoginCountsDownThirtySecondsAndLogsInWithTheCode) {
   tapId("login");
   finishAfterLogin(false, false);
   ASSERT_EQ(channel->calls("Login/telregister").size(), 1u);
+  EXPECT_TRUE(notices.empty());  // the server has no notice: its content is null
   EXPECT_EQ(delivered, (std::vector<Delivered>{{"1700000123", "sub-player01", "sign-77", "0"}}));
   EXPECT_EQ(ShareVale::sharedInstance().userName(), "player01");
 }
@@ -289,6 +306,35 @@ TEST_F(LoginWindow, TheLastAccountLogsInByItselfOnTheNextLaunchButNotAfterALogou
   EXPECT_TRUE(channel->calls("login/dologin").empty());
   EXPECT_TRUE(driver.exists("密码登录"));
   EXPECT_EQ(waiting->pwdView()->nameF.lock()->text(), "player01");  // the name is offered again
+}
+
+TEST_F(LoginWindow, WithTheHelperButtonHiddenALoginStillStartsItsTimer) {
+  ShareVale::sharedInstance().setIsHideSuspend(true);
+  open();
+  passwordLogin(logintest::kPlayer, logintest::kPassword);
+  finishAfterLogin(false, false);
+  ASSERT_EQ(delivered.size(), 1u);
+  auto helper = CXRHelperBtn::shared();
+  ASSERT_TRUE(helper);
+  EXPECT_TRUE(helper->isHidden() || !helper->window());
+  EXPECT_TRUE(helper->hasTimer());
+}
+
+TEST_F(LoginWindow, TheAgreementLinksOpenTheirPagesAboveTheLoginWindow) {
+  auto login = open();
+  driver.tap(driver.findAll(Query::identifier("privacy"))[0]);
+  driver.settle();
+  auto nav = login->navigationController();
+  ASSERT_TRUE(nav);
+  ASSERT_EQ(nav->viewControllers().size(), 2u);
+  auto page = std::dynamic_pointer_cast<WCSuWebVC>(nav->viewControllers().back());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->name(), "隐私协议");
+  EXPECT_EQ(page->url(), channel->apiURL("User/yinsi"));
+  EXPECT_TRUE(page->isShowSuperVc());
+  page->goBack();
+  driver.settle();
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
 TEST_F(LoginWindow, TappingTheSelectedTabChangesNothing) {
