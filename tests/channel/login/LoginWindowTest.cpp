@@ -52,15 +52,24 @@ class LoginWindow : public logintest::LoginFixture {
   // Stand-ins for the real-name form, the notice and the chooser, each with one button.
   void installSteps() {
     auto& steps = WCLoginSteps::current();
-    steps.realNameForm = [this](WCLoginVC&, const LoginResult&, WCLoginSteps::Done done, WCLoginSteps::Done) {
+    steps.realNameForm = [this](WCLoginVC&, const LoginResult&, WCLoginSteps::Done done,
+                                WCLoginSteps::Done showRules) {
       ++realNameForms;
       auto form = std::make_shared<platform::View>(platform::Rect{0, 0, 300, 310});
       form->setBackgroundColor(platform::Color::white());
+      auto rules = std::make_shared<Button>(platform::Rect{20, 20, 260, 44});
+      rules->setTitle("防沉迷规则", platform::ControlState::Normal);
+      rules->addTarget([showRules](platform::Control&) { showRules(); }, platform::ControlEvent::TouchUpInside);
+      form->addSubview(rules);
       auto submit = std::make_shared<Button>(platform::Rect{20, 200, 260, 44});
       submit->setTitle("提交实名", platform::ControlState::Normal);
       submit->addTarget([done](platform::Control&) { done(); }, platform::ControlEvent::TouchUpInside);
       form->addSubview(submit);
       return form;
+    };
+    steps.rulesPage = [this](const std::string& title, const std::string& url) {
+      rulesPages.push_back(title + " " + url);
+      return std::make_shared<platform::View>(platform::Rect{0, 0, 300, 100});
     };
     steps.notice = [this](WCLoginVC& window, const std::string& content, WCLoginSteps::Done closed) {
       notices.push_back(content);
@@ -113,6 +122,7 @@ class LoginWindow : public logintest::LoginFixture {
     advance(WCLoginVC::kAfterLoginDelay);
     settle();
     if (realName) {
+      if (rulesPages.empty()) driver.tap("防沉迷规则");
       driver.tap("提交实名");
       settle();
     }
@@ -133,6 +143,7 @@ class LoginWindow : public logintest::LoginFixture {
   }
 
   int realNameForms = 0;
+  std::vector<std::string> rulesPages;
   std::vector<std::string> notices;
   std::vector<Delivered> delivered;
   std::vector<Failed> failures;
@@ -155,6 +166,7 @@ TEST_F(LoginWindowVerified, APasswordLoginRunsTheRealNameFormNoticeAndChooserAnd
   finishAfterLogin(true, true);
 
   EXPECT_EQ(realNameForms, 1);
+  EXPECT_EQ(rulesPages, (std::vector<std::string>{"防沉迷系统详情 " + channel->apiURL("Agreement/Information2")}));
   EXPECT_EQ(notices, (std::vector<std::string>{"今晚八点停服维护"}));
   // The sub-account's time, name and sign; the main login's real-name status.
   EXPECT_EQ(delivered, (std::vector<Delivered>{{"1700000123", "sub-player01", "sign-77", "0"}}));
