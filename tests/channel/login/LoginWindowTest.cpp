@@ -15,6 +15,7 @@
 #include "channel/login/panels/WCPwdLoginView.h"
 #include "channel/login/window/WCLoginSteps.h"
 #include "channel/login/window/WCLoginVC.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CountDownButton.h"
 #include "platform/ui/Label.h"
@@ -194,6 +195,21 @@ TEST_F(LoginWindowVerified, APasswordLoginRunsTheRealNameFormNoticeAndChooserAnd
   EXPECT_EQ(delivered.size(), 2u);
 }
 
+class LoginWindowStandingNotice : public LoginWindow {
+ protected:
+  void seed(sim::ChannelSeed& s) override { s.notice = sim::ChannelNotice{"n-9", "新区开放", 1}; }
+};
+
+TEST_F(LoginWindowStandingNotice, ANoticeWithStatusOneIsShownAtEveryLogin) {
+  open();
+  passwordLogin(logintest::kPlayer, logintest::kPassword);
+  finishAfterLogin(false, true);
+  open();  // the account logs in by itself
+  finishAfterLogin(false, true);
+  EXPECT_EQ(notices, (std::vector<std::string>{"新区开放", "新区开放"}));
+  EXPECT_EQ(delivered.size(), 2u);
+}
+
 TEST_F(LoginWindow, ARefusedLoginShowsTheServersMessageAndKeepsTheWindowOpen) {
   auto login = open();
   passwordLogin(logintest::kPlayer, "wrong-pw");
@@ -252,6 +268,7 @@ TEST_F(LoginWindow, OneTapRegistrationSavesAScreenshotThenLogsInAndARefusedSaveS
     platform::PhotoAlbum::current().setAuthorizationStatus(allowed ? platform::PhotoAuthorizationStatus::Authorized
                                                                    : platform::PhotoAuthorizationStatus::Denied);
     const std::size_t photosBefore = platform::PhotoAlbum::current().photos().size();
+    platform::LogCapture logs;
     channel->clearCalls();
     // As after a logout, so the window waits for the player.
     ShareVale::sharedInstance().setLoginStyle(ShareVale::kLoginStyleLoggedOut);
@@ -278,6 +295,7 @@ TEST_F(LoginWindow, OneTapRegistrationSavesAScreenshotThenLogsInAndARefusedSaveS
       settle();
     } else {
       EXPECT_FALSE(driver.exists("注册成功，已截图"));
+      EXPECT_TRUE(logs.contains("the screenshot was not saved"));
       EXPECT_EQ(platform::PhotoAlbum::current().photos().size(), photosBefore);
     }
     ASSERT_EQ(channel->calls("login/dologin").size(), 1u);
