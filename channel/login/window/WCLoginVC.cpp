@@ -84,6 +84,12 @@ std::shared_ptr<WCLoginVC> WCLoginVC::loadAlterLoginVCResultSuccess(SuccessBlock
   window->setBackgroundColor(Color::rgba(0, 0, 0, 0));
   window->setRootViewController(std::make_shared<WCNavigationController>(login));
   login->keyWindow = window;
+  // The screen and its window hold each other until the login closes; an app that ends
+  // first lets them go.
+  std::weak_ptr<WCLoginVC> weak = login;
+  platform::Process::current().addShutdownHook([weak] {
+    if (auto open = weak.lock()) open->keyWindow = nullptr;
+  });
   window->setHidden(false);
   View::animateWithDuration(0.5, [window] { window->setBackgroundColor(Color::rgba(0, 0, 0, 0.5)); });
   return login;
