@@ -113,6 +113,11 @@ class LoginWindow : public logintest::LoginFixture {
     return login;
   }
 
+  // Ticks the agreement of the page on screen unless it is ticked.
+  void agree() {
+    auto tick = driver.find<Button>(Query::identifier("agree"));
+    if (!tick->isSelected()) driver.tap(tick);
+  }
   std::shared_ptr<TextField> field(const std::string& id) { return driver.find<TextField>(Query::identifier(id)); }
   void tapId(const std::string& id) { driver.tap(driver.findById(id)); }
   void waitForToasts() { advance(3); }
@@ -139,7 +144,7 @@ class LoginWindow : public logintest::LoginFixture {
     driver.tap("密码登录");
     field("name")->setText(name);
     field("password")->setText(password);
-    driver.tap(driver.findAll(Query::identifier("agree"))[0]);
+    agree();
     tapId("login");
   }
 
@@ -226,7 +231,7 @@ TEST_F(LoginWindow, ARefusedLoginShowsTheServersMessageAndKeepsTheWindowOpen) {
   driver.tap("一键注册");
   field("registerName")->setText(logintest::kPlayer);
   field("registerPassword")->setText("another1");
-  driver.tap(driver.findAll(Query::identifier("agree"))[0]);
+  agree();
   tapId("register");
   settle();
   ASSERT_EQ(failures.size(), 2u);
@@ -242,6 +247,49 @@ TEST_F(LoginWindow, ARefusedLoginShowsTheServersMessageAndKeepsTheWindowOpen) {
   EXPECT_EQ(delivered.size(), 1u);
 }
 
+TEST_F(LoginWindow, ALoginLostOnTheWayIsReportedWithTheTransportMessageAndStoresNothing) {
+  auto fault = [](int status, std::optional<std::string> body, bool drop) {
+    sim::RouteFault f;
+    if (status) f.status = status;
+    f.body = std::move(body);
+    f.dropConnection = drop;
+    return f;
+  };
+  const std::vector<std::pair<const char*, sim::RouteFault>> faults = {
+      {"HTTP 500", fault(500, std::nullopt, false)},
+      {"malformed body", fault(0, std::string("not a coded body"), false)},
+      {"dropped connection", fault(0, std::nullopt, true)},
+  };
+  open();
+  for (const auto& [what, f] : faults) {
+    SCOPED_TRACE(what);
+    failures.clear();
+    channel->fault("login/dologin", f);
+    passwordLogin(logintest::kPlayer, logintest::kPassword);
+    settle();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].message, "服务器错误");
+    EXPECT_TRUE(driver.exists("服务器错误"));
+    EXPECT_EQ(ShareVale::sharedInstance().userName(), std::nullopt);
+    EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), 0);
+    channel->clearFault("login/dologin");
+    waitForToasts();
+    driver.tap("验证码登录");  // back to the first page for the next round
+  }
+  // A time-out: the client gives up after its own 10 s.
+  sim::RouteFault slow;
+  slow.delay = platform::seconds(30);
+  channel->fault("login/dologin", slow);
+  failures.clear();
+  passwordLogin(logintest::kPlayer, logintest::kPassword);
+  advance(10.5);
+  settle();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_FALSE(failures[0].message.empty());
+  EXPECT_TRUE(delivered.empty());
+  EXPECT_TRUE(driver.exists("密码登录"));
+}
+
 TEST_F(LoginWindow, AnSmsCodeLoginCountsDownThirtySecondsAndLogsInWithTheCode) {
   open();
   field("phone")->setText(logintest::kPhone);
@@ -253,7 +301,7 @@ TEST_F(LoginWindow, AnSmsCodeLoginCountsDownThirtySecondsAndLogsInWithTheCode) {
   EXPECT_EQ(code->currentTitle(), "剩余20秒");
   waitForToasts();
   field("code")->setText(*channel->smsCode(logintest::kPhone));
-  driver.tap(driver.findAll(Query::identifier("agree"))[0]);
+  agree();
   tapId("login");
   finishAfterLogin(false, false);
   ASSERT_EQ(channel->calls("Login/telregister").size(), 1u);
@@ -283,7 +331,7 @@ TEST_F(LoginWindow, OneTapRegistrationSavesAScreenshotThenLogsInAndARefusedSaveS
     const std::string suggested = field("registerName")->text();
     ASSERT_FALSE(suggested.empty());
     field("registerPassword")->setText("newpass1");
-    driver.tap(driver.findAll(Query::identifier("agree"))[0]);
+    agree();
     tapId("register");
     settle();
     ASSERT_TRUE(channel->account(suggested));
