@@ -224,6 +224,50 @@ TEST_F(LoginPanels, TheForgottenPasswordFormClosesHalfASecondAfterASuccessAndSta
   EXPECT_EQ(form->codeF.lock()->text(), "");
 }
 
+TEST_F(LoginPanels, ReturnWalksTheFieldsTheEyeShowsThePasswordAndATapOutsideLowersTheKeyboard) {
+  const std::vector<std::pair<const char*, std::vector<std::string>>> chains = {
+      {"WCPhoneLoginView", {"phone", "code"}},
+      {"WCPwdLoginView", {"name", "password"}},
+      {"WCRandomLoginView", {"registerName", "registerPassword"}},
+      {"WCSuForgetView", {"resetPhone", "newPassword", "resetCode"}},
+  };
+  for (const auto& [nib, ids] : chains) {
+    SCOPED_TRACE(nib);
+    auto panel = show<WCLoginPanel>(nib);
+    driver.tap(field(ids[0]));
+    for (std::size_t i = 1; i < ids.size(); ++i) {
+      driver.pressReturn();
+      EXPECT_TRUE(field(ids[i])->isFirstResponder()) << ids[i];
+    }
+    driver.pressReturn();  // the last field only resigns
+    for (const std::string& id : ids) EXPECT_FALSE(field(id)->isFirstResponder()) << id;
+    driver.tap(field(ids[0]));
+    panel->touchesBegan({});
+    EXPECT_FALSE(field(ids[0])->isFirstResponder());
+    panel->removeFromSuperview();
+  }
+
+  auto page = show<WCRandomLoginView>("WCRandomLoginView");
+  EXPECT_TRUE(field("registerPassword")->isSecureTextEntry());
+  driver.tap(button("eye"));
+  EXPECT_FALSE(field("registerPassword")->isSecureTextEntry());
+  driver.tap(button("eye"));
+  EXPECT_TRUE(field("registerPassword")->isSecureTextEntry());
+  EXPECT_FALSE(button("agree")->isSelected());
+  driver.tap(button("agree"));
+  EXPECT_TRUE(button("agree")->isSelected());
+  driver.tap(button("agree"));
+  EXPECT_FALSE(button("agree")->isSelected());
+
+  // The links open the agreement pages under the SDK API base.
+  std::vector<std::string> opened;
+  page->protocolBlock = [&](const std::string& url, const std::string& title) { opened.push_back(title + " " + url); };
+  driver.tap(button("userAgreement"));
+  driver.tap(button("privacy"));
+  EXPECT_EQ(opened, (std::vector<std::string>{"用户协议 " + channel->apiURL("Agreement/xieyi"),
+                                              "隐私协议 " + channel->apiURL("User/yinsi")}));
+}
+
 TEST_F(LoginPanels, TheBoxButtonOpensTheBoxAppOrElseItsDownloadPageWithTheChannelId) {
   show<WCQuickLoginView>("WCQuickLoginView");
   driver.tap("盒子一键登录");
