@@ -19,6 +19,7 @@
 #include "platform/ui/CountDownButton.h"
 #include "platform/ui/InstalledApps.h"
 #include "platform/ui/TextField.h"
+#include "sim/channel/BoxApp.h"
 #include "tests/channel/login/LoginPanelFixture.h"
 
 using namespace channel;
@@ -275,6 +276,15 @@ TEST_F(LoginPanels, TheBoxButtonOpensTheBoxAppOrElseItsDownloadPageWithTheChanne
   auto& opened = platform::InstalledApps::current().openedURLs();
   ASSERT_FALSE(opened.empty());
   EXPECT_EQ(opened.back(), channel->webBase() + "/cdcloud/welcome/box?ag=77");
+
+  // With the box app installed the login is handed to it with the game id.
+  wctest::writeInfoPlist(app, platform::Value{{"LSApplicationQueriesSchemes", platform::Value::array({"pexaBox"})}});
+  sim::BoxApp box(app.process());
+  driver.tap("盒子一键登录");
+  settle();
+  ASSERT_FALSE(box.launches().empty());
+  EXPECT_EQ(box.launches()[0].url, "pexaBox://quickLogin&2001");
+  EXPECT_EQ(box.launches()[0].gameId, "2001");
 }
 
 }  // namespace
