@@ -373,6 +373,21 @@ TEST_F(LoginWindow, TheLastAccountLogsInByItselfOnTheNextLaunchButNotAfterALogou
   finishAfterLogin(false, false);
   EXPECT_EQ(delivered.size(), 2u);
 
+  // With automatic login switched off the window waits, though the style is 1.
+  ShareVale::sharedInstance().setIsNotAutoLogin(true);
+  app.relaunch();
+  configureApp();
+  installSteps();
+  channel->clearCalls();
+  open();
+  advance(5);
+  EXPECT_TRUE(channel->calls("login/dologin").empty());
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), ShareVale::kLoginStyleLoggedIn);
+  passwordLogin(logintest::kPlayer, logintest::kPassword);
+  finishAfterLogin(false, false);
+  EXPECT_EQ(delivered.size(), 3u);
+  ShareVale::sharedInstance().setIsNotAutoLogin(false);
+
   // After a logout the next window waits for the player.
   VorlixSDK::LoginOut();
   settle();
