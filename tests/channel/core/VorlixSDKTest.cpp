@@ -285,11 +285,12 @@ TEST_F(VorlixSDKTest, LogoutStopsTheHelperButtonReportsAndKeepsTheNextLoginManua
   EXPECT_EQ(share.loginStyle(), ShareVale::kLoginStyleLoggedOut);
   EXPECT_TRUE(helper->isHidden());
   EXPECT_FALSE(helper->hasTimer());
+  // The report reaches the server before virtual time moves past its 10 s time-out.
+  settle();
+  EXPECT_EQ(channel->calls("login/logout").size(), 1u);
   platform::mainLoop().advance(platform::seconds(600));
   settle();
   EXPECT_EQ(reports, 0) << "no online-time report after the logout";
-  settle();
-  EXPECT_EQ(channel->calls("login/logout").size(), 1u);
 }
 
 TEST_F(VorlixSDKTest, SafepayReturnsReachThePaymentSdkAndOtherSchemesAreIgnored) {
