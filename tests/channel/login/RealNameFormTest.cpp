@@ -1,0 +1,188 @@
+// The real-name forms on the login card, played through the screen against the
+// simulated channel server: what a commit checks first, what a good, a refused and a
+// failed check leave behind, and the closable and mandatory forms.
+#include <gtest/gtest.h>
+
+#include "channel/core/ShareVale.h"
+#include "channel/core/model/LoginResult.h"
+#include "channel/login/realname/WCAfterLoginSteps.h"
+#include "channel/login/realname/WCLoginRzView.h"
+#include "channel/login/realname/WCLoginWebView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/WebView.h"
+#include "tests/channel/login/RealNameTestSupport.h"
+
+using channel::ShareVale;
+using channel::WCAfterLoginSteps;
+using channel::WCLoginRzView;
+using channel::WCSuRzView;
+
+namespace {
+
+class RealNameForm : public rztest::LoginWindowFixture {
+ protected:
+  // Puts the form on the card the way the login window does; counts its completions.
+  std::shared_ptr<WCLoginRzView> showForm() {
+    steps.showRealNameIfAsked(loginView, loginData, [this] { ++done; });
+    return steps.rzView();
+  }
+  void fill(const std::string& name, const std::string& number) {
+    driver.typeInto(driver.findById("rzName"), name);
+    driver.typeInto(driver.findById("rzCode"), number);
+  }
+  bool onCard(const std::shared_ptr<WCLoginRzView>& form) const { return form && form->superview() == loginView.get(); }
+
+  WCAfterLoginSteps steps;
+  int done = 0;
+};
+
+TEST_F(RealNameForm, ACommitNamesTheFirstMissingFieldAndSendsNothing) {
+  start(rztest::realNameSeed(true));
+  auto form = showForm();
+  ASSERT_TRUE(onCard(form));
+  struct Case {
+    std::string name, number, toast;
+  };
+  const Case cases[] = {
+      {"", "", "请输入姓名"},
+      {"", rztest::kAdultId, "请输入姓名"},
+      {"张三", "", "请输入身份证号"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name + "/" + c.number);
+    form->nameF.lock()->setText(c.name);
+    form->codeF.lock()->setText(c.number);
+    driver.tap("提交认证");
+    EXPECT_TRUE(driver.exists(c.toast));
+    EXPECT_FALSE(driver.exists(c.toast == "请输入姓名" ? "请输入身份证号" : "请输入姓名"));
+    settle();
+    advance(3);  // the toast fades away before the next case
+    EXPECT_TRUE(channel->calls("login/idcheck").empty());
+    EXPECT_TRUE(onCard(form));
+    EXPECT_EQ(done, 0);
+  }
+}
+
+TEST_F(RealNameForm, AGoodCheckKeepsTheServersStatusAndGoesOnOnce) {
+  start(rztest::realNameSeed(true, false, "90"));
+  ASSERT_EQ(loginData->rz, "1");
+  auto form = showForm();
+  EXPECT_TRUE(driver.exists("稍后认证")) << "an optional form can be closed";
+  fill("张三", rztest::kAdultId);
+  // A second tap before the answer must not finish the form twice.
+  form->doCommit();
+  form->doCommit();
+  settle();
+
+  ASSERT_EQ(channel->calls("login/idcheck").size(), 1u);
+  EXPECT_EQ(channel->calls("login/idcheck")[0].params["r"].stringValue(), "张三");
+  EXPECT_EQ(channel->calls("login/idcheck")[0].params["id"].stringValue(), rztest::kAdultId);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(ShareVale::sharedInstance().isRz(), "1");
+  EXPECT_EQ(loginData->rzStatus, "1") << "the window hands this on to the game";
+  EXPECT_EQ(loginData->lmitTime, "90");
+  EXPECT_EQ(channel->account("player01")->realNameStatus, "1");
+  EXPECT_FALSE(onCard(form));
+  EXPECT_EQ(form->nameF.lock()->text(), "");
+  EXPECT_EQ(form->codeF.lock()->text(), "");
+}
+
+TEST_F(RealNameForm, ARefusedOrFailedCheckToastsItsMessageAndKeepsTheFormForAnotherTry) {
+  start(rztest::realNameSeed(true, true));
+  auto form = showForm();
+  fill("张三", "12345");
+  driver.tap("提交认证");
+  settle();
+  EXPECT_TRUE(driver.exists("身份证号码格式错误"));
+  advance(3);
+
+  channel->fault("login/idcheck", sim::RouteFault::withStatus(500));
+  form->codeF.lock()->setText(rztest::kAdultId);
+  driver.tap("提交认证");
+  settle();
+  EXPECT_TRUE(driver.exists("服务器错误"));
+  advance(3);
+  EXPECT_TRUE(onCard(form));
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(ShareVale::sharedInstance().isRz(), "0");
+  EXPECT_EQ(loginData->rzStatus, "0");
+
+  channel->clearFault("login/idcheck");
+  driver.tap("提交认证");
+  settle();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(ShareVale::sharedInstance().isRz(), "1");
+}
+
+TEST_F(RealNameForm, AMandatoryFormHasOnlyItsCommitAndAnOptionalOneClosesOnce) {
+  start(rztest::realNameSeed(true, true));
+  auto form = showForm();
+  EXPECT_FALSE(driver.exists("稍后认证"));
+  EXPECT_DOUBLE_EQ(form->rzBtnLeft.lock()->constant(), WCLoginRzView::kCommitAloneInset);
+  EXPECT_DOUBLE_EQ(driver.find("提交认证")->frame().origin.x, WCLoginRzView::kCommitAloneInset);
+
+  // The same form at a later login that does not insist.
+  form->removeFromSuperview();
+  loginData->isMustRZ = false;
+  showForm();
+  EXPECT_DOUBLE_EQ(form->rzBtnLeft.lock()->constant(), WCLoginRzView::kCommitBesideCloseInset);
+  fill("张三", "");
+  driver.tap("稍后认证");
+  settle();
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(onCard(form));
+  EXPECT_EQ(form->nameF.lock()->text(), "");
+  EXPECT_TRUE(channel->calls("login/idcheck").empty());
+  EXPECT_EQ(ShareVale::sharedInstance().isRz(), "0");
+}
+
+TEST_F(RealNameForm, ALoginThatDoesNotAskGoesOnAtOnce) {
+  start(rztest::realNameSeed(false));
+  auto form = showForm();
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(onCard(form));
+  EXPECT_FALSE(driver.exists("提交认证"));
+}
+
+TEST_F(RealNameForm, TheRulesButtonOpensTheRulesPageOnTheFormAndBackTakesItAway) {
+  start(rztest::realNameSeed(true));
+  auto form = showForm();
+  driver.tap("防沉迷系统详情");
+  auto page = steps.webView();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->superview(), form.get());
+  EXPECT_EQ(page->name(), "防沉迷系统详情");
+  EXPECT_EQ(page->url(), channel->apiURL("Agreement/Information2"));
+  EXPECT_TRUE(page->moreBtn.lock()->isHidden());
+  settle();
+  EXPECT_EQ(page->webView.lock()->URL(), channel->apiURL("Agreement/Information2"));
+  driver.tap(driver.findById("webBack"));
+  EXPECT_EQ(page->superview(), nullptr);
+  EXPECT_TRUE(onCard(form));
+}
+
+TEST_F(RealNameForm, ThePlainFormCannotBeClosedAndTakesItsCoverAlongOnSuccess) {
+  start(rztest::realNameSeed(true));
+  auto form = WCSuRzView::loadFromNib();
+  ASSERT_TRUE(form);
+  auto cover = std::make_shared<platform::View>(window->bounds());
+  cover->addSubview(form);
+  loginVC->view()->addSubview(cover);
+  form->isShowCover = true;
+  form->rzBlock = [this] { ++done; };
+  loginData->isMustRZ = false;
+  form->setLoginData(loginData);
+  EXPECT_FALSE(driver.exists("稍后认证"));
+
+  fill("李四", rztest::kAdultId);
+  driver.tap("提交认证");
+  settle();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(cover->superview(), nullptr);
+  EXPECT_EQ(loginData->rzStatus, "1");
+  EXPECT_EQ(ShareVale::sharedInstance().isRz(), "1");
+}
+
+}  // namespace
