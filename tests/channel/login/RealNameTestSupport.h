@@ -47,13 +47,7 @@ class LoginWindowFixture : public ::testing::Test {
     chtest::writeServers(app, channel->serverEntries());
     wctest::writeWCPlist(app, platform::Value{{"VORLIX_GAMEID", "2001"}, {"VORLIX_APPID", "1001"},
                                               {"VORLIX_AGENT", "77"}});
-    window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
-    loginVC = std::make_shared<platform::ViewController>();
-    window->setRootViewController(loginVC);
-    window->makeKeyAndVisible();
-    loginView = std::make_shared<platform::View>(platform::Rect{37, 150, 300, 310});
-    loginView->setBackgroundColor(platform::Color::white());
-    loginVC->view()->addSubview(loginView);
+    makeWindow();
 
     channel::WCLoginAPI::LonginWithUsername(
         std::string("player01"), std::string("secret01"),
@@ -63,6 +57,17 @@ class LoginWindowFixture : public ::testing::Test {
     channel::ShareVale::sharedInstance().setUserName(loginData->userName);
     channel::ShareVale::sharedInstance().setIsRz(loginData->isck);
     channel->clearCalls();
+  }
+
+  // The login window stand-in of the running app.
+  void makeWindow() {
+    window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
+    loginVC = std::make_shared<platform::ViewController>();
+    window->setRootViewController(loginVC);
+    window->makeKeyAndVisible();
+    loginView = std::make_shared<platform::View>(platform::Rect{37, 150, 300, 310});
+    loginView->setBackgroundColor(platform::Color::white());
+    loginVC->view()->addSubview(loginView);
   }
 
   // Lets every request out finish and its callbacks run.
