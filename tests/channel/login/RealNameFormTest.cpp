@@ -9,6 +9,7 @@
 #include "channel/login/realname/WCLoginRzView.h"
 #include "channel/login/realname/WCLoginWebView.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/InstalledApps.h"
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/WebView.h"
@@ -161,6 +162,29 @@ TEST_F(RealNameForm, TheRulesButtonOpensTheRulesPageOnTheFormAndBackTakesItAway)
   driver.tap(driver.findById("webBack"));
   EXPECT_EQ(page->superview(), nullptr);
   EXPECT_TRUE(onCard(form));
+}
+
+TEST_F(RealNameForm, TheRewardAndMoreButtonsOpenOnlyWhatTheyMay) {
+  start(rztest::realNameSeed(true));
+  auto& apps = platform::InstalledApps::current();
+  apps.install("pexaBox", "com.test.box", [](const std::string&) {});
+  showForm();
+  driver.tap("领取实名奖励");
+  settle();
+  EXPECT_EQ(apps.openedURLs(), std::vector<std::string>{"pexaBox://tasks"}) << "the box page of the login reply";
+
+  auto page = steps.webView();
+  for (const char* url : {"not a url", ""}) {
+    page->setUrl(url);
+    page->doMoreBtnClick();
+    settle();
+  }
+  EXPECT_EQ(apps.openedURLs().size(), 1u);
+  page->setUrl(channel->apiURL("Agreement/Information2"));
+  page->doMoreBtnClick();
+  settle();
+  ASSERT_EQ(apps.openedURLs().size(), 2u);
+  EXPECT_EQ(apps.openedURLs()[1], channel->apiURL("Agreement/Information2"));
 }
 
 TEST_F(RealNameForm, ThePlainFormCannotBeClosedAndTakesItsCoverAlongOnSuccess) {
