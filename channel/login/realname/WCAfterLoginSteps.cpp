@@ -62,6 +62,10 @@ void showNotice(platform::ViewController& loginVC, const GetNotice& reply, std::
 
 }  // namespace
 
+WCAfterLoginSteps::~WCAfterLoginSteps() {
+  if (rzView_) rzView_->goToDetail = nullptr;
+}
+
 std::shared_ptr<WCLoginRzView> WCAfterLoginSteps::rzView() {
   CORV_ASSERT_MAIN_THREAD();
   if (!rzView_) {

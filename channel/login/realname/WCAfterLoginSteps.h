@@ -30,6 +30,13 @@ class WCAfterLoginSteps {
   static constexpr const char* kRulesTitle = "防沉迷系统详情";
   static constexpr const char* kRulesPage = "Agreement/Information2";
 
+  WCAfterLoginSteps() = default;
+  // The form may outlive these steps on a card that is still shown; its rules button
+  // then does nothing.
+  ~WCAfterLoginSteps();
+  WCAfterLoginSteps(const WCAfterLoginSteps&) = delete;
+  WCAfterLoginSteps& operator=(const WCAfterLoginSteps&) = delete;
+
   // Made on first use from their nibs (300 × 310 at the card's origin) and kept; null
   // (logged) when the nib is missing.
   std::shared_ptr<WCLoginRzView> rzView();

@@ -162,6 +162,11 @@ TEST_F(RealNameForm, TheRulesButtonOpensTheRulesPageOnTheFormAndBackTakesItAway)
   driver.tap(driver.findById("webBack"));
   EXPECT_EQ(page->superview(), nullptr);
   EXPECT_TRUE(onCard(form));
+
+  // The card may keep the form after the window's steps are gone; the button then does nothing.
+  { WCAfterLoginSteps gone; gone.showRealNameIfAsked(loginView, loginData, [] {}); }
+  driver.tap("防沉迷系统详情");
+  EXPECT_EQ(page->superview(), nullptr);
 }
 
 TEST_F(RealNameForm, TheRewardAndMoreButtonsOpenOnlyWhatTheyMay) {
