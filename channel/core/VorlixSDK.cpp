@@ -7,6 +7,7 @@
 #include "channel/core/ShareVale.h"
 #include "channel/core/WCSdkInitUtil.h"
 #include "channel/login/api/WCLoginAPI.h"
+#include "channel/login/window/WCLoginVC.h"
 #include "orvipay/entry/VuvazuZOD.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Bundle.h"
@@ -75,8 +76,9 @@ void VorlixSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailed fai
   }
   LoginWindowOpener open = hook(&Hooks::loginWindow);
   if (!open) {
-    platform::log(kTag, "no login window is installed; the login is not opened");
-    return;
+    open = [](LoginSuccess opened, LoginWindowFailed refused) {
+      WCLoginVC::loadAlterLoginVCResultSuccess(std::move(opened), std::move(refused));
+    };
   }
   open(std::move(success), [failed = std::move(failed)](const std::string& message, const std::string& code) {
     if (failed) failed(platform::Value(code).intValue(), message);

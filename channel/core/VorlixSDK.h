@@ -5,9 +5,9 @@
 // app ("VOR_QUICK&<user name>&<password>") open into the application, and answers the
 // supported orientations.
 //
-// The login window and the payment's result handler are reached through hooks that
-// their owners install (setLoginWindowOpener, setOrvipayResultHandler); an unset hook
-// is logged and skipped.
+// The login window opens through a hook that tests may replace (setLoginWindowOpener;
+// unset, it is the SDK's own login window); the payment's result handler is a hook
+// its owner installs (setOrvipayResultHandler), logged and skipped while unset.
 // Everything runs on the main thread; every callback is called there.
 #pragma once
 

@@ -11,6 +11,7 @@
 #include "channel/core/ShareVale.h"
 #include "channel/core/VorlixSDK.h"
 #include "channel/core/WCSdkInitUtil.h"
+#include "channel/login/window/WCLoginVC.h"
 #include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
@@ -21,6 +22,7 @@
 #include "platform/security/Keychain.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/InstalledApps.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/ViewController.h"
@@ -264,6 +266,18 @@ TEST_F(VorlixSDKTest, ARoleReportReachesTheServerAndAnIncompleteOneIsNotSent) {
   settle();
   EXPECT_EQ(results, (std::vector<int>{1, 2, 2, 0}));
   EXPECT_EQ(channel->calls("User/setRole").size(), 1u);
+}
+
+TEST_F(VorlixSDKTest, WithNoOpenerSetTheSdksOwnLoginWindowOpens) {
+  startServer();
+  launchGame();
+  VorlixSDK::setLoginWindowOpener(nullptr);
+  VorlixSDK::loadLoginViewResultSuccess(nullptr, nullptr);
+  int loginWindows = 0;
+  for (const auto& w : platform::Application::sharedApplication().windows())
+    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(w->rootViewController()))
+      if (dynamic_cast<channel::WCLoginVC*>(nav->topViewController())) ++loginWindows;
+  EXPECT_EQ(loginWindows, 1);
 }
 
 TEST_F(VorlixSDKTest, LogoutStopsTheHelperButtonReportsAndKeepsTheNextLoginManual) {
