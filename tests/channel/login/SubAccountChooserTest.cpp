@@ -17,6 +17,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -259,6 +260,37 @@ TEST_F(SubAccountChooserTest, ARefusedLoginRecordShowsTheAlertAndReturnsToTheLog
   settle();
   ASSERT_EQ(chosen.size(), 1u);
   EXPECT_EQ(chosen[0].userName, "xh31");
+}
+
+// A refusal that names no reason still says something: never an empty alert.
+TEST_F(SubAccountChooserTest, ARefusalWithoutAMessageShowsTheServerErrorText) {
+  showChooser();
+  channel->script(Path::kSubAccountLoginLog, Value{{"a", "0"}}, 1);
+  driver.tap("战士号");
+  settle();
+  EXPECT_TRUE(chosen.empty());
+  auto alert = std::dynamic_pointer_cast<platform::AlertController>(game->presentedViewController());
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->title(), WCSubView::kAlertTitle);
+  EXPECT_EQ(alert->message(), WCSubView::kServerError);
+}
+
+// A list reply that does not decode is no answer: a reload keeps the list and avatar.
+// And with no screen to present on, a refusal is logged, never a crash.
+TEST_F(SubAccountChooserTest, AnUndecodableReloadKeepsTheListAndAMissingScreenIsLogged) {
+  showChooser();
+  const std::string avatar = chooser->iconView->imageURL();
+  channel->fault(Path::kSubAccounts, sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>"));
+  chooser->loadData();
+  settle();
+  EXPECT_EQ(chooser->iconView->imageURL(), avatar);
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"战士号", "法师号"}));
+
+  chooser->setMyVC({});
+  platform::LogCapture log;
+  chooser->showAlterWithTitle("小号已被封禁");
+  EXPECT_TRUE(log.contains("no screen to present"));
+  EXPECT_EQ(game->presentedViewController(), nullptr);
 }
 
 // Every call of the chooser against every way the server can fail: the list stays as it
