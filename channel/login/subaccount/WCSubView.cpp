@@ -12,10 +12,10 @@
 #include "channel/core/ui/UIViewExtension.h"
 #include "channel/login/subaccount/WCSubViewCell.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Unicode.h"
-#include "platform/dispatch/MainThread.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -104,9 +104,7 @@ std::shared_ptr<WCSubView> WCSubView::subView() {
 
 std::weak_ptr<WCSubView> WCSubView::weakSelf() { return std::static_pointer_cast<WCSubView>(shared_from_this()); }
 
-std::shared_ptr<WCSubView> WCSubView::strongSelf() {
-  return std::static_pointer_cast<WCSubView>(shared_from_this());
-}
+std::shared_ptr<WCSubView> WCSubView::strongSelf() { return std::static_pointer_cast<WCSubView>(shared_from_this()); }
 
 std::shared_ptr<WCSubView> WCSubView::goToSuNameVC(std::shared_ptr<WCSubView> chooser,
                                                    const std::shared_ptr<platform::View>& loginView,
@@ -165,9 +163,8 @@ void WCSubView::loadData() {
         const Value& data = WCReplyEnvelope::codeData(reply);
         std::vector<WCSubViewModel> models = WCSubViewModel::mj_objectArrayWithKeyValuesArray(data);
         if (data.isArray() && !data.empty()) {
-          UIImageWCColor::setGameIconWithUrlStr(*self->iconView,
-                                                WCReplyEnvelope::text(reply, "headimage").value_or(std::string()),
-                                                kPlaceholderImage);
+          UIImageWCColor::setGameIconWithUrlStr(
+              *self->iconView, WCReplyEnvelope::text(reply, "headimage").value_or(std::string()), kPlaceholderImage);
           self->dataSource_ = std::move(models);
           self->tableView->reloadData();
         } else {
@@ -180,13 +177,15 @@ void WCSubView::loadData() {
 
 void WCSubView::addSub() {
   CORV_ASSERT_MAIN_THREAD();
-  auto alert = platform::AlertController::alertControllerWithTitle(kAddTitle, "", platform::AlertControllerStyle::Alert);
-  alert->addTextFieldWithConfigurationHandler([](platform::TextField& field) { field.setPlaceholder(kAddPlaceholder); });
+  auto alert =
+      platform::AlertController::alertControllerWithTitle(kAddTitle, "", platform::AlertControllerStyle::Alert);
+  alert->addTextFieldWithConfigurationHandler(
+      [](platform::TextField& field) { field.setPlaceholder(kAddPlaceholder); });
   alert->addAction(platform::AlertAction::actionWithTitle(kCancel, platform::AlertActionStyle::Destructive, nullptr));
   std::weak_ptr<WCSubView> weak = weakSelf();
   std::weak_ptr<platform::AlertController> weakAlert = alert;
-  alert->addAction(
-      platform::AlertAction::actionWithTitle(kConfirm, platform::AlertActionStyle::Default, [weak, weakAlert](platform::AlertAction&) {
+  alert->addAction(platform::AlertAction::actionWithTitle(
+      kConfirm, platform::AlertActionStyle::Default, [weak, weakAlert](platform::AlertAction&) {
         auto self = weak.lock();
         auto shown = weakAlert.lock();
         if (!self || !shown) return;
@@ -263,11 +262,13 @@ void WCSubView::checkLoginDataWithModel(const WCSubViewModel& model) {
 
 void WCSubView::showAlterWithTitle(const std::string& message) {
   CORV_ASSERT_MAIN_THREAD();
-  auto alert = platform::AlertController::alertControllerWithTitle(kAlertTitle, message, platform::AlertControllerStyle::Alert);
+  auto alert =
+      platform::AlertController::alertControllerWithTitle(kAlertTitle, message, platform::AlertControllerStyle::Alert);
   std::weak_ptr<WCSubView> weak = weakSelf();
-  alert->addAction(platform::AlertAction::actionWithTitle(kAlertOK, platform::AlertActionStyle::Default, [weak](platform::AlertAction&) {
-    if (auto self = weak.lock()) self->doLogout();
-  }));
+  alert->addAction(platform::AlertAction::actionWithTitle(kAlertOK, platform::AlertActionStyle::Default,
+                                                          [weak](platform::AlertAction&) {
+                                                            if (auto self = weak.lock()) self->doLogout();
+                                                          }));
   present(alert);
 }
 

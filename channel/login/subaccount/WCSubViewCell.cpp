@@ -1,8 +1,8 @@
 #include "channel/login/subaccount/WCSubViewCell.h"
 
+#include "platform/foundation/Process.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Nib.h"
-#include "platform/foundation/Process.h"
 
 namespace channel {
 
@@ -11,8 +11,7 @@ using platform::Font;
 using platform::Label;
 using platform::Rect;
 
-WCSubViewCell::WCSubViewCell()
-    : platform::TableViewCell(platform::TableViewCellStyle::Default, kReuseIdentifier) {
+WCSubViewCell::WCSubViewCell() : platform::TableViewCell(platform::TableViewCellStyle::Default, kReuseIdentifier) {
   setFrame(Rect{0, 0, 300, 55});
   setBackgroundColor(Color::clear());
   nameL = std::make_shared<Label>(Rect{20, 0, 180, 55});
@@ -36,11 +35,12 @@ void WCSubViewCell::setModel(const WCSubViewModel& model) {
 
 namespace {
 
-[[maybe_unused]] const bool kNib = platform::Process::addStartupHook("channel.nib.WCSubViewCell", [](platform::Process&) {
-  platform::Nib::registerNib(WCSubViewCell::kReuseIdentifier, [](platform::Responder*) {
-    return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCSubViewCell>()};
-  });
-});
+[[maybe_unused]] const bool kNib =
+    platform::Process::addStartupHook("channel.nib.WCSubViewCell", [](platform::Process&) {
+      platform::Nib::registerNib(WCSubViewCell::kReuseIdentifier, [](platform::Responder*) {
+        return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCSubViewCell>()};
+      });
+    });
 
 }  // namespace
 

@@ -16,9 +16,7 @@ std::string textOf(const platform::Value& dic, std::string_view key) {
 
 bool WCSubViewModel::isLastUsed() const { return platform::Value(lasttime).boolValue(); }
 
-std::map<std::string, std::string> WCSubViewModel::mj_replacedKeyFromPropertyName() {
-  return {{"xiaohao_id", "id"}};
-}
+std::map<std::string, std::string> WCSubViewModel::mj_replacedKeyFromPropertyName() { return {{"xiaohao_id", "id"}}; }
 
 WCSubViewModel WCSubViewModel::mj_objectWithKeyValues(const platform::Value& dic) {
   WCSubViewModel model;

@@ -43,7 +43,12 @@ sim::ChannelSeed seedWithSubAccounts() {
   sim::ChannelSeed seed;
   seed.accounts.push_back({.userName = "player01", .password = "secret01"});
   seed.subAccounts["player01"] = {
-      {.id = 31, .nickname = "战士号", .username = "xh31", .sign = "s-31", .loginTime = "1700000031", .lastUsed = false},
+      {.id = 31,
+       .nickname = "战士号",
+       .username = "xh31",
+       .sign = "s-31",
+       .loginTime = "1700000031",
+       .lastUsed = false},
       {.id = 32, .nickname = "法师号", .username = "xh32", .sign = "s-32", .loginTime = "1700000032", .lastUsed = true},
   };
   return seed;
@@ -118,8 +123,8 @@ class SubAccountChooserTest : public ::testing::Test {
   std::vector<std::string> rowNames() const {
     std::vector<std::string> names;
     for (int row = 0; row < chooser->tableView->numberOfRowsInSection(0); ++row)
-      names.push_back(std::static_pointer_cast<WCSubViewCell>(chooser->tableView->cellForRowAtIndexPath({0, row}))
-                          ->nameL->text());
+      names.push_back(
+          std::static_pointer_cast<WCSubViewCell>(chooser->tableView->cellForRowAtIndexPath({0, row}))->nameL->text());
     return names;
   }
 
@@ -206,8 +211,8 @@ TEST_F(SubAccountChooserTest, AddingChecksTheNameLocallyThenTakesTheServersNewLi
   } cases[] = {
       {"", false, WCSubView::kInvalidName},
       {"一二三四五六七八九", false, WCSubView::kInvalidName},  // 9 UTF-16 code units
-      {"一二三四五六七八", true, nullptr},                      // exactly 8
-      {"战士号", true, "小号名称已存在"},                       // the server refuses a duplicate
+      {"一二三四五六七八", true, nullptr},                     // exactly 8
+      {"战士号", true, "小号名称已存在"},                      // the server refuses a duplicate
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -222,8 +227,9 @@ TEST_F(SubAccountChooserTest, AddingChecksTheNameLocallyThenTakesTheServersNewLi
     platform::mainLoop().advance(platform::seconds(3));  // the toast leaves
   }
   ASSERT_EQ(channel->calls(Path::kAddSubAccount).size(), 2u);
-  EXPECT_EQ(channel->calls(Path::kAddSubAccount)[0].params,
-            (Value{{"z", "player01"}, {"c", "2001"}, {"e", "77"}, {"f", "1001"}, {"x", "一二三四五六七八"}, {"t", "ios"}}));
+  EXPECT_EQ(
+      channel->calls(Path::kAddSubAccount)[0].params,
+      (Value{{"z", "player01"}, {"c", "2001"}, {"e", "77"}, {"f", "1001"}, {"x", "一二三四五六七八"}, {"t", "ios"}}));
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"战士号", "法师号", "一二三四五六七八"}));
 
   // Cancel sends nothing.
@@ -251,9 +257,8 @@ TEST_F(SubAccountChooserTest, ARefusedLoginRecordShowsTheAlertAndReturnsToTheLog
   EXPECT_EQ(loggedOut, 1);
 
   // The next login shows it anew.
-  chooser = WCSubView::goToSuNameVC(chooser, loginView, game, LoginResult{}, [this](const WCSubAccountLogin& l) {
-    chosen.push_back(l);
-  });
+  chooser = WCSubView::goToSuNameVC(chooser, loginView, game, LoginResult{},
+                                    [this](const WCSubAccountLogin& l) { chosen.push_back(l); });
   settle();
   EXPECT_EQ(rowNames(), (std::vector<std::string>{"战士号", "法师号"}));
   driver.tap("战士号");
@@ -336,9 +341,8 @@ TEST_F(SubAccountChooserTest, ServerFaultsKeepTheChooserUsable) {
       }
       ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(path) > before; }));
       if (f.timesOut) {
-        platform::Duration timeout = std::string(path) == Path::kSubAccountLoginLog
-                                         ? channel::CXRSdpNetTool::kTimeout
-                                         : channel::NetWorkManager::kTimeout;
+        platform::Duration timeout = std::string(path) == Path::kSubAccountLoginLog ? channel::CXRSdpNetTool::kTimeout
+                                                                                    : channel::NetWorkManager::kTimeout;
         platform::mainLoop().advance(timeout + platform::seconds(0.1));  // the toast is still up
       }
       ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());  // the toast is still up
