@@ -11,6 +11,8 @@
 #include "channel/core/ui/UIImageWCColor.h"
 #include "channel/core/ui/UIViewExtension.h"
 #include "channel/login/subaccount/WCSubViewCell.h"
+#include "channel/login/window/WCLoginSteps.h"
+#include "channel/login/window/WCLoginVC.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
@@ -56,6 +58,7 @@ Value accountParameters() {
   platform::Nib::registerNib(WCSubView::kNibName, [](platform::Responder*) {
     return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCSubView>()};
   });
+  WCSubView::installLoginStep();
 });
 
 }  // namespace
@@ -105,6 +108,20 @@ std::shared_ptr<WCSubView> WCSubView::subView() {
 std::weak_ptr<WCSubView> WCSubView::weakSelf() { return std::static_pointer_cast<WCSubView>(shared_from_this()); }
 
 std::shared_ptr<WCSubView> WCSubView::strongSelf() { return std::static_pointer_cast<WCSubView>(shared_from_this()); }
+
+void WCSubView::installLoginStep() {
+  WCLoginSteps::current().subAccountChooser = [](WCLoginVC& window,
+                                                 WCLoginSteps::Chosen chosen) -> std::shared_ptr<platform::View> {
+    auto chooser = subView();
+    if (!chooser) return nullptr;
+    chooser->setMyVC(window.weak_from_this());
+    chooser->loginBlock = [chosen = std::move(chosen)](const WCSubViewModel& model) {
+      if (chosen) chosen(WCSubAccountChoice{model.username, model.xiaohao_id, model.login_time, model.sign});
+    };
+    chooser->loadData();
+    return chooser;
+  };
+}
 
 std::shared_ptr<WCSubView> WCSubView::goToSuNameVC(std::shared_ptr<WCSubView> chooser,
                                                    const std::shared_ptr<platform::View>& loginView,

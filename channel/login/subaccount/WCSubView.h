@@ -8,7 +8,9 @@
 // the player may add or pick again. Loaded from the SDK nib "WCSubView"; replies hold
 // it weakly, so a chooser that is gone ignores them. Main thread only.
 //
-// The login window calls it through WCSubView::goToSuNameVC (below).
+// The login window reaches it through its sub-account slot (WCLoginSteps), which
+// installLoginStep fills at every process start; goToSuNameVC (below) is the same step
+// for a host that is not the login window.
 #pragma once
 
 #include <functional>
@@ -75,6 +77,11 @@ class WCSubView : public platform::View, public platform::TableViewDataSource, p
                                                  std::weak_ptr<platform::ViewController> myVC, LoginResult loginData,
                                                  std::function<void(const WCSubAccountLogin&)> chosen,
                                                  std::function<void()> loggedOut = {});
+
+  // Fills the login window's sub-account slot with this chooser: it loads the list,
+  // presents its alerts on the window and hands the accepted pick on. Done by a start-up
+  // hook of every process; call it again to take the slot back from a stand-in.
+  static void installLoginStep();
 
   void setMyVC(std::weak_ptr<platform::ViewController> myVC) { myVC_ = std::move(myVC); }
   std::shared_ptr<platform::ViewController> myVC() const { return myVC_.lock(); }
