@@ -44,7 +44,9 @@ std::shared_ptr<channel::CXRHelperBtn> CenterTest::login() {
     reports.push_back(std::move(gameOver));
   });
   button->startTimer();
-  platform::mainLoop().drain();
+  // The first tick is posted to the pool at once: let it run before any advance fires
+  // the next one, which could otherwise overtake it on another worker.
+  EXPECT_TRUE(platform::mainLoop().pumpUntilIdle());
   return button;
 }
 

@@ -45,6 +45,7 @@ TEST_F(OnlineTimeTest, ReportsEvery120SecondsAndEndsPlayOnceWhenTheServerSaysSo)
 
   // Even a new login's timer shows no second end screen.
   button->startTimer();
+  ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
   advance(120);
   ASSERT_EQ(reports.size(), 4u);
   reports[3]("");
@@ -57,7 +58,7 @@ TEST_F(OnlineTimeTest, AReplacedOrStoppedTimerNeitherReportsNorEndsPlay) {
   ASSERT_EQ(reports.size(), 1u);
   advance(60);
   button->startTimer();  // a second login: the new timer replaces the running one
-  platform::mainLoop().drain();
+  ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
   advance(119);
   EXPECT_EQ(reports.size(), 1u) << "the replaced timer's tick at 240 s is gone";
   reports[0]("");  // the old timer's answer comes late
@@ -146,6 +147,7 @@ TEST_F(OnlineTimeServerTest, TheServerHearsEvery120SecondsUntilItEndsPlay) {
   ASSERT_TRUE(button);
   CXRHelperBtn::show();
   button->startTimer();
+  settle();
   advanceAndSettle(100);
   EXPECT_EQ(channel->account("player01")->onlineSeconds, 0);
   advanceAndSettle(20);
