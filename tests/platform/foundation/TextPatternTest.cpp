@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "tests/support/TextForms.h"
+
 using namespace platform;
 
 namespace {
@@ -20,17 +22,11 @@ std::vector<UTF16Span> ranges(const TextPattern& p, std::string_view text) {
   return out;
 }
 
-// U+1F600, U+1F389, U+4E2D: the first two in the emoji block, the last sharing its
-// lead byte pattern with no emoji at all.
-constexpr std::string_view kGrin = "\xF0\x9F\x98\x80";
+// U+1F389 beside U+1F600 in the emoji block; U+4E2D is no emoji at all.
 constexpr std::string_view kParty = "\xF0\x9F\x8E\x89";
-constexpr std::string_view kZhong = "\xE4\xB8\xAD";
-
-std::string cat(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (auto p : parts) out += p;
-  return out;
-}
+using corvtest::cat;
+using corvtest::kGrin;
+using corvtest::kZhong;
 
 }  // namespace
 

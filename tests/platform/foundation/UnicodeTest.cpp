@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TextForms.h"
+
 using namespace platform;
 
 namespace {
 
-// U+1F600 (four UTF-8 bytes, a surrogate pair in UTF-16), U+4E2D (three bytes, one unit).
-constexpr std::string_view kGrin = "\xF0\x9F\x98\x80";
-constexpr std::string_view kZhong = "\xE4\xB8\xAD";
-
-std::string cat(std::initializer_list<std::string_view> parts) {
-  std::string out;
-  for (auto p : parts) out += p;
-  return out;
-}
+using corvtest::cat;
+using corvtest::kGrin;
+using corvtest::kZhong;
 
 }  // namespace
 
