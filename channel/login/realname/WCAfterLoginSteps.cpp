@@ -8,8 +8,11 @@
 #include "channel/login/realname/WCLoginRzView.h"
 #include "channel/login/realname/WCLoginWebView.h"
 #include "channel/login/realname/WCNoticeVC.h"
+#include "channel/login/window/WCLoginSteps.h"
+#include "channel/login/window/WCLoginVC.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextView.h"
@@ -39,28 +42,63 @@ bool noticeIsDue(const GetNotice& notice) {
   return !seen || *seen != notice.noticeId;
 }
 
-void showNotice(platform::ViewController& loginVC, const GetNotice& reply, std::function<void()> done) {
-  ShareVale::sharedInstance().setNoticeId(reply.noticeId);
+[[maybe_unused]] const bool kLoginSteps = platform::Process::addStartupHook(
+    "channel.WCAfterLoginSteps.loginSteps", [](platform::Process&) { WCAfterLoginSteps::installLoginSteps(); });
+
+}  // namespace
+
+void WCAfterLoginSteps::showNoticeContent(platform::ViewController& over, const std::string& content,
+                                          std::function<void()> closed) {
+  CORV_ASSERT_MAIN_THREAD();
   auto board = platform::Storyboard::storyboardWithName(WCNoticeVC::kStoryboard);
   auto notice = board ? std::dynamic_pointer_cast<WCNoticeVC>(
                             board->instantiateViewControllerWithIdentifier(WCNoticeVC::kScene))
                       : nullptr;
   if (!notice) {
     platform::log("VorlixSDK", "no notice screen to show the notice on");
-    done();
+    if (closed) closed();
     return;
   }
-  notice->noticeHiddenBlock = [done](WCNoticeVC& shown) {
+  notice->noticeHiddenBlock = [closed = std::move(closed)](WCNoticeVC& shown) {
     if (auto v = shown.viewIfLoaded()) v->removeFromSuperview();
     shown.removeFromParentViewController();
-    done();
+    if (closed) closed();
   };
-  loginVC.view()->addSubview(notice->view());
-  loginVC.addChildViewController(notice);
-  if (auto text = notice->textView.lock()) text->setText(reply.content);
+  over.view()->addSubview(notice->view());
+  over.addChildViewController(notice);
+  if (auto text = notice->textView.lock()) text->setText(content);
 }
 
-}  // namespace
+void WCAfterLoginSteps::installLoginSteps() {
+  WCLoginSteps& steps = WCLoginSteps::current();
+  steps.realNameForm = [](WCLoginVC& window, const LoginResult& login, WCLoginSteps::Done done,
+                          WCLoginSteps::Done showRules) -> std::shared_ptr<platform::View> {
+    auto form = WCLoginRzView::loadFromNib();
+    if (!form) return nullptr;
+    // The form updates its own copy; the window must hand on the status the check left.
+    auto data = std::make_shared<LoginResult>(login);
+    form->setLoginData(data);
+    std::weak_ptr<platform::ViewController> weak = window.weak_from_this();
+    form->rzBlock = [weak, data, done = std::move(done)] {
+      if (auto vc = std::dynamic_pointer_cast<WCLoginVC>(weak.lock())) vc->loginData = *data;
+      if (done) done();
+    };
+    form->goToDetail = std::move(showRules);
+    return form;
+  };
+  steps.rulesPage = [](const std::string& title, const std::string& url) -> std::shared_ptr<platform::View> {
+    auto page = WCLoginWebView::loadFromNib();
+    if (!page) return nullptr;
+    page->setFrame(kStepFrame);
+    page->setName(title);
+    page->setUrl(url);
+    page->setIsShowMore(false);
+    return page;
+  };
+  steps.notice = [](WCLoginVC& window, const std::string& content, WCLoginSteps::Done closed) {
+    showNoticeContent(window, content, std::move(closed));
+  };
+}
 
 WCAfterLoginSteps::~WCAfterLoginSteps() {
   if (rzView_) rzView_->goToDetail = nullptr;
@@ -124,7 +162,8 @@ void WCAfterLoginSteps::ShowOrHideNotice(const std::shared_ptr<platform::ViewCon
         if (!vc) return;
         if (replied) replied();
         if (!noticeIsDue(reply)) return next();
-        showNotice(*vc, reply, next);
+        ShareVale::sharedInstance().setNoticeId(reply.noticeId);
+        showNoticeContent(*vc, reply.content, next);
       },
       [weak, replied, next](const std::string&, const std::string&) {
         if (!weak.lock()) return;

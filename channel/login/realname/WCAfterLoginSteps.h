@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace platform {
 class View;
@@ -60,6 +61,13 @@ class WCAfterLoginSteps {
   // (the failure is not shown: it must not keep the player from the game).
   static void ShowOrHideNotice(const std::shared_ptr<platform::ViewController>& loginVC,
                                std::function<void()> replied, std::function<void()> done);
+  // Shows `content` on the notice screen over `over`, as its child; `closed` runs once
+  // the player has closed it and it has left (at once, logged, with no notice scene).
+  static void showNoticeContent(platform::ViewController& over, const std::string& content,
+                                std::function<void()> closed);
+  // Puts the real-name form, its rules page and the notice into the login window's
+  // step slots; every process does it at start.
+  static void installLoginSteps();
 
  private:
   std::shared_ptr<WCLoginRzView> rzView_;
