@@ -12,7 +12,6 @@
 #include "channel/login/window/WCLoginVC.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Process.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextView.h"
@@ -42,9 +41,6 @@ bool noticeIsDue(const GetNotice& notice) {
   return !seen || *seen != notice.noticeId;
 }
 
-[[maybe_unused]] const bool kLoginSteps = platform::Process::addStartupHook(
-    "channel.WCAfterLoginSteps.loginSteps", [](platform::Process&) { WCAfterLoginSteps::installLoginSteps(); });
-
 }  // namespace
 
 void WCAfterLoginSteps::showNoticeContent(platform::ViewController& over, const std::string& content,
@@ -69,8 +65,7 @@ void WCAfterLoginSteps::showNoticeContent(platform::ViewController& over, const 
   if (auto text = notice->textView.lock()) text->setText(content);
 }
 
-void WCAfterLoginSteps::installLoginSteps() {
-  WCLoginSteps& steps = WCLoginSteps::current();
+void WCAfterLoginSteps::installLoginSteps(WCLoginSteps& steps) {
   steps.realNameForm = [](WCLoginVC& window, const LoginResult& login, WCLoginSteps::Done done,
                           WCLoginSteps::Done showRules) -> std::shared_ptr<platform::View> {
     auto form = WCLoginRzView::loadFromNib();

@@ -23,6 +23,7 @@ class ViewController;
 namespace channel {
 
 class LoginResult;
+class WCLoginSteps;
 class WCLoginRzView;
 class WCLoginWebView;
 
@@ -66,8 +67,8 @@ class WCAfterLoginSteps {
   static void showNoticeContent(platform::ViewController& over, const std::string& content,
                                 std::function<void()> closed);
   // Puts the real-name form, its rules page and the notice into the login window's
-  // step slots; every process does it at start.
-  static void installLoginSteps();
+  // step slots; the slots do it when they are made.
+  static void installLoginSteps(WCLoginSteps& steps);
 
  private:
   std::shared_ptr<WCLoginRzView> rzView_;

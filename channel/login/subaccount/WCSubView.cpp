@@ -58,7 +58,6 @@ Value accountParameters() {
   platform::Nib::registerNib(WCSubView::kNibName, [](platform::Responder*) {
     return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCSubView>()};
   });
-  WCSubView::installLoginStep();
 });
 
 }  // namespace
@@ -109,8 +108,8 @@ std::weak_ptr<WCSubView> WCSubView::weakSelf() { return std::static_pointer_cast
 
 std::shared_ptr<WCSubView> WCSubView::strongSelf() { return std::static_pointer_cast<WCSubView>(shared_from_this()); }
 
-void WCSubView::installLoginStep() {
-  WCLoginSteps::current().subAccountChooser = [](WCLoginVC& window,
+void WCSubView::installLoginStep(WCLoginSteps& steps) {
+  steps.subAccountChooser = [](WCLoginVC& window,
                                                  WCLoginSteps::Chosen chosen) -> std::shared_ptr<platform::View> {
     auto chooser = subView();
     if (!chooser) return nullptr;

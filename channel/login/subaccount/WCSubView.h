@@ -9,7 +9,7 @@
 // it weakly, so a chooser that is gone ignores them. Main thread only.
 //
 // The login window reaches it through its sub-account slot (WCLoginSteps), which
-// installLoginStep fills at every process start; goToSuNameVC (below) is the same step
+// installLoginStep fills when the slots are made; goToSuNameVC (below) is the same step
 // for a host that is not the login window.
 #pragma once
 
@@ -31,6 +31,8 @@ class ViewController;
 }  // namespace platform
 
 namespace channel {
+
+class WCLoginSteps;
 
 // What the login window hands to the game once a sub-account is chosen: the chosen
 // sub-account's login time, user name and sign, and the main login's real-name status.
@@ -79,9 +81,9 @@ class WCSubView : public platform::View, public platform::TableViewDataSource, p
                                                  std::function<void()> loggedOut = {});
 
   // Fills the login window's sub-account slot with this chooser: it loads the list,
-  // presents its alerts on the window and hands the accepted pick on. Done by a start-up
-  // hook of every process; call it again to take the slot back from a stand-in.
-  static void installLoginStep();
+  // presents its alerts on the window and hands the accepted pick on. The slots do it
+  // when they are made; call it again to take the slot back from a stand-in.
+  static void installLoginStep(WCLoginSteps& steps);
 
   void setMyVC(std::weak_ptr<platform::ViewController> myVC) { myVC_ = std::move(myVC); }
   std::shared_ptr<platform::ViewController> myVC() const { return myVC_.lock(); }

@@ -48,7 +48,8 @@ class WCLoginSteps {
   // pick; it presents its alerts on `window`.
   std::function<std::shared_ptr<platform::View>(WCLoginVC& window, Chosen chosen)> subAccountChooser;
 
-  explicit WCLoginSteps(platform::Process&) {}
+  // Filled with the SDK's own steps; tests may put stand-ins in their place.
+  explicit WCLoginSteps(platform::Process&);
   static WCLoginSteps& current();  // the current process's
 };
 
