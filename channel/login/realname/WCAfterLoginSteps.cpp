@@ -34,12 +34,6 @@ std::function<void()> once(std::function<void()> fn) {
   };
 }
 
-bool noticeIsDue(const GetNotice& notice) {
-  if (notice.content.empty()) return false;  // a JSON null reads as empty: nothing to show
-  if (platform::parseLeadingInteger(notice.status) == 1) return true;
-  auto seen = ShareVale::sharedInstance().noticeId();
-  return !seen || *seen != notice.noticeId;
-}
 
 }  // namespace
 
@@ -93,6 +87,13 @@ void WCAfterLoginSteps::installLoginSteps(WCLoginSteps& steps) {
   steps.notice = [](WCLoginVC& window, const std::string& content, WCLoginSteps::Done closed) {
     showNoticeContent(window, content, std::move(closed));
   };
+}
+
+bool WCAfterLoginSteps::noticeIsDue(const GetNotice& notice) {
+  if (notice.content.empty()) return false;  // a JSON null reads as empty: nothing to show
+  if (platform::parseLeadingInteger(notice.status) == 1) return true;
+  auto seen = ShareVale::sharedInstance().noticeId();
+  return !seen || *seen != notice.noticeId;
 }
 
 WCAfterLoginSteps::~WCAfterLoginSteps() {

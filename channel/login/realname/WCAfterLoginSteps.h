@@ -22,6 +22,7 @@ class ViewController;
 
 namespace channel {
 
+class GetNotice;
 class LoginResult;
 class WCLoginSteps;
 class WCLoginRzView;
@@ -62,6 +63,9 @@ class WCAfterLoginSteps {
   // (the failure is not shown: it must not keep the player from the game).
   static void ShowOrHideNotice(const std::shared_ptr<platform::ViewController>& loginVC,
                                std::function<void()> replied, std::function<void()> done);
+  // A notice with content is shown when its status reads as 1 (every login) or its id
+  // is not the one kept in ShareVale (once per id).
+  static bool noticeIsDue(const GetNotice& notice);
   // Shows `content` on the notice screen over `over`, as its child; `closed` runs once
   // the player has closed it and it has left (at once, logged, with no notice scene).
   static void showNoticeContent(platform::ViewController& over, const std::string& content,

@@ -15,6 +15,7 @@
 #include "channel/login/panels/WCPwdLoginView.h"
 #include "channel/login/panels/WCQuickLoginView.h"
 #include "channel/login/panels/WCRandomLoginView.h"
+#include "channel/login/realname/WCAfterLoginSteps.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
@@ -417,15 +418,12 @@ void WCLoginVC::ShowOrHideNotice() {
         if (!self) return;
         if (auto card = self->loginView.lock()) card->setHidden(true);
         self->hideProgress();
-        ShareVale& share = ShareVale::sharedInstance();
-        // An empty content is what a JSON null reads as: nothing to show.
-        const bool fresh = platform::Value(notice.status).intValue() == 1 || notice.noticeId != share.noticeId().value_or("");
         auto& steps = WCLoginSteps::current();
-        if (!fresh || notice.content.empty()) {
+        if (!WCAfterLoginSteps::noticeIsDue(notice)) {
           self->goToSuNameVC();
           return;
         }
-        share.setNoticeId(notice.noticeId);
+        ShareVale::sharedInstance().setNoticeId(notice.noticeId);
         if (!steps.notice) {
           log("no notice screen to show");
           self->goToSuNameVC();
