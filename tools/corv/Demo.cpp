@@ -23,8 +23,10 @@
 #include "orvipay/entry/VuvazuZOD.h"
 #include "platform/foundation/URL.h"
 #include "sim/cashier/MobileGatewaySim.h"
+#include "sim/channel/ChannelSim.h"
 #include "sim/h5/H5CashierSite.h"
 #include "sim/harness/SimResources.h"
+#include "tools/corv/ChannelRoads.h"
 #include "tools/corv/PaymentRoads.h"
 
 namespace corv {
@@ -131,6 +133,14 @@ int runDemo() {
     return 1;
   }
   step("simulated mobile gateway on " + gateway.baseURL());
+  sim::ChannelSeed seed;
+  seed.accounts.push_back({.userName = "player01", .password = "secret01", .phone = "13800000001"});
+  sim::ChannelSim channelServer(seed);
+  if (!channelServer.start()) {
+    step("the channel simulator did not start");
+    return 1;
+  }
+  step("simulated channel server on " + channelServer.baseURL());
 
   platform::ProcessOptions options;
   options.deviceRoot = root / "device";
@@ -140,6 +150,8 @@ int runDemo() {
                              {"orvipay.mgw", gateway.gatewayURL()},
                              {"orvipay.sdklog", gateway.logURL()},
                              {"ovdid.aid", gateway.baseURL()}};
+  const platform::Value channelEntries = channelServer.serverEntries();
+  for (const auto& [key, value] : channelEntries.asDictionary()) servers.set(key, value);
   if (!writeBundle(options.bundleDir, servers)) return 1;
   step("bundle written to " + options.bundleDir.string());
 
@@ -160,6 +172,8 @@ int runDemo() {
 
     if (!obtainToken()) status = 1;
 
+    if (!playChannelRoads(channelServer)) status = 1;
+
     {
       sim::H5CashierSite site;
       if (!playPaymentRoads(gateway, site)) status = 1;
@@ -172,6 +186,7 @@ int runDemo() {
     step("application terminated");
   }
   gateway.stop();
+  channelServer.stop();
   fs::remove_all(root);
   step(status == 0 ? "done" : "failed");
   return status;
