@@ -1,6 +1,5 @@
 #include "tools/corv/ChannelRoads.h"
 
-#include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
@@ -13,15 +12,13 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/UIDriver.h"
 #include "sim/channel/ChannelSim.h"
+#include "tools/corv/Demo.h"
 
 namespace corv {
 
 namespace {
 
-void step(const std::string& text) {
-  std::printf("[demo] channel: %s\n", text.c_str());
-  std::fflush(stdout);
-}
+void say(const std::string& text) { step("channel: " + text); }
 
 bool waitFor(const std::function<bool()>& done) { return platform::mainLoop().runUntil(done, platform::seconds(15)); }
 
@@ -31,10 +28,10 @@ bool playChannelRoads(sim::ChannelSim& channel) {
   using channel::VorlixSDK;
   VorlixSDK::didFinishLaunching();
   if (!waitFor([&] { return !channel.calls("Service/getkefu").empty(); })) {
-    step("the SDK info request never reached the server");
+    say("the SDK info request never reached the server");
     return false;
   }
-  step("SDK started: SDK info asked, no update required");
+  say("SDK started: SDK info asked, no update required");
 
   std::optional<std::string> delivered;
   std::optional<std::string> refused;
@@ -51,35 +48,35 @@ bool playChannelRoads(sim::ChannelSim& channel) {
     driver.find<platform::TextField>(platform::Query::identifier("password"))->setText("secret01");
     auto tick = driver.find<platform::Button>(platform::Query::identifier("agree"));
     if (!tick->isSelected()) driver.tap(tick);
-    step("login window: password page filled in, agreement ticked");
+    say("login window: password page filled in, agreement ticked");
     driver.tap(driver.findById("login"));
     if (!waitFor([&] { return driver.exists("小号1") || refused.has_value(); }) || refused) {
-      step("no sub-account list after the login" + (refused ? ": " + *refused : std::string()));
+      say("no sub-account list after the login" + (refused ? ": " + *refused : std::string()));
       return false;
     }
-    step("logged in; sub-account list shown");
+    say("logged in; sub-account list shown");
     driver.tap("小号1");
     if (!waitFor([&] { return delivered.has_value() || refused.has_value(); }) || !delivered) {
-      step("the sub-account pick delivered nothing");
+      say("the sub-account pick delivered nothing");
       return false;
     }
   } catch (const std::exception& e) {
-    step(std::string("the login window could not be played: ") + e.what());
+    say(std::string("the login window could not be played: ") + e.what());
     return false;
   }
-  step("login delivered to the game: " + *delivered);
+  say("login delivered to the game: " + *delivered);
   auto helper = channel::CXRHelperBtn::shared();
-  step(std::string("helper button ") + (helper && !helper->isHidden() ? "shown" : "not shown"));
+  say(std::string("helper button ") + (helper && !helper->isHidden() ? "shown" : "not shown"));
 
   std::optional<int> role;
   VorlixSDK::SetUserInfoDataWithRoleId("r1", "勇者", "12", "s1", "一区", "", [&](int code) { role = code; });
   waitFor([&] { return role.has_value(); });
   const bool reported = role == 1 && channel.roleReports().size() == 1;
-  step(std::string("role report ") + (reported ? "reached the server" : "failed"));
+  say(std::string("role report ") + (reported ? "reached the server" : "failed"));
 
   VorlixSDK::LoginOut();
   const bool loggedOut = waitFor([&] { return !channel.calls("login/logout").empty(); });
-  step(std::string("logout ") + (loggedOut ? "reported" : "not reported"));
+  say(std::string("logout ") + (loggedOut ? "reported" : "not reported"));
   return reported && loggedOut;
 }
 

@@ -35,11 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void step(const std::string& text) {
-  std::printf("[demo] %s\n", text.c_str());
-  std::fflush(stdout);
-}
-
 // The bundle the demo's client reads: the project's resources plus a servers.plist
 // that points every address at the simulators.
 bool writeBundle(const fs::path& bundle, const platform::Value& servers) {
@@ -122,6 +117,11 @@ bool obtainToken() {
 }
 
 }  // namespace
+
+void step(const std::string& text) {
+  std::printf("[demo] %s\n", text.c_str());
+  std::fflush(stdout);
+}
 
 int runDemo() {
   fs::path root = fs::temp_directory_path() / ("corv-demo-" + std::to_string(::getpid()));

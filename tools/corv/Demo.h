@@ -7,6 +7,8 @@
 namespace corv {
 
 int runDemo();
+// Prints one step of the demo, at once.
+void step(const std::string& text);
 int runClient(const std::string& bundleDir);
 
 }  // namespace corv

@@ -1,6 +1,5 @@
 #include "tools/corv/PaymentRoads.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -15,6 +14,7 @@
 #include "sim/cashier/MobileGatewaySim.h"
 #include "sim/h5/H5CashierSite.h"
 #include "sim/wallet/WalletApp.h"
+#include "tools/corv/Demo.h"
 
 namespace corv {
 
@@ -23,11 +23,6 @@ namespace {
 constexpr const char* kOrder =
     R"(partner="PRT4410207"&seller_id="shop@corv.example"&out_trade_no="CORV-0001"&subject="60 gems")"
     R"(&total_fee="6.00"&notify_url="https://corv.example/notify"&service="corv.wallet.pay")";
-
-void step(const std::string& text) {
-  std::printf("[demo] %s\n", text.c_str());
-  std::fflush(stdout);
-}
 
 // Pays the order and waits for its result; the optional `during` runs once `ready`
 // holds (the payment waits on the player there).
