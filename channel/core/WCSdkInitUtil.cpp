@@ -4,6 +4,7 @@
 #include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
+#include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/UIViewExtension.h"
 #include "channel/core/util/NSStringURLEncode.h"
 #include "platform/dispatch/MainThread.h"
@@ -24,9 +25,6 @@ constexpr const char* kTag = "VorlixSDK";
 constexpr double kViewWidth = 280;
 constexpr double kViewHeight = 160;
 
-void put(platform::Value& parameters, std::string_view key, const std::optional<std::string>& value) {
-  if (value) parameters.set(key, *value);
-}
 }  // namespace
 
 WCUpdateView::WCUpdateView() : View(platform::Rect{0, 0, kViewWidth, kViewHeight}) {
@@ -67,11 +65,11 @@ void doGetSdkInfo(std::function<void(const platform::Value& data)> success,
                   std::function<void(const std::string& message)> failed) {
   ShareVale& share = ShareVale::sharedInstance();
   platform::Value parameters = platform::Value::dictionary();
-  put(parameters, "z", share.appID());
+  setObjectForOPField(parameters, share.appID(), "z");
   parameters.set("x", "ios");
   parameters.set("v", WCApi::kSdkVersion);
-  put(parameters, "g", share.gameID());
-  put(parameters, "f", share.chanelid());
+  setObjectForOPField(parameters, share.gameID(), "g");
+  setObjectForOPField(parameters, share.chanelid(), "f");
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kSdkInfo, parameters,
       [success = std::move(success)](const platform::Value& reply) {

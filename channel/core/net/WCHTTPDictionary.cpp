@@ -18,4 +18,8 @@ void setObjectForOPField(platform::Value& dictionary, const platform::Value& obj
   if (!object.isNone()) dictionary.set(field, object);
 }
 
+void setObjectForOPField(platform::Value& dictionary, const std::optional<std::string>& object, std::string_view field) {
+  if (object) dictionary.set(field, *object);
+}
+
 }  // namespace channel

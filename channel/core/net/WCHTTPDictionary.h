@@ -5,6 +5,8 @@
 // Free functions on the dictionary: not thread-safe for one dictionary.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/foundation/Value.h"
@@ -15,5 +17,7 @@ void setObjectForField(platform::Value& dictionary, const platform::Value& objec
 void setObjectForFKField(platform::Value& dictionary, const platform::Value& object, std::string_view field);
 void setObjectForTMField(platform::Value& dictionary, const platform::Value& object, std::string_view field);
 void setObjectForOPField(platform::Value& dictionary, const platform::Value& object, std::string_view field);
+// The same for a text that may be missing, as the SDK's stored values are.
+void setObjectForOPField(platform::Value& dictionary, const std::optional<std::string>& object, std::string_view field);
 
 }  // namespace channel

@@ -13,6 +13,7 @@
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
+#include "channel/core/net/WCHTTPDictionary.h"
 #include "platform/device/DeviceInfo.h"
 
 namespace channel {
@@ -22,9 +23,6 @@ namespace {
 using platform::Value;
 using Text = WCLoginAPI::Text;
 
-void put(Value& parameters, std::string_view key, const Text& value) {
-  if (value) parameters.set(key, *value);
-}
 
 // Read at the time of each request: the player may change it between requests.
 std::string advertisingIdentifier() { return platform::DeviceInfo::current().advertisingIdentifier(); }
@@ -69,13 +67,13 @@ void WCLoginAPI::LonginWithUsername(const Text& userName, const Text& passWorld,
                                     Failed failed) {
   ShareVale& share = ShareVale::sharedInstance();
   Value parameters = Value::dictionary();
-  put(parameters, "z", userName);
-  put(parameters, "b", passWorld);
-  put(parameters, "c", share.phoneType());
-  put(parameters, "d", share.gameID());
-  put(parameters, "e", advertisingIdentifier());
-  put(parameters, "f", share.chanelid());
-  put(parameters, "x", share.appID());
+  setObjectForOPField(parameters, userName, "z");
+  setObjectForOPField(parameters, passWorld, "b");
+  setObjectForOPField(parameters, share.phoneType(), "c");
+  setObjectForOPField(parameters, share.gameID(), "d");
+  parameters.set("e", advertisingIdentifier());
+  setObjectForOPField(parameters, share.chanelid(), "f");
+  setObjectForOPField(parameters, share.appID(), "x");
   postLogin(
       WCApi::Path::kLogin, parameters, kServerErrorMessage,
       [](const Value& reply) { ShareVale::sharedInstance().setIosWapBoxUrl(WCReplyEnvelope::text(reply, "url")); },
@@ -86,14 +84,14 @@ void WCLoginAPI::registerNewWithUsername(const Text& userName, const Text& passW
                                          MessageFailed failed) {
   ShareVale& share = ShareVale::sharedInstance();
   Value parameters = Value::dictionary();
-  put(parameters, "z", userName);
-  put(parameters, "b", passWorld);
-  put(parameters, "c", share.phoneType());
-  put(parameters, "d", share.gameID());
-  put(parameters, "e", advertisingIdentifier());
-  put(parameters, "f", share.chanelid());
-  put(parameters, "x", share.appID());
-  put(parameters, "h", share.version());
+  setObjectForOPField(parameters, userName, "z");
+  setObjectForOPField(parameters, passWorld, "b");
+  setObjectForOPField(parameters, share.phoneType(), "c");
+  setObjectForOPField(parameters, share.gameID(), "d");
+  parameters.set("e", advertisingIdentifier());
+  setObjectForOPField(parameters, share.chanelid(), "f");
+  setObjectForOPField(parameters, share.appID(), "x");
+  setObjectForOPField(parameters, share.version(), "h");
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kRegister, parameters,
       [success = std::move(success), failed](const Value& reply) {
@@ -112,14 +110,14 @@ void WCLoginAPI::doPhoneYzmLoginWithNumber(const Text& number, const Text& code,
                                            Failed failed) {
   ShareVale& share = ShareVale::sharedInstance();
   Value parameters = Value::dictionary();
-  put(parameters, "z", number);
-  put(parameters, "c", share.phoneType());
-  put(parameters, "d", share.gameID());
-  put(parameters, "e", advertisingIdentifier());
-  put(parameters, "f", share.chanelid());
-  put(parameters, "x", share.appID());
-  put(parameters, "h", share.version());
-  put(parameters, "i", code);
+  setObjectForOPField(parameters, number, "z");
+  setObjectForOPField(parameters, share.phoneType(), "c");
+  setObjectForOPField(parameters, share.gameID(), "d");
+  parameters.set("e", advertisingIdentifier());
+  setObjectForOPField(parameters, share.chanelid(), "f");
+  setObjectForOPField(parameters, share.appID(), "x");
+  setObjectForOPField(parameters, share.version(), "h");
+  setObjectForOPField(parameters, code, "i");
   postLogin(
       WCApi::Path::kTelRegister, parameters, kServerErrorMessage,
       [](const Value& reply) {
@@ -133,14 +131,14 @@ void WCLoginAPI::doPhoneYzmLoginWithNumber(const Text& number, const Text& code,
 void WCLoginAPI::doNoPwdLoginWithSuccess(LoginSuccess success, Failed failed) {
   ShareVale& share = ShareVale::sharedInstance();
   Value parameters = Value::dictionary();
-  put(parameters, "z", share.userName());
-  put(parameters, "b", std::string());
-  put(parameters, "c", share.phoneType());
-  put(parameters, "d", share.gameID());
-  put(parameters, "e", advertisingIdentifier());
-  put(parameters, "f", share.chanelid());
-  put(parameters, "x", share.appID());
-  put(parameters, "tk", share.loginToken());
+  setObjectForOPField(parameters, share.userName(), "z");
+  parameters.set("b", std::string());
+  setObjectForOPField(parameters, share.phoneType(), "c");
+  setObjectForOPField(parameters, share.gameID(), "d");
+  parameters.set("e", advertisingIdentifier());
+  setObjectForOPField(parameters, share.chanelid(), "f");
+  setObjectForOPField(parameters, share.appID(), "x");
+  setObjectForOPField(parameters, share.loginToken(), "tk");
   postLogin(
       WCApi::Path::kAutoLogin, parameters, kCannotConnectMessage,
       [](const Value& reply) { ShareVale::sharedInstance().setLoginToken(WCReplyEnvelope::text(reply, "tk")); },
@@ -150,9 +148,9 @@ void WCLoginAPI::doNoPwdLoginWithSuccess(LoginSuccess success, Failed failed) {
 void WCLoginAPI::getSdkCodeWithNumber(const Text& number, const Text& name, const Text& type, CodeSuccess success,
                                       MessageFailed failed) {
   Value parameters = Value::dictionary();
-  put(parameters, "sj", number);
-  put(parameters, "username", name);
-  put(parameters, "type", type);
+  setObjectForOPField(parameters, number, "sj");
+  setObjectForOPField(parameters, name, "username");
+  setObjectForOPField(parameters, type, "type");
   CXRSdpNetTool::sharedTool().PostWithURLString(
       WCApi::Path::kSmsCode, parameters,
       [success = std::move(success), failed](const Value& reply) {
@@ -173,10 +171,10 @@ void WCLoginAPI::postRealNameToServerWithRealName(const Text& realName, const Te
                                                   RealNameSuccess success, MessageFailed failed) {
   ShareVale& share = ShareVale::sharedInstance();
   Value parameters = Value::dictionary();
-  put(parameters, "id", userNumber);
-  put(parameters, "r", realName);
-  put(parameters, "i", share.userName());
-  put(parameters, "g", share.gameID());
+  setObjectForOPField(parameters, userNumber, "id");
+  setObjectForOPField(parameters, realName, "r");
+  setObjectForOPField(parameters, share.userName(), "i");
+  setObjectForOPField(parameters, share.gameID(), "g");
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kIdCheck, parameters,
       [success = std::move(success), failed](const Value& reply) {
@@ -194,9 +192,9 @@ void WCLoginAPI::postRealNameToServerWithRealName(const Text& realName, const Te
 void WCLoginAPI::GetNoticeWithSuccess(NoticeSuccess success, Failed failed) {
   ShareVale& share = ShareVale::sharedInstance();
   Value parameters = Value::dictionary();
-  put(parameters, "z", share.userName());
-  put(parameters, "b", share.chanelid());
-  put(parameters, "c", share.gameID());
+  setObjectForOPField(parameters, share.userName(), "z");
+  setObjectForOPField(parameters, share.chanelid(), "b");
+  setObjectForOPField(parameters, share.gameID(), "c");
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kNotice, parameters,
       [success = std::move(success), failed](const Value& reply) {
@@ -214,13 +212,13 @@ void WCLoginAPI::GetNoticeWithSuccess(NoticeSuccess success, Failed failed) {
 void WCLoginAPI::LonginOutSendToService() {
   ShareVale& share = ShareVale::sharedInstance();
   Value parameters = Value::dictionary();
-  put(parameters, "z", share.userName());
-  put(parameters, "b", share.phoneType());
-  put(parameters, "c", share.gameID());
-  put(parameters, "d", advertisingIdentifier());
-  put(parameters, "e", share.chanelid());
-  put(parameters, "f", share.appID());
-  put(parameters, "h", share.version());
+  setObjectForOPField(parameters, share.userName(), "z");
+  setObjectForOPField(parameters, share.phoneType(), "b");
+  setObjectForOPField(parameters, share.gameID(), "c");
+  parameters.set("d", advertisingIdentifier());
+  setObjectForOPField(parameters, share.chanelid(), "e");
+  setObjectForOPField(parameters, share.appID(), "f");
+  setObjectForOPField(parameters, share.version(), "h");
   // Any answer, even one that does not decode, means the server heard of the logout.
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kLogout, parameters, [](const Value&) { ShareVale::sharedInstance().setUserName(std::string()); },
@@ -234,16 +232,16 @@ void WCLoginAPI::SetRoleInfoWithInfoDic(const Value& info, RoleSuccess success, 
     const Value& value = info[infoKey];
     if (!value.isNoneOrNull()) parameters.set(key, value);
   };
-  put(parameters, "z", share.userName());
-  put(parameters, "b", share.gameID());
+  setObjectForOPField(parameters, share.userName(), "z");
+  setObjectForOPField(parameters, share.gameID(), "b");
   fromInfo("c", "roleId");
   fromInfo("d", "roleName");
   fromInfo("e", "roleLevel");
   fromInfo("f", "zoneId");
   fromInfo("x", "zoneName");
   fromInfo("h", "ext");
-  put(parameters, "i", share.appID());
-  put(parameters, "xh", share.subUserName());
+  setObjectForOPField(parameters, share.appID(), "i");
+  setObjectForOPField(parameters, share.subUserName(), "xh");
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kSetRole, parameters,
       [success = std::move(success), failed](const Value& reply) {
@@ -261,8 +259,8 @@ void WCLoginAPI::SetRoleInfoWithInfoDic(const Value& info, RoleSuccess success, 
 void WCLoginAPI::doUploadUserOlineTimeBlock(OnlineTimeBlock block) {
   ShareVale& share = ShareVale::sharedInstance();
   Value parameters = Value::dictionary();
-  put(parameters, "n", share.userName());
-  put(parameters, "g", share.gameID());
+  setObjectForOPField(parameters, share.userName(), "n");
+  setObjectForOPField(parameters, share.gameID(), "g");
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kSetTime, parameters,
       [block = std::move(block)](const Value& reply) {

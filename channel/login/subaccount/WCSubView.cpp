@@ -7,6 +7,7 @@
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
+#include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/CXRMessage.h"
 #include "channel/core/ui/UIImageWCColor.h"
 #include "channel/core/ui/UIViewExtension.h"
@@ -38,18 +39,15 @@ namespace {
 
 constexpr const char* kLogTag = "VorlixSDK";
 
-void put(Value& parameters, std::string_view key, const std::optional<std::string>& value) {
-  if (value) parameters.set(key, *value);
-}
 
 // The parameters the list and add calls share.
 Value accountParameters() {
   ShareVale& share = ShareVale::sharedInstance();
   Value parameters = Value::dictionary();
-  put(parameters, "z", share.userName());
-  put(parameters, "c", share.gameID());
-  put(parameters, "e", share.chanelid());
-  put(parameters, "f", share.appID());
+  setObjectForOPField(parameters, share.userName(), "z");
+  setObjectForOPField(parameters, share.gameID(), "c");
+  setObjectForOPField(parameters, share.chanelid(), "e");
+  setObjectForOPField(parameters, share.appID(), "f");
   parameters.set("t", "ios");
   return parameters;
 }
@@ -246,11 +244,11 @@ void WCSubView::checkLoginDataWithModel(const WCSubViewModel& model) {
   showHUD();
   ShareVale& share = ShareVale::sharedInstance();
   Value parameters = Value::dictionary();
-  put(parameters, "username", share.userName());
-  put(parameters, "cpsId", share.chanelid());
-  put(parameters, "gid", share.gameID());
+  setObjectForOPField(parameters, share.userName(), "username");
+  setObjectForOPField(parameters, share.chanelid(), "cpsId");
+  setObjectForOPField(parameters, share.gameID(), "gid");
   parameters.set("xh", model.username);
-  put(parameters, "login_device", share.phoneType());
+  setObjectForOPField(parameters, share.phoneType(), "login_device");
   parameters.set("version", WCApi::kSdkVersion);
   // The system's advertising identifier as it reads now, even when tracking is off.
   parameters.set("imeil", platform::DeviceInfo::current().advertisingIdentifier());
