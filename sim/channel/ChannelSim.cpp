@@ -45,6 +45,17 @@ ChannelSim::ChannelSim(ChannelSeed seed, SimServerOptions options)
     platform::log(kTag, "no key table, coded calls will fail: " + codecError_);
   }
 
+  addLoginEndpoints();
+  addPayEndpoints();
+  addCouponEndpoints();
+}
+
+void ChannelSim::addEndpoint(const std::string& path, Endpoint endpoint) {
+  route("POST", kApiPrefix + path,
+        [this, path, endpoint = std::move(endpoint)](const SimRequest& r) { return serveApi(path, endpoint, r); });
+}
+
+void ChannelSim::addLoginEndpoints() {
   using S = ChannelState;
   const std::map<std::string, Endpoint> endpoints = {
       {"Service/getkefu", {Transport::Coded, Envelope::Code, "msg", &S::sdkInfo}},
@@ -64,9 +75,7 @@ ChannelSim::ChannelSim(ChannelSeed seed, SimServerOptions options)
       {"Index/adddllog", {Transport::Plain, Envelope::AB, "b", &S::subAccountLogin}},
       {"Sdkhome/forgetpassword", {Transport::Coded, Envelope::AB, "b", &S::resetPassword}},
   };
-  for (const auto& [path, endpoint] : endpoints)
-    route("POST", kApiPrefix + path,
-          [this, path = path, endpoint = endpoint](const SimRequest& r) { return serveApi(path, endpoint, r); });
+  for (const auto& [path, endpoint] : endpoints) addEndpoint(path, endpoint);
   for (const char* page :
        {"Agreement/xieyi", "User/yinsi", "Agreement/Information2", "Agreement/rw", "sdkservicesdk/sdk_kefu_index"})
     route("GET", kApiPrefix + std::string(page),
@@ -113,7 +122,7 @@ SimResponse ChannelSim::serveApi(const std::string& path, const Endpoint& endpoi
   } else {
     state_.setNow(nowSeconds());
     state_.setWebBase(webBase());
-    call.reply = (state_.*endpoint.answer)(call.params);
+    call.reply = endpoint.answer(state_, call.params);
   }
   SimResponse out = onTheWire(endpoint, call.reply, call.status);
   calls_.push_back(std::move(call));

@@ -90,11 +90,12 @@ class ChannelSim : public SimServer {
  private:
   enum class Transport { Coded, Plain };
   enum class Envelope { Z, Code, AB };
+  using Answer = std::function<platform::Value(ChannelState&, const platform::Value&)>;
   struct Endpoint {
     Transport transport;
     Envelope envelope;
     const char* messageKey;
-    platform::Value (ChannelState::*answer)(const platform::Value&);
+    Answer answer;
   };
   struct Script {
     platform::Value reply;
@@ -102,6 +103,11 @@ class ChannelSim : public SimServer {
     int status;
   };
 
+  // Each family of endpoints registers its own routes (API paths and pages).
+  void addEndpoint(const std::string& path, Endpoint endpoint);
+  void addLoginEndpoints();
+  void addPayEndpoints();     // ChannelSimPay.cpp
+  void addCouponEndpoints();  // ChannelSimCoupons.cpp
   SimResponse serveApi(const std::string& path, const Endpoint& endpoint, const SimRequest& request);
   SimResponse servePage(const std::string& path, const SimRequest& request);
   SimResponse onTheWire(const Endpoint& endpoint, const platform::Value& reply, int status) const;

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "sim/channel/ChannelCouponState.h"
+#include "sim/channel/ChannelPayState.h"
 #include "sim/channel/ChannelSeed.h"
 
 namespace sim {
@@ -53,6 +55,13 @@ class ChannelState {
   const std::vector<ChannelRoleReport>& roleReports() const { return roleReports_; }
   const std::vector<std::string>& logouts() const { return logouts_; }
   std::optional<std::string> token(const std::string& userName) const;
+  std::int64_t now() const { return now_; }
+  const std::string& webBase() const { return webBase_; }
+
+  ChannelPayState& pay() { return pay_; }
+  const ChannelPayState& pay() const { return pay_; }
+  ChannelCouponState& coupons() { return coupons_; }
+  const ChannelCouponState& coupons() const { return coupons_; }
 
  private:
   platform::Value loginReply(ChannelAccount& account);
@@ -76,6 +85,8 @@ class ChannelState {
   std::vector<ChannelLoginRecord> loginRecords_;
   std::vector<ChannelRoleReport> roleReports_;
   std::vector<std::string> logouts_;
+  ChannelPayState pay_;
+  ChannelCouponState coupons_;
 };
 
 }  // namespace sim

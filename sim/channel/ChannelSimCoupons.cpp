@@ -1,0 +1,7 @@
+#include "sim/channel/ChannelSim.h"
+
+namespace sim {
+
+void ChannelSim::addCouponEndpoints() {}
+
+}  // namespace sim
