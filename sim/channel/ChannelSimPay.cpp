@@ -1,7 +1,85 @@
+// The pay endpoints of the simulated channel server and the page that takes a WeChat
+// or H5 payment.
 #include "sim/channel/ChannelSim.h"
 
 namespace sim {
 
-void ChannelSim::addPayEndpoints() {}
+namespace {
+
+using platform::Value;
+
+ChannelPayContext context(const ChannelState& s) { return ChannelPayContext{s.now(), s.webBase()}; }
+
+std::string escapeHTML(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+SimResponse payPage(const std::string& title, const std::string& orderNumber, int status) {
+  std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHTML(title) +
+                     "</title></head><body><h1 id=\"status\">" + escapeHTML(title) + "</h1><p id=\"order\">" +
+                     escapeHTML(orderNumber) + "</p></body></html>";
+  return SimResponse{status, {}, std::move(html), "text/html; charset=utf-8"};
+}
+
+}  // namespace
+
+void ChannelSim::addPayEndpoints() {
+  using P = ChannelPayState;
+  auto simple = [](Value (P::*answer)(const Value&) const) -> Answer {
+    return [answer](ChannelState& s, const Value& p) { return (s.pay().*answer)(p); };
+  };
+  auto onPath = [](Value (P::*answer)(const Value&, std::string_view, const ChannelPayContext&),
+                   std::string path) -> Answer {
+    return [answer, path](ChannelState& s, const Value& p) { return (s.pay().*answer)(p, path, context(s)); };
+  };
+
+  addEndpoint("PayBillion/getPayWayios", {Transport::Coded, Envelope::Code, "msg", simple(&P::payWayList)});
+  for (const char* path : {"OrvipayappBillion/apppay", "OrvipayappotherBillion/apppay"})
+    addEndpoint(path, {Transport::Coded, Envelope::Z, "b", onPath(&P::orvipayOrder, path)});
+  for (const char* path : {"Wxh5Billion/h5pay", "Wxh5otherBillion/h5pay"})
+    addEndpoint(path, {Transport::Coded, Envelope::Code, "msg", onPath(&P::weChatOrder, path)});
+  addEndpoint("H5pay/pay", {Transport::Coded, Envelope::Z, "b",
+                            [](ChannelState& s, const Value& p) { return s.pay().h5Order(p, context(s)); }});
+  for (const char* path : {"TtbpayBillion/ttbnew", "TtbpayBillion/djqpay", "TtbpayBillion/starcoinpay"})
+    addEndpoint(path, {Transport::Coded, Envelope::Z, "c", onPath(&P::walletPay, path)});
+  for (const char* path : {"Orvipay/orvipay", "Wxh5ptb/wxpay"})
+    addEndpoint(path, {Transport::Coded, Envelope::Z, "b", onPath(&P::topUp, path)});
+  addEndpoint("Pay/getUserSuccess", {Transport::Coded, Envelope::Z, "b", simple(&P::payResult)});
+  addEndpoint("Ttbpay/getTTB", {Transport::Coded, Envelope::Z, "c", simple(&P::ptbBalance)});
+  addEndpoint("Ttbpay/getDJQ", {Transport::Coded, Envelope::Z, "c", simple(&P::voucherBalance)});
+  addEndpoint("pay/payRecords", {Transport::Coded, Envelope::Code, "msg", simple(&P::payRecords)});
+  addEndpoint("d", {Transport::Coded, Envelope::Code, "msg",
+                    [](ChannelState& s, const Value&) { return s.pay().gameDetailReply(context(s)); }});
+
+  route("GET", ChannelPayState::kPayPagePath, [this](const SimRequest& request) {
+    ChannelCall call;
+    call.path = ChannelPayState::kPayPagePath;
+    for (const auto& [key, value] : request.query) call.params.set(key, value);
+    const std::string number = request.queryValue("order");
+    SimResponse out;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!state_.pay().order(number)) {
+        state_.pay().payPageLoads.push_back(number);
+        out = payPage("订单不存在", number, 404);
+      } else {
+        out = payPage(state_.pay().loadPayPage(number) ? "支付成功" : "等待支付", number, 200);
+      }
+    }
+    call.status = out.status;
+    log(std::move(call));
+    return out;
+  });
+}
 
 }  // namespace sim

@@ -1,0 +1,24 @@
+#include "channel/pay/model/OrderRecords.h"
+
+namespace channel {
+
+OrderRecords OrderRecords::responseWithDic(const platform::Value& dic) {
+  OrderRecords r;
+  const platform::Value& data = dic["data"];
+  if (!data.isArray()) return r;
+  for (const platform::Value& element : data.asArray())
+    if (element.isDictionary()) r.dataArray.push_back(recordWithDic(element));
+  return r;
+}
+
+OrderRecords OrderRecords::recordWithDic(const platform::Value& element) {
+  OrderRecords r;
+  r.orderID = textOf(element, "z");
+  r.amount = textOf(element, "b");
+  r.Paytype = textOf(element, "paytype");
+  r.creatSinceTime = textOf(element, "create_time");
+  r.creatTime = textOf(element, "d");
+  return r;
+}
+
+}  // namespace channel

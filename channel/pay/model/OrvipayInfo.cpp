@@ -1,0 +1,11 @@
+#include "channel/pay/model/OrvipayInfo.h"
+
+namespace channel {
+
+OrvipayInfo OrvipayInfo::responseWithDic(const platform::Value& dic) {
+  OrvipayInfo r;
+  r.signStr = textOf(dic, "c");
+  return r;
+}
+
+}  // namespace channel
