@@ -68,11 +68,12 @@ struct Outcome {
   }
 };
 
-class PayAPIFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
+// One app and its channel server; a test that needs a fresh pair per case makes one per case.
+class PayWorld {
+ public:
+  PayWorld() {
     channel = std::make_unique<sim::ChannelSim>(sim::ChannelSeed{}, sim::SimServerOptions{.clock = &serverClock});
-    ASSERT_TRUE(channel->start());
+    EXPECT_TRUE(channel->start());
     chtest::installCodecKeys(app);
     chtest::writeServers(app, channel->serverEntries());
     wctest::writeWCPlist(app, Value{{"VORLIX_GAMEID", "2001"}, {"VORLIX_APPID", "1001"}, {"VORLIX_AGENT", "77"}});
@@ -81,7 +82,7 @@ class PayAPIFixture : public ::testing::Test {
     share.setIdfaStr(kDeviceId);
   }
 
-  static void settle() { ASSERT_TRUE(platform::mainLoop().pumpUntilIdle()); }
+  static void settle() { EXPECT_TRUE(platform::mainLoop().pumpUntilIdle()); }
 
   // Sets the player's balances: platform coins, vouchers and star coins (yuan).
   void fund(const std::string& ptb, const std::string& vouchers, const std::string& starCoins) {
@@ -115,10 +116,17 @@ class PayAPIFixture : public ::testing::Test {
     return calls.empty() ? Value() : calls.back().params;
   }
 
+  // The requests that reached the server for the API path, faulted ones included.
+  std::size_t requests(const std::string& path) const {
+    return channel->requests(sim::ChannelSim::kApiPrefix + path).size();
+  }
+
   corvtest::TestProcess app;
   platform::VirtualClock serverClock{platform::TimePoint(std::chrono::seconds(1'700'000'000))};
   std::unique_ptr<sim::ChannelSim> channel;
 };
+
+class PayAPIFixture : public ::testing::Test, public PayWorld {};
 
 // A purchase as the pay screen hands it over.
 inline channel::WCPayAPI::PayOrder purchase(std::string orderNumber = "ORD-0001") {

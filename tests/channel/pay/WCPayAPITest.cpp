@@ -142,9 +142,11 @@ TEST_F(WCPayAPITest, OrdersGiveTheSignedOrderOrThePayPageAndTheFreePaymentTravel
   std::optional<OrvipayInfo> info;
   WCPayAPI::doOrvipayAppPayWithMoney(order, "OrvipayappBillion/apppay", [&](const OrvipayInfo& i) { info = i; },
                                      nullptr);
+  settle();  // one at a time, so the server records them in this order
   order.orderNumber = "ORD-WX-1";
   std::optional<NotifyServer> wx;
   WCPayAPI::doWxPayWithMoney(order, "Wxh5otherBillion/h5pay", [&](const NotifyServer& n) { wx = n; }, nullptr);
+  settle();
   order.orderNumber = "ORD-H5-1";
   std::optional<NotifyServer> h5;
   WCPayAPI::doH5PayWithMoney(order, "h5", [&](const NotifyServer& n) { h5 = n; }, nullptr);
@@ -282,6 +284,7 @@ TEST_F(WCPayAPITest, TopUpsBalancesRecordsDetailAndPayWaysReadTheServersState) {
 
   std::optional<OrvipayInfo> byOrvipay;
   WCPayAPI::doBuyPtbByOrvipayWithMoney("30", [&](const OrvipayInfo& i) { byOrvipay = i; }, nullptr);
+  settle();  // one at a time, so the records come newest first in a known order
   std::optional<NotifyServer> byWx;
   WCPayAPI::doBuyPtbByWxWithMoney("10", [&](const NotifyServer& n) { byWx = n; }, nullptr);
   Outcome refused;
