@@ -353,15 +353,17 @@ void WCPayAPI::GetPayWayssuccess(ValueSuccess success, MessageFailed failed) {
           if (failed) failed(messageOr(reply, WCReplyEnvelope::kCodeMessageKey, kCannotConnectMessage));
           return;
         }
-        const Value& data = WCReplyEnvelope::codeData(reply);
-        if (!data.isArray()) return;
-        for (const Value& element : data.asArray()) {
-          if (element[WCReplyEnvelope::kCodedStatusKey].intValue() != 2) continue;
-          if (success) success(element["d"]);
-          return;
-        }
+        std::optional<Value> detail = firstPayWayDetail(WCReplyEnvelope::codeData(reply));
+        if (detail && success) success(*detail);
       },
       messageTransportFailed(failed, kCannotConnectMessage));
+}
+
+std::optional<Value> WCPayAPI::firstPayWayDetail(const Value& data) {
+  if (!data.isArray()) return std::nullopt;
+  for (const Value& element : data.asArray())
+    if (element[WCReplyEnvelope::kCodedStatusKey].intValue() == 2) return element["d"];
+  return std::nullopt;
 }
 
 void WCPayAPI::getGiffCodeForInfoid(const Text&, ValueSuccess, MessageFailed) {}

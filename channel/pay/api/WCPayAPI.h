@@ -108,6 +108,10 @@ class WCPayAPI {
   // Success: the "d" of the first "data" element whose "z" is 2; without one, no callback.
   static void GetPayWayssuccess(ValueSuccess success, MessageFailed failed);
 
+  // The pay-way operation's reading of a successful reply's "data": the "d" of the first
+  // element whose "z" reads as the integer 2; nothing when there is none.
+  static std::optional<platform::Value> firstPayWayDetail(const platform::Value& data);
+
   // Kept for the SDK's interface: they send nothing and call nothing.
   static void getGiffCodeForInfoid(const Text& infoId, ValueSuccess success, MessageFailed failed);
   static void GetGamePresentHtmlsuccess(ValueSuccess success, MessageFailed failed);
