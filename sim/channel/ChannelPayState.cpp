@@ -171,7 +171,7 @@ Value ChannelPayState::orvipayOrder(const Value& p, std::string_view path, const
   orders.push_back(o);
   if (o.free) return zReply(kFreePaymentStatus, "b", kFree);
   Value reply = zReply(1, "b", kOrderPlaced);
-  reply.set("c", orderString(o, at));
+  reply.set("c", orderString(o));
   return reply;
 }
 
@@ -238,7 +238,7 @@ Value ChannelPayState::topUp(const Value& p, std::string_view path, const Channe
   o.orderNumber = nextOrderNumber(at);
   orders.push_back(o);
   Value reply = zReply(1, "b", kOrderPlaced);
-  reply.set("c", o.type == "ovp" ? orderString(o, at) : pageURL(at, o.orderNumber));
+  reply.set("c", o.type == "ovp" ? orderString(o) : pageURL(at, o.orderNumber));
   return reply;
 }
 
@@ -314,7 +314,7 @@ bool ChannelPayState::loadPayPage(const std::string& orderNumber) {
   return order(orderNumber)->paid;
 }
 
-std::string ChannelPayState::orderString(const ChannelPayOrder& o, const ChannelPayContext& at) const {
+std::string ChannelPayState::orderString(const ChannelPayOrder& o) const {
   auto field = [](std::string_view value) {
     // Quotes and "&" would end the value early for the readers of the string.
     return platform::percentEncode(value, platform::PercentEncodeSet::Unreserved);
@@ -327,7 +327,6 @@ std::string ChannelPayState::orderString(const ChannelPayOrder& o, const Channel
       {"subject", field(subject)},
       {"body", field(o.topUp ? subject : o.productDesc)},
       {"total_fee", yuanOf(o)},
-      {"notify_url", at.webBase + "/sdkapicoupon2/Orvipay/notify"},
       {"service", "mobile.securitypay.pay"},
       {"payment_type", "1"},
       {"_input_charset", "utf-8"},

@@ -103,7 +103,7 @@ struct ChannelPayState {
 
   // The signed Orvipay order string of an order, in the key="value" form the payment SDK
   // and the wallet read, ending in sign="<MD5 hex>"&sign_type="MD5".
-  std::string orderString(const ChannelPayOrder& order, const ChannelPayContext& at) const;
+  std::string orderString(const ChannelPayOrder& order) const;
   // Whether the string's sign matches what comes before it.
   static bool signMatches(std::string_view orderString);
 
