@@ -8,6 +8,7 @@
 #include "channel/core/WCSdkInitUtil.h"
 #include "channel/login/api/WCLoginAPI.h"
 #include "channel/login/window/WCLoginVC.h"
+#include "channel/pay/complete/WCPayPlug.h"
 #include "orvipay/entry/VuvazuZOD.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Bundle.h"
@@ -147,7 +148,7 @@ void VorlixSDK::takeBackURL(const std::string& url) {
         if (auto handle = hook(&Hooks::orvipayResult))
           handle(result);
         else
-          platform::log(kTag, "no payment is listening for the wallet's result");
+          WCPayPlug::sharedInstance().setOrvipayResultDic(result);
       });
       return;
     case WCTakeBack::Kind::QuickLogin:

@@ -6,8 +6,8 @@
 // supported orientations.
 //
 // The login window opens through a hook that tests may replace (setLoginWindowOpener;
-// unset, it is the SDK's own login window); the payment's result handler is a hook
-// its owner installs (setOrvipayResultHandler), logged and skipped while unset.
+// unset, it is the SDK's own login window); so does the wallet's result handler
+// (setOrvipayResultHandler; unset, it is WCPayPlug's setOrvipayResultDic).
 // Everything runs on the main thread; every callback is called there.
 #pragma once
 

@@ -1,0 +1,103 @@
+#include "channel/pay/complete/WCPayPlug.h"
+
+#include <utility>
+
+#include "channel/core/ShareVale.h"
+#include "channel/core/VorlixSDK.h"
+#include "orvipay/entry/VuvazuZOD.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/MainThread.h"
+#include "platform/dispatch/Queue.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
+
+namespace channel {
+
+namespace {
+constexpr const char* kTag = "WCPayPlug";
+}  // namespace
+
+WCPayPlug::WCPayPlug(platform::Process&) {}
+
+WCPayPlug& WCPayPlug::sharedInstance() { return platform::Process::current().singleton<WCPayPlug>(); }
+
+WCPayPlug::Block WCPayPlug::block() const { return pending_ ? pending_->block : Block{}; }
+
+std::string WCPayPlug::returnScheme() {
+  return std::string(VorlixSDK::kSchemePrefix) + ShareVale::sharedInstance().gameID().value_or("");
+}
+
+WCPayPlug::Outcome WCPayPlug::outcomeOf(const platform::Value& result) {
+  const std::string status = result["resultStatus"].stringValue();
+  if (status == kPaidStatus) return {kPaidText, std::nullopt};
+  const platform::Value& memo = result["memo"];
+  WCPayError error{status == kCancelledStatus ? WCPayError::kCancelledDomain : WCPayError::kFailedDomain,
+                   result["resultStatus"].integerValue(),
+                   memo.isNoneOrNull() ? std::nullopt : std::optional<std::string>(memo.stringValue())};
+  return {status == kCancelledStatus ? kCancelledText : kFailedText, std::move(error)};
+}
+
+void WCPayPlug::doPay(Block block) {
+  CORV_ASSERT_MAIN_THREAD();
+  std::shared_ptr<Payment> superseded = std::exchange(pending_, std::make_shared<Payment>(Payment{std::move(block)}));
+  std::shared_ptr<Payment> payment = pending_;
+  if (payWay != kPayWayOrvipay) return;
+  Orvipay();
+  // The payment SDK refuses at once, on this thread: a payment it turned away must not
+  // take the result of the one it superseded, which is still under way.
+  if (pending_ == payment && (payment->reported || payment->refusedAsRepeat) && superseded && !superseded->reported)
+    pending_ = std::move(superseded);
+}
+
+void WCPayPlug::Orvipay() {
+  CORV_ASSERT_MAIN_THREAD();
+  if (!pending_) pending_ = std::make_shared<Payment>();
+  std::weak_ptr<Payment> payment = pending_;
+  platform::QueuePtr main = platform::mainQueue();
+  orvipay::VuvazuZOD::defaultService().payOrder(
+      orvipayInfo.signStr, returnScheme(), [payment, main](const platform::Value& result) {
+        platform::log(kTag, "回调 = " + result.description());
+        auto answered = [payment, result] {
+          // The payment was replaced (or the plug ended) since: nobody waits for it.
+          if (auto waiting = payment.lock()) WCPayPlug::sharedInstance().paymentSdkAnswered(waiting, result);
+        };
+        if (main->isCurrent())
+          answered();
+        else
+          main->async(std::move(answered));
+      });
+}
+
+void WCPayPlug::paymentSdkAnswered(const std::shared_ptr<Payment>& payment, const platform::Value& result) {
+  if (result["resultStatus"].stringValue() == kRepeatedOrderStatus) {
+    platform::log(kTag, "the payment SDK turned away a repeat of the order under way; that payment goes on");
+    payment->refusedAsRepeat = true;
+    return;
+  }
+  report(payment, result);
+}
+
+void WCPayPlug::setOrvipayResultDic(const platform::Value& result) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (!pending_) {
+    orvipayResultDic_ = result;
+    return;
+  }
+  report(pending_, result);
+}
+
+void WCPayPlug::report(const std::shared_ptr<Payment>& payment, const platform::Value& result) {
+  orvipayResultDic_ = result;
+  if (!payment->block) return;
+  if (payment->reported) {
+    platform::log(kTag, "the payment's result was already reported; this one reaches no one: " + result.description());
+    return;
+  }
+  payment->reported = true;
+  const Outcome outcome = outcomeOf(result);
+  // The block may start the next payment, which replaces it.
+  Block block = payment->block;
+  block(payWay, outcome.text, outcome.error);
+}
+
+}  // namespace channel
