@@ -129,7 +129,8 @@ TEST_F(WCPayPlugTest, TheWalletsPaidAndCancelledReturnsReachThePayment) {
     EXPECT_EQ(wallet.launches().back().fromAppUrlScheme, kGameScheme);
     EXPECT_NE(wallet.launches().back().dataString.find(signStr), std::string::npos);
     EXPECT_EQ(reports, std::vector<Report>{c.expected});
-    EXPECT_EQ(WCPayPlug::sharedInstance().orvipayResultDic()["resultStatus"], Value(WalletApp::resultStatus(c.outcome)));
+    EXPECT_EQ(WCPayPlug::sharedInstance().orvipayResultDic()["resultStatus"],
+              Value(WalletApp::resultStatus(c.outcome)));
     platform::mainLoop().advance(platform::seconds(2));
   }
 }
