@@ -287,6 +287,15 @@ TEST_F(WCSuPtbVCTest, WithoutANavigationControllerTheWeChatPageIsLoggedNotOpened
   settle();
   EXPECT_TRUE(log.contains("no navigation controller"));
   EXPECT_EQ(game->presentedViewController(), screen);
+
+  // With no window on screen the toasts have nowhere to go: logged, nothing else.
+  window->setHidden(true);
+  screen->priceF.lock()->setText("abc");
+  screen->priceBtn.reset();
+  screen->doPay();
+  settle();
+  EXPECT_TRUE(log.contains("no visible full-screen window"));
+  EXPECT_EQ(server->calls("Wxh5ptb/wxpay").size(), 1u) << "the refused amount sent nothing";
 }
 
 }  // namespace
