@@ -25,8 +25,11 @@ WCWebPayVC::~WCWebPayVC() {
 }
 
 std::shared_ptr<platform::WebView> WCWebPayVC::webView() {
+  if (webView_) return webView_;
+  // Loading the view runs viewDidLoad, which makes the web view itself.
+  const platform::Rect bounds = view()->bounds();
   if (!webView_) {
-    webView_ = std::make_shared<platform::WebView>(view()->bounds());
+    webView_ = std::make_shared<platform::WebView>(bounds);
     webView_->setAccessibilityIdentifier("WCWebPayVC.webView");
     webView_->setBackgroundColor(platform::Color::white());
     webView_->setNavigationDelegate(std::shared_ptr<platform::WebNavigationDelegate>(

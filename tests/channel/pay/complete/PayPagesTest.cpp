@@ -137,11 +137,15 @@ TEST_F(PayPagesTest, AWeChatPageIsRequestedEscapedWithTheRefererAndAMinuteToLoad
 
   auto plain = std::make_shared<WCWebPayVC>();
   plain->url = std::string(kWebHost) + "/h5pay?x=1";
+  auto early = plain->webView();  // asked for before the page is shown
   nav->pushViewController(plain, false);
   driver.settle();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[1].url, plain->url);
   EXPECT_EQ(requests[1].headers.get("Referer"), std::nullopt);
+  EXPECT_EQ(plain->webView(), early);
+  EXPECT_EQ(early->superview(), plain->view().get());
+  EXPECT_EQ(early->URL(), plain->url);
   EXPECT_FALSE(plain->shouldAutorotate());
 }
 
