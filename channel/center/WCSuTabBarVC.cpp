@@ -7,6 +7,7 @@
 #include "channel/core/ui/UIImageWCColor.h"
 #include "channel/core/ui/WCNavigationController.h"
 #include "channel/core/util/NSStringURLEncode.h"
+#include "channel/pay/coupons/WCSuCouponVC.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Process.h"
@@ -52,6 +53,8 @@ const bool kScenesRegistered = platform::Process::addStartupHook("WCSuTabBarVC.s
   for (const char* page : {"WCSuUserVC", "WCSuWelfareVC", "WCSuStrategyVC"})
     Storyboard::registerScene(WCSuTabBarVC::kStoryboard, page,
                               [page] { return std::make_shared<WCSuPlaceholderVC>(page); });
+  // Named here so that every program with the user center has the coupon centre too.
+  WCSuCouponVC::registerScene();
 });
 
 }  // namespace

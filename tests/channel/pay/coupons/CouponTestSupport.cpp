@@ -1,10 +1,13 @@
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
 
+#include <filesystem>
+
 #include "channel/core/ShareVale.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "tests/channel/core/WCTestBundle.h"
 #include "tests/channel/core/net/CodecTestSupport.h"
+#include "tests/support/SourceTree.h"
 
 namespace coupontest {
 
@@ -34,6 +37,8 @@ void CouponTest::start() {
   ASSERT_TRUE(channel->start());
   channel->withState(offerCoupons);
   chtest::installCodecKeys(*app);
+  std::filesystem::copy(corvtest::sourcePath("resources/WCSDK.bundle"), app->bundleDir() / "WCSDK.bundle",
+                        std::filesystem::copy_options::recursive);
   chtest::writeServers(*app, channel->serverEntries());
   wctest::writeWCPlist(*app,
                        platform::Value{{"VORLIX_GAMEID", kGameId}, {"VORLIX_APPID", "1001"}, {"VORLIX_AGENT", "77"}});
