@@ -51,6 +51,7 @@ void CouponTest::start() {
   game = std::make_shared<platform::ViewController>();
   window->setRootViewController(game);
   window->makeKeyAndVisible();
+  prepare();
 }
 
 void CouponTest::restart() {

@@ -30,6 +30,8 @@ class CouponTest : public ::testing::Test {
  protected:
   void SetUp() override { start(); }
   void start();
+  // Runs at the end of every start, for a suite's own server state.
+  virtual void prepare() {}
   // A fresh app and server, so a hanging request holds none of their threads.
   void restart();
 
