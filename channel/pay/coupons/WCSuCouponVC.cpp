@@ -31,8 +31,8 @@ namespace {
 constexpr const char* kLogTag = "VorlixSDK";
 constexpr double kBottomBarHeight = 50;
 
-const bool kSceneRegistered = platform::Process::addStartupHook("channel.scene.WCSuCouponVC",
-                                                                [](platform::Process&) { WCSuCouponVC::registerScene(); });
+const bool kSceneRegistered = platform::Process::addStartupHook(
+    "channel.scene.WCSuCouponVC", [](platform::Process&) { WCSuCouponVC::registerScene(); });
 
 // The sub-account the vouchers are claimed for, as the server gave its id.
 void setSubAccount(Value& parameters) {
