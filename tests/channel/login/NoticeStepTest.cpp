@@ -1,45 +1,55 @@
-// The notice step of the login window against the simulated channel server: a notice
-// is shown once per id (every time when its status is 1), never without content, and a
-// failed fetch lets the login go on.
+// The login window's notice step against the simulated channel server: a notice is
+// shown once per id (every time when its status is 1), never without content, and a
+// failed fetch lets the login go on to the sub-account chooser.
 #include <gtest/gtest.h>
 
 #include "channel/core/ShareVale.h"
-#include "channel/login/realname/WCAfterLoginSteps.h"
 #include "channel/login/realname/WCNoticeVC.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextView.h"
 #include "tests/channel/login/RealNameTestSupport.h"
 
 using channel::ShareVale;
-using channel::WCAfterLoginSteps;
 using channel::WCNoticeVC;
+using platform::ProgressHUD;
 
 namespace {
 
 class NoticeStep : public rztest::LoginWindowFixture {
  protected:
-  // Runs the step as the login window does; true when the notice stands on screen.
+  // Runs the step with the login's overlay up, as the window does after a login; true
+  // when the notice stands on screen.
   bool runStep() {
-    replied = done = 0;
-    WCAfterLoginSteps::ShowOrHideNotice(loginVC, [this] { ++replied; }, [this] { ++done; });
+    done = 0;
+    loginView->setHidden(false);
+    auto overlay = ProgressHUD::showHUDAddedTo(loginView, false);
+    login->ShowOrHideNotice();
     settle();
-    EXPECT_EQ(replied, 1);
-    return !loginVC->childViewControllers().empty();
+    EXPECT_FALSE(overlay->isShowing()) << "the answer takes the overlay away";
+    const bool shown = !login->childViewControllers().empty();
+    if (shown) {
+      EXPECT_TRUE(loginView->isHidden()) << "the card gives way to the notice";
+    }
+    return shown;
   }
   std::shared_ptr<WCNoticeVC> shownNotice() const {
-    return loginVC->childViewControllers().empty()
+    return login->childViewControllers().empty()
                ? nullptr
-               : std::dynamic_pointer_cast<WCNoticeVC>(loginVC->childViewControllers().back());
+               : std::dynamic_pointer_cast<WCNoticeVC>(login->childViewControllers().back());
   }
   void closeNotice() {
     EXPECT_EQ(done, 0) << "the login waits while the notice is up";
+    auto notice = shownNotice();
     driver.tap("我知道了");
     EXPECT_EQ(done, 1);
-    EXPECT_TRUE(loginVC->childViewControllers().empty());
+    EXPECT_TRUE(login->childViewControllers().empty());
     EXPECT_FALSE(driver.exists("我知道了"));
+    EXPECT_FALSE(loginView->isHidden()) << "the card comes back for the chooser";
+    ASSERT_TRUE(notice);
+    notice->doCloseBtnClick();  // a second close of the same notice
+    EXPECT_EQ(done, 1) << "the login goes on once";
   }
-
-  int replied = 0, done = 0;
 };
 
 TEST_F(NoticeStep, ANoticeIsShownOncePerIdAndAgainForANewOne) {
@@ -110,11 +120,12 @@ TEST_F(NoticeStep, AFailedFetchIsNotShownAndTheLoginGoesOn) {
   }
   channel->clearFault("Sdkmsg/getmsg");
   channel->fault("Sdkmsg/getmsg", sim::RouteFault::hanging());
-  replied = done = 0;
-  WCAfterLoginSteps::ShowOrHideNotice(loginVC, [this] { ++replied; }, [this] { ++done; });
+  done = 0;
+  auto overlay = ProgressHUD::showHUDAddedTo(loginView, false);
+  login->ShowOrHideNotice();
   advance(11);  // past the coded call's time-out
   settle();
-  EXPECT_EQ(replied, 1);
+  EXPECT_FALSE(overlay->isShowing());
   EXPECT_EQ(done, 1);
 }
 
@@ -122,13 +133,12 @@ TEST_F(NoticeStep, AWindowThatIsGoneGetsNoCallback) {
   sim::ChannelSeed seed = rztest::realNameSeed(false);
   seed.notice = sim::ChannelNotice{"n-7", "今晚八点停服维护", 1};
   start(seed);
-  WCAfterLoginSteps::ShowOrHideNotice(loginVC, [this] { ++replied; }, [this] { ++done; });
-  window->setRootViewController(nullptr);
-  loginVC.reset();
+  login->ShowOrHideNotice();
+  ASSERT_TRUE(closeWindow());
   settle();
-  EXPECT_EQ(replied, 0);
   EXPECT_EQ(done, 0);
   EXPECT_EQ(ShareVale::sharedInstance().noticeId(), std::nullopt);
+  EXPECT_FALSE(driver.exists("今晚八点停服维护"));
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-// The real-name forms on the login card, played through the screen against the
-// simulated channel server: what a commit checks first, what a good, a refused and a
-// failed check leave behind, and the closable and mandatory forms.
+// The real-name forms, played through the screen against the simulated channel server:
+// the login window's form on its card (what a commit checks first, what a good, a
+// refused and a failed check leave behind, the closable and mandatory forms, the rules
+// page) and the plain form other screens load.
 #include <gtest/gtest.h>
 
 #include "channel/core/ShareVale.h"
 #include "channel/core/model/LoginResult.h"
-#include "channel/login/realname/WCAfterLoginSteps.h"
 #include "channel/login/realname/WCLoginRzView.h"
 #include "channel/login/realname/WCLoginWebView.h"
 #include "platform/ui/Button.h"
@@ -16,7 +16,6 @@
 #include "tests/channel/login/RealNameTestSupport.h"
 
 using channel::ShareVale;
-using channel::WCAfterLoginSteps;
 using channel::WCLoginRzView;
 using channel::WCSuRzView;
 
@@ -24,19 +23,22 @@ namespace {
 
 class RealNameForm : public rztest::LoginWindowFixture {
  protected:
-  // Puts the form on the card the way the login window does; counts its completions.
+  // Runs the window's after-login sequence up to the form; `done` counts the times the
+  // login went on past it (to the notice and then the chooser).
   std::shared_ptr<WCLoginRzView> showForm() {
-    steps.showRealNameIfAsked(loginView, loginData, [this] { ++done; });
-    return steps.rzView();
+    login->initGameView();
+    advance(channel::WCLoginVC::kAfterLoginDelay);
+    settle();
+    return std::dynamic_pointer_cast<WCLoginRzView>(login->rzView());
+  }
+  std::shared_ptr<channel::WCLoginWebView> rulesPage() const {
+    return std::dynamic_pointer_cast<channel::WCLoginWebView>(login->webView());
   }
   void fill(const std::string& name, const std::string& number) {
     driver.typeInto(driver.findById("rzName"), name);
     driver.typeInto(driver.findById("rzCode"), number);
   }
   bool onCard(const std::shared_ptr<WCLoginRzView>& form) const { return form && form->superview() == loginView.get(); }
-
-  WCAfterLoginSteps steps;
-  int done = 0;
 };
 
 TEST_F(RealNameForm, ACommitNamesTheFirstMissingFieldAndSendsNothing) {
@@ -82,12 +84,16 @@ TEST_F(RealNameForm, AGoodCheckKeepsTheServersStatusAndGoesOnOnce) {
   EXPECT_EQ(channel->calls("login/idcheck")[0].params["id"].stringValue(), rztest::kAdultId);
   EXPECT_EQ(done, 1);
   EXPECT_EQ(ShareVale::sharedInstance().isRz(), "1");
-  EXPECT_EQ(loginData->rzStatus, "1") << "the window hands this on to the game";
-  EXPECT_EQ(loginData->lmitTime, "90");
+  EXPECT_EQ(login->loginData->rzStatus, "1") << "the window hands this on to the game";
+  EXPECT_EQ(login->loginData->lmitTime, "90");
   EXPECT_EQ(channel->account("player01")->realNameStatus, "1");
   EXPECT_FALSE(onCard(form));
   EXPECT_EQ(form->nameF.lock()->text(), "");
   EXPECT_EQ(form->codeF.lock()->text(), "");
+  form->doClose();  // a close of a form that is already through
+  settle();
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(channel->calls("Sdkmsg/getmsg").size(), 1u) << "the login went on once";
 }
 
 TEST_F(RealNameForm, ARefusedOrFailedCheckToastsItsMessageAndKeepsTheFormForAnotherTry) {
@@ -108,7 +114,7 @@ TEST_F(RealNameForm, ARefusedOrFailedCheckToastsItsMessageAndKeepsTheFormForAnot
   EXPECT_TRUE(onCard(form));
   EXPECT_EQ(done, 0);
   EXPECT_EQ(ShareVale::sharedInstance().isRz(), "0");
-  EXPECT_EQ(loginData->rzStatus, "0");
+  EXPECT_EQ(login->loginData->rzStatus, "0");
 
   channel->clearFault("login/idcheck");
   driver.tap("提交认证");
@@ -124,10 +130,12 @@ TEST_F(RealNameForm, AMandatoryFormHasOnlyItsCommitAndAnOptionalOneClosesOnce) {
   EXPECT_DOUBLE_EQ(form->rzBtnLeft.lock()->constant(), WCLoginRzView::kCommitAloneInset);
   EXPECT_DOUBLE_EQ(driver.find("提交认证")->frame().origin.x, WCLoginRzView::kCommitAloneInset);
 
-  // The same form at a later login that does not insist.
+  // A later login in the same window that does not insist.
   form->removeFromSuperview();
-  loginData->isMustRZ = false;
-  showForm();
+  login->loginData->isMustRZ = false;
+  form = showForm();
+  ASSERT_TRUE(onCard(form));
+  EXPECT_TRUE(driver.exists("稍后认证"));
   EXPECT_DOUBLE_EQ(form->rzBtnLeft.lock()->constant(), WCLoginRzView::kCommitBesideCloseInset);
   fill("张三", "");
   driver.tap("稍后认证");
@@ -151,7 +159,7 @@ TEST_F(RealNameForm, TheRulesButtonOpensTheRulesPageOnTheFormAndBackTakesItAway)
   start(rztest::realNameSeed(true));
   auto form = showForm();
   driver.tap("防沉迷系统详情");
-  auto page = steps.webView();
+  auto page = rulesPage();
   ASSERT_TRUE(page);
   EXPECT_EQ(page->superview(), form.get());
   EXPECT_EQ(page->name(), "防沉迷系统详情");
@@ -163,10 +171,13 @@ TEST_F(RealNameForm, TheRulesButtonOpensTheRulesPageOnTheFormAndBackTakesItAway)
   EXPECT_EQ(page->superview(), nullptr);
   EXPECT_TRUE(onCard(form));
 
-  // The card may keep the form after the window's steps are gone; the button then does nothing.
-  { WCAfterLoginSteps gone; gone.showRealNameIfAsked(loginView, loginData, [] {}); }
-  driver.tap("防沉迷系统详情");
+  // The form may outlive its window; its rules button then does nothing.
+  ASSERT_TRUE(closeWindow());
+  const std::size_t before = form->subviews().size();
+  form->showDetail();
+  EXPECT_EQ(form->subviews().size(), before);
   EXPECT_EQ(page->superview(), nullptr);
+  EXPECT_EQ(done, 0);
 }
 
 TEST_F(RealNameForm, TheRewardAndMoreButtonsOpenOnlyWhatTheyMay) {
@@ -178,7 +189,9 @@ TEST_F(RealNameForm, TheRewardAndMoreButtonsOpenOnlyWhatTheyMay) {
   settle();
   EXPECT_EQ(apps.openedURLs(), std::vector<std::string>{"pexaBox://tasks"}) << "the box page of the login reply";
 
-  auto page = steps.webView();
+  driver.tap("防沉迷系统详情");
+  auto page = rulesPage();
+  ASSERT_TRUE(page);
   for (const char* url : {"not a url", ""}) {
     page->setUrl(url);
     page->doMoreBtnClick();
@@ -194,11 +207,12 @@ TEST_F(RealNameForm, TheRewardAndMoreButtonsOpenOnlyWhatTheyMay) {
 
 TEST_F(RealNameForm, ThePlainFormCannotBeClosedAndTakesItsCoverAlongOnSuccess) {
   start(rztest::realNameSeed(true));
+  ASSERT_TRUE(closeWindow());  // a screen of the game's loads this form, not the login window
   auto form = WCSuRzView::loadFromNib();
   ASSERT_TRUE(form);
-  auto cover = std::make_shared<platform::View>(window->bounds());
+  auto cover = std::make_shared<platform::View>(game->bounds());
   cover->addSubview(form);
-  loginVC->view()->addSubview(cover);
+  game->rootViewController()->view()->addSubview(cover);
   form->isShowCover = true;
   form->rzBlock = [this] { ++done; };
   loginData->isMustRZ = false;

@@ -1,10 +1,11 @@
-// A logged-in player on the simulated channel server and a login window stand-in (a
-// full-screen window whose root screen holds the 300 × 310 card), for the real-name
-// form and notice tests.
+// A logged-in player on the simulated channel server and an open login window holding
+// that login, for the real-name form and notice tests. The window's own steps run; only
+// the sub-account chooser is a stand-in, which counts the times the window reaches it.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,9 +13,10 @@
 #include "channel/core/ShareVale.h"
 #include "channel/core/model/LoginResult.h"
 #include "channel/login/api/WCLoginAPI.h"
+#include "channel/login/window/WCLoginSteps.h"
+#include "channel/login/window/WCLoginVC.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -22,6 +24,8 @@
 #include "sim/channel/ChannelSim.h"
 #include "tests/channel/core/WCTestBundle.h"
 #include "tests/channel/core/net/CodecTestSupport.h"
+#include "tests/support/SourceTree.h"
+#include "tests/support/TestProcess.h"
 
 namespace rztest {
 
@@ -38,7 +42,8 @@ inline sim::ChannelSeed realNameSeed(bool ask, bool mandatory = false, std::stri
 
 class LoginWindowFixture : public ::testing::Test {
  protected:
-  // Starts the server with `seed` (player01 / secret01 is added) and logs player01 in.
+  // Starts the server with `seed` (player01 / secret01 is added), logs player01 in and
+  // opens a login window that holds the login.
   void start(sim::ChannelSeed seed) {
     seed.accounts.push_back({.userName = "player01", .password = "secret01", .phone = "13800000001"});
     channel = std::make_unique<sim::ChannelSim>(seed, sim::SimServerOptions{.clock = &serverClock});
@@ -47,7 +52,8 @@ class LoginWindowFixture : public ::testing::Test {
     chtest::writeServers(app, channel->serverEntries());
     wctest::writeWCPlist(app, platform::Value{{"VORLIX_GAMEID", "2001"}, {"VORLIX_APPID", "1001"},
                                               {"VORLIX_AGENT", "77"}});
-    makeWindow();
+    std::filesystem::copy(corvtest::sourcePath("resources/WCSDK.bundle"), app.bundleDir() / "WCSDK.bundle",
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::skip_existing);
 
     channel::WCLoginAPI::LonginWithUsername(
         std::string("player01"), std::string("secret01"),
@@ -56,18 +62,36 @@ class LoginWindowFixture : public ::testing::Test {
     ASSERT_TRUE(loginData);
     channel::ShareVale::sharedInstance().setUserName(loginData->userName);
     channel::ShareVale::sharedInstance().setIsRz(loginData->isck);
+    makeWindow();
     channel->clearCalls();
   }
 
-  // The login window stand-in of the running app.
+  // The game's window and a login window over it, holding the login, in the running app.
   void makeWindow() {
-    window = std::make_shared<platform::Window>(platform::Screen::mainScreen().bounds());
-    loginVC = std::make_shared<platform::ViewController>();
-    window->setRootViewController(loginVC);
-    window->makeKeyAndVisible();
-    loginView = std::make_shared<platform::View>(platform::Rect{37, 150, 300, 310});
-    loginView->setBackgroundColor(platform::Color::white());
-    loginVC->view()->addSubview(loginView);
+    game = std::make_shared<platform::Window>();
+    game->setRootViewController(std::make_shared<platform::ViewController>());
+    game->makeKeyAndVisible();
+    channel::WCLoginSteps::current().subAccountChooser = [this](channel::WCLoginVC&, channel::WCLoginSteps::Chosen) {
+      ++done;
+      return std::shared_ptr<platform::View>();
+    };
+    login = channel::WCLoginVC::loadAlterLoginVCResultSuccess(nullptr, nullptr);
+    ASSERT_TRUE(login);
+    driver.settle();
+    loginView = login->loginView.lock();
+    ASSERT_TRUE(loginView);
+    if (loginData) login->loginData = *loginData;
+  }
+
+  // Closes the login window at once, as its closing animation ends, and lets it go;
+  // false when something still holds it.
+  bool closeWindow() {
+    std::weak_ptr<channel::WCLoginVC> weak = login;
+    if (login->keyWindow) login->keyWindow->setHidden(true);
+    login->keyWindow = nullptr;
+    login.reset();
+    loginView.reset();
+    return weak.expired();
   }
 
   // Lets every request out finish and its callbacks run.
@@ -77,11 +101,12 @@ class LoginWindowFixture : public ::testing::Test {
   corvtest::TestProcess app;
   platform::VirtualClock serverClock{platform::TimePoint(std::chrono::seconds(1'700'000'000))};
   std::unique_ptr<sim::ChannelSim> channel;
-  std::shared_ptr<platform::Window> window;
-  std::shared_ptr<platform::ViewController> loginVC;
-  std::shared_ptr<platform::View> loginView;
+  std::shared_ptr<platform::Window> game;
+  std::shared_ptr<channel::WCLoginVC> login;
+  std::shared_ptr<platform::View> loginView;  // the window's card
   std::shared_ptr<channel::LoginResult> loginData;
   platform::UIDriver driver;
+  int done = 0;  // times the window went on to the sub-account chooser
 };
 
 }  // namespace rztest
