@@ -321,13 +321,15 @@ TEST_F(SubAccountChooserTest, ServerFaultsKeepTheChooserUsable) {
       restart();
       const bool listFails = std::string(path) == Path::kSubAccounts;
       if (listFails) channel->fault(path, f.fault);
+      // Counted before the chooser is made: its list request may reach the server
+      // before goToSuNameVC returns.
+      const std::size_t before = requestsTo(path);
       LoginResult data;
       chooser = WCSubView::goToSuNameVC(nullptr, loginView, game, data,
                                         [this](const WCSubAccountLogin& l) { chosen.push_back(l); });
       ASSERT_NE(chooser, nullptr);
       if (!listFails) settle();
       if (!listFails) channel->fault(path, f.fault);
-      std::size_t before = requestsTo(path);
 
       if (std::string(path) == Path::kAddSubAccount) {
         driver.tap(driver.findById("WCSubView.addBtn"));
