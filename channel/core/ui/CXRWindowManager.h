@@ -17,7 +17,9 @@ namespace channel {
 
 class CXRWindowManager {
  public:
-  // Null (with a log line) when no window qualifies; callers then show nothing.
+  // Null (with a log line) when no window qualifies; callers then show nothing. The key
+  // window is no last resort: it may be hidden, small or see-through (the login window's
+  // own is), and what is laid on it would be lost or shown half.
   static std::shared_ptr<platform::Window> topWindow();
   // Presents the controller from the top window's root controller. With no top window
   // or no root controller it logs and does nothing (false); a refused presentation is
