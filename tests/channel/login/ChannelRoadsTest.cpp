@@ -1,0 +1,380 @@
+// The channel SDK's roads as a game and its player go them, against the simulated
+// channel server on the virtual clock: the game's launch starts the SDK, the game
+// asks for a login, the player plays the SDK's own login window, and each road ends
+// where the game hears it, in the SDK's callbacks, beside what the server recorded.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "channel/center/CXRHelperBtn.h"
+#include "channel/center/WCGameOverView.h"
+#include "channel/center/WCSuTabBarVC.h"
+#include "channel/core/ShareVale.h"
+#include "channel/core/VorlixSDK.h"
+#include "channel/core/WCSdkInitUtil.h"
+#include "channel/core/net/WCApi.h"
+#include "channel/login/window/WCLoginVC.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ApplicationDelegate.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CountDownButton.h"
+#include "platform/ui/InstalledApps.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PhotoAlbum.h"
+#include "platform/ui/TextField.h"
+#include "tests/channel/login/LoginPanelFixture.h"
+
+using channel::CXRHelperBtn;
+using channel::ShareVale;
+using channel::VorlixSDK;
+using channel::WCLoginVC;
+using platform::Query;
+namespace Path = channel::WCApi::Path;
+
+namespace {
+
+constexpr const char* kFirstSub = "小号1";  // the server's first sub-account of an account
+
+// The game: its launch starts the SDK.
+class Game : public platform::ApplicationDelegate {
+ public:
+  bool didFinishLaunchingWithOptions(platform::Application&, const platform::Value&) override {
+    VorlixSDK::didFinishLaunching();
+    return true;
+  }
+};
+
+struct Delivered {
+  std::string loginTime, userName, sign, rzStatus;
+  bool operator==(const Delivered&) const = default;
+};
+struct Failed {
+  int code;
+  std::string message;
+  bool operator==(const Failed&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Delivered& d) {
+  return os << "{" << d.loginTime << ", " << d.userName << ", " << d.sign << ", " << d.rzStatus << "}";
+}
+std::ostream& operator<<(std::ostream& os, const Failed& f) { return os << "{" << f.code << ", " << f.message << "}"; }
+
+class ChannelRoads : public logintest::LoginFixture {
+ protected:
+  void SetUp() override {
+    LoginFixture::SetUp();
+    launch();
+  }
+
+  // The game starts (a second call after app.relaunch() is the next launch).
+  void launch() {
+    platform::Application::sharedApplication().launch(std::make_shared<Game>());
+    settle();
+  }
+  void relaunch() {
+    app.relaunch();
+    configureApp();
+    launch();
+  }
+
+  // The game asks for a login; what the SDK answers lands in delivered and failures.
+  void askForLogin() {
+    VorlixSDK::loadLoginViewResultSuccess(
+        [this](const std::string& t, const std::string& u, const std::string& s, const std::string& r) {
+          delivered.push_back({t, u, s, r});
+        },
+        [this](int code, const std::string& message) { failures.push_back({code, message}); });
+    driver.settle();
+    settle();
+  }
+
+  std::shared_ptr<platform::TextField> field(const std::string& id) {
+    return driver.find<platform::TextField>(Query::identifier(id));
+  }
+  void agree() {
+    auto tick = driver.find<platform::Button>(Query::identifier("agree"));
+    if (!tick->isSelected()) driver.tap(tick);
+  }
+  void tapId(const std::string& id) { driver.tap(driver.findById(id)); }
+
+
+ public:
+  // The login pages, each up to the login request; each answers the account it logs in.
+  std::string byPassword() {
+    driver.tap("密码登录");
+    field("name")->setText(logintest::kPlayer);
+    field("password")->setText(logintest::kPassword);
+    agree();
+    tapId("login");
+    return logintest::kPlayer;
+  }
+  std::string bySmsCode() {
+    field("phone")->setText(logintest::kPhone);
+    auto code = driver.find<platform::CountDownButton>(Query::identifier("getCode"));
+    driver.tap(code);
+    settle();
+    EXPECT_EQ(code->currentTitle(), "剩余30秒");
+    advance(10);
+    EXPECT_EQ(code->currentTitle(), "剩余20秒");
+    EXPECT_THROW(driver.tap(code), platform::UIDriverError) << "no second code while it counts";
+    advance(20);
+    EXPECT_EQ(code->currentTitle(), "重新获取");
+    EXPECT_EQ(channel->calls(Path::kSmsCode).size(), 1u);
+    std::optional<std::string> sent = channel->smsCode(logintest::kPhone);
+    EXPECT_TRUE(sent);
+    field("code")->setText(sent.value_or(""));
+    agree();
+    tapId("login");
+    return logintest::kPlayer;
+  }
+  std::string byRegistration() {
+    platform::PhotoAlbum::current().setAuthorizationStatus(platform::PhotoAuthorizationStatus::Authorized);
+    driver.tap("一键注册");
+    const std::string name = field("registerName")->text();
+    EXPECT_FALSE(name.empty()) << "the server suggests a name";
+    field("registerPassword")->setText("newpass1");
+    agree();
+    tapId("register");
+    settle();
+    EXPECT_TRUE(driver.exists(WCLoginVC::kRegisteredMessage));
+    EXPECT_EQ(platform::PhotoAlbum::current().photos().size(), 1u) << "the new account's screenshot";
+    advance(WCLoginVC::kAfterScreenshotDelay);
+    return name;
+  }
+
+ protected:
+  // From a login reply to the sub-account list: the after-login pause, no real-name
+  // form and no notice in these roads.
+  void toTheChooser() {
+    settle();
+    advance(WCLoginVC::kAfterLoginDelay);
+    settle();
+    driver.settle();
+  }
+  void pick(const std::string& nickname) {
+    ASSERT_TRUE(driver.exists(nickname)) << driver.describe();
+    driver.tap(nickname);
+    settle();
+    driver.settle();
+  }
+
+  // The game got the picked sub-account's values, and the server recorded its login.
+  void expectLoggedInAs(const std::string& account, const std::string& nickname) {
+    std::vector<sim::ChannelSubAccount> subs = channel->subAccounts(account);
+    auto sub = std::find_if(subs.begin(), subs.end(), [&](auto& s) { return s.nickname == nickname; });
+    ASSERT_NE(sub, subs.end());
+    ASSERT_FALSE(delivered.empty());
+    EXPECT_EQ(delivered.back(), (Delivered{sub->loginTime, sub->username, sub->sign, "0"}));
+    std::vector<sim::ChannelLoginRecord> records = channel->loginRecords();
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(records.back().username, account);
+    EXPECT_EQ(records.back().xh, sub->username);
+    ShareVale& share = ShareVale::sharedInstance();
+    EXPECT_EQ(share.userName(), account);
+    EXPECT_EQ(share.subUserName(), sub->username);
+    EXPECT_EQ(share.loginStyle(), ShareVale::kLoginStyleLoggedIn);
+    auto helper = CXRHelperBtn::shared();
+    ASSERT_TRUE(helper);
+    EXPECT_FALSE(helper->isHidden());
+    EXPECT_TRUE(helper->hasTimer());
+    EXPECT_FALSE(loginWindowOpen()) << driver.describe();
+  }
+
+  // The whole password road, for the roads that start logged in.
+  void logIn() {
+    askForLogin();
+    byPassword();
+    toTheChooser();
+    pick(kFirstSub);
+    ASSERT_EQ(delivered.size(), 1u);
+  }
+
+  static bool loginWindowOpen() {
+    for (const auto& w : platform::Application::sharedApplication().windows())
+      if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(w->rootViewController()))
+        if (dynamic_cast<WCLoginVC*>(nav->topViewController()) && !w->isHidden()) return true;
+    return false;
+  }
+
+  std::vector<Delivered> delivered;
+  std::vector<Failed> failures;
+};
+
+// The login pages share one shape: play the page, pick the first sub-account, and the
+// game hears that sub-account.
+struct LoginRoad {
+  const char* name;
+  std::string (ChannelRoads::*play)();
+  const char* loginPath;
+};
+
+void PrintTo(const LoginRoad& road, std::ostream* os) { *os << road.name; }
+
+class ChannelLoginRoads : public ChannelRoads, public ::testing::WithParamInterface<LoginRoad> {};
+
+TEST_P(ChannelLoginRoads, EndWithTheFirstSubAccountInTheGame) {
+  askForLogin();
+  EXPECT_TRUE(loginWindowOpen());
+  const std::string account = (this->*GetParam().play)();
+  toTheChooser();
+  pick(kFirstSub);
+  ASSERT_EQ(delivered.size(), 1u);
+  EXPECT_TRUE(failures.empty());
+  expectLoggedInAs(account, kFirstSub);
+  EXPECT_EQ(channel->calls(GetParam().loginPath).size(), 1u);
+  EXPECT_TRUE(channel->account(account)) << "the server knows the account";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ChannelLoginRoads,
+                         ::testing::Values(LoginRoad{"Password", &ChannelRoads::byPassword, Path::kLogin},
+                                           LoginRoad{"SmsCode", &ChannelRoads::bySmsCode, Path::kTelRegister},
+                                           LoginRoad{"OneTapRegistration", &ChannelRoads::byRegistration,
+                                                     Path::kLogin}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChannelRoads, TheLastAccountLogsInByItselfOnTheNextLaunchButNotAfterALogout) {
+  logIn();
+
+  relaunch();
+  channel->clearCalls();
+  delivered.clear();
+  askForLogin();  // no tap: the window logs the stored account in
+  ASSERT_EQ(channel->calls(Path::kLogin).size(), 1u);
+  EXPECT_EQ(channel->calls(Path::kLogin)[0].params["z"].stringValue(), logintest::kPlayer);
+  toTheChooser();
+  pick(kFirstSub);
+  ASSERT_EQ(delivered.size(), 1u);
+  expectLoggedInAs(logintest::kPlayer, kFirstSub);
+
+  VorlixSDK::LoginOut();
+  settle();
+  EXPECT_EQ(channel->logouts(), (std::vector<std::string>{logintest::kPlayer}));
+  relaunch();
+  channel->clearCalls();
+  delivered.clear();
+  askForLogin();
+  advance(5);
+  settle();
+  EXPECT_TRUE(channel->calls(Path::kLogin).empty()) << "after a logout the window waits for the player";
+  EXPECT_TRUE(loginWindowOpen());
+  EXPECT_TRUE(delivered.empty());
+  EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(ChannelRoads, ARefusedLoginReachesTheGameAndStoresNothing) {
+  askForLogin();
+  driver.tap("密码登录");
+  field("name")->setText(logintest::kPlayer);
+  field("password")->setText("wrong-pw");
+  agree();
+  tapId("login");
+  settle();
+  EXPECT_EQ(failures, (std::vector<Failed>{{0, "用户名或密码错误"}}));
+  EXPECT_TRUE(driver.exists("用户名或密码错误"));
+  EXPECT_EQ(channel->calls(Path::kLogin).size(), 1u);
+  ShareVale& share = ShareVale::sharedInstance();
+  EXPECT_EQ(share.userName(), std::nullopt);
+  EXPECT_NE(share.loginStyle(), ShareVale::kLoginStyleLoggedIn);
+  advance(5);
+  settle();
+  EXPECT_TRUE(delivered.empty());
+  EXPECT_TRUE(loginWindowOpen()) << "the player may try again";
+  EXPECT_TRUE(channel->subAccounts(logintest::kPlayer).empty()) << "no sub-account list was asked for";
+}
+
+TEST_F(ChannelRoads, AnUpdateRequiredSdkRefusesTheLoginAndOpensTheUpdatePage) {
+  channel->setUpdateUrl(channel->updatePageURL());
+  relaunch();
+  ASSERT_TRUE(driver.exists(channel::WCUpdateView::kButtonTitle)) << driver.describe();
+
+  askForLogin();
+  EXPECT_EQ(failures, (std::vector<Failed>{{VorlixSDK::kUpdateRequiredCode, VorlixSDK::kUpdateRequiredMessage}}));
+  EXPECT_FALSE(loginWindowOpen());
+  EXPECT_TRUE(channel->calls(Path::kLogin).empty());
+  driver.tap(channel::WCUpdateView::kButtonTitle);
+  settle();
+  const auto& opened = platform::InstalledApps::current().openedURLs();
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(opened.back(), channel->updatePageURL());
+  EXPECT_TRUE(delivered.empty());
+}
+
+TEST_F(ChannelRoads, TheRoleOfTheLoggedInSubAccountReachesTheServer) {
+  logIn();
+  std::vector<int> results;
+  VorlixSDK::SetUserInfoDataWithRoleId("r-9", "北辰", "30", "s1", "一区", "攻城", [&](int r) { results.push_back(r); });
+  settle();
+  EXPECT_EQ(results, (std::vector<int>{VorlixSDK::kRoleReported}));
+  std::vector<sim::ChannelRoleReport> reports = channel->roleReports();
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0].userName, logintest::kPlayer);
+  EXPECT_EQ(reports[0].subUserName, ShareVale::sharedInstance().subUserName().value_or("?"));
+  EXPECT_EQ(reports[0].roleId, "r-9");
+  EXPECT_EQ(reports[0].roleName, "北辰");
+  EXPECT_EQ(reports[0].zoneName, "一区");
+  EXPECT_EQ(reports[0].ext, "攻城");
+  EXPECT_EQ(reports[0].gameId, "2001");
+}
+
+TEST_F(ChannelRoads, TheHelperButtonOpensTheUserCenterWhoseLogoutReachesTheGame) {
+  logIn();
+  driver.tap(driver.findById("CXRHelperBtn"));
+  driver.settle();
+  auto center = std::dynamic_pointer_cast<channel::WCSuTabBarVC>(game->presentedViewController());
+  ASSERT_TRUE(center) << driver.describe();
+  for (const char* tab : {"我的", "福利", "任务", "攻略", "客服"}) EXPECT_TRUE(driver.exists(tab)) << tab;
+  EXPECT_TRUE(CXRHelperBtn::shared()->isHidden());
+
+  driver.tap(channel::WCSuPlaceholderVC::kLogoutTitle);
+  driver.settle();
+  EXPECT_EQ(failures, (std::vector<Failed>{{-9, "注销"}}));
+  EXPECT_EQ(game->presentedViewController(), nullptr);
+  EXPECT_EQ(ShareVale::sharedInstance().loginStyle(), ShareVale::kLoginStyleLoggedOut);
+  EXPECT_FALSE(CXRHelperBtn::shared()->hasTimer());
+
+  // The game asks again: the window waits for the player.
+  channel->clearCalls();
+  askForLogin();
+  advance(5);
+  settle();
+  EXPECT_TRUE(loginWindowOpen());
+  EXPECT_TRUE(channel->calls(Path::kLogin).empty());
+  EXPECT_TRUE(channel->calls(Path::kSetTime).empty()) << "no online-time report after the logout";
+}
+
+TEST_F(ChannelRoads, OnlineTimeIsReportedEvery120SecondsUntilTheServerEndsPlay) {
+  logIn();
+  auto heard = [&] { return channel->account(logintest::kPlayer)->onlineSeconds; };
+  EXPECT_EQ(heard(), 0) << "right after the login no report";
+  advance(119);
+  settle();
+  EXPECT_EQ(heard(), 0);
+  for (std::int64_t seconds : {120, 240, 360}) {
+    advance(seconds == 120 ? 1 : 120);
+    settle();
+    EXPECT_EQ(heard(), seconds);
+  }
+  EXPECT_FALSE(driver.exists(channel::WCGameOverView::kTitle));
+  EXPECT_TRUE(delivered.size() == 1 && failures.empty());
+
+  channel->setPlayTimeOver(true);
+  advance(120);
+  settle();
+  driver.settle();
+  EXPECT_TRUE(driver.exists(channel::WCGameOverView::kTitle));
+  EXPECT_TRUE(driver.exists(channel::WCGameOverView::kMessage));
+  const std::size_t reports = channel->calls(Path::kSetTime).size();
+  EXPECT_EQ(reports, 4u);
+  advance(600);
+  settle();
+  EXPECT_EQ(channel->calls(Path::kSetTime).size(), reports) << "no report after the end of play";
+  EXPECT_EQ(driver.findAll(Query::className("WCGameOverView")).size(), 1u);
+  EXPECT_THROW(driver.tap(driver.findById("CXRHelperBtn")), platform::UIDriverError)
+      << "the end screen covers the game";
+}
+
+}  // namespace
