@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "channel/center/CXRHelperBtn.h"
@@ -18,7 +19,12 @@
 #include "channel/core/VorlixSDK.h"
 #include "channel/core/WCSdkInitUtil.h"
 #include "channel/core/net/WCApi.h"
+#include "channel/login/realname/WCLoginRzView.h"
+#include "channel/login/subaccount/WCSubView.h"
 #include "channel/login/window/WCLoginVC.h"
+#include "channel/core/net/CXRSdpNetTool.h"
+#include "channel/core/net/NetWorkManager.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "platform/ui/Button.h"
@@ -71,9 +77,9 @@ class ChannelRoads : public logintest::LoginFixture {
   }
 
   // The game starts (a second call after app.relaunch() is the next launch).
-  void launch() {
+  void launch(bool andSettle = true) {
     platform::Application::sharedApplication().launch(std::make_shared<Game>());
-    settle();
+    if (andSettle) settle();
   }
   void relaunch() {
     app.relaunch();
@@ -86,6 +92,7 @@ class ChannelRoads : public logintest::LoginFixture {
     VorlixSDK::loadLoginViewResultSuccess(
         [this](const std::string& t, const std::string& u, const std::string& s, const std::string& r) {
           delivered.push_back({t, u, s, r});
+          deliveredAt = platform::currentClock().now();  // the online-time timer starts with it
         },
         [this](int code, const std::string& message) { failures.push_back({code, message}); });
     driver.settle();
@@ -163,12 +170,12 @@ class ChannelRoads : public logintest::LoginFixture {
   }
 
   // The game got the picked sub-account's values, and the server recorded its login.
-  void expectLoggedInAs(const std::string& account, const std::string& nickname) {
+  void expectLoggedInAs(const std::string& account, const std::string& nickname, const std::string& rz = "0") {
     std::vector<sim::ChannelSubAccount> subs = channel->subAccounts(account);
     auto sub = std::find_if(subs.begin(), subs.end(), [&](auto& s) { return s.nickname == nickname; });
     ASSERT_NE(sub, subs.end());
     ASSERT_FALSE(delivered.empty());
-    EXPECT_EQ(delivered.back(), (Delivered{sub->loginTime, sub->username, sub->sign, "0"}));
+    EXPECT_EQ(delivered.back(), (Delivered{sub->loginTime, sub->username, sub->sign, rz}));
     std::vector<sim::ChannelLoginRecord> records = channel->loginRecords();
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(records.back().username, account);
@@ -200,7 +207,16 @@ class ChannelRoads : public logintest::LoginFixture {
     return false;
   }
 
+  // Moves virtual time to the online-time timer's `n`th report, so that no time passes
+  // after it while its request is on the way (its time-out runs on virtual time).
+  void untilReport(int n) {
+    platform::TimePoint due = deliveredAt + n * CXRHelperBtn::kTimerInterval;
+    ASSERT_GE(due, platform::currentClock().now());
+    platform::mainLoop().advance(due - platform::currentClock().now());
+  }
+
   std::vector<Delivered> delivered;
+  platform::TimePoint deliveredAt;
   std::vector<Failed> failures;
 };
 
@@ -376,5 +392,211 @@ TEST_F(ChannelRoads, OnlineTimeIsReportedEvery120SecondsUntilTheServerEndsPlay) 
   EXPECT_THROW(driver.tap(driver.findById("CXRHelperBtn")), platform::UIDriverError)
       << "the end screen covers the game";
 }
+
+
+// Everything the SDK keeps about the player's login.
+struct StoredLogin {
+  std::optional<std::string> userName, passWord, sid, isRz, subUserName, noticeId;
+  std::int32_t loginStyle = 0;
+  bool operator==(const StoredLogin&) const = default;
+
+  static StoredLogin now() {
+    ShareVale& s = ShareVale::sharedInstance();
+    return {s.userName(), s.passWord(), s.sid(), s.isRz(), s.subUserName(), s.noticeId(), s.loginStyle()};
+  }
+};
+std::ostream& operator<<(std::ostream& os, const StoredLogin& s) {
+  auto text = [](const std::optional<std::string>& v) { return v ? "\"" + *v + "\"" : std::string("none"); };
+  return os << "{user " << text(s.userName) << ", pwd " << text(s.passWord) << ", sid " << text(s.sid) << ", rz "
+            << text(s.isRz) << ", sub " << text(s.subUserName) << ", notice " << text(s.noticeId) << ", style "
+            << s.loginStyle << "}";
+}
+
+// The requests of the road that its own screens make, each failing in every way a
+// server can fail: the player sees what the SDK says for that step, or nothing where
+// it says nothing; the stored login stays as it was; and once the server is well the
+// player goes on to the game from where they were.
+enum class Step { Start, RealName, Notice, SubAccountList, SubAccountPick, OnlineTime };
+struct StepRow {
+  const char* name;
+  Step step;
+  const char* path;
+  const char* shown;  // the toast the player sees; "" for none
+};
+struct FaultRow {
+  const char* name;
+  sim::RouteFault fault;
+  bool timesOut;  // virtual time runs past the client's time-out
+  bool replied;   // a body arrived, which the coded transport hands to its decoder
+};
+void PrintTo(const StepRow& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const FaultRow& row, std::ostream* os) { *os << row.name; }
+
+constexpr const char* kServerError = "服务器错误";
+constexpr const char* kAdultId = "110101199003070019";
+
+class ChannelRoadFaults : public ChannelRoads, public ::testing::WithParamInterface<std::tuple<StepRow, FaultRow>> {
+ protected:
+  const StepRow& row() const { return std::get<0>(GetParam()); }
+  const FaultRow& failure() const { return std::get<1>(GetParam()); }
+  bool at(Step step) const { return row().step == step; }
+
+  void seed(sim::ChannelSeed& s) override {
+    s.askRealName = at(Step::RealName);
+    if (at(Step::Notice)) s.notice = sim::ChannelNotice{.id = "n-3", .content = "今晚两点停服维护", .status = 1};
+  }
+  // The game is launched by the test, after the fault is set.
+  void SetUp() override { logintest::LoginFixture::SetUp(); }
+
+  std::size_t requestsTo(const std::string& path) const {
+    return channel->requests(std::string(sim::ChannelSim::kApiPrefix) + path).size();
+  }
+  void breakTheServer() {
+    channel->fault(row().path, failure().fault);
+    before = requestsTo(row().path);
+    stored = StoredLogin::now();
+  }
+  // The failed request has reached the server and its failure has reached the SDK.
+  void awaitTheFailure() {
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(row().path) > before; }));
+    if (failure().timesOut) {
+      const bool plain = std::string(row().path) == Path::kSubAccountLoginLog;
+      // Just past it: a toast stays up only a moment before it fades.
+      advance(platform::toSeconds(plain ? channel::CXRSdpNetTool::kTimeout : channel::NetWorkManager::kTimeout) + 0.1);
+    }
+    settle();
+  }
+  void expectTheStepFailedAsTheSdkSays() {
+    if (*row().shown) {
+      EXPECT_TRUE(driver.exists(row().shown)) << driver.describe();
+    } else {
+      EXPECT_FALSE(driver.exists(kServerError));
+    }
+    EXPECT_EQ(StoredLogin::now(), stored);
+    EXPECT_TRUE(delivered.empty() || at(Step::OnlineTime));
+    EXPECT_TRUE(failures.empty()) << failures[0];
+    channel->clearFault(row().path);
+    advance(3);  // the toast goes
+    driver.settle();
+  }
+
+  std::size_t before = 0;
+  StoredLogin stored;
+};
+
+TEST_P(ChannelRoadFaults, ShowWhatTheSdkSaysKeepTheStoredLoginAndLetThePlayerGoOn) {
+  ShareVale& share = ShareVale::sharedInstance();
+  if (at(Step::Start)) {
+    // A player who logged out on an earlier launch.
+    share.setUserName(logintest::kPlayer);
+    ASSERT_TRUE(share.setPassWord(logintest::kPassword));
+    share.setLoginStyle(ShareVale::kLoginStyleLoggedOut);
+    breakTheServer();
+    platform::LogCapture log;
+    launch(/*andSettle=*/false);
+    awaitTheFailure();
+    // A body that does not decode carries no code, which calls neither callback.
+    EXPECT_EQ(log.contains(std::string("errorStr = ") + kServerError), !failure().replied);
+    EXPECT_FALSE(driver.exists(channel::WCUpdateView::kButtonTitle));
+    expectTheStepFailedAsTheSdkSays();
+  } else {
+    launch();
+  }
+
+  askForLogin();
+  ASSERT_TRUE(loginWindowOpen());
+  byPassword();
+  settle();
+  ASSERT_EQ(share.loginStyle(), ShareVale::kLoginStyleLoggedIn);
+  if (!at(Step::Start) && !at(Step::OnlineTime)) breakTheServer();
+  advance(WCLoginVC::kAfterLoginDelay);
+  if (at(Step::Notice) || at(Step::SubAccountList)) {
+    awaitTheFailure();  // the step's request went out with the pause's end
+  } else {
+    settle();
+    driver.settle();
+  }
+
+  switch (row().step) {
+    case Step::RealName: {
+      auto form = driver.find<channel::WCLoginRzView>(Query::className("WCLoginRzView"));
+      form->nameF.lock()->setText("张三");
+      form->codeF.lock()->setText(kAdultId);
+      driver.tap("提交认证");
+      awaitTheFailure();
+      EXPECT_TRUE(driver.exists(Query::className("WCLoginRzView"))) << "the form stays for another try";
+      expectTheStepFailedAsTheSdkSays();
+      driver.tap("提交认证");
+      settle();
+      driver.settle();
+      break;
+    }
+    case Step::Notice:
+      EXPECT_FALSE(driver.exists("今晚两点停服维护"));
+      EXPECT_FALSE(driver.exists("获取失败"));
+      expectTheStepFailedAsTheSdkSays();
+      break;
+    case Step::SubAccountList:
+      EXPECT_FALSE(driver.exists(kFirstSub)) << "no list to pick from";
+      expectTheStepFailedAsTheSdkSays();
+      // The player adds a sub-account, and the server answers the whole new list.
+      driver.tap(driver.findById("WCSubView.addBtn"));
+      driver.settle();
+      driver.typeInto(driver.find(channel::WCSubView::kAddPlaceholder), "新号");
+      driver.tap(channel::WCSubView::kConfirm);
+      advance(1);
+      settle();
+      driver.settle();
+      EXPECT_TRUE(driver.exists("新号"));
+      break;
+    case Step::SubAccountPick:
+      driver.tap(kFirstSub);
+      awaitTheFailure();
+      EXPECT_TRUE(driver.exists(kFirstSub)) << "the player may pick again";
+      expectTheStepFailedAsTheSdkSays();
+      break;
+    case Step::Start:
+    case Step::OnlineTime:
+      break;
+  }
+
+  pick(kFirstSub);
+  ASSERT_EQ(delivered.size(), 1u) << driver.describe();
+  EXPECT_TRUE(failures.empty());
+  expectLoggedInAs(logintest::kPlayer, kFirstSub, at(Step::RealName) ? "1" : "0");
+
+  if (at(Step::OnlineTime)) {
+    breakTheServer();
+    untilReport(1);
+    awaitTheFailure();
+    EXPECT_FALSE(driver.exists(channel::WCGameOverView::kTitle));
+    EXPECT_EQ(channel->account(logintest::kPlayer)->onlineSeconds, 0);
+    expectTheStepFailedAsTheSdkSays();
+    untilReport(2);
+    settle();
+    EXPECT_EQ(channel->account(logintest::kPlayer)->onlineSeconds, 120);
+  }
+}
+
+const StepRow kSteps[] = {
+    {"SdkInfoAtStart", Step::Start, Path::kSdkInfo, ""},
+    {"RealNameCheck", Step::RealName, Path::kIdCheck, kServerError},
+    {"Notice", Step::Notice, Path::kNotice, ""},
+    {"SubAccountList", Step::SubAccountList, Path::kSubAccounts, ""},
+    {"SubAccountPick", Step::SubAccountPick, Path::kSubAccountLoginLog, kServerError},
+    {"OnlineTimeReport", Step::OnlineTime, Path::kSetTime, ""},
+};
+const FaultRow kFaults[] = {
+    {"TimeOut", sim::RouteFault::hanging(), true, false},
+    {"Http500", sim::RouteFault::withStatus(500, "<html><body>Internal Server Error</body></html>"), false, true},
+    {"MalformedBody", sim::RouteFault::malformed("x12_34_5"), false, true},
+    {"DroppedConnection", sim::RouteFault::dropped(), false, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Steps, ChannelRoadFaults, ::testing::Combine(::testing::ValuesIn(kSteps),
+                                                                      ::testing::ValuesIn(kFaults)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
