@@ -92,14 +92,15 @@ bool playLoginWindow(platform::UIDriver& driver, const std::optional<std::string
 bool playOnlineTime(sim::ChannelSim& channel, platform::UIDriver& driver) {
   say("playing: the SDK reports the player online every 120 s; this account may play " +
       std::to_string(kPlayTimeSeconds) + " s today");
+  auto heard = [&] { return !channel.calls(Path::kSetTime).empty(); };
   auto ended = [&] { return driver.exists(channel::WCGameOverView::kTitle); };
-  for (int played = 30; played <= 150 && !ended(); played += 30) {
-    waitFor(ended, 30);
-    if (!ended()) say(std::to_string(played) + " s played");
+  for (int played = 30; played <= 150 && !heard(); played += 30) {
+    waitFor(heard, 30);
+    if (!heard()) say(std::to_string(played) + " s played");
   }
-  const std::size_t reports = channel.calls(Path::kSetTime).size();
+  waitFor(ended);
   std::optional<sim::ChannelAccount> account = channel.account("player01");
-  if (reports == 0 || !account) {
+  if (!heard() || !account) {
     say("no online-time report reached the server");
     return false;
   }
