@@ -9,6 +9,7 @@
 #include "channel/login/api/WCLoginAPI.h"
 #include "channel/login/window/WCLoginVC.h"
 #include "channel/pay/complete/WCPayPlug.h"
+#include "channel/pay/screen/WCPayVC.h"
 #include "orvipay/entry/VuvazuZOD.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Bundle.h"
@@ -84,6 +85,21 @@ void VorlixSDK::loadLoginViewResultSuccess(LoginSuccess success, LoginFailed fai
   open(std::move(success), [failed = std::move(failed)](const std::string& message, const std::string& code) {
     if (failed) failed(platform::Value(code).intValue(), message);
   });
+}
+
+void VorlixSDK::loadToPayVCWithroleid(const std::string& roleId, const std::string& money,
+                                      const std::string& serverid, const std::string& productName,
+                                      const std::string& productDesc, const std::string& attach, PaySuccess success,
+                                      PayFailed faild) {
+  CORV_ASSERT_MAIN_THREAD();
+  WCPayVC::loadToPayVCWithroleid(
+      roleId, serverid, money, attach, productName, productDesc,
+      [success = std::move(success)](const std::string& message, const std::string& amount) {
+        if (success) success(message, amount);
+      },
+      [faild = std::move(faild)](const std::string& message, const std::string& code, const std::string& amount) {
+        if (faild) faild(message, platform::Value(code).intValue(), amount);
+      });
 }
 
 void VorlixSDK::LoginOut() {

@@ -51,6 +51,9 @@ class VorlixSDK {
                                           const std::string& sign, const std::string& isRz)>;
   using LoginFailed = std::function<void(int code, const std::string& message)>;
   using RoleBlock = std::function<void(int code)>;
+  // Pay success: message, amount. Pay failure: message, code, amount.
+  using PaySuccess = std::function<void(const std::string& message, const std::string& amount)>;
+  using PayFailed = std::function<void(const std::string& message, int code, const std::string& amount)>;
   // The login window's own failure: message and code text.
   using LoginWindowFailed = std::function<void(const std::string& message, const std::string& code)>;
   using LoginWindowOpener = std::function<void(LoginSuccess success, LoginWindowFailed failed)>;
@@ -64,6 +67,11 @@ class VorlixSDK {
 
   static void didFinishLaunching();
   static void loadLoginViewResultSuccess(LoginSuccess success, LoginFailed failed);
+  // Opens the pay screen for an order; the pay screen checks the money text itself and
+  // reports nothing when it is not a number.
+  static void loadToPayVCWithroleid(const std::string& roleId, const std::string& money, const std::string& serverid,
+                                    const std::string& productName, const std::string& productDesc,
+                                    const std::string& attach, PaySuccess success, PayFailed faild);
   // Hides the helper button, stops its online-time reports, sends the logout report
   // without waiting for it and makes the next login window wait for the player.
   static void LoginOut();

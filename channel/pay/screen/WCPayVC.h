@@ -1,0 +1,137 @@
+// WCPayVC: the pay screen, where an order the game placed is paid inside the channel
+// SDK. It asks the server for the game's pay ways, discount and subsidy rule, lets the
+// player pick a pay way, a coupon and the subsidy (百亿补贴), shows the list price and the
+// price to pay (WCPayPriceCalculator), and starts the payment. Platform-coin, voucher
+// and star-coin payments end here; wallet-app and WeChat payments go on to the result
+// panel, the wallet's answer or the result poll. Results reach the game only through
+// the callbacks kept in WCPayPending at entry; the back button calls neither.
+//
+// One pay screen at a time (the pending payment is process-wide). Replies and timers
+// hold the screen weakly. Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel/core/ui/WCBaseVC.h"
+#include "channel/pay/screen/PayWayRow.h"
+#include "channel/pay/screen/WCPayPending.h"
+#include "platform/foundation/DecimalNumber.h"
+#include "platform/ui/TableView.h"
+
+namespace platform {
+class Button;
+class Label;
+class LayoutConstraint;
+}  // namespace platform
+
+namespace channel {
+
+class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public platform::TableViewDelegate {
+ public:
+  static constexpr const char* kStoryboard = "WCPayVC";
+  static constexpr const char* kScene = "WCPayVC";
+  static constexpr const char* kTitle = "充值中心";
+  static constexpr const char* kTitleIcon = "vor_pay_titleIcon";
+  static constexpr const char* kBadAmountMessage = "金额格式异常";
+  static constexpr const char* kBadDataMessage = "数据格式错误";
+  static constexpr const char* kServerErrorMessage = "服务器错误";
+  static constexpr const char* kRowRefusesBillionMessage = "当前支付不支持百亿补贴";
+  static constexpr const char* kBillionSwitchedOffMessage = "该支付不支持百亿补贴";
+  static constexpr const char* kBillionRefusesCouponMessage = "百亿补贴不支持抵扣券";
+  static constexpr const char* kCannotNotifyMessage = "无法通知服务器";
+  static constexpr const char* kCannotNotifyCode = "3";
+  static constexpr const char* kChooseCouponTitle = "选择抵扣券";
+  static constexpr const char* kNoCouponTitle = "不可使用";
+  static constexpr const char* kChooseCouponColor = "#6137E7";
+  static constexpr const char* kNoCouponColor = "#969696";
+  static constexpr double kBillionRowHeight = 42;
+  static constexpr const char* kPaidText = "支付成功";
+  static constexpr const char* kFailedText = "支付失败";
+  static constexpr const char* kPayingText = "支付中...";
+  static constexpr const char* kPanelFailureCode = "1";
+  static constexpr const char* kWeChatTitle = "微信支付";
+
+  // Opens the pay screen for an order: keeps the order and the callbacks as the pending
+  // payment, then presents the screen over the top window. An amount that is no number
+  // is toasted ("金额格式异常") and nothing opens; no callback is called. Answers the
+  // screen, or null when nothing opened (also when there is nothing to present from).
+  static std::shared_ptr<WCPayVC> loadToPayVCWithroleid(const std::string& roleId, const std::string& ServiceID,
+                                                         const std::string& orviPayMoney, const std::string& cpExtend,
+                                                         const std::string& productName,
+                                                         const std::string& productDesc, WCPayPending::Success success,
+                                                         WCPayPending::Failure faild);
+
+  WCPayVC();
+  ~WCPayVC() override;
+
+  std::vector<PayWayRow> dataSource;
+  long selectedIndex = -1;  // -1: no row selected
+  unsigned payStyle = 0;    // 0 until a row is applied
+  double ptb = 0, djq = 0, xin = 0;  // balances as received, for the rows
+  platform::DecimalNumber discount = platform::DecimalNumber::one();
+  platform::DecimalNumber billionDiscount = platform::DecimalNumber::one();
+  platform::DecimalNumber finalDiscount = platform::DecimalNumber::one();
+  bool isBillionSupportCoupon = false;
+  bool isShowCoupon = false;
+
+  // Scene outlets.
+  std::weak_ptr<platform::TableView> tableView;
+  std::weak_ptr<platform::LayoutConstraint> tableViewH;
+  std::weak_ptr<platform::Button> couponBtn;
+  std::weak_ptr<platform::Button> payBtn;
+  std::weak_ptr<platform::Label> productNameL;
+  std::weak_ptr<platform::Label> moneyL;
+  std::weak_ptr<platform::Label> realMoneyL;
+  std::weak_ptr<platform::Label> discountL;
+  std::weak_ptr<platform::LayoutConstraint> billionViewH;
+  std::weak_ptr<platform::Button> billionBtn;
+  std::weak_ptr<platform::Label> billionShowL;
+
+  void loadView() override;
+  void viewDidLoad() override;
+  bool shouldAutorotate() const override { return false; }
+
+  void initUI();
+  // The subsidy switch.
+  void doBillionBtnClick();
+  // The coupon button.
+  void goToCoupons();
+  // What the coupon chooser hands back.
+  void didPickCoupon(const std::string& cid, const std::string& payMoney, const std::string& couponMoney);
+  // The pay button.
+  void doPay();
+  void popAction() override;
+  // Recomputes discount, coupon state and labels for a pay way.
+  void setPayViewWithPayStyle(unsigned style, bool isSupprotBillion);
+  // The list price, struck through.
+  void setLinePrice(const std::string& text);
+
+  int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(dataSource.size()); }
+  std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& table,
+                                                                 const platform::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(platform::TableView&, const platform::IndexPath&) override;
+  void didSelectRowAtIndexPath(platform::TableView&, const platform::IndexPath& indexPath) override;
+
+ private:
+  std::weak_ptr<WCPayVC> weakSelf();
+  void loadPayWays();
+  void payWaysArrived(const platform::Value& reply);
+  void selectFirstRow(bool pressBillion);
+  const PayWayRow* selectedRow() const;
+  bool billionOn() const;
+  // Shows the price for the pay style and the pending payment's coupon; false (logged)
+  // when the amount or the coupon is no number.
+  bool showPrice();
+  void setCouponTitle(const std::string& title, const char* color);
+  void setPayEnabled(bool enabled);
+  // The platform-coin, voucher and star-coin routes.
+  void payFromWallet(unsigned style);
+  void walletPaid(const std::string& message);
+  void walletRefused(const std::string& message, const std::string& code);
+};
+
+}  // namespace channel
