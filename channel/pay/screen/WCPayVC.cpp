@@ -5,6 +5,7 @@
 
 #include "channel/center/CXRHelperBtn.h"
 #include "channel/core/ShareVale.h"
+#include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/net/WCHTTPDictionary.h"
@@ -241,7 +242,9 @@ void WCPayVC::loadPayWays() {
 void WCPayVC::payWaysArrived(const Value& reply) {
   platform::ProgressHUD::hideHUDForView(*view(), true);
   if (reply["code"].intValue() != 1) {
-    CXRMessage::showMessage(reply["msg"].stringValue());
+    // A reply that did not decode, or a refusal that says nothing, still tells the player.
+    auto message = WCReplyEnvelope::text(reply, WCReplyEnvelope::kCodeMessageKey);
+    CXRMessage::showMessage(message && !message->empty() ? *message : std::string(kServerErrorMessage));
     return;
   }
   const Value& rows = reply["data"];

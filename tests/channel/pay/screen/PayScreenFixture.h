@@ -63,17 +63,28 @@ class PayScreenFixture : public paytest::PayAPIFixture {
     });
   }
 
-  // The game's pay call, then the pay-way reply and the first row's selection. With
-  // `settleAfter` false the overlay's fade is not waited for, so a toast the reply
-  // brought is still on screen.
-  std::shared_ptr<channel::WCPayVC> open(const std::string& amount = "6.00", bool settleAfter = true) {
-    auto screen = channel::WCPayVC::loadToPayVCWithroleid(
+  // The game's pay call; the screen is on its way in and the pay-way request is out.
+  std::shared_ptr<channel::WCPayVC> call(const std::string& amount = "6.00") {
+    return channel::WCPayVC::loadToPayVCWithroleid(
         kRole, kServer, amount, kExtra, kProduct, kProductDesc,
         [this](const std::string& text, const std::string& money) { heard.push_back(success(text, money)); },
         [this](const std::string& text, const std::string& code, const std::string& money) {
           heard.push_back(failure(text, code, money));
         });
+  }
+
+  // The call and the screen's presentation.
+  std::shared_ptr<channel::WCPayVC> present(const std::string& amount = "6.00") {
+    auto screen = call(amount);
     driver.settle();
+    return screen;
+  }
+
+  // Then the pay-way reply and the first row's selection. With `settleAfter` false
+  // nothing waits for an animation, so a toast the reply brought is still on screen
+  // (the screen may still be on its way in).
+  std::shared_ptr<channel::WCPayVC> open(const std::string& amount = "6.00", bool settleAfter = true) {
+    auto screen = settleAfter ? present(amount) : call(amount);
     settle();
     if (settleAfter) driver.settle();
     return screen;

@@ -189,6 +189,7 @@ TEST_F(PayScreenTest, APayWayReplyItCannotUseIsToastedAndLeavesTheListEmpty) {
     ASSERT_TRUE(open("6.00", false));
     EXPECT_TRUE(driver.exists(c.toast)) << driver.describe();
     EXPECT_FALSE(driver.exists("平台币"));
+    driver.settle();
     tapPay();
     EXPECT_EQ(paymentsSent(), 0u);
     driver.tap(driver.find(platform::Query::text("返回")));
