@@ -16,6 +16,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InstalledApps.h"
 #include "platform/ui/Label.h"
@@ -174,6 +175,13 @@ TEST_F(CouponChooserTest, WithoutASubAccountTheAccountsOwnCouponsAreAskedFor) {
   ASSERT_EQ(chooser->tableView->numberOfRowsInSection(0), 1);
   EXPECT_EQ(cell(*chooser, 0)->model().cid, "12");
   EXPECT_TRUE(cell(*chooser, 0)->btn->isEnabled()) << "满50 applies to 50";
+}
+
+TEST_F(CouponChooserTest, HeldSidewaysOnAPhoneWithAHomeIndicatorThePanelMovesInFromTheEdge) {
+  platform::Application::sharedApplication().setStatusBarOrientation(platform::InterfaceOrientation::LandscapeRight);
+  auto chooser = open();
+  EXPECT_EQ(chooser->left.lock()->constant(), 40);
+  EXPECT_EQ(chooser->couponsView.lock()->frame().origin.x, 40);
 }
 
 TEST_F(CouponChooserTest, TheBoxButtonOpensTheBoxAppAndCloses) {
