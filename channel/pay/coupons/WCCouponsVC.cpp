@@ -155,14 +155,21 @@ void WCCouponsVC::loadCoupons() {
       WCApi::Path::kOrderCoupons, parameters,
       [weak](const Value& reply) {
         auto self = std::static_pointer_cast<WCCouponsVC>(weak.lock());
-        if (!self || WCReplyEnvelope::codeStatus(reply) != 1) return;
-        const Value& data = WCReplyEnvelope::codeData(reply);
-        if (!data.isArray()) return;
-        for (std::size_t i = 0; i < data.size(); ++i)
-          if (data[i].isDictionary()) self->dataSource.push_back(WCCouponsModel::initWithDictionary(data[i]));
+        if (!self || !WCReplyEnvelope::codeSucceeded(reply)) return;
+        for (auto& model : couponsFromReply(reply)) self->dataSource.push_back(std::move(model));
         self->tableView->reloadData();
       },
       [](const platform::HttpError&) {});
+}
+
+std::vector<WCCouponsModel> WCCouponsVC::couponsFromReply(const Value& reply) {
+  std::vector<WCCouponsModel> models;
+  if (!WCReplyEnvelope::codeSucceeded(reply)) return models;
+  const Value& data = WCReplyEnvelope::codeData(reply);
+  if (!data.isArray()) return models;
+  for (std::size_t i = 0; i < data.size(); ++i)
+    if (data[i].isDictionary()) models.push_back(WCCouponsModel::initWithDictionary(data[i]));
+  return models;
 }
 
 std::shared_ptr<platform::TableViewCell> WCCouponsVC::cellForRowAtIndexPath(platform::TableView& table,

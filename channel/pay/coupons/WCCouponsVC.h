@@ -53,6 +53,9 @@ class WCCouponsVC : public platform::ViewController,
   std::shared_ptr<platform::Button> cancelBtn;
   std::shared_ptr<platform::Button> boxBtn;
 
+  // The coupons of a reply: one per dictionary of "data" when "code" is 1, else none.
+  static std::vector<WCCouponsModel> couponsFromReply(const platform::Value& reply);
+
   void loadView() override;
   void viewDidLoad() override;
   bool shouldAutorotate() const override { return false; }

@@ -52,16 +52,7 @@ void requestVoucherList(std::int32_t, WCRefreshViewController::PageCompletion do
   setSubAccount(parameters);
   CXRSdpNetTool::sharedTool().PostWithURLString(
       WCApi::Path::kCouponList, parameters,
-      [done](const Value& reply) {
-        if (!WCReplyEnvelope::formSucceeded(reply))
-          return done(PageReply::refused(WCReplyEnvelope::text(reply, WCReplyEnvelope::kFormMessageKey).value_or("")));
-        std::vector<Value> rows;
-        const Value& data = WCReplyEnvelope::formData(reply)["data"];
-        if (data.isArray())
-          for (std::size_t i = 0; i < data.size(); ++i)
-            if (data[i].isDictionary()) rows.push_back(data[i]);
-        done(PageReply::success(std::move(rows), std::nullopt, std::nullopt));
-      },
+      [done](const Value& reply) { done(WCSuCouponVC::voucherListFromReply(reply)); },
       [done](const platform::HttpError&) { done(PageReply::failed()); });
 }
 
@@ -71,6 +62,17 @@ double navigationAreaHeight() {
 }
 
 }  // namespace
+
+WCRefreshViewController::PageReply WCSuCouponVC::voucherListFromReply(const Value& reply) {
+  if (!WCReplyEnvelope::formSucceeded(reply))
+    return PageReply::refused(WCReplyEnvelope::text(reply, WCReplyEnvelope::kFormMessageKey).value_or(""));
+  std::vector<Value> rows;
+  const Value& data = WCReplyEnvelope::formData(reply)["data"];
+  if (data.isArray())
+    for (std::size_t i = 0; i < data.size(); ++i)
+      if (data[i].isDictionary()) rows.push_back(data[i]);
+  return PageReply::success(std::move(rows), std::nullopt, std::nullopt);
+}
 
 void WCSuCouponVC::registerScene() {
   platform::Storyboard::registerScene(kStoryboard, kScene, [] { return std::make_shared<WCSuCouponVC>(); });

@@ -35,6 +35,10 @@ class WCSuCouponVC : public WCRefreshViewController {
   // Registers the scene in the current process (the process start does it too).
   static void registerScene();
 
+  // The voucher list's reply as the list base reads it: one page, the dictionaries
+  // under "c" "data" when "a" is 1, else a refusal with "b".
+  static PageReply voucherListFromReply(const platform::Value& reply);
+
   std::shared_ptr<platform::Button> navBtn();
   std::shared_ptr<platform::Button> claimAllBtn;
   std::shared_ptr<platform::Button> boxBtn;

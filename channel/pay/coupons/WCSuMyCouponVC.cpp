@@ -42,6 +42,15 @@ double stripTop() {
 
 }  // namespace
 
+WCRefreshViewController::PageReply WCSuMyCouponVC::pageFromReply(const Value& reply) {
+  std::vector<Value> rows;
+  const Value& lists = reply["lists"];
+  if (lists.isArray())
+    for (std::size_t i = 0; i < lists.size(); ++i)
+      if (lists[i].isDictionary()) rows.push_back(lists[i]);
+  return PageReply::success(std::move(rows), pageNumber(reply, "now_page"), pageNumber(reply, "total_page"));
+}
+
 void WCSuMyCouponVC::viewDidLoad() {
   WCRefreshViewController::viewDidLoad();
   _initUI();
@@ -126,14 +135,7 @@ void WCSuMyCouponVC::requestTab(const std::string& tabStatus) {
     parameters.set("pagecode", pagecode);
     CXRSdpNetTool::sharedTool().PostWithURLString(
         WCApi::Path::kMyCoupons, parameters,
-        [done](const Value& reply) {
-          std::vector<Value> rows;
-          const Value& lists = reply["lists"];
-          if (lists.isArray())
-            for (std::size_t i = 0; i < lists.size(); ++i)
-              if (lists[i].isDictionary()) rows.push_back(lists[i]);
-          done(PageReply::success(std::move(rows), pageNumber(reply, "now_page"), pageNumber(reply, "total_page")));
-        },
+        [done](const Value& reply) { done(pageFromReply(reply)); },
         [done](const platform::HttpError&) { done(PageReply::failed()); });
   });
 }

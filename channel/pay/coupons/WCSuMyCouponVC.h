@@ -27,6 +27,11 @@ class WCSuMyCouponVC : public WCRefreshViewController {
   static constexpr int kFirstTabTag = 10;
   static constexpr double kRowHeight = 100;
 
+  // A page of the reply as the list base reads it, with no result code: the
+  // dictionaries of "lists", and "now_page" and "total_page" where they are numbers or
+  // digit texts (a page without them adds nothing).
+  static PageReply pageFromReply(const platform::Value& reply);
+
   std::shared_ptr<platform::View> topView();
   std::weak_ptr<platform::View> indicator;
   std::weak_ptr<platform::Button> nowBtn;

@@ -1,0 +1,59 @@
+// The coupon replies as the channel SDK reads them, on arbitrary JSON (or, when the
+// bytes are not JSON, on the text itself as a reply), at the top level and under each
+// envelope's data key: the chooser's coupons, the coupon centre's one-page list and a
+// page of my coupons, and the models made from their rows. No crash; no reader keeps
+// more rows than its list has elements, a refused reply keeps none, and a page number
+// is read only from a number or a text of digits.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "channel/pay/coupons/WCCouponsModel.h"
+#include "channel/pay/coupons/WCCouponsVC.h"
+#include "channel/pay/coupons/WCSuCouponModel.h"
+#include "channel/pay/coupons/WCSuCouponVC.h"
+#include "channel/pay/coupons/WCSuMyCouponVC.h"
+
+using namespace channel;
+using platform::Value;
+using PageReply = WCRefreshViewController::PageReply;
+
+namespace {
+
+std::size_t elements(const Value& list) { return list.isArray() ? list.size() : 0; }
+
+bool pageKeyReadable(const Value& v) {
+  if (v.isNumber()) return true;
+  const std::string s = v.isString() ? v.stringValue() : std::string();
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+void readAll(const Value& reply) {
+  auto coupons = WCCouponsVC::couponsFromReply(reply);
+  if (coupons.size() > elements(reply["data"])) std::abort();
+  if (!coupons.empty() && reply["code"].intValue() != 1) std::abort();
+  for (const auto& coupon : coupons) (void)coupon.isGameOnly();
+
+  PageReply list = WCSuCouponVC::voucherListFromReply(reply);
+  if (list.rows.size() > elements(reply["c"]["data"])) std::abort();
+  if (list.outcome != PageReply::Outcome::Success && !list.rows.empty()) std::abort();
+  for (const auto& row : list.rows) (void)WCSuCouponModel::mj_objectWithKeyValues(row).isGet();
+
+  PageReply page = WCSuMyCouponVC::pageFromReply(reply);
+  if (page.rows.size() > elements(reply["lists"])) std::abort();
+  if (page.nowPage.has_value() != pageKeyReadable(reply["now_page"])) std::abort();
+  if (page.totalPage.has_value() != pageKeyReadable(reply["total_page"])) std::abort();
+  for (const auto& row : page.rows) (void)WCSuCouponModel::mj_objectWithKeyValues(row).cidText();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  Value reply = Value::fromJSON(text).valueOr(Value(text));
+  readAll(reply);
+  readAll(Value{{"code", 1}, {"data", reply}});
+  readAll(Value{{"a", 1}, {"c", Value{{"data", reply}}}});
+  readAll(Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}});
+  return 0;
+}
