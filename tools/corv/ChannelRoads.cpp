@@ -18,6 +18,7 @@
 #include "platform/ui/UIDriver.h"
 #include "sim/channel/ChannelSim.h"
 #include "sim/channel/ChannelState.h"
+#include "tools/corv/ChannelPayRoads.h"
 #include "tools/corv/Demo.h"
 
 namespace corv {
@@ -33,10 +34,6 @@ constexpr const char* kIdNumber = "110101199003070019";
 constexpr std::int64_t kPlayTimeSeconds = 120;
 
 void say(const std::string& text) { step("channel: " + text); }
-
-bool waitFor(const std::function<bool()>& done, double seconds = 15) {
-  return platform::mainLoop().runUntil(done, platform::seconds(seconds));
-}
 
 // What the server says about the demo account: unverified, so a login asks for the
 // real-name form; a notice; and a day's play time that one report uses up.
@@ -87,7 +84,7 @@ bool playLoginWindow(platform::UIDriver& driver, const std::optional<std::string
   return true;
 }
 
-// The game plays on in real time while the SDK reports the player online every 120 s;
+// The game plays on while the SDK reports the player online every 120 s;
 // the server answers the first report that today's play time is used up.
 bool playOnlineTime(sim::ChannelSim& channel, platform::UIDriver& driver) {
   say("playing: the SDK reports the player online every 120 s; this account may play " +
@@ -151,12 +148,14 @@ bool playChannelRoads(sim::ChannelSim& channel) {
   const bool reported = role == 1 && channel.roleReports().size() == 1;
   say(std::string("role report ") + (reported ? "reached the server" : "failed"));
 
+  const bool paid = playChannelPayRoads(channel, driver);
+
   const bool playTimeEnded = playOnlineTime(channel, driver);
 
   VorlixSDK::LoginOut();
   const bool loggedOut = waitFor([&] { return !channel.calls(Path::kLogout).empty(); });
   say(std::string("logout ") + (loggedOut ? "reported" : "not reported"));
-  return reported && playTimeEnded && loggedOut;
+  return reported && paid && playTimeEnded && loggedOut;
 }
 
 }  // namespace corv

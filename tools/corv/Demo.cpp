@@ -2,14 +2,17 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+#include "channel/core/VorlixSDK.h"
 #include "device/VAZezUzedivarIRE/Sources/ASSSecureSdk.h"
 #include "device/ovdid/ROZerari.h"
+#include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Process.h"
@@ -47,12 +50,17 @@ bool writeBundle(const fs::path& bundle, const platform::Value& servers) {
          " (set CORV_RESOURCE_DIR to the corv-resources directory)");
     return false;
   }
+  // The channel SDK's wallet payments come back on "VorlixOrviPayScheme<game id>".
+  std::string gameId;
+  if (auto wc = platform::PropertyList::readFile(bundle / "WC.plist"); wc.ok())
+    gameId = (*wc)["VORLIX_GAMEID"].stringValue();
+  const platform::Value schemes = platform::Value::array({kDemoScheme, "VorlixOrviPayScheme" + gameId});
   platform::Value info = {
       {"CFBundleIdentifier", "com.corv.game"},
       {"CFBundleShortVersionString", "1.0"},
       {"CFBundleVersion", "1"},
       {"CFBundleDisplayName", "Corv"},
-      {"CFBundleURLTypes", platform::Value::array({platform::Value{{"CFBundleURLSchemes", platform::Value::array({kDemoScheme})}}})}};
+      {"CFBundleURLTypes", platform::Value::array({platform::Value{{"CFBundleURLSchemes", schemes}}})}};
   for (auto& [name, value] : std::initializer_list<std::pair<const char*, platform::Value>>{
            {"Info.plist", info}, {"servers.plist", servers}}) {
     auto bytes = platform::PropertyList::write(value, platform::PropertyListFormat::XML);
@@ -65,7 +73,8 @@ bool writeBundle(const fs::path& bundle, const platform::Value& servers) {
 }
 
 // The application: one window whose root controller shows the game's name; the
-// wallet's return URLs go to the payment SDK.
+// wallet's return URLs go to the channel SDK or, for the demo's own scheme, straight to
+// the payment SDK.
 class DemoAppDelegate : public platform::ApplicationDelegate {
  public:
   bool didFinishLaunchingWithOptions(platform::Application&, const platform::Value&) override {
@@ -78,8 +87,13 @@ class DemoAppDelegate : public platform::ApplicationDelegate {
     window->makeKeyAndVisible();
     return true;
   }
-  bool openURL(platform::Application&, const std::string& url, const platform::Value&) override {
+  bool openURL(platform::Application& app, const std::string& url, const platform::Value& options) override {
     auto parsed = platform::URL::parse(url);
+    if (parsed && parsed->scheme() != kDemoScheme) {
+      // The channel SDK's own return URLs, as a game hands them on.
+      channel::VorlixSDK::application_openURL_options(app, url, options);
+      return true;
+    }
     if (!parsed || parsed->host() != "safepay") return false;
     orvipay::VuvazuZOD::defaultService().processOrderWithPaymentResult(url, nullptr);
     return true;
@@ -99,12 +113,12 @@ bool obtainToken() {
     std::lock_guard<std::mutex> lock(outcome->mutex);
     outcome->result = result;
   });
-  platform::mainLoop().runUntil(
+  waitFor(
       [&] {
         std::lock_guard<std::mutex> lock(outcome->mutex);
         return outcome->result.has_value();
       },
-      platform::seconds(40));
+      40);
   std::lock_guard<std::mutex> lock(outcome->mutex);
   if (!outcome->result) {
     step("security token: no answer");
@@ -121,6 +135,27 @@ bool obtainToken() {
 void step(const std::string& text) {
   std::printf("[demo] %s\n", text.c_str());
   std::fflush(stdout);
+}
+
+bool waitFor(const std::function<bool()>& done, double seconds) {
+  platform::RunLoop& loop = platform::mainLoop();
+  platform::Dispatch& dispatch = platform::Dispatch::current();
+  platform::Clock& clock = platform::currentClock();
+  const platform::TimePoint end = clock.now() + platform::seconds(seconds);
+  for (;;) {
+    // A server that is slow to answer holds the loop here in real time; one that
+    // never answers is let go by its request's time-out, a timer like any other.
+    loop.pumpUntilIdle(platform::seconds(2));
+    if (done()) return true;
+    const std::optional<platform::TimePoint> next = dispatch.nextDue();
+    if (!next || *next > end) {
+      // Nothing falls due in time: the time runs out as it would have.
+      loop.advance(std::max(end - clock.now(), platform::Duration::zero()));
+      loop.pumpUntilIdle(platform::seconds(2));
+      return done();
+    }
+    loop.advance(std::max(*next - clock.now(), platform::Duration::zero()));
+  }
 }
 
 int runDemo() {
@@ -146,6 +181,7 @@ int runDemo() {
   options.deviceRoot = root / "device";
   options.bundleDir = root / "bundle";
   options.bundleId = "com.corv.game";
+  options.clock = platform::ClockKind::Virtual;
   platform::Value servers = {{"gateway.mgw", gateway.gatewayURL()},
                              {"orvipay.mgw", gateway.gatewayURL()},
                              {"orvipay.sdklog", gateway.logURL()},

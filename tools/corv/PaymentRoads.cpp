@@ -30,10 +30,10 @@ std::optional<platform::Value> pay(const std::function<bool()>& ready = {}, cons
   auto result = std::make_shared<std::optional<platform::Value>>();
   orvipay::VuvazuZOD::defaultService().payOrder(kOrder, kDemoScheme, [result](const platform::Value& r) { *result = r; });
   if (ready) {
-    if (!platform::mainLoop().runUntil(ready, platform::seconds(20))) return std::nullopt;
+    if (!waitFor(ready)) return std::nullopt;
     during();
   }
-  platform::mainLoop().runUntil([&] { return result->has_value(); }, platform::seconds(20));
+  waitFor([&] { return result->has_value(); });
   return *result;
 }
 
@@ -58,14 +58,14 @@ bool playPaymentRoads(sim::MobileGatewaySim& gateway, sim::H5CashierSite& site) 
     if (!wallet.launches().empty()) step("the wallet was opened with " + wallet.launches()[0].url.substr(0, 80) + "...");
   }
   // The next order may go only after the two-second repeat guard.
-  platform::mainLoop().runUntil([] { return !orvipay::VuvazuZOD::defaultService().stopPayIn2S(); }, platform::seconds(5));
+  waitFor([] { return !orvipay::VuvazuZOD::defaultService().stopPayIn2S(); }, 5);
 
   gateway.cashier().setH5CashierURL(site.cashierUrl());
   step("payment 2: no wallet on the device; the cashier gateway routes the order");
   orvipay::MQPWebService& cashier = *orvipay::VuvazuZOD::defaultService().route()->webService;
   auto opened = [&] { return cashier.isOpen() && site.lastPage() != nullptr; };
   std::optional<platform::Value> result = pay(opened, [&] {
-    platform::mainLoop().runUntil([] { return false; }, platform::seconds(0.6));  // the cashier slides in
+    waitFor([] { return false; }, 0.6);  // the cashier slides in
     if (auto key = platform::Application::sharedApplication().keyWindow())
       step("the H5 cashier is open:\n" + key->describe());
     step("the player pays on the cashier page");

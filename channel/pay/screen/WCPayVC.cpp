@@ -17,9 +17,11 @@
 #include "channel/core/util/NSStringURLEncode.h"
 #include "channel/pay/api/WCPayAPI.h"
 #include "channel/pay/model/DiscountPayWay.h"
+#include "channel/pay/coupons/WCCouponsVC.h"
 #include "channel/pay/model/PtbPay.h"
 #include "channel/pay/screen/WCPayCell.h"
 #include "channel/pay/screen/WCPayPrice.h"
+#include "channel/pay/screen/WCPayResultPoll.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
@@ -378,7 +380,10 @@ void WCPayVC::goToCoupons() {
   }
   const PayWayRow* row = selectedRow();
   finalDiscount = billionOn() && row && row->supportsBillion() ? billionDiscount : discount;
-  log("the coupon chooser is not available in this build");
+  auto weak = weakSelf();
+  WCCouponsVC::presentFrom(shared_from_this(), WCPayPending::shared().amount, [weak](const WCCouponsModel& coupon) {
+    if (auto self = weak.lock()) self->didPickCoupon(coupon.cid, coupon.pay_money, coupon.coupon_money);
+  });
 }
 
 void WCPayVC::didPickCoupon(const std::string& cid, const std::string& payMoney, const std::string& couponMoney) {
@@ -404,6 +409,12 @@ void WCPayVC::doPay() {
     case WCPayStyle::kDjq:
     case WCPayStyle::kStars:
       payFromWallet(payStyle);
+      return;
+    case WCPayStyle::kOrvipay:
+    case WCPayStyle::kOrvipayOther:
+    case WCPayStyle::kWx:
+    case WCPayStyle::kWxOther:
+      payByOrder(payStyle);
       return;
     default:
       return;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "channel/core/ui/WCBaseVC.h"
+#include "channel/pay/complete/WCPayError.h"
 #include "channel/pay/screen/PayWayRow.h"
 #include "channel/pay/screen/WCPayPending.h"
 #include "platform/foundation/DecimalNumber.h"
@@ -25,10 +26,17 @@
 namespace platform {
 class Button;
 class Label;
+class View;
 class LayoutConstraint;
 }  // namespace platform
 
 namespace channel {
+
+class NotifyServer;
+class OrvipayInfo;
+class WCPayNoticeView;
+class WCPayResultPoll;
+class WCWebPayVC;
 
 class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public platform::TableViewDelegate {
  public:
@@ -54,6 +62,10 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   static constexpr const char* kPayingText = "支付中...";
   static constexpr const char* kPanelFailureCode = "1";
   static constexpr const char* kWeChatTitle = "微信支付";
+  static constexpr const char* kOrvipayPath = "OrvipayappBillion/apppay";
+  static constexpr const char* kOrvipayOtherPath = "OrvipayappotherBillion/apppay";
+  static constexpr const char* kWxPath = "Wxh5Billion/h5pay";
+  static constexpr const char* kWxOtherPath = "Wxh5otherBillion/h5pay";
 
   // Opens the pay screen for an order: keeps the order and the callbacks as the pending
   // payment, then presents the screen over the top window. An amount that is no number
@@ -77,6 +89,12 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   platform::DecimalNumber finalDiscount = platform::DecimalNumber::one();
   bool isBillionSupportCoupon = false;
   bool isShowCoupon = false;
+
+  // The result poll of a WeChat payment, while one runs or until the screen hands it
+  // over; the result panel and the cover it sits on, made on first use.
+  std::shared_ptr<WCPayResultPoll> timer;
+  std::shared_ptr<WCPayNoticeView> noticeView();
+  std::shared_ptr<platform::View> coverView();
 
   // Scene outlets.
   std::weak_ptr<platform::TableView> tableView;
@@ -110,6 +128,13 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   // The list price, struck through.
   void setLinePrice(const std::string& text);
 
+  // The server settled the order without payment: the success panel.
+  void payWithFree();
+  // (Re)starts the result poll for the WeChat order under way.
+  void loadTimer();
+  void pause();
+  void resume();
+
   int numberOfRowsInSection(platform::TableView&, int) override { return static_cast<int>(dataSource.size()); }
   std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& table,
                                                                  const platform::IndexPath& indexPath) override;
@@ -132,6 +157,21 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   void payFromWallet(unsigned style);
   void walletPaid(const std::string& message);
   void walletRefused(const std::string& message, const std::string& code);
+  // The wallet-app and WeChat routes: an order, then the wallet or the pay page.
+  void payByOrder(unsigned style);
+  void orderRefused(const std::string& message, bool freePayment);
+  void payInWallet(const OrvipayInfo& info);
+  void openPayPage(const NotifyServer& notify);
+  void payPageLeft(const std::shared_ptr<WCWebPayVC>& page);
+  // The panel with its result, over everything on the top window.
+  void showPanel(const std::string& shown, const std::string& status, std::optional<WCPayError> error);
+  // A tap on either panel button: the screen closes and the game hears the result, or
+  // hears it when a poll still running ends.
+  void panelClosed(const std::optional<WCPayError>& error, const std::string& status);
+
+  std::shared_ptr<WCPayNoticeView> noticeView_;
+  std::shared_ptr<platform::View> coverView_;
+  std::string pollOrderNumber_;
 };
 
 }  // namespace channel
