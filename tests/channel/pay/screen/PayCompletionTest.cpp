@@ -22,7 +22,9 @@
 
 using channel::WCPayVC;
 using payscreentest::failure;
+using payscreentest::Fault;
 using payscreentest::Heard;
+using payscreentest::kFaults;
 using payscreentest::success;
 using platform::Value;
 using sim::WalletApp;
@@ -242,6 +244,70 @@ TEST_F(PayCompletionTest, ARefusedOrderIsToastedAndTheGameHearsThatTheServerCoul
     EXPECT_FALSE(panelShown());
     driver.tap(driver.find(platform::Query::text("返回")));
     pass();
+  }
+}
+
+TEST_F(PayCompletionTest, AnOrderThatFailsInTransportIsReportedAndPlacedOnceWhenRetried) {
+  struct Endpoint {
+    const char *row;
+    const char *path;
+    bool wallet;
+  } endpoints[] = {{"Orvipay支付", "OrvipayappBillion/apppay", true},
+                   {"Orvipay支付2", "OrvipayappotherBillion/apppay", true},
+                   {"微信支付", "Wxh5Billion/h5pay", false},
+                   {"微信支付2", "Wxh5otherBillion/h5pay", false}};
+  for (const Endpoint &e : endpoints) {
+    for (const Fault &f : kFaults) {
+      SCOPED_TRACE(std::string(e.path) + " / " + f.name);
+      heard.clear();
+      channel->withState([](sim::ChannelState &s) { s.pay().orders.clear(); });
+      channel->clearLog();
+      advance(3);  // past the payment SDK's guard against a repeated order
+      screenPanel = open("6.00");
+      driver.tap(e.row);
+      pass();
+      channel->fault(e.path, f.fault);
+      driver.tap(button("payBtn"));
+      outwait(f, e.path);
+      EXPECT_TRUE(driver.exists(WCPayVC::kServerErrorMessage)) << driver.describe();
+      EXPECT_EQ(heard, (std::vector<Heard>{failure("无法通知服务器", "3", "6.00")}));
+      EXPECT_TRUE(button("payBtn")->isEnabled());
+      EXPECT_EQ(requests(e.path), 1u) << "the SDK sends an order once";
+      EXPECT_TRUE(orders().empty());
+      EXPECT_FALSE(panelShown());
+
+      channel->clearFault(e.path);
+      tapPay();
+      if (!e.wallet) leavePayPage();
+      EXPECT_EQ(orders().size(), 1u);
+      ASSERT_TRUE(panelShown());
+      driver.tap(kGameButton);
+      pass();
+      EXPECT_EQ(heard.back(), success(e.wallet ? "充值成功" : "支付成功", "6.00"));
+      EXPECT_FALSE(screenShown());
+    }
+  }
+}
+
+TEST_F(PayCompletionTest, PollRequestsThatFailAreCountedAndALaterSuccessStillCounts) {
+  for (const Fault &f : kFaults) {
+    if (f.timesOut) continue;  // a held request outlasts the poll's two seconds by design
+    SCOPED_TRACE(f.name);
+    heard.clear();
+    channel->clearLog();
+    channel->fault(kPollPath, f.fault);
+    screenPanel = payWith("微信支付");
+    leavePayPage();
+    ticks(2);
+    EXPECT_EQ(polls(), 3u);
+    EXPECT_EQ(panelText(), "支付中...");
+    channel->clearFault(kPollPath);
+    ticks(1);
+    EXPECT_EQ(polls(), 4u);
+    EXPECT_EQ(panelText(), "支付成功");
+    driver.tap(kGameButton);
+    pass();
+    EXPECT_EQ(heard, (std::vector<Heard>{success("支付成功", "6.00")}));
   }
 }
 

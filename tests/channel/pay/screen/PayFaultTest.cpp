@@ -7,35 +7,16 @@
 #include <string>
 #include <vector>
 
-#include "channel/core/net/NetWorkManager.h"
 #include "tests/channel/pay/screen/PayScreenFixture.h"
 
 using channel::WCPayVC;
+using payscreentest::Fault;
 using payscreentest::failure;
+using payscreentest::kFaults;
 using payscreentest::Heard;
 using payscreentest::success;
 
 namespace {
-
-struct Fault {
-  const char* name;
-  sim::RouteFault fault;
-  bool timesOut;
-};
-
-// A server that holds the request until the client gives up, and never acts on it.
-sim::RouteFault unanswered() {
-  sim::RouteFault fault = sim::RouteFault::hanging();
-  fault.status = 504;
-  return fault;
-}
-
-const Fault kFaults[] = {
-    {"time-out", unanswered(), true},
-    {"HTTP 500", sim::RouteFault::withStatus(500), false},
-    {"malformed body", sim::RouteFault::malformed("<html>bad gateway</html>"), false},
-    {"dropped connection", sim::RouteFault::dropped(), false},
-};
 
 class PayFaultTest : public payscreentest::PayScreenFixture {
  protected:
@@ -43,20 +24,6 @@ class PayFaultTest : public payscreentest::PayScreenFixture {
     PayScreenFixture::SetUp();
     offer({{1, "平台币", 1, {}}, {4, "代金券", 1, {}}, {10, "星币", 0, {}}}, "0.9");
     fund("100", "10", "10");
-  }
-
-  // Lets the request come back, or, one the server holds, run into the client's time-out
-  // once it is with the server (virtual time would otherwise end it before it got there).
-  // Time moves in small steps, so a toast shown at the time-out is still up after it.
-  void outwait(const Fault& f, const std::string& path) {
-    if (f.timesOut) {
-      const std::string route = std::string(sim::ChannelSim::kApiPrefix) + path;
-      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !channel->requests(route).empty(); }));
-      const double limit = std::chrono::duration<double>(channel::NetWorkManager::kTimeout).count() + 1;
-      for (double waited = 0; waited < limit && !driver.exists(WCPayVC::kServerErrorMessage); waited += 0.1)
-        advance(0.1);
-    }
-    settle();
   }
 
   // A toast is on screen until its fade, which settling would wait for.

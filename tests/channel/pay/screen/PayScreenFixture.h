@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/core/net/NetWorkManager.h"
 #include "channel/pay/screen/WCPayVC.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -38,6 +39,27 @@ inline Heard success(std::string text, std::string amount) { return {"success", 
 inline Heard failure(std::string text, std::string code, std::string amount) {
   return {"failure", std::move(text), std::move(code), std::move(amount)};
 }
+
+// The ways a server fails a request, for tables of cases.
+struct Fault {
+  const char* name;
+  sim::RouteFault fault;
+  bool timesOut;
+};
+
+// A server that holds the request until the client gives up, and never acts on it.
+inline sim::RouteFault unanswered() {
+  sim::RouteFault fault = sim::RouteFault::hanging();
+  fault.status = 504;
+  return fault;
+}
+
+inline const Fault kFaults[] = {
+    {"time-out", unanswered(), true},
+    {"HTTP 500", sim::RouteFault::withStatus(500), false},
+    {"malformed body", sim::RouteFault::malformed("<html>bad gateway</html>"), false},
+    {"dropped connection", sim::RouteFault::dropped(), false},
+};
 
 class PayScreenFixture : public paytest::PayAPIFixture {
  protected:
@@ -97,6 +119,20 @@ class PayScreenFixture : public paytest::PayAPIFixture {
     driver.settle();
   }
   static void advance(double seconds) { platform::mainLoop().advance(platform::seconds(seconds)); }
+
+  // Lets the request come back, or, one the server holds, run into the client's time-out
+  // once it is with the server (virtual time would otherwise end it before it got there).
+  // Time moves in small steps, so a toast shown at the time-out is still up after it.
+  void outwait(const Fault& f, const std::string& path) {
+    if (f.timesOut) {
+      const std::string route = std::string(sim::ChannelSim::kApiPrefix) + path;
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !channel->requests(route).empty(); }));
+      const double limit = std::chrono::duration<double>(channel::NetWorkManager::kTimeout).count() + 1;
+      for (double waited = 0; waited < limit && !driver.exists(channel::WCPayVC::kServerErrorMessage); waited += 0.1)
+        advance(0.1);
+    }
+    settle();
+  }
 
   std::string label(const std::string& identifier) const {
     return driver.find<platform::Label>(platform::Query::identifier(identifier))->text();
