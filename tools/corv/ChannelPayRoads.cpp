@@ -18,10 +18,10 @@ namespace corv {
 
 namespace {
 
-constexpr const char *kPlayer = "player01";
-constexpr const char *kAmount = "6.00";
+constexpr const char* kPlayer = "player01";
+constexpr const char* kAmount = "6.00";
 
-void say(const std::string &text) { step("channel pay: " + text); }
+void say(const std::string& text) { step("channel pay: " + text); }
 
 // What the game hears of one payment.
 struct Heard {
@@ -29,26 +29,26 @@ struct Heard {
   bool paid = false;
 };
 
-std::string coins(sim::ChannelSim &channel) {
+std::string coins(sim::ChannelSim& channel) {
   std::string out;
-  channel.withState([&](sim::ChannelState &s) { out = s.pay().wallet(kPlayer).ptb.description(); });
+  channel.withState([&](sim::ChannelState& s) { out = s.pay().wallet(kPlayer).ptb.description(); });
   return out;
 }
 
-std::string label(platform::UIDriver &driver, const char *identifier) {
+std::string label(platform::UIDriver& driver, const char* identifier) {
   auto found = driver.find<platform::Label>(platform::Query::identifier(identifier));
   return found->attributedText().string().empty() ? found->text() : found->attributedText().string();
 }
 
 // The game's pay call; the pay screen opens with its pay ways.
-bool openPayScreen(platform::UIDriver &driver, Heard &heard) {
+bool openPayScreen(platform::UIDriver& driver, Heard& heard) {
   channel::VorlixSDK::loadToPayVCWithroleid(
       "r1", kAmount, "s1", "钻石礼包", "60钻石", "demo-order",
-      [&heard](const std::string &text, const std::string &) {
+      [&heard](const std::string& text, const std::string&) {
         heard.text = text;
         heard.paid = true;
       },
-      [&heard](const std::string &text, int code, const std::string &) {
+      [&heard](const std::string& text, int code, const std::string&) {
         heard.text = text + " (" + std::to_string(code) + ")";
       });
   if (!waitFor([&] { return driver.exists(platform::Query::identifier("payBtn")) && driver.exists("平台币"); }))
@@ -57,7 +57,7 @@ bool openPayScreen(platform::UIDriver &driver, Heard &heard) {
   return true;
 }
 
-bool payWithCoins(sim::ChannelSim &channel, platform::UIDriver &driver) {
+bool payWithCoins(sim::ChannelSim& channel, platform::UIDriver& driver) {
   Heard heard;
   if (!openPayScreen(driver, heard)) {
     say("the pay screen did not open with its pay ways");
@@ -72,7 +72,7 @@ bool payWithCoins(sim::ChannelSim &channel, platform::UIDriver &driver) {
   return heard.paid;
 }
 
-bool payInWallet(platform::UIDriver &driver) {
+bool payInWallet(platform::UIDriver& driver) {
   sim::WalletApp wallet(platform::Process::current());
   wallet.setScript({.outcome = sim::WalletApp::Outcome::Paid});
   Heard heard;
@@ -99,8 +99,8 @@ bool payInWallet(platform::UIDriver &driver) {
 
 }  // namespace
 
-bool playChannelPayRoads(sim::ChannelSim &channel, platform::UIDriver &driver) {
-  channel.withState([](sim::ChannelState &s) {
+bool playChannelPayRoads(sim::ChannelSim& channel, platform::UIDriver& driver) {
+  channel.withState([](sim::ChannelState& s) {
     s.pay().payWays = {{1, "平台币", 1, {}}, {5, "Orvipay支付", 1, {}}};
     s.pay().discount = "0.9";
     s.pay().wallet(kPlayer).ptb = platform::DecimalNumber::fromString("100");
@@ -110,7 +110,7 @@ bool playChannelPayRoads(sim::ChannelSim &channel, platform::UIDriver &driver) {
     // The payment SDK takes a new order only two seconds after the last one.
     waitFor([] { return false; }, 3);
     return payInWallet(driver) && coinsPaid;
-  } catch (const std::exception &e) {
+  } catch (const std::exception& e) {
     say(std::string("the pay screen could not be played: ") + e.what());
     return false;
   }

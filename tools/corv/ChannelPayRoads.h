@@ -15,6 +15,6 @@ class ChannelSim;
 namespace corv {
 
 // True when the game heard success for both orders.
-bool playChannelPayRoads(sim::ChannelSim &channel, platform::UIDriver &driver);
+bool playChannelPayRoads(sim::ChannelSim& channel, platform::UIDriver& driver);
 
 }  // namespace corv

@@ -22,7 +22,7 @@ struct AlonePolls {
   std::vector<std::shared_ptr<WCPayResultPoll>> polls;
 };
 
-void log(const std::string &text) { platform::log("VorlixSDK", "WCPayVC: " + text); }
+void log(const std::string& text) { platform::log("VorlixSDK", "WCPayVC: " + text); }
 
 }  // namespace
 
@@ -56,10 +56,10 @@ void WCPayResultPoll::tick() {
   std::weak_ptr<WCPayResultPoll> weak = weak_from_this();
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kPayResult, parameters,
-      [weak](const platform::Value &reply) {
+      [weak](const platform::Value& reply) {
         if (auto self = weak.lock()) self->replied(reply["z"].intValue() == 1);
       },
-      [](const platform::HttpError &error) { log("error = " + error.description); });
+      [](const platform::HttpError& error) { log("error = " + error.description); });
   ++sent_;
   --counter_;
 }
@@ -77,7 +77,7 @@ void WCPayResultPoll::end(bool paid) {
   if (!alone_) return;
   alone_ = false;
   auto keep = shared_from_this();
-  auto &alone = platform::Process::current().singleton<AlonePolls>().polls;
+  auto& alone = platform::Process::current().singleton<AlonePolls>().polls;
   alone.erase(std::remove(alone.begin(), alone.end(), keep), alone.end());
   if (auto ended = std::exchange(ended_, nullptr)) ended(paid);
 }

@@ -421,23 +421,29 @@ void WCPayVC::doPay() {
   }
 }
 
-void WCPayVC::payFromWallet(unsigned style) {
-  WCPayPending& pending = WCPayPending::shared();
+std::optional<WCPayAPI::PayOrder> WCPayVC::orderFor(unsigned style, std::optional<std::string> orderNumber) {
+  const WCPayPending& pending = WCPayPending::shared();
   auto price = WCPayPriceCalculator::compute(
       {.amount = pending.amount, .couponMoney = pending.couponMoney, .finalDiscount = finalDiscount, .payStyle = style});
-  if (!price) return;
+  if (!price) return std::nullopt;
   setPayEnabled(false);
-  WCPayAPI::PayOrder order{.money = price->money,
-                           .realMoney = price->realMoney,
-                           .cid = pending.cid,
-                           .sb = billionOn() ? "1" : "0",
-                           .orderNumber = std::nullopt,
-                           .discount = price->discount,
-                           .roleId = pending.roleId,
-                           .serverId = pending.serverId,
-                           .productName = pending.productName,
-                           .productDesc = pending.productDesc,
-                           .cpExtend = pending.cpExtend};
+  return WCPayAPI::PayOrder{.money = price->money,
+                            .realMoney = price->realMoney,
+                            .cid = pending.cid,
+                            .sb = billionOn() ? "1" : "0",
+                            .orderNumber = std::move(orderNumber),
+                            .discount = price->discount,
+                            .roleId = pending.roleId,
+                            .serverId = pending.serverId,
+                            .productName = pending.productName,
+                            .productDesc = pending.productDesc,
+                            .cpExtend = pending.cpExtend};
+}
+
+void WCPayVC::payFromWallet(unsigned style) {
+  auto found = orderFor(style, std::nullopt);
+  if (!found) return;
+  WCPayAPI::PayOrder& order = *found;
   auto weak = weakSelf();
   auto refused = [weak](const std::string& message, const std::string& code) {
     if (auto self = weak.lock()) self->walletRefused(message, code);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "channel/core/ui/WCBaseVC.h"
+#include "channel/pay/api/WCPayAPI.h"
 #include "channel/pay/complete/WCPayError.h"
 #include "channel/pay/screen/PayWayRow.h"
 #include "channel/pay/screen/WCPayPending.h"
@@ -153,6 +154,9 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   bool showPrice();
   void setCouponTitle(const std::string& title, const char* color);
   void setPayEnabled(bool enabled);
+  // What the pay request carries for the pay way at the price shown; the pay button is
+  // disabled for it. Nothing when there is no price to pay.
+  std::optional<WCPayAPI::PayOrder> orderFor(unsigned style, std::optional<std::string> orderNumber);
   // The platform-coin, voucher and star-coin routes.
   void payFromWallet(unsigned style);
   void walletPaid(const std::string& message);

@@ -30,9 +30,9 @@ namespace channel {
 
 namespace {
 
-void log(const std::string &text) { platform::log("VorlixSDK", "WCPayVC: " + text); }
+void log(const std::string& text) { platform::log("VorlixSDK", "WCPayVC: " + text); }
 
-const char *orderPath(unsigned style) {
+const char* orderPath(unsigned style) {
   switch (style) {
     case WCPayStyle::kOrvipay:
       return WCPayVC::kOrvipayPath;
@@ -53,11 +53,11 @@ struct GameCallbacks {
   std::string amount;
 
   static GameCallbacks ofPending() {
-    const WCPayPending &pending = WCPayPending::shared();
+    const WCPayPending& pending = WCPayPending::shared();
     return {pending.success, pending.failure, pending.amount};
   }
   // Success (text, amount) or failure (text, "1", amount).
-  void report(const std::optional<WCPayError> &error, const std::string &status) const {
+  void report(const std::optional<WCPayError>& error, const std::string& status) const {
     if (error) {
       if (failure) failure(status, WCPayVC::kPanelFailureCode, amount);
     } else if (success) {
@@ -69,41 +69,25 @@ struct GameCallbacks {
 }  // namespace
 
 void WCPayVC::payByOrder(unsigned style) {
-  WCPayPending &pending = WCPayPending::shared();
-  auto price = WCPayPriceCalculator::compute({.amount = pending.amount,
-                                              .couponMoney = pending.couponMoney,
-                                              .finalDiscount = finalDiscount,
-                                              .payStyle = style});
-  if (!price) return;
-  setPayEnabled(false);
   const std::string orderNumber = NSStringURLEncode::getOrderNumber();
-  WCPayAPI::PayOrder order{.money = pending.amount,
-                           .realMoney = price->realMoney,
-                           .cid = pending.cid,
-                           .sb = billionOn() ? "1" : "0",
-                           .orderNumber = orderNumber,
-                           .discount = price->discount,
-                           .roleId = pending.roleId,
-                           .serverId = pending.serverId,
-                           .productName = pending.productName,
-                           .productDesc = pending.productDesc,
-                           .cpExtend = pending.cpExtend};
+  auto order = orderFor(style, orderNumber);
+  if (!order) return;
   auto weak = weakSelf();
-  auto refused = [weak](const std::string &message, WCPayAPI::OrderStatus status) {
+  auto refused = [weak](const std::string& message, WCPayAPI::OrderStatus status) {
     if (auto self = weak.lock()) self->orderRefused(message, status == WCPayAPI::OrderStatus::FreePayment);
   };
   if (style == WCPayStyle::kOrvipay || style == WCPayStyle::kOrvipayOther) {
     WCPayAPI::doOrvipayAppPayWithMoney(
-        order, orderPath(style),
-        [weak](const OrvipayInfo &info) {
+        *order, orderPath(style),
+        [weak](const OrvipayInfo& info) {
           if (auto self = weak.lock()) self->payInWallet(info);
         },
         refused);
     return;
   }
   WCPayAPI::doWxPayWithMoney(
-      order, orderPath(style),
-      [weak, orderNumber](const NotifyServer &notify) {
+      *order, orderPath(style),
+      [weak, orderNumber](const NotifyServer& notify) {
         auto self = weak.lock();
         if (!self) return;
         self->pollOrderNumber_ = orderNumber;
@@ -112,29 +96,29 @@ void WCPayVC::payByOrder(unsigned style) {
       refused);
 }
 
-void WCPayVC::orderRefused(const std::string &message, bool freePayment) {
+void WCPayVC::orderRefused(const std::string& message, bool freePayment) {
   setPayEnabled(true);
   if (freePayment) {
     payWithFree();
     return;
   }
   CXRMessage::showMessage(message);
-  const WCPayPending &pending = WCPayPending::shared();
+  const WCPayPending& pending = WCPayPending::shared();
   if (pending.failure) pending.failure(kCannotNotifyMessage, kCannotNotifyCode, pending.amount);
 }
 
-void WCPayVC::payInWallet(const OrvipayInfo &info) {
-  WCPayPlug &plug = WCPayPlug::sharedInstance();
+void WCPayVC::payInWallet(const OrvipayInfo& info) {
+  WCPayPlug& plug = WCPayPlug::sharedInstance();
   plug.orvipayInfo = info;
   plug.payWay = WCPayPlug::kPayWayOrvipay;
   auto weak = weakSelf();
-  plug.doPay([weak](unsigned, const std::string &text, const std::optional<WCPayError> &error) {
+  plug.doPay([weak](unsigned, const std::string& text, const std::optional<WCPayError>& error) {
     if (auto self = weak.lock()) self->showPanel(text, text, error);
   });
 }
 
-void WCPayVC::openPayPage(const NotifyServer &notify) {
-  auto *navigation = navigationController();
+void WCPayVC::openPayPage(const NotifyServer& notify) {
+  auto* navigation = navigationController();
   if (!navigation) {
     log("the pay screen is in no navigation controller; the pay page cannot "
         "open");
@@ -146,15 +130,15 @@ void WCPayVC::openPayPage(const NotifyServer &notify) {
   page->isGFWXH5 = true;
   page->setTitle(kWeChatTitle);
   auto weak = weakSelf();
-  page->webViewCallBack = [weak](const std::shared_ptr<WCWebPayVC> &back) {
+  page->webViewCallBack = [weak](const std::shared_ptr<WCWebPayVC>& back) {
     if (auto self = weak.lock()) self->payPageLeft(back);
   };
   navigation->pushViewController(page, true);
 }
 
-void WCPayVC::payPageLeft(const std::shared_ptr<WCWebPayVC> &page) {
+void WCPayVC::payPageLeft(const std::shared_ptr<WCWebPayVC>& page) {
   setPayEnabled(true);
-  if (auto *pages = page->navigationController()) pages->popViewControllerAnimated(true);
+  if (auto* pages = page->navigationController()) pages->popViewControllerAnimated(true);
   showPanel(kPayingText, kFailedText,
             WCPayError{.domain = WCPayError::kFailedDomain, .code = 1, .errorInfo = std::nullopt});
   loadTimer();
@@ -202,10 +186,10 @@ std::shared_ptr<WCPayNoticeView> WCPayVC::noticeView() {
   const auto bounds = view()->bounds();
   panel->setCenter({bounds.size.width / 2, bounds.size.height / 2});
   auto weak = weakSelf();
-  panel->goToGameBlock = [weak](const std::optional<WCPayError> &error, const std::string &status) {
+  panel->goToGameBlock = [weak](const std::optional<WCPayError>& error, const std::string& status) {
     if (auto self = weak.lock()) self->panelClosed(error, status);
   };
-  panel->goToApplyBlock = [weak](const std::optional<WCPayError> &error, const std::string &status) {
+  panel->goToApplyBlock = [weak](const std::optional<WCPayError>& error, const std::string& status) {
     if (auto self = weak.lock()) self->panelClosed(error, status);
     WCPayNoticeView::openBoxApp();
   };
@@ -213,7 +197,7 @@ std::shared_ptr<WCPayNoticeView> WCPayVC::noticeView() {
   return noticeView_;
 }
 
-void WCPayVC::showPanel(const std::string &shown, const std::string &status, std::optional<WCPayError> error) {
+void WCPayVC::showPanel(const std::string& shown, const std::string& status, std::optional<WCPayError> error) {
   auto panel = noticeView();
   if (!panel) {
     log("no result panel to show: " + status);
@@ -227,7 +211,7 @@ void WCPayVC::showPanel(const std::string &shown, const std::string &status, std
   if (!CXRWindowManager::addToTopWindow(cover)) log("no top window to show the result panel on: " + status);
 }
 
-void WCPayVC::panelClosed(const std::optional<WCPayError> &error, const std::string &status) {
+void WCPayVC::panelClosed(const std::optional<WCPayError>& error, const std::string& status) {
   auto keep = weakSelf().lock();
   const GameCallbacks game = GameCallbacks::ofPending();
   coverView()->removeFromSuperview();

@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "sim/wallet/WalletApp.h"
+#include "tests/channel/core/GameURLDelegate.h"
 #include "tests/channel/pay/PayAPIFixture.h"
 
 using channel::OrvipayInfo;
@@ -28,15 +29,6 @@ namespace {
 
 constexpr const char* kGameScheme = "VorlixOrviPayScheme2001";
 
-// The game hands every opened URL to the channel SDK.
-class GameDelegate : public platform::ApplicationDelegate {
- public:
-  bool openURL(platform::Application& app, const std::string& url, const Value& options) override {
-    VorlixSDK::application_openURL_options(app, url, options);
-    return true;
-  }
-};
-
 class OrvipayWalletRoadTest : public paytest::PayAPIFixture {
  protected:
   void SetUp() override {
@@ -45,7 +37,7 @@ class OrvipayWalletRoadTest : public paytest::PayAPIFixture {
     orvipay::VuvazuZOD::defaultService().setSeams({});
     auto& application = platform::Application::sharedApplication();
     application.registerURLScheme(kGameScheme);
-    application.launch(std::make_shared<GameDelegate>());
+    application.launch(std::make_shared<wctest::GameURLDelegate>());
     settle();
   }
   void TearDown() override { VorlixSDK::setOrvipayResultHandler(std::move(previousHandler)); }

@@ -16,6 +16,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "sim/wallet/WalletApp.h"
+#include "tests/channel/core/GameURLDelegate.h"
 #include "tests/support/TestProcess.h"
 
 using channel::VorlixSDK;
@@ -27,14 +28,6 @@ using sim::WalletApp;
 namespace {
 
 constexpr const char* kGameScheme = "VorlixOrviPayScheme2001";
-
-class GameDelegate : public platform::ApplicationDelegate {
- public:
-  bool openURL(platform::Application& app, const std::string& url, const Value& options) override {
-    VorlixSDK::application_openURL_options(app, url, options);
-    return true;
-  }
-};
 
 struct Report {
   unsigned payWay;
@@ -59,7 +52,7 @@ class WCPayPlugTest : public ::testing::Test {
          .transactionDidFinish = [this] { ++transactionsEnded; }});
     auto& application = platform::Application::sharedApplication();
     application.registerURLScheme(kGameScheme);
-    application.launch(std::make_shared<GameDelegate>());
+    application.launch(std::make_shared<wctest::GameURLDelegate>());
     settle();
   }
   void TearDown() override { VorlixSDK::setOrvipayResultHandler(std::move(previousHandler)); }

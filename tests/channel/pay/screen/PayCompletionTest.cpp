@@ -17,6 +17,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "sim/wallet/WalletApp.h"
+#include "tests/channel/core/GameURLDelegate.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
 #include "tests/channel/pay/screen/PayScreenFixture.h"
 
@@ -31,33 +32,24 @@ using sim::WalletApp;
 
 namespace {
 
-constexpr const char *kGameScheme = "VorlixOrviPayScheme2001";
-constexpr const char *kPollPath = "Pay/getUserSuccess";
-constexpr const char *kGameButton = "返回游戏";
-
-// The game hands every opened URL to the channel SDK.
-class GameDelegate : public platform::ApplicationDelegate {
- public:
-  bool openURL(platform::Application &app, const std::string &url, const Value &options) override {
-    channel::VorlixSDK::application_openURL_options(app, url, options);
-    return true;
-  }
-};
+constexpr const char* kGameScheme = "VorlixOrviPayScheme2001";
+constexpr const char* kPollPath = "Pay/getUserSuccess";
+constexpr const char* kGameButton = "返回游戏";
 
 class PayCompletionTest : public payscreentest::PayScreenFixture {
  protected:
   void SetUp() override {
     PayScreenFixture::SetUp();
     orvipay::VuvazuZOD::defaultService().setSeams({});
-    auto &application = platform::Application::sharedApplication();
+    auto& application = platform::Application::sharedApplication();
     application.registerURLScheme(kGameScheme);
-    application.launch(std::make_shared<GameDelegate>());
+    application.launch(std::make_shared<wctest::GameURLDelegate>());
     offer({{5, "Orvipay支付", 1, {}}, {31, "Orvipay支付2", 1, {}}, {6, "微信支付", 1, {}}, {32, "微信支付2", 1, {}}});
     settle();
   }
 
   // The pay screen with the row picked and the pay button tapped.
-  std::shared_ptr<WCPayVC> payWith(const std::string &row, const std::string &amount = "6.00") {
+  std::shared_ptr<WCPayVC> payWith(const std::string& row, const std::string& amount = "6.00") {
     auto screen = open(amount);
     EXPECT_TRUE(screen);
     driver.tap(row);
@@ -96,10 +88,10 @@ class PayCompletionTest : public payscreentest::PayScreenFixture {
 
 TEST_F(PayCompletionTest, TheWalletsAnswerShowsOnThePanelAndItsTapGivesTheGameTheResult) {
   struct Case {
-    const char *row;
-    const char *path;
+    const char* row;
+    const char* path;
     WalletApp::Outcome outcome;
-    const char *shown;
+    const char* shown;
     Heard heard;
   } cases[] = {
       {"Orvipay支付", "OrvipayappBillion/apppay", WalletApp::Outcome::Paid, "充值成功", success("充值成功", "6.00")},
@@ -108,7 +100,7 @@ TEST_F(PayCompletionTest, TheWalletsAnswerShowsOnThePanelAndItsTapGivesTheGameTh
       {"Orvipay支付", "OrvipayappBillion/apppay", WalletApp::Outcome::Failed, "充值失败",
        failure("充值失败", "1", "6.00")},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     heard.clear();
     // The payment SDK refuses a second order within two seconds of the first.
@@ -155,7 +147,7 @@ TEST_F(PayCompletionTest, TheWeChatPagePaysAndThePollTurnsThePanelToSuccess) {
 }
 
 TEST_F(PayCompletionTest, AnUnconfirmedWeChatPaymentPollsThirtyOneTimesThenReportsFailure) {
-  channel->withState([](sim::ChannelState &s) { s.pay().leavePayPageUnpaid = true; });
+  channel->withState([](sim::ChannelState& s) { s.pay().leavePayPageUnpaid = true; });
   screenPanel = payWith("微信支付2");
   ASSERT_EQ(channel->calls("Wxh5otherBillion/h5pay").size(), 1u);
   leavePayPage();
@@ -175,7 +167,7 @@ TEST_F(PayCompletionTest, AnUnconfirmedWeChatPaymentPollsThirtyOneTimesThenRepor
 
 TEST_F(PayCompletionTest, APanelClosedWhileThePollRunsGivesTheGameThePollsOutcome) {
   struct Case {
-    const char *name;
+    const char* name;
     int paidAfterTicks;  // -1: never
     int ticksToEnd;
     Heard heard;
@@ -184,10 +176,10 @@ TEST_F(PayCompletionTest, APanelClosedWhileThePollRunsGivesTheGameThePollsOutcom
       {"paid later", 4, 0, success("支付成功", "6.00"), 5},
       {"never paid", -1, 31, failure("支付失败", "1", "6.00"), 31},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     heard.clear();
-    channel->withState([](sim::ChannelState &s) { s.pay().leavePayPageUnpaid = true; });
+    channel->withState([](sim::ChannelState& s) { s.pay().leavePayPageUnpaid = true; });
     const std::size_t before = polls();
     screenPanel = payWith("微信支付");
     const std::string order = weChatOrder();
@@ -201,7 +193,7 @@ TEST_F(PayCompletionTest, APanelClosedWhileThePollRunsGivesTheGameThePollsOutcom
     screenPanel.reset();  // the screen is gone; the poll goes on by itself
     if (c.paidAfterTicks >= 0) {
       ticks(c.paidAfterTicks - 1);
-      channel->withState([&](sim::ChannelState &s) { s.pay().markPaid(order); });
+      channel->withState([&](sim::ChannelState& s) { s.pay().markPaid(order); });
       ticks(1);
     } else {
       ticks(c.ticksToEnd);
@@ -215,8 +207,8 @@ TEST_F(PayCompletionTest, APanelClosedWhileThePollRunsGivesTheGameThePollsOutcom
 }
 
 TEST_F(PayCompletionTest, AnOrderTheServerSettlesWithoutPaymentShowsSuccessAtOnce) {
-  channel->withState([](sim::ChannelState &s) { s.pay().freePayment = true; });
-  for (const char *row : {"Orvipay支付", "微信支付"}) {
+  channel->withState([](sim::ChannelState& s) { s.pay().freePayment = true; });
+  for (const char* row : {"Orvipay支付", "微信支付"}) {
     SCOPED_TRACE(row);
     heard.clear();
     const std::size_t launches = wallet.launches().size();
@@ -233,8 +225,8 @@ TEST_F(PayCompletionTest, AnOrderTheServerSettlesWithoutPaymentShowsSuccessAtOnc
 }
 
 TEST_F(PayCompletionTest, ARefusedOrderIsToastedAndTheGameHearsThatTheServerCouldNotBeTold) {
-  channel->withState([](sim::ChannelState &s) { s.pay().refusal = "支付通道维护中"; });
-  for (const char *row : {"Orvipay支付2", "微信支付2"}) {
+  channel->withState([](sim::ChannelState& s) { s.pay().refusal = "支付通道维护中"; });
+  for (const char* row : {"Orvipay支付2", "微信支付2"}) {
     SCOPED_TRACE(row);
     heard.clear();
     screenPanel = payWith(row);
@@ -249,18 +241,18 @@ TEST_F(PayCompletionTest, ARefusedOrderIsToastedAndTheGameHearsThatTheServerCoul
 
 TEST_F(PayCompletionTest, AnOrderThatFailsInTransportIsReportedAndPlacedOnceWhenRetried) {
   struct Endpoint {
-    const char *row;
-    const char *path;
+    const char* row;
+    const char* path;
     bool wallet;
   } endpoints[] = {{"Orvipay支付", "OrvipayappBillion/apppay", true},
                    {"Orvipay支付2", "OrvipayappotherBillion/apppay", true},
                    {"微信支付", "Wxh5Billion/h5pay", false},
                    {"微信支付2", "Wxh5otherBillion/h5pay", false}};
-  for (const Endpoint &e : endpoints) {
-    for (const Fault &f : kFaults) {
+  for (const Endpoint& e : endpoints) {
+    for (const Fault& f : kFaults) {
       SCOPED_TRACE(std::string(e.path) + " / " + f.name);
       heard.clear();
-      channel->withState([](sim::ChannelState &s) { s.pay().orders.clear(); });
+      channel->withState([](sim::ChannelState& s) { s.pay().orders.clear(); });
       channel->clearLog();
       advance(3);  // past the payment SDK's guard against a repeated order
       screenPanel = open("6.00");
@@ -290,7 +282,7 @@ TEST_F(PayCompletionTest, AnOrderThatFailsInTransportIsReportedAndPlacedOnceWhen
 }
 
 TEST_F(PayCompletionTest, PollRequestsThatFailAreCountedAndALaterSuccessStillCounts) {
-  for (const Fault &f : kFaults) {
+  for (const Fault& f : kFaults) {
     if (f.timesOut) continue;  // a held request outlasts the poll's two seconds by design
     SCOPED_TRACE(f.name);
     heard.clear();
@@ -315,7 +307,7 @@ TEST_F(PayCompletionTest, ACouponPickedInTheChooserLowersThePriceWithTheSubsidyO
   offer({{1, "平台币", 1, {}}}, "0.9", true, "0.8", true);
   fund("1000", "0", "0");
   channel->withState(coupontest::offerCoupons);
-  channel->withState([](sim::ChannelState &s) {
+  channel->withState([](sim::ChannelState& s) {
     s.data().accounts.push_back({.userName = paytest::kPlayer, .password = "secret01", .phone = "13800000001"});
     s.coupons().held.push_back({paytest::kPlayer, "", 11, sim::ChannelCouponStatus::Usable});
   });

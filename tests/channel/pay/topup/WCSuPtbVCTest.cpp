@@ -31,6 +31,7 @@
 #include "platform/ui/Window.h"
 #include "sim/channel/ChannelSim.h"
 #include "sim/wallet/WalletApp.h"
+#include "tests/channel/core/GameURLDelegate.h"
 #include "tests/channel/core/WCTestBundle.h"
 #include "tests/channel/core/net/CodecTestSupport.h"
 #include "tests/support/SourceTree.h"
@@ -46,14 +47,6 @@ constexpr const char* kGameScheme = "VorlixOrviPayScheme2001";
 
 const platform::Color kSelectedBorder = platform::Color::rgba(0x61 / 255.0, 0x37 / 255.0, 0xE7 / 255.0);
 const platform::Color kNormalBorder = platform::Color::rgba(220 / 255.0, 220 / 255.0, 220 / 255.0);
-
-class GameDelegate : public platform::ApplicationDelegate {
- public:
-  bool openURL(platform::Application& app, const std::string& url, const Value& options) override {
-    channel::VorlixSDK::application_openURL_options(app, url, options);
-    return true;
-  }
-};
 
 class WCSuPtbVCTest : public ::testing::Test {
  protected:
@@ -76,7 +69,7 @@ class WCSuPtbVCTest : public ::testing::Test {
     window->makeKeyAndVisible();
     auto& application = platform::Application::sharedApplication();
     application.registerURLScheme(kGameScheme);
-    application.launch(std::make_shared<GameDelegate>());
+    application.launch(std::make_shared<wctest::GameURLDelegate>());
   }
 
   void settle() { ASSERT_TRUE(platform::mainLoop().pumpUntilIdle()); }
