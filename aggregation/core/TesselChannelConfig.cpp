@@ -1,0 +1,65 @@
+#include "aggregation/core/TesselChannelConfig.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "aggregation/core/Extend.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+
+namespace aggregation {
+
+namespace {
+
+std::optional<platform::Bytes> readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return platform::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+platform::Value decryptedSettings(const std::optional<std::filesystem::path>& path) {
+  if (!path) return {};
+  std::optional<platform::Bytes> sealed = readFile(*path);
+  if (!sealed) return {};
+  std::optional<platform::Bytes> plain = DES128DecryptData(*sealed, kTesselChannelConfigKey);
+  if (!plain) return {};
+  platform::Result<platform::Value> root = platform::KeyedArchive::unarchive(*plain);
+  if (!root.ok() || !root->isDictionary()) return {};
+  return *std::move(root);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> tesselChannelConfigPath() {
+  return platform::Bundle::mainBundle().pathForResource(kTesselChannelConfigName, kTesselChannelConfigType);
+}
+
+platform::Value readTesselChannelConfig() {
+  std::optional<std::filesystem::path> path = tesselChannelConfigPath();
+  if (path) {
+    platform::Result<platform::Value> plain = platform::PropertyList::readFile(*path);
+    if (plain.ok() && plain->isDictionary() && (plain->contains("bundleID") || plain->contains("version"))) {
+      return *std::move(plain);
+    }
+  }
+  platform::Value settings = decryptedSettings(path);
+  if (settings.empty()) {
+    platform::log("TSLog:", "参数配置文件读取失败");
+    return platform::Value::dictionary();
+  }
+  return settings;
+}
+
+std::optional<platform::Bytes> DES128DecryptData(const platform::Bytes& data, std::string_view key) {
+  return Extend::des128Decryptt(data, key);
+}
+
+platform::Value getConfigValue(platform::Value& channelCfg, std::string_view key) {
+  platform::log("TSLog:", "调用获取自定义参数:" + std::string(key));
+  if (channelCfg.isNoneOrNull()) channelCfg = readTesselChannelConfig();
+  return channelCfg[key];
+}
+
+}  // namespace aggregation

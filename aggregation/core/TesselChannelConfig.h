@@ -1,0 +1,42 @@
+// TesselChannelConfig: the channel settings file "tesselChannel.cfg" of the main
+// bundle, and the getConfigValue rule that reads it. The file is either a plain
+// property-list dictionary or a keyed archive of the dictionary, DES-ECB encrypted
+// under the key text "qelbarvix".
+//
+// The facade keeps the settings it read (SDKCooperater channelCfg) and hands that slot
+// to getConfigValue; the channel adapter builds its own lookup on
+// readTesselChannelConfig. Stateless apart from the slot it is given; main thread only
+// for that slot, otherwise thread-safe.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "platform/foundation/Value.h"
+
+namespace aggregation {
+
+inline constexpr std::string_view kTesselChannelConfigName = "tesselChannel";
+inline constexpr std::string_view kTesselChannelConfigType = "cfg";
+inline constexpr std::string_view kTesselChannelConfigKey = "qelbarvix";
+
+// The file in the main bundle; none when it is missing.
+std::optional<std::filesystem::path> tesselChannelConfigPath();
+
+// The file's settings: the plain dictionary when it holds "bundleID" or "version",
+// otherwise the decrypted archive's dictionary. An empty dictionary (with
+// "TSLog:参数配置文件读取失败" logged) when the file is missing, the key does not open
+// it or the archive holds no dictionary.
+platform::Value readTesselChannelConfig();
+
+// Decrypts the file's bytes: DES-ECB, PKCS#7, the key's first 8 ASCII bytes. None when
+// the key is not ASCII or the bytes do not decrypt.
+std::optional<platform::Bytes> DES128DecryptData(const platform::Bytes& data, std::string_view key);
+
+// The value of `key` in the settings, none when absent. `channelCfg` is the slot where
+// the settings are kept: when it holds none yet, the file is read into it first (an
+// empty dictionary when the file gives nothing, so it is read once).
+platform::Value getConfigValue(platform::Value& channelCfg, std::string_view key);
+
+}  // namespace aggregation
