@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -110,6 +113,49 @@ class HttpClient::Impl {
   void setCABundle(std::filesystem::path pem) {
     std::lock_guard<std::mutex> lock(mutex_);
     caBundle_ = std::move(pem);
+    rebuildTrust();
+  }
+
+  Result<void> addTrustedCertificates(const std::filesystem::path& pem) {
+    std::optional<std::string> text = readText(pem);
+    if (!text) return posixError(errno, "cannot read " + pem.string());
+    if (text->find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+      return formatError(ErrorCode::Malformed, pem.string() + " holds no PEM certificate");
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    extraCAs_ += "\n" + *text;
+    rebuildTrust();
+    return {};
+  }
+
+  // With further CAs, libcurl is handed one blob: the base store's certificates (the
+  // bundle's, or the file the library would read by default) followed by the extras,
+  // because a CA file of its own would replace the system's store, not add to it.
+  // Under mutex_.
+  void rebuildTrust() {
+    if (extraCAs_.empty()) {
+      trustBlob_.clear();
+      return;
+    }
+    std::filesystem::path base = caBundle_;
+    if (base.empty()) {
+      CURL* probe = curl_easy_init();
+      char* path = nullptr;
+      if (probe && curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) base = path;
+      if (probe) curl_easy_cleanup(probe);
+    }
+    trustBlob_ = (base.empty() ? std::string() : readText(base).value_or(std::string())) + extraCAs_;
+  }
+
+  static std::optional<std::string> readText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  std::string trustBlob() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return trustBlob_;
   }
 
   std::filesystem::path caBundle() const {
@@ -336,6 +382,11 @@ class HttpClient::Impl {
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, r.verifyTLS ? 2L : 0L);
     std::string ca = caBundle().string();
     if (!ca.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, ca.c_str());
+    std::string trust = trustBlob();
+    if (!trust.empty()) {
+      curl_blob blob{trust.data(), trust.size(), CURL_BLOB_COPY};
+      curl_easy_setopt(e, CURLOPT_CAINFO_BLOB, &blob);
+    }
 
     static const char kEmpty[] = "";
     const char* body = r.body.empty() ? kEmpty : reinterpret_cast<const char*>(r.body.data());
@@ -465,6 +516,8 @@ class HttpClient::Impl {
   std::deque<std::shared_ptr<Task>> incoming_;
   std::vector<TaskId> cancels_;
   std::filesystem::path caBundle_;
+  std::string extraCAs_;   // PEM texts added by addTrustedCertificates
+  std::string trustBlob_;  // base store + extraCAs_, or empty without extras
 
   std::unordered_map<TaskId, std::shared_ptr<Task>> active_;  // network thread only
 };
@@ -491,6 +544,10 @@ HttpResult HttpClient::sendSync(HttpRequest request) { return impl_->sendSync(st
 void HttpClient::setCABundle(std::filesystem::path pemFile) { impl_->setCABundle(std::move(pemFile)); }
 
 std::filesystem::path HttpClient::caBundle() const { return impl_->caBundle(); }
+
+Result<void> HttpClient::addTrustedCertificates(const std::filesystem::path& pemFile) {
+  return impl_->addTrustedCertificates(pemFile);
+}
 
 bool HttpClient::isNetworkThread() const { return impl_->isNetworkThread(); }
 

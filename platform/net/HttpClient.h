@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "platform/dispatch/Queue.h"
+#include "platform/foundation/Result.h"
 #include "platform/net/HttpError.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
@@ -52,6 +53,11 @@ class HttpClient {
   // A PEM file of the CAs to trust instead of the system's; empty restores the system's.
   void setCABundle(std::filesystem::path pemFile);
   std::filesystem::path caBundle() const;
+  // Trusts the CAs of a PEM file besides those of the system's store (or of the bundle
+  // above), so a server with its own CA is verified rather than accepted blindly. Each
+  // call adds; a file that cannot be read or holds no certificate is refused and
+  // changes nothing.
+  Result<void> addTrustedCertificates(const std::filesystem::path& pemFile);
   bool isNetworkThread() const;
   // Requests sent whose completion has not yet returned (a synchronous one: whose
   // caller has not yet been woken).

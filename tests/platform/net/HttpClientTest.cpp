@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -495,6 +498,40 @@ TEST(HttpClientTls, PeersAreVerifiedAgainstTheConfiguredCA) {
   HttpResult trusted = client.sendSync(HttpRequest("GET", server.url("/secure")));
   ASSERT_TRUE(trusted.ok()) << trusted.error->detail;
   EXPECT_EQ(trusted.response.bodyText(), "secret");
+}
+
+// Further CAs are trusted on top of the base store (the system's, or the configured
+// bundle), which keeps its own.
+TEST(HttpClientTls, FurtherTrustedCertificatesAddToTheBaseStore) {
+  sim::SimServer server({.tls = true});
+  ASSERT_TRUE(server.start());
+  server.route("GET", "/secure", [](const sim::SimRequest&) { return sim::SimResponse::text("secret"); });
+  corvtest::TempDir dir;
+  {
+    corvtest::TestProcess app;
+    auto& client = HttpClient::shared();
+    EXPECT_FALSE(client.sendSync(HttpRequest("GET", server.url("/secure"))).ok());
+    std::ofstream(dir.path() / "empty.pem") << "no certificate here";
+    EXPECT_FALSE(client.addTrustedCertificates(dir.path() / "empty.pem").ok());
+    EXPECT_FALSE(client.addTrustedCertificates(dir.path() / "missing.pem").ok());
+    EXPECT_FALSE(client.sendSync(HttpRequest("GET", server.url("/secure"))).ok());
+
+    ASSERT_TRUE(client.addTrustedCertificates(sim::SimServer::caBundlePath()).ok());
+    HttpResult trusted = client.sendSync(HttpRequest("GET", server.url("/secure")));
+    ASSERT_TRUE(trusted.ok()) << trusted.error->detail;
+    EXPECT_EQ(trusted.response.bodyText(), "secret");
+  }
+  // An unrelated CA added to a bundle that holds ours leaves ours trusted.
+  std::ifstream system("/etc/ssl/certs/ca-certificates.crt");
+  std::string pem((std::istreambuf_iterator<char>(system)), std::istreambuf_iterator<char>());
+  std::size_t end = pem.find("-----END CERTIFICATE-----");
+  if (end == std::string::npos) GTEST_SKIP() << "no system CA to stand for an unrelated one";
+  std::ofstream(dir.path() / "unrelated.pem") << pem.substr(0, end) << "-----END CERTIFICATE-----\n";
+  corvtest::TestProcess app;
+  auto& client = HttpClient::shared();
+  client.setCABundle(sim::SimServer::caBundlePath());
+  ASSERT_TRUE(client.addTrustedCertificates(dir.path() / "unrelated.pem").ok());
+  EXPECT_TRUE(client.sendSync(HttpRequest("GET", server.url("/secure"))).ok());
 }
 
 TEST(HttpClientShutdown, EndingTheProcessDropsCompletionsAndReleasesWaiters) {
