@@ -2,10 +2,11 @@
 // products with their keys, the channel users whose logins verify, the login-disable,
 // role-stop and anti-addiction settings, the version answer, each user's paid total of
 // the month), and the records it keeps of what clients did (verified logins, orders,
-// role reports). Plain data.
+// role reports). Plain data, but for the channel check.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ struct AggregationSeed {
 
   std::vector<AggregationProduct> products{{kDefaultProductCode, kDefaultProductKey}};
   std::vector<AggregationUser> users{};
+  // Asks the channel's server whether a uid and session id not among `users` belong
+  // together (a verified uid's user name is then the uid). Called with the
+  // aggregation server's lock held, so it must not call back into it.
+  std::function<bool(const std::string& uid, const std::string& sessionId)> channelCheck{};
   // Every uid with a non-empty session id verifies, as its own user name.
   bool acceptAnyLogin = false;
   // The init call and every verification answer error id 30001 with this message.

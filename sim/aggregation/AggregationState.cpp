@@ -63,6 +63,7 @@ Value AggregationState::checkLogin(const std::string& productCode, const Value& 
       userName = user.userName;
     }
   }
+  if (!known && seed_.channelCheck) known = seed_.channelCheck(uid, sessionId);
   if (!known && !seed_.acceptAnyLogin) return refusal(kVerifyRefused, "用户认证失败：会话无效");
   if (userName.empty()) userName = uid;
 

@@ -199,7 +199,7 @@ TEST_F(AggregationSimTest, VerificationsAndOrdersAreRefusedWithTheIdsTheClientRe
             refusedWith(AggregationState::kOrderRefused));
   EXPECT_TRUE(sim.calls(AggregationSim::kCheckLoginPath)[2].scripted);
 
-  // The server's switches: login disabled at init and at verification; any channel login accepted.
+  // The server's switches: login disabled at init and at verification; a channel's own check; any login.
   sim.withState([](AggregationState& state) {
     state.data().loginDisabled = true;
     state.data().stopCreateRole = true;
@@ -210,8 +210,13 @@ TEST_F(AggregationSimTest, VerificationsAndOrdersAreRefusedWithTheIdsTheClientRe
   EXPECT_EQ(errorOf(verify("sub_9f3a", "c0ffee11aa22bb33")), refusedWith(AggregationState::kLoginDisabled));
   sim.withState([](AggregationState& state) {
     state.data().loginDisabled = false;
-    state.data().acceptAnyLogin = true;
+    state.data().channelCheck = [](const std::string& uid, const std::string& sessionId) {
+      return uid == "sub_2" && sessionId == "sign-2";
+    };
   });
+  EXPECT_EQ(verify("sub_2", "sign-2")["data"]["user_name"], Value("sub_2"));
+  EXPECT_EQ(errorOf(verify("sub_2", "sign-3")), refusedWith(AggregationState::kVerifyRefused));
+  sim.withState([](AggregationState& state) { state.data().acceptAnyLogin = true; });
   Value anyone = verify("guest_77", "any-sign");
   EXPECT_EQ(anyone["data"]["user_name"], Value("guest_77"));
   EXPECT_EQ(anyone["data"]["stopCreateRole"], Value(true));
