@@ -8,7 +8,8 @@ file(GLOB_RECURSE corv_resource_files CONFIGURE_DEPENDS
   RELATIVE ${PROJECT_SOURCE_DIR}
   ${PROJECT_SOURCE_DIR}/resources/*
   ${PROJECT_SOURCE_DIR}/sim/harness/tls/*.pem
-  ${PROJECT_SOURCE_DIR}/sim/cashier/keys/*.pem)
+  ${PROJECT_SOURCE_DIR}/sim/cashier/keys/*.pem
+  ${PROJECT_SOURCE_DIR}/sim/publisher/page/*)
 set(corv_resource_outputs)
 foreach(f ${corv_resource_files})
   add_custom_command(OUTPUT ${CORV_RESOURCE_DIR}/${f}
