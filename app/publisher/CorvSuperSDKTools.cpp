@@ -25,13 +25,15 @@ std::optional<platform::Value> CorvSuperSDKTools::dictionaryWithUrlString(const 
 std::string CorvSuperSDKTools::loadIDFA() {
   auto& device = platform::DeviceInfo::current();
   if (platform::parseLeadingInteger(device.systemVersion()) >= kTrackingPromptSystem) {
+    // A permission given earlier counts now; the answer to this call's own request
+    // comes too late for it.
+    std::string idfa = device.trackingAuthorizationStatus() == platform::TrackingAuthorizationStatus::Authorized
+                           ? device.advertisingIdentifier()
+                           : "";
     device.requestTrackingAuthorization([](platform::TrackingAuthorizationStatus status) {
       if (status != platform::TrackingAuthorizationStatus::Authorized) platform::log(kTag, kTrackingRefused);
     });
-    // A permission given earlier counts now; only the first answer comes too late.
-    if (device.trackingAuthorizationStatus() == platform::TrackingAuthorizationStatus::Authorized)
-      return device.advertisingIdentifier();
-    return "";
+    return idfa;
   }
   if (device.isAdvertisingTrackingEnabled()) return device.advertisingIdentifier();
   platform::log(kTag, kTrackingRefused);
