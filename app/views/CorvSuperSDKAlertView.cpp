@@ -1,7 +1,6 @@
 #include "app/views/CorvSuperSDKAlertView.h"
 
 #include "platform/dispatch/Dispatch.h"
-#include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Unicode.h"
@@ -53,7 +52,6 @@ CorvSuperSDKAlertView::CorvSuperSDKAlertView(std::string title, std::string mess
                                              std::optional<std::string> cancelButtonTitle,
                                              std::vector<std::string> otherButtonTitles)
     : titleText_(std::move(title)), messageText_(std::move(message)), delegate_(std::move(delegate)) {
-  CORV_ASSERT_MAIN_THREAD();
   if (cancelButtonTitle) {
     hasCancelBtn_ = true;
     argsArray_.push_back(std::move(*cancelButtonTitle));

@@ -4,7 +4,8 @@
 // is pressed (nothing else dismisses it); the window holds it meanwhile, so a caller
 // may create, show and forget it. Each press tells the delegate and the callbacks,
 // then dismisses the alert. The layout is rebuilt on every show and rotation, and the
-// box moves above the keyboard while a field is edited. Main thread only.
+// box moves above the keyboard while a field is edited. Main thread only, but for
+// show(), which does its work on the main queue.
 #pragma once
 
 #include <functional>
