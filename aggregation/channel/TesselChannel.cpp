@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -10,11 +11,13 @@
 #include "aggregation/channel/TesselChannelHelper.h"
 #include "aggregation/channel/TesselChannelRechargeNotiInfo.h"
 #include "aggregation/channel/TesselchannelInitNotifyInfo.h"
+#include "aggregation/core/TesselChannelConfig.h"
 #include "channel/core/VorlixSDK.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Process.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Strings.h"
 
 namespace aggregation {
@@ -32,6 +35,7 @@ constexpr std::string_view kSelectors[] = {
     "appKey",
     "appName",
     "loginCheckLevel",
+    "channelCode",
     "initWithDictionary:application:didFinishLaunchingWithOptions:",
     "initWithDictionary:",
     "login",
@@ -52,6 +56,8 @@ constexpr std::string_view kSelectors[] = {
     "openURL:sourceApplication:application:annotation:",
     "openURL:application:options:",
     "application:supportedInterfaceOrientationsForWindow:",
+    "findConfigDict",
+    "DES128DecryptData:withKey:",
     "praramsDicFromAtEqualStr:",
 };
 
@@ -119,6 +125,28 @@ bool TesselChannel::respondsToSelector(std::string_view selector) const {
   for (std::string_view s : kSelectors)
     if (s == selector) return true;
   return false;
+}
+
+platform::Value TesselChannel::channelCode() {
+  const platform::Value& started = TesselChannelCooperater::defaultCooperater().channelCfgDic;
+  if (started.isDictionary() && !started.empty() && !started["channel_type"].isNone()) return started["channel_type"];
+  platform::Value file = findConfigDict();
+  if (!file.empty()) return file["channel_type"];
+  return "977";
+}
+
+platform::Value TesselChannel::findConfigDict() {
+  // Any plain dictionary with entries counts here, unlike getConfigValue's rule, which
+  // wants the plain form's marks; what is not one goes the encrypted way.
+  if (std::optional<std::filesystem::path> path = tesselChannelConfigPath()) {
+    platform::Result<platform::Value> plain = platform::PropertyList::readFile(*path);
+    if (plain.ok() && plain->isDictionary() && !plain->empty()) return *std::move(plain);
+  }
+  return readTesselChannelConfig();
+}
+
+std::optional<platform::Bytes> TesselChannel::DES128DecryptData(const platform::Bytes& data, std::string_view key) {
+  return aggregation::DES128DecryptData(data, key);
 }
 
 std::int64_t TesselChannel::initWithDictionary(const platform::Value& channelCfg, platform::Application& application,

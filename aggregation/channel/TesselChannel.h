@@ -41,6 +41,9 @@ class TesselChannel : public TesselChannelProtocol {
   std::string appKey() override { return {}; }
   std::string appName() override { return {}; }
   std::int64_t loginCheckLevel() override { return 1; }
+  // "channel_type" of the configuration the adapter started with; else of the bundle's
+  // configuration file (none when the file lacks it); else "977".
+  platform::Value channelCode() override;
 
   // Stores the configuration, starts the channel SDK and, before returning, posts the
   // init success: the SDK's own start-up request does not hold the core up.
@@ -84,6 +87,13 @@ class TesselChannel : public TesselChannelProtocol {
   // The channel SDK's answer unchanged.
   unsigned supportedInterfaceOrientationsForWindow(platform::Application& application,
                                                    platform::Window* window) override;
+
+  // The bundle's "tesselChannel.cfg", read afresh: a non-empty plain property-list
+  // dictionary as it stands, otherwise the decrypted archive's dictionary; empty (and
+  // logged) when neither gives entries.
+  platform::Value findConfigDict();
+  // The configuration file's decryption (DES-ECB, PKCS#7); none when it fails.
+  std::optional<platform::Bytes> DES128DecryptData(const platform::Bytes& data, std::string_view key);
 
   // Splits "k=v&k2=v2" into a dictionary: each piece's first "=" part is the key and
   // its last part the value (a piece without "=" is both). Nothing in the system calls it.

@@ -3,6 +3,9 @@
 // missing or numeric values, and how the configuration's switches become orientations.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +16,12 @@
 #include "aggregation/channel/TesselChannelRechargeNotiInfo.h"
 #include "aggregation/channel/TesselRoleInfo.h"
 #include "aggregation/channel/TesselchannelInitNotifyInfo.h"
+#include "aggregation/core/Extend.h"
 #include "aggregation/core/TesselChannelProtocol.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "tests/aggregation/channel/AdapterFixture.h"
 #include "tests/support/TestProcess.h"
 
 using aggregation::TesselChannel;
@@ -240,6 +247,94 @@ TEST(TesselChannel, IsTheProgramsRegisteredAdapterAndOffersWhatItImplements) {
 
   EXPECT_EQ(TesselChannel::defaultChannel()->praramsDicFromAtEqualStr("a=1&b=2=3&c"),
             (Value{{"a", "1"}, {"b", "3"}, {"c", "c"}}));
+}
+
+// The bytes of `text` under DES-ECB with the key "qelbarvi", made with the openssl command line.
+const platform::Bytes kOpensslSealed = {0xd2, 0xc7, 0x06, 0xe3, 0xd7, 0x20, 0x3f, 0x36, 0xfc, 0x52, 0x36, 0xe8,
+                                        0x61, 0xce, 0x2e, 0x1b, 0xb1, 0x2c, 0x84, 0x56, 0xa7, 0x36, 0x90, 0x84};
+
+void writeBytes(const std::filesystem::path& path, const platform::Bytes& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The configuration file as the packaging writes it: a keyed archive, encrypted.
+platform::Bytes sealedConfig(const Value& settings) {
+  auto archive = platform::KeyedArchive::archive(settings);
+  EXPECT_TRUE(archive.ok());
+  std::optional<platform::Bytes> sealed = aggregation::Extend::des128Encryptt(*archive, "qelbarvix");
+  EXPECT_TRUE(sealed);
+  return sealed.value_or(platform::Bytes{});
+}
+
+TEST(TesselChannel, TakesItsChannelCodeFromItsStartThenFromTheConfigurationFileThenDefaultsTo977) {
+  corvtest::TestProcess app;
+  const std::filesystem::path file = app.bundleDir() / "tesselChannel.cfg";
+  auto adapter = TesselChannel::defaultChannel();
+  TesselChannelCooperater& cooperater = TesselChannelCooperater::defaultCooperater();
+
+  struct Case {
+    const char* name;
+    Value started;  // the configuration of the adapter's start
+    std::function<void()> file;
+    Value code;
+    bool failureLogged;
+  } cases[] = {
+      {"nothing anywhere", Value(), [&] { std::filesystem::remove(file); }, Value("977"), true},
+      {"the start's configuration", Value{{"channel_type", "301"}}, [&] { std::filesystem::remove(file); },
+       Value("301"), false},
+      {"a plain file without the marks getConfigValue wants", Value(),
+       [&] {
+         adaptertest::writePlist(file, Value{{"channel_type", "501"}, {"checkkey", "k"}});
+       },
+       Value("501"), false},
+      {"the start's configuration lacks it: the file's", Value{{"product_code", "p"}},
+       [&] {
+         adaptertest::writePlist(file, Value{{"channel_type", "502"}});
+       },
+       Value("502"), false},
+      {"a file without it: none", Value::dictionary(),
+       [&] {
+         adaptertest::writePlist(file, Value{{"x", "1"}});
+       },
+       Value(), false},
+      {"an encrypted file", Value(),
+       [&] {
+         writeBytes(file, sealedConfig(Value{{"channel_type", "702"}}));
+       },
+       Value("702"), false},
+      {"a damaged file", Value(),
+       [&] {
+         writeBytes(file, platform::Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+       },
+       Value("977"), true},
+      {"an empty plain dictionary", Value(), [&] { adaptertest::writePlist(file, Value::dictionary()); }, Value("977"),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    cooperater.channelCfgDic = c.started;
+    c.file();
+    platform::LogCapture log;
+    EXPECT_EQ(adapter->channelCode(), c.code);
+    EXPECT_EQ(log.contains("TSLog:") && log.contains("参数配置文件读取失败"), c.failureLogged);
+  }
+  EXPECT_TRUE(adapter->respondsToSelector("channelCode"));
+}
+
+TEST(TesselChannel, DecryptsTheConfigurationWithTheFirstEightBytesOfItsKey) {
+  corvtest::TestProcess app;
+  auto adapter = TesselChannel::defaultChannel();
+  std::optional<platform::Bytes> plain = adapter->DES128DecryptData(kOpensslSealed, "qelbarvix");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(platform::toString(*plain), "channel_type=702");
+  EXPECT_EQ(adapter->DES128DecryptData(kOpensslSealed, "wrongkey"), std::nullopt) << "the padding does not check out";
+  EXPECT_EQ(adapter->DES128DecryptData(platform::Bytes{1, 2, 3}, "qelbarvix"), std::nullopt) << "not whole blocks";
+
+  adaptertest::writePlist(app.bundleDir() / "tesselChannel.cfg", Value{{"channel_type", "501"}});
+  EXPECT_EQ(adapter->findConfigDict(), (Value{{"channel_type", "501"}}));
+  EXPECT_TRUE(adapter->respondsToSelector("findConfigDict"));
+  EXPECT_TRUE(adapter->respondsToSelector("DES128DecryptData:withKey:"));
 }
 
 }  // namespace
