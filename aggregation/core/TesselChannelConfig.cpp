@@ -19,36 +19,30 @@ std::optional<platform::Bytes> readFile(const std::filesystem::path& path) {
   return platform::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-platform::Value decryptedSettings(const std::optional<std::filesystem::path>& path) {
-  if (!path) return {};
-  std::optional<platform::Bytes> sealed = readFile(*path);
-  if (!sealed) return {};
-  std::optional<platform::Bytes> plain = DES128DecryptData(*sealed, kTesselChannelConfigKey);
-  if (!plain) return {};
-  platform::Result<platform::Value> root = platform::KeyedArchive::unarchive(*plain);
-  if (!root.ok() || !root->isDictionary()) return {};
-  return *std::move(root);
-}
-
 }  // namespace
 
 std::optional<std::filesystem::path> tesselChannelConfigPath() {
   return platform::Bundle::mainBundle().pathForResource(kTesselChannelConfigName, kTesselChannelConfigType);
 }
 
+platform::Value decodeTesselChannelConfig(const platform::Bytes& file) {
+  platform::Result<platform::Value> plain = platform::PropertyList::read(file);
+  if (plain.ok() && plain->isDictionary() && (plain->contains("bundleID") || plain->contains("version"))) {
+    return *std::move(plain);
+  }
+  std::optional<platform::Bytes> opened = DES128DecryptData(file, kTesselChannelConfigKey);
+  if (opened) {
+    platform::Result<platform::Value> root = platform::KeyedArchive::unarchive(*opened);
+    if (root.ok() && root->isDictionary() && !root->empty()) return *std::move(root);
+  }
+  return platform::Value::dictionary();
+}
+
 platform::Value readTesselChannelConfig() {
   std::optional<std::filesystem::path> path = tesselChannelConfigPath();
-  if (path) {
-    platform::Result<platform::Value> plain = platform::PropertyList::readFile(*path);
-    if (plain.ok() && plain->isDictionary() && (plain->contains("bundleID") || plain->contains("version"))) {
-      return *std::move(plain);
-    }
-  }
-  platform::Value settings = decryptedSettings(path);
-  if (settings.empty()) {
-    platform::log("TSLog:", "参数配置文件读取失败");
-    return platform::Value::dictionary();
-  }
+  std::optional<platform::Bytes> file = path ? readFile(*path) : std::nullopt;
+  platform::Value settings = decodeTesselChannelConfig(file.value_or(platform::Bytes()));
+  if (settings.empty()) platform::log("TSLog:", "参数配置文件读取失败");
   return settings;
 }
 

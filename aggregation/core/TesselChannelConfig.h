@@ -30,6 +30,10 @@ std::optional<std::filesystem::path> tesselChannelConfigPath();
 // it or the archive holds no dictionary.
 platform::Value readTesselChannelConfig();
 
+// The settings held by the file's bytes, read as above; an empty dictionary when they
+// hold none. Any bytes may be given.
+platform::Value decodeTesselChannelConfig(const platform::Bytes& file);
+
 // Decrypts the file's bytes: DES-ECB, PKCS#7, the key's first 8 ASCII bytes. None when
 // the key is not ASCII or the bytes do not decrypt.
 std::optional<platform::Bytes> DES128DecryptData(const platform::Bytes& data, std::string_view key);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "aggregation/core/Extend.h"
 #include "aggregation/core/TesselChannelConfig.h"
@@ -89,6 +90,15 @@ TEST(TesselChannelConfigTest, GetConfigValueReadsTheFileOnceIntoItsSlot) {
   EXPECT_EQ(empty, platform::Value::dictionary());
   writeEncrypted(app, kSettings, "qelbarvix");
   EXPECT_TRUE(aggregation::getConfigValue(empty, "product_code").isNone());
+}
+
+// A file sealed with `openssl enc -des-ecb -K 71656c6261727669` ("qelbarvi").
+TEST(TesselChannelConfigTest, OpensAFileSealedByOpenssl) {
+  std::ifstream in(corvtest::sourcePath("fuzz/corpus/aggregation_core/encrypted.cfg"), std::ios::binary);
+  platform::Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(aggregation::decodeTesselChannelConfig(file), kSettings);
+  file.back() ^= 1;
+  EXPECT_EQ(aggregation::decodeTesselChannelConfig(file), platform::Value::dictionary());
 }
 
 TEST(TesselChannelConfigTest, ThePackagedSampleIsPlainAndComplete) {
