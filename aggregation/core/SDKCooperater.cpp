@@ -1,0 +1,293 @@
+#include "aggregation/core/SDKCooperater.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "aggregation/core/AlertTool.h"
+#include "aggregation/core/PlugManager.h"
+#include "aggregation/core/TMNetWorkUtil.h"
+#include "aggregation/core/TesselChannelProtocol.h"
+#include "aggregation/core/TesselSDK.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace aggregation {
+
+namespace {
+
+constexpr const char* kTag = "TSLog:";
+
+// The observers are registered when the app starts, before the adapter can post.
+[[maybe_unused]] const bool kObservesAtStart = platform::Process::addStartupHook(
+    "aggregation.SDKCooperater",
+    [](platform::Process&) { SDKCooperater::shareCooperater().addPlatformNotifications(); });
+
+// The reachability watcher starts the init sequence once the network is up.
+[[maybe_unused]] const bool kInitsOnNetwork =
+    (TMNetWorkUtil::setBeginInitHandler([] { SDKCooperater::shareCooperater().beginTesselSDKInit(); }), true);
+
+void post(const char* name, platform::Value userInfo) {
+  platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
+}
+
+// Copies the keys that are there; a missing value is left out.
+void copyPresent(const platform::Value& from, std::string_view fromKey, platform::Value& to, std::string_view toKey) {
+  const platform::Value& value = from[fromKey];
+  if (!value.isNone()) to.set(toKey, value);
+}
+
+// A number, or a text of digits with an optional sign.
+bool isNumericId(const platform::Value& id) {
+  if (id.isNumber()) return true;
+  const std::string* text = id.string();
+  if (!text || text->empty()) return false;
+  std::size_t start = ((*text)[0] == '-' || (*text)[0] == '+') ? 1 : 0;
+  if (start == text->size()) return false;
+  for (std::size_t i = start; i < text->size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>((*text)[i]))) return false;
+  return true;
+}
+
+std::string adapterText(const std::optional<std::string>& text) { return text.value_or(std::string()); }
+
+// The adapter's login extras, added last so they may replace the SDK's own keys.
+void addExtInfo(platform::Value& userInfo, const platform::Value& loginInfo) {
+  const platform::Value& extInfo = loginInfo["extInfo"];
+  if (!extInfo.isDictionary() || extInfo.empty()) return;
+  for (const auto& [key, value] : extInfo.asDictionary()) userInfo.set(key, value);
+}
+
+void showToolBar(TesselChannelProtocol& channel) {
+  if (channel.respondsToSelector("showToolBar:")) channel.showToolBar(1);
+}
+
+}  // namespace
+
+// The centre it observes must outlive it, so it is made first.
+SDKCooperater::SDKCooperater() { platform::NotificationCenter::defaultCenter(); }
+
+SDKCooperater& SDKCooperater::shareCooperater() { return platform::Process::current().singleton<SDKCooperater>(); }
+
+void SDKCooperater::addPlatformNotifications() {
+  platform::log(kTag, "addchannelnotify " + std::string(hasAddNotify ? "1" : "0"));
+  if (hasAddNotify) return;
+  platform::log(kTag, "addchannelnotifyresult");
+  hasAddNotify = true;
+  using Handler = void (SDKCooperater::*)(const platform::Notification&);
+  const std::pair<const char*, Handler> observed[] = {
+      {kTesselTCInitDidFinishedNotification, &SDKCooperater::channelPlatformInitResult},
+      {kTesselTCLoginNotification, &SDKCooperater::channelPlatformLoginResult},
+      {kTesselTCLogoutNotification, &SDKCooperater::channelPlatformLogoutResult},
+      {kTesselTCRealAuthNotification, &SDKCooperater::channelPlatformRealAuthResult},
+      {kTesselTCRechargeResultNotification, &SDKCooperater::channelPlatformPayResult},
+      {kTesselTCLeavedNotification, &SDKCooperater::channelPlatformLeavedResult},
+      {kTesselTCPauseDidExitNotification, &SDKCooperater::channelPlatformPauseOverResult},
+  };
+  auto& center = platform::NotificationCenter::defaultCenter();
+  for (const auto& [name, handler] : observed) {
+    auto token = center.addObserver(name, [this, handler](const platform::Notification& n) { (this->*handler)(n); });
+    observations_.emplace_back(center, token);
+  }
+}
+
+int SDKCooperater::errorCode(int code) {
+  switch (code) {
+    case 0:
+      return 0;
+    case -3:
+      return -2;
+    case -4:
+      return -10;
+    case -20:
+      return -20;
+    case -21:
+      return -301;
+    case -22:
+      return -302;
+    default:
+      return -1;
+  }
+}
+
+std::string SDKCooperater::getPaayParams() const {
+  // No adapter of this system hands pay parameters to the order request.
+  return std::string();
+}
+
+std::shared_ptr<platform::Window> SDKCooperater::baseGetCurrentShowWindow() const {
+  auto& application = platform::Application::sharedApplication();
+  if (auto key = application.keyWindow()) return key;
+  std::shared_ptr<platform::Window> normal;
+  for (const auto& window : application.windows())
+    if (window->windowLevel() == platform::WindowLevelNormal) normal = window;
+  return normal;
+}
+
+void SDKCooperater::showAlert(const std::string& message) const {
+  auto window = baseGetCurrentShowWindow();
+  auto presenter = window ? window->rootViewController() : nullptr;
+  if (!presenter) {
+    platform::log(kTag, "no window to show the alert over: " + message);
+    return;
+  }
+  AlertTool::showAlertArrayWith(presenter, "提示", message, nullptr, {"确定"});
+}
+
+void SDKCooperater::initReply(const platform::Value& reply) {
+  std::string message = reply["error"]["message"].description();
+  std::string id = reply["error"]["id"].description();
+  if (id != "30001") return;
+  isloginDisabled = true;
+  showAlert(message);
+}
+
+void SDKCooperater::channelPlatformInitResult(const platform::Notification& notification) {
+  PlugManager::sharedInstance().initDone(plugArgs(channelCfg, {notification.userInfo}));
+  if (notification.userInfo["error"].integerValue() != 0) {
+    post(kTesselTPInitDidFinishedNotification, platform::Value{{"error", -21}, {"msg", "init finish"}});
+    platform::log(kTag, "初始化失败");
+    return;
+  }
+  post(kTesselTPInitDidFinishedNotification, platform::Value{{"error", 0}, {"msg", "init finish"}});
+  platform::log(kTag, "初始化成功");
+  isInitSuccess = true;
+  if (isCallLogin) {
+    TesselSDK::defaultInstance().login();
+    isCallLogin = false;
+  }
+}
+
+void SDKCooperater::channelPlatformLogoutResult(const platform::Notification& notification) {
+  platform::log("TSLOG:", "注销回调," + notification.userInfo.description());
+  isLogout = true;
+  if (auto channel = TesselChannelProtocol::defaultChannel(); channel && channel->respondsToSelector("hideToolBar"))
+    channel->hideToolBar();
+  post(kTesselTPLogoutNotification, platform::Value{{"error", 0}, {"msg", "logout"}});
+}
+
+void SDKCooperater::channelPlatformRealAuthResult(const platform::Notification& notification) {
+  platform::Value info = platform::Value::dictionary();
+  copyPresent(notification.userInfo, "age", info, "age");
+  copyPresent(notification.userInfo, "realName", info, "realName");
+  copyPresent(notification.userInfo, "other", info, "other");
+  copyPresent(notification.userInfo, "realResumeGame", info, "resumeGame");
+  post(kTesselTPRealAuthNotification, std::move(info));
+}
+
+void SDKCooperater::channelPlatformPayResult(const platform::Notification& notification) {
+  const platform::Value& payInfo = notification.userInfo;
+  std::int64_t error = payInfo["error"].integerValue();
+  if (error == 0) PlugManager::sharedInstance().rechargeOver(plugArgs(channelCfg, {payInfo}));
+  platform::Value info = platform::Value::dictionary();
+  switch (error) {
+    case 0:
+      info.set("error", 0);
+      info.set("msg", "Pay success");
+      break;
+    case -30:
+      info.set("error", -400);
+      info.set("msg", "Pay params error");
+      break;
+    case -32:
+      info.set("error", -401);
+      info.set("msg", "Pay cancel");
+      break;
+    default:
+      info.set("error", -400);
+      info.set("msg", "Pay failed");
+      break;
+  }
+  for (const char* key : {"orderId", "cpOrderId", "sdkOrderId", "extraParams"}) copyPresent(payInfo, key, info, key);
+  post(kTesselTPNotiRecharge, std::move(info));
+}
+
+void SDKCooperater::channelPlatformLeavedResult(const platform::Notification& notification) {
+  post(kTesselTPLeavedNotification, notification.userInfo);
+}
+
+void SDKCooperater::channelPlatformPauseOverResult(const platform::Notification& notification) {
+  post(kTesselTPPauseOverNotification, notification.userInfo);
+}
+
+}  // namespace aggregation
+
+namespace aggregation {
+
+void SDKCooperater::beginTesselSDKInit() {
+  if (!TMNetWorkUtil::sharedInstance().networkAvialable() || !hasCallInit || initing) return;
+  initing = true;
+  platform::log(kTag, "nethasworkbegininit");
+  channelCfg = paramsDic;
+  auto& application = platform::Application::sharedApplication();
+  PlugManager::sharedInstance().willInit(plugArgs(channelCfg, {platformCfg, &application, launchOptions}));
+  auto channel = TesselChannelProtocol::defaultChannel();
+  if (!channel) return;
+  platform::log(kTag, "渠道SDK版本" + channel->channelVersion());
+  if (channel->respondsToSelector("initWithDictionary:application:didFinishLaunchingWithOptions:"))
+    channel->initWithDictionary(paramsDic, application, launchOptions);
+}
+
+void SDKCooperater::channelPlatformLoginResult(const platform::Notification& notification) {
+  const platform::Value& loginInfo = notification.userInfo;
+  platform::log(kTag, "channelloginresult=" + loginInfo.description());
+  PlugManager::sharedInstance().loginDone(plugArgs(channelCfg, {loginInfo}));
+  int channelError = static_cast<int>(loginInfo["error"].integerValue());
+  if (channelError != 0) {
+    post(kTesselTPLoginNotification, platform::Value{{"error", errorCode(channelError)}, {"msg", "login fail"}});
+    return;
+  }
+  platform::log(kTag, "渠道登录成功，正在验证");
+  auto channel = TesselChannelProtocol::defaultChannel();
+  platform::Value params{{"uid", channel ? adapterText(channel->userId()) : std::string()},
+                         {"user_name", channel ? adapterText(channel->userNick()) : std::string()},
+                         {"token", channel ? adapterText(channel->sessionId()) : std::string()}};
+  isCheckLogining = true;
+  (void)params;
+}
+
+void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platform::Value& loginInfo) {
+  isCheckLogining = false;
+  platform::log(kTag, "登录校验接口返回数据:" + reply.description());
+  PlugManager::sharedInstance().checkLoginResult(
+      plugArgs(channelCfg, {reply.isNone() ? platform::Value::dictionary() : reply}));
+  auto channel = TesselChannelProtocol::defaultChannel();
+  platform::Value info{{"error", 0}, {"msg", "login success"}};
+
+  if (reply["result"].boolValue()) {
+    const platform::Value& data = reply["data"];
+    if (data["tesselonly"].isNumber()) tesselOnlyFlag = data["tesselonly"].boolValue();
+    if (data["tesselOnlyPluginName"].isString()) tesselOnlyName = *data["tesselOnlyPluginName"].string();
+    std::string uid = data["uid"].description();
+    const platform::Value& userName = data["user_name"];
+    const platform::Value& token = data["user_token"];
+    lastUserToken = token.stringValue();
+    if (!data["stopCreateRole"].isNull()) stopCreateRole = data["stopCreateRole"].boolValue();
+    const platform::Value& stopTime = data["stopCreateTime"];
+    stopCreateTime = stopTime.isString() && !stopTime.string()->empty() ? *stopTime.string() : std::string("0");
+    if (channel) {
+      channel->updateUserId(uid);
+      channel->updateUserNick(userName);
+      channel->updateUserDict(data);
+    }
+    isLogout = false;
+    info.set("uid", uid);
+    info.set("user_name", userName);
+    info.set("user_token", token);
+    if (channel) showToolBar(*channel);
+    addExtInfo(info, loginInfo);
+    platform::log(kTag, "QK登陆成功通知");
+    post(kTesselTPLoginNotification, std::move(info));
+    return;
+  }
+
+  platform::log(kTag, "登录验证失败" + reply["error"]["message"].description() + ":" + reply.description());
+  post(kTesselTPLoginNotification, platform::Value{{"error", -3}, {"msg", "login fail"}});
+  const platform::Value& id = reply["error"]["id"];
+  if (isNumericId(id) && id.integerValue() != 30001 && channel && channel->respondsToSelector("logout"))
+    channel->logout();
+}
+
+}  // namespace aggregation

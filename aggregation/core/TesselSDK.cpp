@@ -1,0 +1,431 @@
+#include "aggregation/core/TesselSDK.h"
+
+#include <utility>
+
+#include "aggregation/core/AlertTool.h"
+#include "aggregation/core/PlugManager.h"
+#include "aggregation/core/SDKCooperater.h"
+#include "aggregation/core/TesselChannelConfig.h"
+#include "aggregation/core/TesselChannelProtocol.h"
+#include "aggregation/core/TesselSDKGameRoleInfo.h"
+#include "aggregation/core/TesselSDKPayOrderInfo.h"
+#include "aggregation/core/TesselSDKShareInfo.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/FileManager.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace aggregation {
+
+namespace {
+
+constexpr const char* kTag = "TSLog:";
+constexpr int kNotOffered = -100;
+
+void logLine(std::string_view message) { platform::log(kTag, message); }
+
+// The adapter when it offers the selector; null otherwise (a program without an
+// adapter offers nothing). The adapter's facts (user, channel name, version and code)
+// are asked without a probe: every adapter has them, empty when it knows nothing.
+std::shared_ptr<TesselChannelProtocol> offering(std::string_view selector) {
+  auto channel = TesselChannelProtocol::defaultChannel();
+  return channel && channel->respondsToSelector(selector) ? channel : nullptr;
+}
+
+// The forwarding rule: -100 when the adapter lacks the operation, else 0 for the
+// adapter's 0 and -1 for anything else.
+template <class Call>
+int forward(std::string_view selector, Call&& call) {
+  auto channel = offering(selector);
+  if (!channel) return kNotOffered;
+  return std::forward<Call>(call)(*channel) == 0 ? 0 : -1;
+}
+
+PlugManager& plugs() { return PlugManager::sharedInstance(); }
+SDKCooperater& cooperater() { return SDKCooperater::shareCooperater(); }
+
+}  // namespace
+
+TesselSDK& TesselSDK::defaultInstance() {
+  TesselSDK& sdk = platform::Process::current().singleton<TesselSDK>();
+  logLine("defaultInstance");
+  return sdk;
+}
+
+TesselSDK::TesselSDK() { SDKCooperater::shareCooperater(); }
+
+int TesselSDK::initWithConfig(std::optional<TesselSDKInitConfigure> config, platform::Application& application,
+                              const platform::Value& launchOptions) {
+  (void)application;
+  logLine("开始初始化");
+  SDKCooperater& shared = cooperater();
+  if (shared.hasCallInit) return 0;
+  shared.hasCallInit = true;
+
+  platform::Value file = platform::Value::dictionary();
+  if (auto path = platform::Bundle::mainBundle().pathForResource(kTesselChannelConfigName, kTesselChannelConfigType)) {
+    file = readChannelFile(*path);
+    if (file.empty()) logLine("参数配置文件读取失败");
+  } else if (channelType() == 9999) {
+    logLine("测试母包");
+  } else {
+    logLine("没有找到渠道配置文件tesselChannel.cfg");
+  }
+
+  TesselSDKInitConfigure record = config.value_or(TesselSDKInitConfigure{});
+  // The bundle's own product code and key are the build's, so they win over the game's.
+  if (file.contains("product_code")) {
+    record.productCode = file["product_code"];
+    record.productKey = file["product_key"];
+  }
+  shared.platformCfg = std::move(record);
+  shared.launchOptions = launchOptions;
+  shared.paramsDic = file;
+  shared.beginTesselSDKInit();
+  return 0;
+}
+
+platform::Value TesselSDK::readChannelFile(const std::filesystem::path& path) {
+  auto plain = platform::PropertyList::readFile(path);
+  if (plain.ok() && plain->isDictionary() && !plain->empty()) return *plain;
+  // Shipped builds seal the file: DES under the configuration key, over a keyed archive.
+  auto bytes = platform::FileManager::defaultManager().contentsAtPath(path);
+  if (!bytes.ok()) return platform::Value::dictionary();
+  auto opened = DES128DecryptData(*bytes, kTesselChannelConfigKey);
+  if (!opened) return platform::Value::dictionary();
+  auto archived = platform::KeyedArchive::unarchive(*opened);
+  if (!archived.ok() || !archived->isDictionary()) return platform::Value::dictionary();
+  return *archived;
+}
+
+platform::Value TesselSDK::getConfigValue(std::string_view key) {
+  return aggregation::getConfigValue(cooperater().channelCfg, key);
+}
+
+int TesselSDK::login() {
+  logLine("call login");
+  SDKCooperater& shared = cooperater();
+  if (shared.isloginDisabled) {
+    auto window = shared.baseGetCurrentShowWindow();
+    if (auto presenter = window ? window->rootViewController() : nullptr)
+      AlertTool::showAlertArrayWith(presenter, "提示", "渠道禁止登录", nullptr, {"确定"});
+    return -5;
+  }
+  plugs().willLogin(plugArgs(shared.channelCfg));
+  shared.isCallLogin = true;
+  if (!shared.isInitSuccess) return 0;
+  if (shared.isCheckLogining) return -4;
+  if (auto channel = offering("login")) channel->login();
+  return 0;
+}
+
+int TesselSDK::logout() {
+  if (cooperater().isCheckLogining) {
+    logLine("can not call logout while under checking login");
+    return -4;
+  }
+  auto channel = offering("logout");
+  if (!channel) return kNotOffered;
+  return SDKCooperater::errorCode(static_cast<int>(channel->logout()));
+}
+
+std::string TesselSDK::userId() {
+  auto channel = TesselChannelProtocol::defaultChannel();
+  return channel ? channel->userId().value_or(std::string()) : std::string();
+}
+
+std::string TesselSDK::userNick() {
+  auto channel = TesselChannelProtocol::defaultChannel();
+  std::string nick = channel ? channel->userNick().value_or(std::string()) : std::string();
+  return nick.empty() ? userId() : nick;
+}
+
+std::string TesselSDK::userToken() { return cooperater().lastUserToken; }
+
+platform::Value TesselSDK::realNameInfo() {
+  auto channel = offering("realNameInfo");
+  if (!channel) return platform::Value{{"realName", false}, {"age", -1}, {"resumeGame", true}, {"other", ""}};
+  platform::Value given = channel->realNameInfo();
+  platform::Value info = platform::Value::dictionary();
+  for (auto [from, to] :
+       {std::pair{"age", "age"}, {"realName", "realName"}, {"other", "other"}, {"realResumeGame", "resumeGame"}}) {
+    const platform::Value& value = given[from];
+    if (!value.isNone()) info.set(to, value);
+  }
+  return info;
+}
+
+int TesselSDK::realAuth() {
+  return forward("realAuth", [](TesselChannelProtocol& c) { return c.realAuth(); });
+}
+
+std::int64_t TesselSDK::userType() {
+  auto channel = offering("userType");
+  return channel ? channel->userType() : 0;
+}
+
+std::int64_t TesselSDK::getChannelUserLoginType() {
+  std::int64_t type = userType();
+  if ((type >= 1 && type <= 7) || type == 16 || type == 18) return type;
+  return 0;
+}
+
+platform::Value TesselSDK::getChannelUserExtInfo() {
+  auto channel = offering("userExtInfo");
+  platform::Value info = channel ? channel->userExtInfo() : platform::Value();
+  return info.isDictionary() ? info : platform::Value::dictionary();
+}
+
+void TesselSDK::updateRoleInfoWith(const std::shared_ptr<TesselSDKGameRoleInfo>& role) {
+  logLine("call updateroleInfoWith:");
+  reportRole(role, false, false);
+}
+
+void TesselSDK::updateRoleInfoWith(const std::shared_ptr<TesselSDKGameRoleInfo>& role, bool isCreate) {
+  logLine("call updateRoleInfoWith:isCreate:");
+  reportRole(role, isCreate, true);
+}
+
+void TesselSDK::reportRole(const std::shared_ptr<TesselSDKGameRoleInfo>& role, bool isCreate, bool createForm) {
+  if (!role) {
+    logLine("no role to report");
+    return;
+  }
+  logLine(role->description());
+  SDKCooperater& shared = cooperater();
+  if (shared.stopCreateRole) {
+    platform::Value stop{{"data", platform::Value{{"created_at", shared.stopCreateTime}}}};
+    plugs().comfirmAbleCreatRoleWithResult(plugArgs(shared.channelCfg, {stop, platform::Value(role->creatTime())}));
+  }
+  if (!createForm) {
+    reportToServerAndChannel(*role, isCreate, createForm);
+    plugs().updateRoleInfo(plugArgs(shared.channelCfg, {role}));
+    return;
+  }
+  if (isCreate) plugs().createRoleInfo(plugArgs(shared.channelCfg, {role}));
+  if (!lastEnteredRole_ || lastEnteredRole_->gameRoleID() != role->gameRoleID()) {
+    lastEnteredRole_ = role;
+    plugs().enterGameRoleInfo(plugArgs(shared.channelCfg, {role}));
+  }
+  plugs().updateRoleInfo(plugArgs(shared.channelCfg, {role}));
+  reportToServerAndChannel(*role, isCreate, createForm);
+}
+
+void TesselSDK::reportToServerAndChannel(const TesselSDKGameRoleInfo& role, bool isCreate, bool createForm) {
+  (void)role, (void)isCreate, (void)createForm;
+}
+
+int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
+                            const std::shared_ptr<TesselSDKGameRoleInfo>& role) {
+  logLine("开始充值");
+  if (!order || !role) {
+    logLine("no order or role to pay");
+    return 0;
+  }
+  logLine("原始orderInfo" + order->description() + "\nroleInfo:" + role->description());
+  if (order->price() == 0.0f) {
+    // A count of 0 would divide by zero; the game meant one.
+    if (order->count() == 0) order->setCount(1);
+    order->setPrice(order->amount() / static_cast<float>(order->count()));
+  }
+  if (order->quantifier().isNoneOrNull()) order->setQuantifier(std::string());
+  const platform::Value& desc = order->productDesc();
+  if (desc.isNoneOrNull() || (desc.isString() && desc.string()->empty())) {
+    std::string name = order->productName().description();
+    order->setProductDesc(order->count() == 1 ? name : std::to_string(order->count()) + name);
+  }
+  plugs().willRecharge(plugArgs(cooperater().channelCfg, {order, role}));
+  return 0;
+}
+
+int TesselSDK::enterUserCenter() {
+  logLine("进入个人中心");
+  return forward("enterUserCenter", [](TesselChannelProtocol& c) { return c.enterUserCenter(); });
+}
+
+int TesselSDK::enterYunKeFuCenter(const platform::Value& object) {
+  callPlug("CustomerServiceIOS", PlugArgs{platform::Value("1"), object});
+  return 0;
+}
+
+int TesselSDK::callSDKShare(const TesselSDKShareInfo& share) {
+  if (auto channel = offering("callSDKShare:")) channel->callSDKShare(share);
+  return 0;
+}
+
+int TesselSDK::callPlug(std::string_view name, const PlugArgs& params) {
+  PlugArgs args{cooperater().channelCfg};
+  args.insert(args.end(), params.begin(), params.end());
+  return plugs().callPlug(name, args);
+}
+
+void TesselSDK::Getlocalized(const platform::Value& value) {
+  if (auto channel = offering("Getlocalized:")) channel->Getlocalized(value);
+}
+
+void TesselSDK::setChannelOrientation(unsigned orientationMask) { (void)orientationMask; }
+
+void TesselSDK::setAutoRotation(bool autoRotation) {
+  if (auto channel = offering("setAutoRotation:")) channel->setAutoRotation(autoRotation);
+}
+
+int TesselSDK::showToolBar(std::int64_t place) {
+  logLine("调用显示浮动工具栏");
+  return forward("showToolBar:", [place](TesselChannelProtocol& c) { return c.showToolBar(place); });
+}
+
+int TesselSDK::hideToolBar() {
+  logLine("调用隐藏工具栏");
+  return forward("hideToolBar", [](TesselChannelProtocol& c) { return c.hideToolBar(); });
+}
+
+bool TesselSDK::isFunctionSupported(std::string_view selector) {
+  static constexpr std::string_view kAlways[] = {
+      "channelName",
+      "channelVersion",
+      "channelType",
+      "initWithConfig:",
+      "channelAppId",
+      "channelAppKey",
+      "appName",
+      "login",
+      "logout",
+      "isLogined:",
+      "userId",
+      "userNick",
+      "updateRoleInfoWith:",
+      "payOrderInfo:roleInfo:",
+      "setChannelOrientation:",
+  };
+  for (std::string_view name : kAlways)
+    if (name == selector) return true;
+  static constexpr std::pair<std::string_view, std::string_view> kAsked[] = {
+      {"pausedGame", "pause"},
+      {"enterUserCenter", "enterUserCenter"},
+      {"enterBBS", "enterBBS"},
+      {"openURL:sourceApplication:application:annotation:", "openURL:sourceApplication:application:annotation:"},
+      {"openURL:sourceApplication:", "openURL:sourceApplication:"},
+      {"showToolBar:", "showToolBar:"},
+      {"hideToolBar", "hideToolBar"},
+      {"cpsChannelId", "cpsChannelId"},
+  };
+  for (const auto& [name, adapterSelector] : kAsked)
+    if (name == selector) return offering(adapterSelector) != nullptr;
+  return false;
+}
+
+bool TesselSDK::isFunctionTypeSupported(std::int64_t type) {
+  logLine("isFunctionTypeSupported:" + std::to_string(type));
+  static constexpr std::string_view kByType[] = {
+      "cpsChannelId",
+      "pause",
+      "enterUserCenter",
+      "enterBBS",
+      "",
+      "showToolBar:",
+      "hideToolBar",
+      "enterCustomerServiceCenter",
+  };
+  if (type < 0 || type >= static_cast<std::int64_t>(std::size(kByType)) || kByType[type].empty()) return false;
+  return offering(kByType[type]) != nullptr;
+}
+
+std::int64_t TesselSDK::callFunction(std::int64_t type, const platform::Value& args) {
+  auto channel = offering("callFunction:args:");
+  return channel ? channel->callFunction(type, args) : kNotOffered;
+}
+
+std::string TesselSDK::channelName() {
+  auto channel = TesselChannelProtocol::defaultChannel();
+  return channel ? channel->channelName() : std::string();
+}
+
+std::string TesselSDK::channelVersion() {
+  auto channel = TesselChannelProtocol::defaultChannel();
+  return channel ? channel->channelVersion() : std::string();
+}
+
+std::int64_t TesselSDK::channelType() {
+  logLine("调用channelType");
+  auto channel = TesselChannelProtocol::defaultChannel();
+  return channel ? channel->channelCode().integerValue() : 0;
+}
+
+std::string TesselSDK::cpsChannelId() {
+  auto channel = offering("cpsChannelId");
+  return channel ? channel->cpsChannelId() : std::string("UNKNOWN");
+}
+
+bool TesselSDK::continueUserActivity(platform::Application& application, const platform::Value& activity) {
+  if (auto channel = offering("application:continueUserActivity:restorationHandler:"))
+    channel->continueUserActivity(application, activity);
+  return true;
+}
+
+int TesselSDK::openURL(const std::string& url, platform::Application& application) {
+  logLine("-[TesselSDK(Extend) openURL:application:]");
+  return forward("openURL:application:", [&](TesselChannelProtocol& c) { return c.openURL(url, application); });
+}
+
+int TesselSDK::openURL(const std::string& url, const std::string& sourceApplication, platform::Application& application,
+                       const platform::Value& annotation) {
+  logLine("-[TesselSDK(Extend) openURL:sourceApplication:application:annotation:]");
+  return forward("openURL:sourceApplication:application:annotation:",
+                 [&](TesselChannelProtocol& c) { return c.openURL(url, sourceApplication, application, annotation); });
+}
+
+int TesselSDK::openURL(const std::string& url, platform::Application& application, const platform::Value& options) {
+  return forward("openURL:application:options:",
+                 [&](TesselChannelProtocol& c) { return c.openURL(url, application, options); });
+}
+
+int TesselSDK::didFailToRegisterForRemoteNotificationsWithError(platform::Application& application,
+                                                                const std::string& error) {
+  return forward("application:didFailToRegisterForRemoteNotificationsWithError:", [&](TesselChannelProtocol& c) {
+    return c.didFailToRegisterForRemoteNotificationsWithError(application, error);
+  });
+}
+
+int TesselSDK::didReceiveRemoteNotification(platform::Application& application, const platform::Value& notification) {
+  return forward("application:didReceiveRemoteNotification:",
+                 [&](TesselChannelProtocol& c) { return c.didReceiveRemoteNotification(application, notification); });
+}
+
+int TesselSDK::applicationWillResignActive(platform::Application& application) {
+  return forward("applicationWillResignActive:",
+                 [&](TesselChannelProtocol& c) { return c.applicationWillResignActive(application); });
+}
+
+int TesselSDK::applicationDidEnterBackground(platform::Application& application) {
+  return forward("applicationDidEnterBackground:",
+                 [&](TesselChannelProtocol& c) { return c.applicationDidEnterBackground(application); });
+}
+
+int TesselSDK::applicationWillEnterForeground(platform::Application& application) {
+  return forward("applicationWillEnterForeground:",
+                 [&](TesselChannelProtocol& c) { return c.applicationWillEnterForeground(application); });
+}
+
+int TesselSDK::applicationDidBecomeActive(platform::Application& application) {
+  return forward("applicationDidBecomeActive:",
+                 [&](TesselChannelProtocol& c) { return c.applicationDidBecomeActive(application); });
+}
+
+int TesselSDK::applicationWillTerminate(platform::Application& application) {
+  return forward("applicationWillTerminate:",
+                 [&](TesselChannelProtocol& c) { return c.applicationWillTerminate(application); });
+}
+
+unsigned TesselSDK::supportedInterfaceOrientationsForWindow(platform::Application& application,
+                                                            platform::Window* window) {
+  auto channel = offering("application:supportedInterfaceOrientationsForWindow:");
+  if (!channel) return static_cast<unsigned>(kNotOffered);
+  return channel->supportedInterfaceOrientationsForWindow(application, window);
+}
+
+}  // namespace aggregation
