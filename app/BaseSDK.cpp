@@ -1,0 +1,87 @@
+#include "app/BaseSDK.h"
+
+#include "app/CorvSuperSDK.h"
+#include "app/CorvSuperSDKData.h"
+#include "app/publisher/CorvNetwork.h"
+#include "app/publisher/CorvSuperSDKTools.h"
+#include "app/views/CorvSuperSDKAlertView.h"
+#include "platform/dispatch/MainThread.h"
+#include "platform/foundation/Log.h"
+
+namespace app {
+
+using platform::Value;
+
+namespace {
+
+constexpr const char* kLogTag = "Corv Log";
+
+}  // namespace
+
+void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const Value& dic) {
+  CORV_ASSERT_MAIN_THREAD();
+  (void)dic;
+  // The publisher cannot tie a login to a player without the aggregation token.
+  if (!token.isString() || token.string()->empty()) {
+    loginFailDesc("no user token in the aggregation login");
+    return;
+  }
+  auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
+  Value parameters{{"uid", Value(uid)},
+                   {"token", token},
+                   {"channel_code", Value(data.sdkchannel.description())},
+                   {"product_code", Value(data.sdkappkey.description())}};
+  std::optional<std::string> url;
+  if (data.loginUrl.isString() && !data.loginUrl.string()->empty())
+    url = *data.loginUrl.string() + "?" + data.appid.description();
+  std::weak_ptr<BaseSDK> weak = weak_from_this();
+  auto task = CorvNetwork::corvPOSTRequest(
+      url, parameters,
+      [weak, token](const Value& payload, int code, const Value&) {
+        auto self = weak.lock();
+        if (!self) return;
+        // Whatever the code, a game URL in the payload is the game page.
+        auto query = CorvSuperSDKTools::dictionaryWithUrlString(
+            payload.isString() ? std::optional<std::string>(*payload.string()) : std::nullopt);
+        if (!query || !(*query)["uid"].isString()) {
+          platform::log(kLogTag, "publisher login without a game URL and uid, code " + std::to_string(code) + ": " +
+                                     payload.description());
+          self->loginFailDesc("no game URL in the publisher's reply");
+          return;
+        }
+        CorvSuperSDKData::shareCorvSuperSDKData().sdkguid = (*query)["uid"];
+        self->loginResult(true, Value{{"uid", (*query)["uid"]}, {"token", token}, {"loginUrl", payload}});
+      },
+      [weak](const platform::Error& error) {
+        platform::log(kLogTag, "publisher login failed: " + error.description);
+        if (auto self = weak.lock()) self->loginFailDesc(error.description);
+      });
+  if (!task) loginFailDesc("no publisher login endpoint");
+}
+
+void BaseSDK::loginResult(bool success, const Value& info) {
+  CORV_ASSERT_MAIN_THREAD();
+  const Value& gameUrl = info["loginUrl"];
+  auto query = CorvSuperSDKTools::dictionaryWithUrlString(
+      gameUrl.isString() ? std::optional<std::string>(*gameUrl.string()) : std::nullopt);
+  if (query && query->contains(kCloseNoticeKey)) {
+    // The game is closed: the notice is all the player gets, and the loop waits for a logout.
+    auto alert = std::make_shared<CorvSuperSDKAlertView>(kCloseNoticeTitle, (*query)[kCloseNoticeKey].description(),
+                                                         std::weak_ptr<CorvSuperSDKAlertViewDelegate>(),
+                                                         std::string(kCloseNoticeButton), std::vector<std::string>{});
+    alert->setAlertStyle(CorvSuperSDKAlertView::kStyleDefault);
+    alert->setCancelBlock([](CorvSuperSDKAlertView&) {});
+    alert->show();
+    return;
+  }
+  if (auto delegate = CorvSuperSDK::shareCorvSuperSDK().delegate.lock()) delegate->loginResult(success, info);
+}
+
+void BaseSDK::logoutResult() {
+  CORV_ASSERT_MAIN_THREAD();
+  if (auto delegate = CorvSuperSDK::shareCorvSuperSDK().delegate.lock()) delegate->logoutResult();
+}
+
+void BaseSDK::loginFailDesc(const std::string& message) { loginResult(false, Value{{"error", Value(message)}}); }
+
+}  // namespace app

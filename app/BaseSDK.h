@@ -1,0 +1,36 @@
+// BaseSDK: what every channel bridge shares: the publisher login that turns a verified
+// aggregation login into the game page URL, and the results it reports to the facade's
+// delegate. A login result whose game URL carries the publisher's close notice shows
+// the notice instead and is not passed on. A publisher login that cannot produce a game
+// URL with a "uid" (no token, no endpoint, a transport failure, a reply without one)
+// reports a failed login, so the root controller tries again. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/CorvInDelegate.h"
+#include "app/CorvInProtocol.h"
+#include "platform/foundation/Value.h"
+
+namespace app {
+
+class BaseSDK : public CorvInDelegate, public CorvInProtocol, public std::enable_shared_from_this<BaseSDK> {
+ public:
+  // The game URL's query key of the publisher's close notice, and the notice's title.
+  static constexpr const char* kCloseNoticeKey = "CorvClosesuitCement";
+  static constexpr const char* kCloseNoticeTitle = "温馨提示";
+  static constexpr const char* kCloseNoticeButton = "确定";
+
+  // The publisher login for a verified aggregation login; `dic` is the login's user
+  // info and is not sent.
+  void loginSuccessUID(const std::string& uid, const platform::Value& token, const platform::Value& dic);
+  // The close-notice check, then the facade's delegate.
+  void loginResult(bool success, const platform::Value& info) override;
+  void logoutResult() override;
+  // A failed login with {"error": message}.
+  void loginFailDesc(const std::string& message);
+  void checkToken(const platform::Value&, const platform::Value&, const platform::Value&) {}
+};
+
+}  // namespace app

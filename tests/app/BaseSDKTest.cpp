@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "app/BaseSDK.h"
+#include "app/CorvSuperSDK.h"
+#include "app/CorvSuperSDKData.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/UIDriver.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "sim/publisher/PublisherSim.h"
+#include "tests/app/DelegateRecorder.h"
+#include "tests/support/TestProcess.h"
+
+namespace {
+
+using platform::Value;
+using sim::PublisherLoginRefusal;
+
+class PublisherLoginTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(publisher.start());
+    auto& facade = app::CorvSuperSDK::shareCorvSuperSDK();
+    delegate = std::make_shared<apptest::DelegateRecorder>();
+    facade.delegate = delegate;
+    auto& data = app::CorvSuperSDKData::shareCorvSuperSDKData();
+    data.loginUrl = publisher.loginUrl();
+    data.appid = "10086";
+    data.sdkappkey = "key-1001";
+    data.sdkchannel = "7";
+    bridge = std::make_shared<app::BaseSDK>();
+    window = std::make_shared<platform::Window>();
+    window->setRootViewController(std::make_shared<platform::ViewController>());
+    window->makeKeyAndVisible();
+  }
+  // Logs in and waits until the publisher has answered and the answer was handled.
+  void login(const Value& token = Value("tok-1"), const std::string& uid = "u-1") {
+    std::size_t before = publisher.calls(sim::PublisherSim::kLoginPath).size() + publisher.requestCount();
+    bridge->loginSuccessUID(uid, token, Value{{"error", 0}});
+    platform::mainLoop().runUntil(
+        [&] {
+          return !delegate->results.empty() ||
+                 publisher.calls(sim::PublisherSim::kLoginPath).size() + publisher.requestCount() > before;
+        },
+        platform::seconds(20));
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+  }
+
+  corvtest::TestProcess process;
+  sim::PublisherSim publisher;
+  std::shared_ptr<apptest::DelegateRecorder> delegate;
+  std::shared_ptr<app::BaseSDK> bridge;
+  std::shared_ptr<platform::Window> window;
+};
+
+TEST_F(PublisherLoginTest, AVerifiedLoginBecomesTheGamePageWithThePublisherUid) {
+  login(Value("tok&a=b+c 王"), "u-1&x=1");
+  ASSERT_EQ(delegate->results.size(), 1u);
+  auto [success, info] = delegate->results[0];
+  EXPECT_TRUE(success);
+  const std::string gameUrl = info["loginUrl"].stringValue();
+  EXPECT_EQ(gameUrl.rfind(publisher.gameUrl() + "?", 0), 0u) << gameUrl;
+  EXPECT_FALSE(info["uid"].stringValue().empty());
+  EXPECT_NE(gameUrl.find("uid=" + info["uid"].stringValue()), std::string::npos);
+  EXPECT_EQ(info["token"], Value("tok&a=b+c 王"));
+  EXPECT_EQ(app::CorvSuperSDKData::shareCorvSuperSDKData().sdkguid, info["uid"]);
+
+  auto calls = publisher.calls(sim::PublisherSim::kLoginPath);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].rawQuery, "10086") << "the publisher app id is the whole query";
+  EXPECT_EQ(calls[0].params["uid"], Value("u-1&x=1")) << "each value is encoded once and arrives intact";
+  EXPECT_EQ(calls[0].params["token"], Value("tok&a=b+c 王"));
+  EXPECT_EQ(calls[0].params["channel_code"], Value("7"));
+  EXPECT_EQ(calls[0].params["product_code"], Value("key-1001"));
+  EXPECT_EQ(calls[0].params["source_type"], Value("ios"));
+}
+
+TEST_F(PublisherLoginTest, RepliesThatStillCarryAGameUrlLoadTheGame) {
+  publisher.setPlainTextLogin(true);
+  login();
+  publisher.setPlainTextLogin(false);
+  publisher.refuseLogin(PublisherLoginRefusal::CodeWithGameURL, 1, "维护中");
+  login();
+  ASSERT_EQ(delegate->results.size(), 2u);
+  for (const auto& [success, info] : delegate->results) {
+    EXPECT_TRUE(success);
+    EXPECT_EQ(info["loginUrl"].stringValue().rfind(publisher.gameUrl(), 0), 0u) << info.toJSON();
+  }
+}
+
+TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    Value token = Value("tok-1");
+  };
+  std::vector<Case> cases = {
+      {"no game URL", [&] { publisher.refuseLogin(PublisherLoginRefusal::NoGameURL); }},
+      {"a game URL without uid", [&] { publisher.refuseLogin(PublisherLoginRefusal::GameURLWithoutUid); }},
+      {"a server error", [&] { publisher.fault(sim::PublisherSim::kLoginPath, sim::RouteFault::withStatus(500)); }},
+      {"a dropped connection", [&] { publisher.fault(sim::PublisherSim::kLoginPath, sim::RouteFault::dropped()); }},
+      {"no login endpoint", [&] { app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = Value(); }},
+      {"no user token", [] {}, Value()},
+      {"a null user token", [] {}, Value::null()},
+  };
+  for (const auto& c : cases) {
+    delegate->results.clear();
+    publisher.clearCalls();
+    c.arrange();
+    login(c.token);
+    ASSERT_EQ(delegate->results.size(), 1u) << c.what;
+    EXPECT_FALSE(delegate->results[0].first) << c.what;
+    EXPECT_TRUE(delegate->results[0].second["error"].isString()) << c.what;
+    publisher.clearFault(sim::PublisherSim::kLoginPath);
+    publisher.clearRefusals();
+    app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = publisher.loginUrl();
+  }
+  EXPECT_TRUE(publisher.calls(sim::PublisherSim::kLoginPath).empty()) << "no request without a token";
+}
+
+TEST_F(PublisherLoginTest, TheCloseNoticeIsShownAndTheGameNotLoaded) {
+  publisher.refuseLogin(PublisherLoginRefusal::CloseNotice, 1, "停服维护中");
+  login();
+  EXPECT_TRUE(delegate->results.empty()) << "the loop waits for a logout";
+  platform::UIDriver driver;
+  EXPECT_TRUE(driver.exists(platform::Query::text("停服维护中"))) << driver.describe();
+  driver.tap("确定");
+  EXPECT_FALSE(driver.exists(platform::Query::text("停服维护中")));
+  EXPECT_TRUE(delegate->results.empty());
+}
+
+TEST_F(PublisherLoginTest, ResultsAndLogoutsWithoutANoticeReachTheDelegate) {
+  bridge->loginResult(false, Value{{"error", Value("x")}});
+  bridge->loginResult(true, Value{{"loginUrl", Value("https://game.test/?uid=1&k=CorvClosesuitCement")}});
+  bridge->logoutResult();
+  ASSERT_EQ(delegate->results.size(), 2u);
+  EXPECT_FALSE(delegate->results[0].first);
+  EXPECT_TRUE(delegate->results[1].first) << "only the key counts, not a value";
+  EXPECT_EQ(delegate->logouts, 1);
+}
+
+}  // namespace
