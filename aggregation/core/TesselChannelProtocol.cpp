@@ -1,10 +1,24 @@
 #include "aggregation/core/TesselChannelProtocol.h"
 
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
 
 namespace aggregation {
 
+namespace {
+
+struct StandIn {
+  std::shared_ptr<TesselChannelProtocol> adapter;
+};
+
+}  // namespace
+
+void TesselChannelProtocol::setDefaultChannel(std::shared_ptr<TesselChannelProtocol> adapter) {
+  platform::Process::current().singleton<StandIn>().adapter = std::move(adapter);
+}
+
 std::shared_ptr<TesselChannelProtocol> TesselChannelProtocol::defaultChannel() {
+  if (auto standIn = platform::Process::current().singleton<StandIn>().adapter) return standIn;
   auto found = Registry::shared().classNamed(kClassName);
   if (!found.ok()) {
     platform::log("TSLog:", std::string("no channel adapter in this program: ") + found.error().description);

@@ -44,9 +44,12 @@ class TesselChannelProtocol {
 
   virtual ~TesselChannelProtocol() = default;
 
-  // The shared adapter registered as "TesselChannel"; null (logged) when the program
-  // holds none.
+  // The shared adapter registered as "TesselChannel", or the one put in its place in
+  // this process; null (logged) when there is none.
   static std::shared_ptr<TesselChannelProtocol> defaultChannel();
+  // Puts an adapter in place of the registered one for the current process only (a test's
+  // stand-in); null goes back to the registered one.
+  static void setDefaultChannel(std::shared_ptr<TesselChannelProtocol> adapter);
 
   virtual bool respondsToSelector(std::string_view selector) const {
     (void)selector;

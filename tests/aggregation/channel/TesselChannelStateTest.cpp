@@ -188,7 +188,9 @@ TEST(TesselChannelCooperater, CopiesTheUserBeforePostingAndIgnoresAnUnknownState
   EXPECT_EQ(cooperater.payDict, Value::dictionary());
   std::vector<std::string> seen;
   auto& center = platform::NotificationCenter::defaultCenter();
+  // Only the adapter's own posts: the core relays them to the game under other names.
   platform::NotificationObservation observation(center, center.addObserver("", [&](const platform::Notification& n) {
+    if (n.name.rfind("kTesselTC", 0) != 0) return;
     seen.push_back(n.name + " " + cooperater.userId.value_or("(none)") + " " + (cooperater.isLogin ? "in" : "out"));
   }));
 

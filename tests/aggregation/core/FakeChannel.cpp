@@ -1,21 +1,6 @@
 #include "tests/aggregation/core/FakeChannel.h"
 
-#include "platform/foundation/Process.h"
-
 namespace aggtest {
-
-namespace {
-
-struct Installed {
-  std::shared_ptr<FakeChannel> channel;
-};
-
-[[maybe_unused]] const bool kRegistered = aggregation::TesselChannelProtocol::Registry::shared().registerClass(
-    aggregation::TesselChannelProtocol::kClassName, []() -> std::shared_ptr<aggregation::TesselChannelProtocol> {
-      return platform::Process::current().singleton<Installed>().channel;
-    });
-
-}  // namespace
 
 std::set<std::string> FakeChannel::systemSelectors() {
   return {"login",
@@ -41,7 +26,7 @@ std::set<std::string> FakeChannel::systemSelectors() {
 std::shared_ptr<FakeChannel> FakeChannel::install(std::set<std::string> selectors) {
   auto channel = std::make_shared<FakeChannel>();
   channel->offered = std::move(selectors);
-  platform::Process::current().singleton<Installed>().channel = channel;
+  aggregation::TesselChannelProtocol::setDefaultChannel(channel);
   return channel;
 }
 

@@ -4,21 +4,11 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace aggcoretest {
 
 namespace {
-
-struct Installed {
-  std::shared_ptr<FakeAdapter> adapter;
-};
-
-[[maybe_unused]] const bool kRegistered = aggregation::TesselChannelProtocol::Registry::shared().registerClass(
-    aggregation::TesselChannelProtocol::kClassName, []() -> std::shared_ptr<aggregation::TesselChannelProtocol> {
-      return platform::Process::current().singleton<Installed>().adapter;
-    });
 
 void writePlist(const std::filesystem::path& path, const platform::Value& contents) {
   auto plist = platform::PropertyList::write(contents, platform::PropertyListFormat::XML);
@@ -31,7 +21,7 @@ void writePlist(const std::filesystem::path& path, const platform::Value& conten
 
 std::shared_ptr<FakeAdapter> FakeAdapter::install() {
   auto adapter = std::make_shared<FakeAdapter>();
-  platform::Process::current().singleton<Installed>().adapter = adapter;
+  aggregation::TesselChannelProtocol::setDefaultChannel(adapter);
   return adapter;
 }
 
