@@ -9,6 +9,7 @@
 #include "aggregation/core/TesselChannelProtocol.h"
 #include "aggregation/core/TesselSDKGameRoleInfo.h"
 #include "aggregation/core/TesselSDKPayOrderInfo.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Base64.h"

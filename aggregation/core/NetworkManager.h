@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,7 +27,6 @@
 #include <vector>
 
 #include "aggregation/core/TesselSDKInitConfigure.h"
-#include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
