@@ -4,12 +4,16 @@
 #include <string_view>
 
 #include "aggregation/core/AlertTool.h"
+#include "aggregation/core/Extend.h"
+#include "aggregation/core/NetworkManager.h"
 #include "aggregation/core/PlugManager.h"
+#include "aggregation/core/TMDevice.h"
 #include "aggregation/core/TMNetWorkUtil.h"
 #include "aggregation/core/TesselChannelProtocol.h"
 #include "aggregation/core/TesselSDK.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -20,14 +24,22 @@ namespace {
 
 constexpr const char* kTag = "TSLog:";
 
-// The observers are registered when the app starts, before the adapter can post.
-[[maybe_unused]] const bool kObservesAtStart = platform::Process::addStartupHook(
-    "aggregation.SDKCooperater",
-    [](platform::Process&) { SDKCooperater::shareCooperater().addPlatformNotifications(); });
-
 // The reachability watcher starts the init sequence once the network is up.
 [[maybe_unused]] const bool kInitsOnNetwork =
     (TMNetWorkUtil::setBeginInitHandler([] { SDKCooperater::shareCooperater().beginTesselSDKInit(); }), true);
+
+// Every app starts with the observers registered, before the adapter can post, and
+// with the server client reading this app's state. That wiring is program-wide; making
+// it at each start keeps it this class's whatever an earlier app put there.
+[[maybe_unused]] const bool kStartsWithTheApp =
+    platform::Process::addStartupHook("aggregation.SDKCooperater", [](platform::Process&) {
+      NetworkManager::setCooperater({
+          [] { return SDKCooperater::shareCooperater().platformCfg; },
+          [] { return SDKCooperater::shareCooperater().getPaayParams(); },
+          [] { return TesselSDK::defaultInstance().realNameInfo(); },
+      });
+      SDKCooperater::shareCooperater().addPlatformNotifications();
+    });
 
 void post(const char* name, platform::Value userInfo) {
   platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(userInfo));
@@ -49,6 +61,38 @@ bool isNumericId(const platform::Value& id) {
   for (std::size_t i = start; i < text->size(); ++i)
     if (!std::isdigit(static_cast<unsigned char>((*text)[i]))) return false;
   return true;
+}
+
+// The server named why it refused: a number or a non-empty text under "error" "id".
+bool hasErrorId(const platform::Value& reply) {
+  const platform::Value& id = reply["error"]["id"];
+  return id.isNumber() || (id.isString() && !id.string()->empty());
+}
+
+// User defaults hold property lists, which have no null.
+platform::Value withoutNulls(const platform::Value& value) {
+  if (value.isDictionary()) {
+    platform::Value out = platform::Value::dictionary();
+    for (const auto& [key, item] : value.asDictionary())
+      if (!item.isNull()) out.set(key, withoutNulls(item));
+    return out;
+  }
+  if (value.isArray()) {
+    platform::Value out = platform::Value::array();
+    for (const auto& item : value.asArray())
+      if (!item.isNull()) out.push(withoutNulls(item));
+    return out;
+  }
+  return value;
+}
+
+void storeAntiIndulge(const std::optional<platform::Value>& reply) {
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
+  if (reply && reply->isDictionary())
+    defaults.setObject(withoutNulls(*reply), kAntiIndulgeKey);
+  else
+    defaults.removeObjectForKey(kAntiIndulgeKey);
+  defaults.synchronize();
 }
 
 std::string adapterText(const std::optional<std::string>& text) { return text.value_or(std::string()); }
@@ -220,9 +264,16 @@ void SDKCooperater::beginTesselSDKInit() {
   if (!TMNetWorkUtil::sharedInstance().networkAvialable() || !hasCallInit || initing) return;
   initing = true;
   platform::log(kTag, "nethasworkbegininit");
+  NetworkManager& server = NetworkManager::sharedInstance();
+  server.updateServerListWithChannelParams(paramsDic, [] {
+    NetworkManager::sharedInstance().initInterface([](std::optional<platform::Value> reply) {
+      SDKCooperater::shareCooperater().initReply(reply.value_or(platform::Value()));
+    });
+  });
   channelCfg = paramsDic;
   auto& application = platform::Application::sharedApplication();
   PlugManager::sharedInstance().willInit(plugArgs(channelCfg, {platformCfg, &application, launchOptions}));
+  server.getAntiIndulgeMessage(storeAntiIndulge);
   auto channel = TesselChannelProtocol::defaultChannel();
   if (!channel) return;
   platform::log(kTag, "渠道SDK版本" + channel->channelVersion());
@@ -245,7 +296,9 @@ void SDKCooperater::channelPlatformLoginResult(const platform::Notification& not
                          {"user_name", channel ? adapterText(channel->userNick()) : std::string()},
                          {"token", channel ? adapterText(channel->sessionId()) : std::string()}};
   isCheckLogining = true;
-  (void)params;
+  NetworkManager::sharedInstance().loginVerifyInterface(params, [loginInfo](std::optional<platform::Value> reply) {
+    SDKCooperater::shareCooperater().loginVerifyReply(reply.value_or(platform::Value()), loginInfo);
+  });
 }
 
 void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platform::Value& loginInfo) {
@@ -279,6 +332,26 @@ void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platfor
     if (channel) showToolBar(*channel);
     addExtInfo(info, loginInfo);
     platform::log(kTag, "QK登陆成功通知");
+    post(kTesselTPLoginNotification, std::move(info));
+    return;
+  }
+
+  std::string checkkey = channelCfg["checkkey"].stringValue();
+  std::string userId = channel ? adapterText(channel->userId()) : std::string();
+  // An explicit refusal is final: a locally built token would let in a player whom the
+  // server has just turned away. Only a server that could not say builds one.
+  if (!hasErrorId(reply) && !userId.empty() && !checkkey.empty()) {
+    std::string nick = adapterText(channel->userNick());
+    std::string token = platformCfg.productCode.description() + "|||" + channel->channelCode().description() + "|||" +
+                        TMDevice::sharedInstance().deviceID + "|||" + userId + "|||" +
+                        Extend::md5Stringg(userId + checkkey) + "|||" + nick + "|||" +
+                        adapterText(channel->sessionId());
+    info.set("uid", userId);
+    info.set("user_name", nick);
+    info.set("user_token", token);
+    showToolBar(*channel);
+    addExtInfo(info, loginInfo);
+    platform::log(kTag, "QK登陆成功通知:" + token);
     post(kTesselTPLoginNotification, std::move(info));
     return;
   }

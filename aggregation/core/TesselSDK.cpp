@@ -2,20 +2,26 @@
 
 #include <utility>
 
+#include "aggregation/channel/TesselProductInfo.h"
+#include "aggregation/channel/TesselRoleInfo.h"
 #include "aggregation/core/AlertTool.h"
+#include "aggregation/core/NetworkManager.h"
 #include "aggregation/core/PlugManager.h"
 #include "aggregation/core/SDKCooperater.h"
+#include "aggregation/core/TMDevice.h"
 #include "aggregation/core/TesselChannelConfig.h"
 #include "aggregation/core/TesselChannelProtocol.h"
 #include "aggregation/core/TesselSDKGameRoleInfo.h"
 #include "aggregation/core/TesselSDKPayOrderInfo.h"
 #include "aggregation/core/TesselSDKShareInfo.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -44,6 +50,16 @@ int forward(std::string_view selector, Call&& call) {
   auto channel = offering(selector);
   if (!channel) return kNotOffered;
   return std::forward<Call>(call)(*channel) == 0 ? 0 : -1;
+}
+
+// A record's text as the channel's records keep it: none stays missing.
+std::optional<std::string> copied(const platform::Value& value) {
+  if (value.isNone()) return std::nullopt;
+  return value.isString() ? *value.string() : value.description();
+}
+
+void buy(const std::string& orderId, const TesselProductInfo& product, const TesselRoleInfo& role) {
+  if (auto channel = offering("buyOrderId:productInfo:roleInfo:")) channel->buyOrderId(orderId, product, role);
 }
 
 PlugManager& plugs() { return PlugManager::sharedInstance(); }
@@ -217,7 +233,26 @@ void TesselSDK::reportRole(const std::shared_ptr<TesselSDKGameRoleInfo>& role, b
 }
 
 void TesselSDK::reportToServerAndChannel(const TesselSDKGameRoleInfo& role, bool isCreate, bool createForm) {
-  (void)role, (void)isCreate, (void)createForm;
+  NetworkManager::sharedInstance().updateRoleWithUid(userId(), userNick(), role, [](std::optional<platform::Value>) {});
+  TesselRoleInfo record;
+  record.serverId = copied(role.serverId());
+  record.vipLevel = role.vipLevel();
+  record.gameUserLevel = role.gameUserLevel();
+  record.setPartyName(role.partyName().description());
+  record.serverName = role.serverName().description();
+  record.gameRoleName = role.gameRoleName().description();
+  record.gameRoleID = role.gameRoleID().description();
+  record.gameUserBalance = role.gameUserBalance();
+  record.setFightPower(role.fightPower());
+  record.setRoleCreatTime(role.creatTime());
+  record.setProfession(role.profession());
+  if (createForm) {
+    if (auto channel = offering("updateRoleInfoWith:isCreate:")) {
+      channel->updateRoleInfoWith(record, isCreate);
+      return;
+    }
+  }
+  if (auto channel = offering("updateRoleInfoWith:")) channel->updateRoleInfoWith(record);
 }
 
 int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
@@ -240,7 +275,90 @@ int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
     order->setProductDesc(order->count() == 1 ? name : std::to_string(order->count()) + name);
   }
   plugs().willRecharge(plugArgs(cooperater().channelCfg, {order, role}));
+  TesselProductInfo product = getProductInfoWithInfo(*order);
+  TesselRoleInfo channelRole = getChannelRoleInfoWith(*role);
+  NetworkManager::sharedInstance().orderInterface(
+      *order, *role, [order, role, product, channelRole](std::optional<platform::Value> reply) {
+        platform::log(kTag, "payOrderInfo 订单接口返回数据:" + (reply ? reply->description() : std::string("(null)")));
+        const platform::Value& channelCfg = cooperater().channelCfg;
+        plugs().tesselGetOrderResult(plugArgs(channelCfg, {reply.value_or(platform::Value::dictionary())}));
+        if (!reply || !(*reply)["result"].boolValue()) {
+          std::string message = reply ? (*reply)["error"]["message"].stringValue() : std::string();
+          logLine("下单失败，" + (message.empty() ? std::string("网络故障") : message));
+          return;
+        }
+        const platform::Value& data = (*reply)["data"];
+        std::string orderId = data["order_id"].description();
+        if (auto channel = offering("updatePayDict:")) channel->updatePayDict(data);
+        plugs().willRechargeOrdered(plugArgs(channelCfg, {order, role, platform::Value(orderId)}));
+        buy(orderId, product, channelRole);
+      });
   return 0;
+}
+
+TesselProductInfo TesselSDK::getProductInfoWithInfo(const TesselSDKPayOrderInfo& order) {
+  TesselProductInfo product;
+  product.goodsID = copied(order.goodsID());
+  product.productDesc = copied(order.productDesc());
+  product.count = order.count();
+  product.amount = order.amount();
+  product.callbackUrl = copied(order.callbackUrl());
+  product.extrasParams = copied(order.extrasParams());
+  product.productOrderID = copied(order.cpOrderID());
+  product.productName = copied(order.productName());
+  product.quantifier = copied(order.quantifier());
+  product.price = order.price();
+  return product;
+}
+
+TesselRoleInfo TesselSDK::getChannelRoleInfoWith(const TesselSDKGameRoleInfo& role) {
+  TesselRoleInfo record;
+  record.serverId = copied(role.serverId());
+  record.serverName = copied(role.serverName());
+  record.vipLevel = role.vipLevel();
+  record.gameUserLevel = role.gameUserLevel();
+  record.setPartyName(role.partyName());
+  record.gameRoleName = copied(role.gameRoleName());
+  record.gameRoleID = copied(role.gameRoleID());
+  record.gameUserBalance = role.gameUserBalance();
+  record.setFightPower(role.fightPower());
+  record.setRoleCreatTime(role.creatTime());
+  record.setProfession(role.profession());
+  return record;
+}
+
+void TesselSDK::payAntiIndulge(const std::string& orderId, const TesselProductInfo& product, const TesselRoleInfo& role,
+                               const std::shared_ptr<TesselSDKPayOrderInfo>& order) {
+  platform::Value settings = platform::UserDefaults::standardUserDefaults().objectForKey(kAntiIndulgeKey);
+  platform::log("防沉迷信息：", settings.description());
+  std::string checkPayTime = settings["realname"]["checkPayTime"].description();
+  std::int64_t age = realNameInfo()["age"].integerValue();
+  if (checkPayTime != "1") {
+    buy(orderId, product, role);
+    return;
+  }
+  float amount = order ? order->amount() : product.amount;
+  NetworkManager::sharedInstance().getPayData(
+      [orderId, product, role, age, amount](std::optional<platform::Value> reply) {
+        // A failed query counts as nothing paid this month: only the per-order limit holds.
+        std::int64_t monthTotal = reply ? platform::Value((*reply)["data"]["amount"].description()).integerValue() : 0;
+        bool refused = false;
+        if (age == -1 || age >= 18)
+          refused = false;
+        else if (age < 8)
+          refused = true;
+        else if (age <= 15)
+          refused = amount > 50.0f || monthTotal > 200;
+        else
+          refused = amount > 100.0f || monthTotal >= 401;
+        const platform::Value& channelCfg = cooperater().channelCfg;
+        const platform::Value& plug = channelCfg["tesselplugin_antiIndulge_iOS_default"];
+        if (refused && plug.isString() && !plug.string()->empty()) {
+          plugs().showPayAntiIndulge(plugArgs(channelCfg));
+          return;
+        }
+        buy(orderId, product, role);
+      });
 }
 
 int TesselSDK::enterUserCenter() {
@@ -340,6 +458,10 @@ std::int64_t TesselSDK::callFunction(std::int64_t type, const platform::Value& a
   return channel ? channel->callFunction(type, args) : kNotOffered;
 }
 
+std::string TesselSDK::getDeviceID() { return TMDevice::sharedInstance().updateDeviceID(); }
+
+void TesselSDK::resetDeviceID() { TMDevice::sharedInstance().removeDataWithIdentifier(TMDevice::kDeviceIdItem); }
+
 std::string TesselSDK::channelName() {
   auto channel = TesselChannelProtocol::defaultChannel();
   return channel ? channel->channelName() : std::string();
@@ -382,6 +504,15 @@ int TesselSDK::openURL(const std::string& url, const std::string& sourceApplicat
 int TesselSDK::openURL(const std::string& url, platform::Application& application, const platform::Value& options) {
   return forward("openURL:application:options:",
                  [&](TesselChannelProtocol& c) { return c.openURL(url, application, options); });
+}
+
+int TesselSDK::didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
+                                                                const platform::Bytes& token) {
+  TMDevice::sharedInstance().savePushToken(platform::base64Encode(token));
+  plugs().registeredPushToken(plugArgs(cooperater().channelCfg, {platform::Value(token)}));
+  return forward("application:didRegisterForRemoteNotificationsWithDeviceToken:", [&](TesselChannelProtocol& c) {
+    return c.didRegisterForRemoteNotificationsWithDeviceToken(application, platform::base64Encode(token));
+  });
 }
 
 int TesselSDK::didFailToRegisterForRemoteNotificationsWithError(platform::Application& application,

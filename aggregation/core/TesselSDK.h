@@ -30,6 +30,8 @@ class Window;
 namespace aggregation {
 
 class TesselChannelProtocol;
+class TesselProductInfo;
+class TesselRoleInfo;
 class TesselSDKGameRoleInfo;
 class TesselSDKPayOrderInfo;
 class TesselSDKShareInfo;
@@ -83,6 +85,16 @@ class TesselSDK {
   int payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
                    const std::shared_ptr<TesselSDKGameRoleInfo>& role);
 
+  // The channel's records of the game's order and role.
+  static TesselProductInfo getProductInfoWithInfo(const TesselSDKPayOrderInfo& order);
+  static TesselRoleInfo getChannelRoleInfoWith(const TesselSDKGameRoleInfo& role);
+  // The minors' payment limits: with the stored anti-addiction settings asking for
+  // them, an order that the player's age and month's paid total forbid is stopped
+  // (shown by the plug-in the channel configuration names, or handed on when it names
+  // none); any other order goes to the channel's pay screen.
+  void payAntiIndulge(const std::string& orderId, const TesselProductInfo& product, const TesselRoleInfo& role,
+                      const std::shared_ptr<TesselSDKPayOrderInfo>& order);
+
   int enterUserCenter();
   int enterYunKeFuCenter(const platform::Value& object);
   int callSDKShare(const TesselSDKShareInfo& share);
@@ -99,6 +111,10 @@ class TesselSDK {
   // The adapter's result, or -100 when it offers no such call.
   std::int64_t callFunction(std::int64_t type, const platform::Value& args);
 
+  // The SDK's device identifier, kept in the keychain; reset forgets it.
+  std::string getDeviceID();
+  void resetDeviceID();
+
   std::string channelName();
   std::string channelVersion();
   // The adapter's channel code; 9999 marks a test parent package.
@@ -113,6 +129,9 @@ class TesselSDK {
   int openURL(const std::string& url, const std::string& sourceApplication, platform::Application& application,
               const platform::Value& annotation);
   int openURL(const std::string& url, platform::Application& application, const platform::Value& options);
+  // Keeps the token (Base64) for the init report and tells the plug-ins.
+  int didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
+                                                       const platform::Bytes& token);
   int didFailToRegisterForRemoteNotificationsWithError(platform::Application& application, const std::string& error);
   int didReceiveRemoteNotification(platform::Application& application, const platform::Value& notification);
   int applicationWillResignActive(platform::Application& application);

@@ -1,6 +1,6 @@
 // A channel adapter for the aggregation core's tests: it offers the selectors a test
 // gives it, answers with the facts the test sets and records every call it gets. A
-// test installs one in its app; without one the program has no adapter.
+// test installs one in its app, in front of the program's own adapter.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "aggregation/channel/TesselProductInfo.h"
+#include "aggregation/channel/TesselRoleInfo.h"
 #include "aggregation/core/TesselChannelProtocol.h"
 #include "platform/foundation/Value.h"
 
@@ -33,6 +35,8 @@ class FakeChannel : public aggregation::TesselChannelProtocol {
   platform::Value initConfig;  // what initWithDictionary was given
   platform::Value dict;        // the last updateUserDict / updatePayDict
   std::string orderId;         // the last buyOrderId
+  aggregation::TesselProductInfo product;
+  aggregation::TesselRoleInfo role;  // the last buyOrderId or role report
 
   bool respondsToSelector(std::string_view selector) const override { return offered.count(std::string(selector)); }
 
@@ -56,6 +60,15 @@ class FakeChannel : public aggregation::TesselChannelProtocol {
   void updateUserNick(const platform::Value& v) override { note("updateUserNick:" + v.description()); }
   void updateUserDict(const platform::Value& d) override { dict = d, note("updateUserDict:"); }
   void updatePayDict(const platform::Value& d) override { dict = d, note("updatePayDict:"); }
+  void updateRoleInfoWith(const aggregation::TesselRoleInfo& r) override { role = r, note("updateRoleInfoWith:"); }
+  void updateRoleInfoWith(const aggregation::TesselRoleInfo& r, bool isCreate) override {
+    role = r, note(std::string("updateRoleInfoWith:isCreate:") + (isCreate ? "1" : "0"));
+  }
+  std::int64_t buyOrderId(const std::string& id, const aggregation::TesselProductInfo& p,
+                          const aggregation::TesselRoleInfo& r) override {
+    orderId = id, product = p, role = r;
+    return note("buyOrderId:productInfo:roleInfo:");
+  }
   std::int64_t enterUserCenter() override { return note("enterUserCenter"); }
   std::int64_t showToolBar(std::int64_t) override { return note("showToolBar:"); }
   std::int64_t hideToolBar() override { return note("hideToolBar"); }

@@ -1,0 +1,331 @@
+// The facade against the simulated aggregation servers: init, login verification with
+// its refusals and the fallback token, role reports, orders and the minors' limits.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "aggregation/core/Extend.h"
+#include "aggregation/core/NetworkManager.h"
+#include "aggregation/core/TMDevice.h"
+#include "aggregation/core/TesselSDKGameRoleInfo.h"
+#include "aggregation/core/TesselSDKPayOrderInfo.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/Application.h"
+#include "sim/aggregation/AggregationSim.h"
+#include "tests/aggregation/core/FacadeFixture.h"
+
+using aggtest::plugEvents;
+using aggtest::plugSelectors;
+using platform::Value;
+using sim::AggregationSim;
+
+namespace {
+
+using Selectors = std::vector<std::string>;
+
+class TesselSDKRoadTest : public aggtest::FacadeFixture {
+ protected:
+  virtual void seed(sim::AggregationSeed& s) { (void)s; }
+
+  void SetUp() override {
+    sim::AggregationSeed s;
+    s.users.push_back({.uid = "u1", .sessionId = "sess", .userName = "Player One"});
+    seed(s);
+    server = std::make_unique<AggregationSim>(s, sim::AggregationSimOptions{.clock = &serverClock});
+    ASSERT_TRUE(server->start());
+    launch(Value{{"product_code", sim::AggregationSeed::kDefaultProductCode},
+                 {"product_key", sim::AggregationSeed::kDefaultProductKey}});
+  }
+
+  // A new app whose bundle points at the servers and holds this channel configuration.
+  void launch(const Value& channelConfig) {
+    writePlist("servers.plist", server->serverEntries());
+    writePlist("tesselChannel.cfg", channelConfig);
+    relaunch();
+    channel->user = "u1";
+    channel->nick = "Nick";
+    channel->session = "sess";
+    sdk().initWithConfig(std::nullopt, platform::Application::sharedApplication(), Value());
+    settle();
+    adapterPosts(aggregation::kTesselTCInitDidFinishedNotification, Value{{"error", 0}});
+    server->clearCalls();
+    plugEvents().clear();
+    channel->calls.clear();
+    heard.clear();
+  }
+  void writePlist(const char* name, const Value& contents) {
+    auto xml = platform::PropertyList::write(contents, platform::PropertyListFormat::XML);
+    ASSERT_TRUE(xml.ok());
+    std::ofstream(app.bundleDir() / name, std::ios::binary) << platform::toString(*xml);
+  }
+  // Lets the requests under way come back, through time-outs when servers hang.
+  static void settle() {
+    for (int i = 0; i < 40; ++i) {
+      ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+      platform::mainLoop().advance(platform::seconds(1));
+    }
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+  }
+  // The channel's login succeeds and the server is asked.
+  void channelLogin() {
+    heard.clear();
+    adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
+    EXPECT_TRUE(shared().isCheckLogining);
+    settle();
+  }
+  std::vector<Value> loginNotices() const { return posted(aggregation::kTesselTPLoginNotification); }
+
+  static std::shared_ptr<aggregation::TesselSDKGameRoleInfo> role() {
+    auto r = std::make_shared<aggregation::TesselSDKGameRoleInfo>();
+    r->setServerId("s1");
+    r->setServerName("Server 1");
+    r->setGameRoleName("Hero");
+    r->setGameRoleID("r42");
+    r->setGameUserLevel(30);
+    r->setPartyName("无");
+    r->setCreatTime("0");
+    return r;
+  }
+  static std::shared_ptr<aggregation::TesselSDKPayOrderInfo> order(float amount) {
+    auto o = aggregation::TesselSDKPayOrderInfo::info();
+    o->setGoodsID("gem60");
+    o->setProductName("Gem");
+    o->setCpOrderID("cp-1");
+    o->setCount(0);
+    o->setAmount(amount);
+    o->setCallbackUrl("");
+    o->setExtrasParams("zone=1&x=+");
+    return o;
+  }
+
+  platform::VirtualClock serverClock{platform::TimePoint(std::chrono::seconds(1'700'000'000))};
+  std::unique_ptr<AggregationSim> server;
+};
+
+TEST_F(TesselSDKRoadTest, InitAsksTheServersAndKeepsTheAntiAddictionSettings) {
+  // The launch in SetUp ran the init; look at what a fresh one sends.
+  launch(Value{{"product_code", sim::AggregationSeed::kDefaultProductCode},
+               {"product_key", sim::AggregationSeed::kDefaultProductKey}});
+  relaunch();
+  sdk().initWithConfig(std::nullopt, platform::Application::sharedApplication(), Value());
+  settle();
+  EXPECT_EQ(server->calls(AggregationSim::kInitPath).size(), 1u);
+  EXPECT_EQ(channel->calls, Selectors{"initWithDictionary:application:didFinishLaunchingWithOptions:"});
+  // The configuration back end's nulls are not stored.
+  EXPECT_EQ(platform::UserDefaults::standardUserDefaults().objectForKey(aggregation::kAntiIndulgeKey),
+            (Value{{"realname", Value{{"checkPayTime", "0"}, {"checkLoginTime", "0"}}}}));
+  EXPECT_FALSE(shared().isloginDisabled);
+}
+
+TEST_F(TesselSDKRoadTest, VerifiedLoginReachesTheGame) {
+  channelLogin();
+  EXPECT_FALSE(shared().isCheckLogining);
+  auto calls = server->calls(AggregationSim::kCheckLoginPath);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].params["uid"], Value("u1"));
+  EXPECT_EQ(calls[0].params["token"], Value("sess"));
+  ASSERT_EQ(server->logins().size(), 1u);
+  const std::string token = server->logins()[0].userToken;
+  EXPECT_FALSE(token.empty());
+  ASSERT_EQ(loginNotices().size(), 1u);
+  EXPECT_EQ(
+      loginNotices()[0],
+      (Value{
+          {"error", 0}, {"msg", "login success"}, {"uid", "u1"}, {"user_name", "Player One"}, {"user_token", token}}));
+  EXPECT_EQ(sdk().userToken(), token);
+  EXPECT_EQ(plugSelectors(), (Selectors{"loginDone:", "checkLoginResult:"}));
+}
+
+TEST_F(TesselSDKRoadTest, RefusedOrUnansweredVerifications) {
+  const std::string checkkey = "ck-9";
+  struct {
+    const char* name;
+    bool withCheckkey;
+    std::function<void(AggregationSim&)> script;
+    bool fallbackToken;
+    bool adapterLoggedOut;
+  } cases[] = {
+      {"login disabled", false,
+       [](AggregationSim& s) { s.refuse(AggregationSim::kCheckLoginPath, 30001, "渠道暂停登录"); }, false, false},
+      {"refused", false, [](AggregationSim& s) { s.refuse(AggregationSim::kCheckLoginPath, 1001, "校验失败"); }, false,
+       true},
+      // An explicit refusal is final even where a fallback token could be built.
+      {"refused with a checkkey", true,
+       [](AggregationSim& s) { s.refuse(AggregationSim::kCheckLoginPath, 1001, "校验失败"); }, false, true},
+      {"no server answers", false,
+       [](AggregationSim& s) { s.faultEveryApi(sim::RouteFault::dropped(), AggregationSim::kCheckLoginPath); }, false,
+       false},
+      {"no server answers, checkkey", true,
+       [](AggregationSim& s) { s.faultEveryApi(sim::RouteFault::dropped(), AggregationSim::kCheckLoginPath); }, true,
+       false},
+      {"server error page, checkkey", true,
+       [](AggregationSim& s) {
+         s.faultEveryApi(sim::RouteFault::withStatus(502, "<html>bad gateway</html>"), AggregationSim::kCheckLoginPath);
+       },
+       true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Value cfg{{"product_code", sim::AggregationSeed::kDefaultProductCode},
+              {"product_key", sim::AggregationSeed::kDefaultProductKey}};
+    if (c.withCheckkey) cfg.set("checkkey", checkkey);
+    server->clearFaults();
+    server->clearScripts();
+    launch(cfg);
+    c.script(*server);
+    channelLogin();
+    ASSERT_EQ(loginNotices().size(), 1u);
+    if (c.fallbackToken) {
+      std::string expected = std::string(sim::AggregationSeed::kDefaultProductCode) + "|||977|||" +
+                             aggregation::TMDevice::sharedInstance().deviceID + "|||u1|||" +
+                             aggregation::Extend::md5Stringg("u1" + checkkey) + "|||Nick|||sess";
+      EXPECT_EQ(
+          loginNotices()[0],
+          (Value{
+              {"error", 0}, {"msg", "login success"}, {"uid", "u1"}, {"user_name", "Nick"}, {"user_token", expected}}));
+      EXPECT_EQ(sdk().userToken(), "");  // the fallback is not a verified token
+    } else {
+      EXPECT_EQ(loginNotices()[0], (Value{{"error", -3}, {"msg", "login fail"}}));
+    }
+    EXPECT_EQ(channel->calls, c.adapterLoggedOut ? Selectors{"logout"} : Selectors{});
+    EXPECT_FALSE(shared().isCheckLogining);
+  }
+}
+
+TEST_F(TesselSDKRoadTest, OrderIsCreatedAndHandedToTheChannel) {
+  channelLogin();
+  plugEvents().clear();
+  channel->calls.clear();
+  heard.clear();
+  auto o = order(6.0f);
+  auto r = role();
+  EXPECT_EQ(sdk().payOrderInfo(o, r), 0);
+  // The record is completed before it leaves.
+  EXPECT_EQ(o->count(), 1u);
+  EXPECT_EQ(o->price(), 6.0f);
+  EXPECT_EQ(o->quantifier(), Value(""));
+  EXPECT_EQ(o->productDesc(), Value("Gem"));
+  settle();
+  const auto orders = server->orders();
+  ASSERT_EQ(orders.size(), 1u);
+  const auto& created = orders[0];
+  EXPECT_EQ(created.cpOrderId, "cp-1");
+  EXPECT_EQ(created.extrasParams, "zone=1&x=+");
+  EXPECT_EQ(created.amount, 6.0);
+  EXPECT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}));
+  EXPECT_EQ(channel->orderId, created.orderId);
+  EXPECT_EQ(channel->product.productOrderID, "cp-1");
+  EXPECT_EQ(channel->product.goodsID, "gem60");
+  EXPECT_EQ(channel->product.price, 6.0f);
+  EXPECT_EQ(channel->role.gameRoleID, "r42");
+  EXPECT_EQ(channel->role.gameUserLevel, "30");
+  EXPECT_EQ(plugSelectors(), (Selectors{"willRecharge:", "tesselGetOrderResult:", "willRechargeOrdered:"}));
+  EXPECT_EQ(aggregation::plugValue(plugEvents()[2].args, 3), Value(created.orderId));
+
+  // Two of a kind get their count into the description.
+  auto two = order(12.0f);
+  two->setCount(2);
+  sdk().payOrderInfo(two, r);
+  EXPECT_EQ(two->price(), 6.0f);
+  EXPECT_EQ(two->productDesc(), Value("2Gem"));
+  settle();
+  EXPECT_TRUE(heard.empty());  // the game hears of payments only from the channel
+}
+
+TEST_F(TesselSDKRoadTest, RefusedOrFailedOrderIsOnlyLogged) {
+  struct {
+    const char* name;
+    std::function<void(AggregationSim&)> script;
+  } cases[] = {
+      {"refused", [](AggregationSim& s) { s.refuse(AggregationSim::kOrderPath, 1000, "商品已下架"); }},
+      {"no server answers",
+       [](AggregationSim& s) { s.faultEveryApi(sim::RouteFault::dropped(), AggregationSim::kOrderPath); }},
+  };
+  channelLogin();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->clearFaults();
+    c.script(*server);
+    heard.clear();
+    plugEvents().clear();
+    channel->calls.clear();
+    sdk().payOrderInfo(order(6.0f), role());
+    settle();
+    EXPECT_TRUE(channel->calls.empty());
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(plugSelectors(), (Selectors{"willRecharge:", "tesselGetOrderResult:"}));
+  }
+}
+
+TEST_F(TesselSDKRoadTest, RoleReportReachesTheGatewayAndTheChannel) {
+  channelLogin();
+  channel->calls.clear();
+  sdk().updateRoleInfoWith(role(), true);
+  settle();
+  ASSERT_EQ(server->roleReports().size(), 1u);
+  EXPECT_EQ(server->roleReports()[0].roleId, "r42");
+  EXPECT_EQ(server->roleReports()[0].uid, "u1");
+  EXPECT_EQ(channel->calls, Selectors{"updateRoleInfoWith:isCreate:1"});
+  EXPECT_EQ(channel->role.serverId, "s1");
+  EXPECT_EQ(channel->role.partyName(), "无");
+  EXPECT_EQ(channel->role.fightPower(), "0");
+
+  // Role reports do not move the API server index.
+  std::uint64_t index = aggregation::NetworkManager::sharedInstance().selectedIndex();
+  server->gateway().clearFaults();
+  sdk().updateRoleInfoWith(role());
+  settle();
+  EXPECT_EQ(aggregation::NetworkManager::sharedInstance().selectedIndex(), index);
+  EXPECT_EQ(channel->calls.back(), "updateRoleInfoWith:");
+}
+
+class MinorLimitsTest : public TesselSDKRoadTest {
+ protected:
+  void seed(sim::AggregationSeed& s) override {
+    s.antiAddiction = Value{{"realname", Value{{"checkPayTime", "1"}}}};
+    s.monthPaid["u1"] = 0;
+  }
+};
+
+TEST_F(MinorLimitsTest, AgeAndMonthTotalDecide) {
+  struct {
+    std::int64_t age;
+    float amount;
+    std::int64_t monthPaid;
+    bool handedOver;
+  } cases[] = {
+      {15, 50.0f, 200, true},   {15, 50.01f, 0, false}, {15, 10.0f, 201, false}, {16, 100.0f, 400, true},
+      {16, 10.0f, 401, false},  {17, 100.5f, 0, false}, {7, 1.0f, 0, false},     {-1, 999.0f, 9999, true},
+      {18, 999.0f, 9999, true}, {-5, 1.0f, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "age " << c.age << " amount " << c.amount << " paid " << c.monthPaid);
+    server->withState([&](sim::AggregationState& state) { state.data().monthPaid["u1"] = c.monthPaid; });
+    channel->realName = Value{{"age", c.age}, {"realName", true}};
+    channel->calls.clear();
+    auto o = order(c.amount);
+    sdk().payAntiIndulge("ord-1", aggregation::TesselSDK::getProductInfoWithInfo(*o),
+                         aggregation::TesselSDK::getChannelRoleInfoWith(*role()), o);
+    settle();
+    // This channel configuration names no plug-in to show a refusal, so the order goes on.
+    EXPECT_EQ(channel->calls, Selectors{"buyOrderId:productInfo:roleInfo:"});
+    plugEvents().clear();
+    shared().channelCfg.set("tesselplugin_antiIndulge_iOS_default", "AntiIndulgePlug");
+    channel->calls.clear();
+    sdk().payAntiIndulge("ord-1", aggregation::TesselSDK::getProductInfoWithInfo(*o),
+                         aggregation::TesselSDK::getChannelRoleInfoWith(*role()), o);
+    settle();
+    EXPECT_EQ(channel->calls, c.handedOver ? Selectors{"buyOrderId:productInfo:roleInfo:"} : Selectors{});
+    EXPECT_EQ(plugSelectors(), c.handedOver ? Selectors{} : Selectors{"showPayAntiIndulge:"});
+    shared().channelCfg.erase("tesselplugin_antiIndulge_iOS_default");
+  }
+}
+
+}  // namespace
