@@ -327,8 +327,9 @@ void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platfor
     }
     isLogout = false;
     info.set("uid", uid);
-    info.set("user_name", userName);
-    info.set("user_token", token);
+    // A fact the server left out stays out rather than becoming an empty key.
+    if (!userName.isNone()) info.set("user_name", userName);
+    if (!token.isNone()) info.set("user_token", token);
     if (channel) showToolBar(*channel);
     addExtInfo(info, loginInfo);
     platform::log(kTag, "QK登陆成功通知");

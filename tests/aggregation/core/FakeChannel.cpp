@@ -3,7 +3,11 @@
 namespace aggtest {
 
 std::set<std::string> FakeChannel::systemSelectors() {
-  return {"login",
+  return {"channelName",
+          "channelVersion",
+          "frameworkVersion",
+          "channelCode",
+          "login",
           "logout",
           "userId",
           "userNick",

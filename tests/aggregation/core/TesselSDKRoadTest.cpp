@@ -277,13 +277,42 @@ TEST_F(TesselSDKRoadTest, RoleReportReachesTheGatewayAndTheChannel) {
   EXPECT_EQ(channel->role.partyName(), "无");
   EXPECT_EQ(channel->role.fightPower(), "0");
 
-  // Role reports do not move the API server index.
-  std::uint64_t index = aggregation::NetworkManager::sharedInstance().selectedIndex();
-  server->gateway().clearFaults();
+  // A report that the gateway drops once is sent again, and does not move the API
+  // server index, which only the API servers' answers move.
+  auto& network = aggregation::NetworkManager::sharedInstance();
+  std::uint64_t index = network.selectedIndex();
+  sim::RouteFault once = sim::RouteFault::dropped();
+  once.times = 1;
+  server->gateway().setFault("GET", AggregationSim::kRoleReportPath, once);
   sdk().updateRoleInfoWith(role());
   settle();
-  EXPECT_EQ(aggregation::NetworkManager::sharedInstance().selectedIndex(), index);
+  EXPECT_EQ(server->roleReports().size(), 2u);
+  EXPECT_EQ(network.selectedIndex(), index);
   EXPECT_EQ(channel->calls.back(), "updateRoleInfoWith:");
+}
+
+class LoginDisabledTest : public TesselSDKRoadTest {
+ protected:
+  void seed(sim::AggregationSeed& s) override { s.loginDisabled = true; }
+};
+
+TEST_F(LoginDisabledTest, TheInitReplyDisablesLogin) {
+  EXPECT_TRUE(shared().isloginDisabled);
+  EXPECT_EQ(sdk().login(), -5);
+  EXPECT_TRUE(channel->calls.empty());
+  EXPECT_TRUE(plugEvents().empty());
+}
+
+TEST_F(TesselSDKRoadTest, DeviceIdAndPushToken) {
+  std::string id = sdk().getDeviceID();
+  EXPECT_FALSE(id.empty());
+  relaunch();
+  EXPECT_EQ(sdk().getDeviceID(), id);  // kept in the keychain
+
+  sdk().didRegisterForRemoteNotificationsWithDeviceToken(platform::Application::sharedApplication(),
+                                                         platform::Bytes{0xde, 0xad, 0xbe, 0xef});
+  EXPECT_EQ(aggregation::TMDevice::sharedInstance().device_pushToken(), "3q2+7w==");
+  ASSERT_EQ(plugSelectors(), Selectors{"registeredPushToken:"});
 }
 
 class MinorLimitsTest : public TesselSDKRoadTest {
