@@ -1,0 +1,218 @@
+#include "app/ChannelSDK.h"
+
+#include "aggregation/core/SDKCooperater.h"
+#include "aggregation/core/TesselSDK.h"
+#include "aggregation/core/TesselSDKGameRoleInfo.h"
+#include "aggregation/core/TesselSDKPayOrderInfo.h"
+#include "app/CorvSDKOrderInfo.h"
+#include "app/CorvSDKRoleInfo.h"
+#include "app/CorvSuperSDKData.h"
+#include "app/publisher/CorvNetwork.h"
+#include "app/views/CorvSDKLoadingView.h"
+#include "platform/dispatch/MainThread.h"
+#include "platform/foundation/Bundle.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/PropertyList.h"
+#include "platform/foundation/ServerConfig.h"
+
+namespace app {
+
+using aggregation::TesselSDK;
+using platform::Value;
+
+namespace {
+
+constexpr const char* kLogTag = "Corv Log";
+
+}  // namespace
+
+ChannelSDK::ChannelSDK() {
+  Value config = readConfiguration();
+  auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
+  data.appid = config["appid"];
+  data.channel = config["channelid"];
+  data.subchid = config["subchid"];
+  data.orderUrl = config["orderUrl"];
+  data.loginUrl = config["loginUrl"];
+  data.sdkappid = config["sdkappid"];
+  data.sdkgameid = config["sdkgameid"];
+  data.sdkappkey = config["sdkappkey"];
+}
+
+std::shared_ptr<ChannelSDK> ChannelSDK::create() {
+  auto bridge = std::make_shared<ChannelSDK>();
+  bridge->observe();
+  return bridge;
+}
+
+Value ChannelSDK::readConfiguration() {
+  auto path = platform::Bundle::mainBundle().pathForResource(kConfigName, "plist");
+  if (!path) return Value::dictionary();
+  auto config = platform::PropertyList::readFile(*path);
+  if (!config || !config->isDictionary()) {
+    platform::log(kLogTag, std::string("unreadable ") + kConfigName + ".plist");
+    return Value::dictionary();
+  }
+  return *std::move(config);
+}
+
+void ChannelSDK::observe() {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  std::weak_ptr<ChannelSDK> weak = std::static_pointer_cast<ChannelSDK>(shared_from_this());
+  auto handler = [weak](void (ChannelSDK::*method)(const platform::Notification&)) {
+    return [weak, method](const platform::Notification& n) {
+      if (auto self = weak.lock()) (self.get()->*method)(n);
+    };
+  };
+  loginObservation_ = platform::NotificationObservation(
+      center, center.addObserver(aggregation::kTesselTPLoginNotification, handler(&ChannelSDK::tesselTpLoginResult)));
+  logoutObservation_ = platform::NotificationObservation(
+      center, center.addObserver(aggregation::kTesselTPLogoutNotification, handler(&ChannelSDK::tesselTpLogoutResult)));
+  rechargeObservation_ = platform::NotificationObservation(
+      center, center.addObserver(aggregation::kTesselTPNotiRecharge, handler(&ChannelSDK::tesselTpRechargeResult)));
+  pauseObservation_ = platform::NotificationObservation(
+      center, center.addObserver(aggregation::kTesselTPPauseOverNotification, handler(&ChannelSDK::tesselTpPauseOver)));
+}
+
+void ChannelSDK::corvlogin() {
+  CORV_ASSERT_MAIN_THREAD();
+  TesselSDK::defaultInstance().login();
+}
+
+void ChannelSDK::corvlogout() {
+  CORV_ASSERT_MAIN_THREAD();
+  TesselSDK::defaultInstance().logout();
+  TesselSDK::defaultInstance().hideToolBar();
+}
+
+std::shared_ptr<aggregation::TesselSDKGameRoleInfo> ChannelSDK::gameRoleInfo(const CorvSDKRoleInfo& role) {
+  auto info = std::make_shared<aggregation::TesselSDKGameRoleInfo>();
+  info->setServerName(Value(role.serverName));
+  info->setGameRoleName(Value(role.roleName));
+  info->setServerId(Value(role.serverID));
+  info->setGameRoleID(Value(role.roleID));
+  info->setGameUserBalance(Value("0"));
+  info->setVipLevel(Value("0"));
+  info->setGameUserLevel(Value(role.roleLevel));
+  info->setPartyName(Value("无"));
+  info->setCreatTime(Value("0"));
+  return info;
+}
+
+std::shared_ptr<aggregation::TesselSDKGameRoleInfo> ChannelSDK::gameRoleInfo(const CorvSDKOrderInfo& order) {
+  CorvSDKRoleInfo role;
+  role.serverName = order.serverName;
+  role.roleName = order.roleName;
+  role.serverID = order.serverID;
+  role.roleID = order.roleID;
+  role.roleLevel = order.roleLevel;
+  return gameRoleInfo(role);
+}
+
+std::shared_ptr<aggregation::TesselSDKPayOrderInfo> ChannelSDK::payOrderInfo(const CorvSDKOrderInfo& order) {
+  auto info = aggregation::TesselSDKPayOrderInfo::info();
+  info->setGoodsID(Value(order.productID));
+  info->setProductName(Value(order.productName));
+  info->setCpOrderID(Value(order.orderID));
+  info->setCount(1);
+  info->setAmount(static_cast<float>(Value(order.amount).doubleValue()));
+  info->setCallbackUrl(Value(""));
+  info->setExtrasParams(Value(order.userdata));
+  return info;
+}
+
+Value ChannelSDK::publisherOrderParameters(const CorvSDKOrderInfo& order) {
+  auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
+  // Whole units only: 6.5 asks for 60, text that is no number for 0.
+  int getamount = 10 * Value(order.amount).intValue();
+  return Value{{"amount", Value(order.amount)},
+               {"getamount", Value(std::to_string(getamount))},
+               {"wareid", Value(order.productID)},
+               {"userdata", Value(order.userdata)},
+               {"txid", Value(order.orderID)},
+               {"deviceid", Value(order.roleID)},  // the client puts the advertising id here
+               {"roleid", Value(order.roleID)},
+               {"rolename", Value(order.roleName)},
+               {"appid", Value(data.appid.description())},
+               {"channelid", Value(data.channel.description())}};
+}
+
+void ChannelSDK::pay(const CorvSDKOrderInfo& order) {
+  CORV_ASSERT_MAIN_THREAD();
+  auto roleInfo = gameRoleInfo(order);
+  auto payInfo = payOrderInfo(order);
+  const Value& orderUrl = CorvSuperSDKData::shareCorvSuperSDKData().orderUrl;
+  std::string publisherOrder = platform::ServerConfig::current().url(kPublisherOrderKey);
+  if (orderUrl.isString() && !publisherOrder.empty() && *orderUrl.string() == publisherOrder) {
+    createPublisherOrder(publisherOrder, order, std::move(payInfo), std::move(roleInfo));
+    return;
+  }
+  TesselSDK::defaultInstance().payOrderInfo(payInfo, roleInfo);
+}
+
+void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const CorvSDKOrderInfo& order,
+                                      std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payInfo,
+                                      std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo) {
+  CorvSDKLoadingView::show();
+  auto task = CorvNetwork::corvPOSTRequest(
+      orderUrl, publisherOrderParameters(order),
+      [payInfo, roleInfo](const Value& payload, int code, const Value& info) {
+        CorvSDKLoadingView::hidden();
+        if (code != 0) {
+          platform::log(kLogTag, "publisher order refused, code " + std::to_string(code) + ": " +
+                                     info["message"].description() + " " + payload.description());
+          return;
+        }
+        auto& tessel = TesselSDK::defaultInstance();
+        if (tessel.channelType() == kTestChannelType) payInfo->setGoodsID(Value(kTestGoodsID));
+        tessel.payOrderInfo(payInfo, roleInfo);
+      },
+      [](const platform::Error& error) {
+        CorvSDKLoadingView::hidden();
+        platform::log(kLogTag, "publisher order failed: " + error.description);
+      });
+  if (!task) CorvSDKLoadingView::hidden();
+}
+
+void ChannelSDK::sendEvent(const std::string& eventName, const CorvSDKRoleInfo& role) {
+  CORV_ASSERT_MAIN_THREAD();
+  auto& tessel = TesselSDK::defaultInstance();
+  tessel.updateRoleInfoWith(gameRoleInfo(role), eventName == kCreateRoleEvent);
+  tessel.showToolBar(1);
+}
+
+void ChannelSDK::tesselTpLoginResult(const platform::Notification& notification) {
+  CORV_ASSERT_MAIN_THREAD();
+  auto& tessel = TesselSDK::defaultInstance();
+  CorvSuperSDKData::shareCorvSuperSDKData().sdkchannel = Value(std::to_string(static_cast<int>(tessel.channelType())));
+  const Value& info = notification.userInfo;
+  int error = info["error"].intValue();
+  if (error != 0) {
+    platform::log(kLogTag, "aggregation login failed: " + info.description());
+    return;
+  }
+  loginSuccessUID(tessel.userId(), info["user_token"], info);
+}
+
+void ChannelSDK::tesselTpLogoutResult(const platform::Notification& notification) {
+  CORV_ASSERT_MAIN_THREAD();
+  int error = notification.userInfo["error"].intValue();
+  if (error == 0) {
+    logoutResult();
+    return;
+  }
+  platform::log(kLogTag, "logout error " + std::to_string(error));
+}
+
+void ChannelSDK::tesselTpRechargeResult(const platform::Notification& notification) {
+  CORV_ASSERT_MAIN_THREAD();
+  const Value& info = notification.userInfo;
+  int error = info["error"].intValue();
+  if (error == 0 || error == -400 || error == -401)
+    platform::log(kLogTag, "recharge result " + std::to_string(error) + " orderId " + info["orderId"].description() +
+                               " cpOrderId " + info["cpOrderId"].description());
+}
+
+void ChannelSDK::tesselTpPauseOver(const platform::Notification&) { platform::log(kLogTag, "pause over"); }
+
+}  // namespace app

@@ -1,0 +1,69 @@
+// ChannelSDK: the shell's one channel bridge, onto the aggregation SDK. Made with the
+// facade, it loads "CorvSuperSDK.plist" into CorvSuperSDKData and listens to the
+// aggregation SDK's login, logout, recharge and pause notifications for as long as it
+// lives. It turns the game's records into the aggregation SDK's, creates the
+// publisher's own order first when the configured order endpoint is the publisher's,
+// and turns a verified login into the publisher login. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/BaseSDK.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Value.h"
+
+namespace aggregation {
+class TesselSDKGameRoleInfo;
+class TesselSDKPayOrderInfo;
+}  // namespace aggregation
+
+namespace app {
+
+class ChannelSDK : public BaseSDK {
+ public:
+  static constexpr const char* kConfigName = "CorvSuperSDK";
+  static constexpr const char* kCreateRoleEvent = "createRole";
+  // The servers.plist key of the publisher's own order endpoint.
+  static constexpr const char* kPublisherOrderKey = "publisher.order";
+  // The aggregation channel type of a test parent package, whose orders name their goods so.
+  static constexpr std::int64_t kTestChannelType = 9999;
+  static constexpr const char* kTestGoodsID = "productlist.name";
+
+  // Use create(): the observers need the shared object.
+  ChannelSDK();
+  static std::shared_ptr<ChannelSDK> create();
+
+  // "CorvSuperSDK.plist" of the main bundle; an empty dictionary when it is missing or unreadable.
+  static platform::Value readConfiguration();
+
+  void corvlogin() override;
+  void corvlogout() override;
+  void pay(const CorvSDKOrderInfo& order) override;
+  void sendEvent(const std::string& eventName, const CorvSDKRoleInfo& role) override;
+
+  // The aggregation SDK's records for the game's.
+  static std::shared_ptr<aggregation::TesselSDKGameRoleInfo> gameRoleInfo(const CorvSDKRoleInfo& role);
+  static std::shared_ptr<aggregation::TesselSDKGameRoleInfo> gameRoleInfo(const CorvSDKOrderInfo& order);
+  static std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payOrderInfo(const CorvSDKOrderInfo& order);
+  // The publisher order's form fields.
+  static platform::Value publisherOrderParameters(const CorvSDKOrderInfo& order);
+
+  void tesselTpLoginResult(const platform::Notification& notification);
+  void tesselTpLogoutResult(const platform::Notification& notification);
+  void tesselTpRechargeResult(const platform::Notification& notification);
+  void tesselTpPauseOver(const platform::Notification& notification);
+
+ private:
+  void observe();
+  void createPublisherOrder(const std::string& orderUrl, const CorvSDKOrderInfo& order,
+                            std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payInfo,
+                            std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo);
+
+  platform::NotificationObservation loginObservation_;
+  platform::NotificationObservation logoutObservation_;
+  platform::NotificationObservation rechargeObservation_;
+  platform::NotificationObservation pauseObservation_;
+};
+
+}  // namespace app

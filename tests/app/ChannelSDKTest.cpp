@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include "aggregation/core/SDKCooperater.h"
+#include "aggregation/core/TesselSDKGameRoleInfo.h"
+#include "aggregation/core/TesselSDKPayOrderInfo.h"
+#include "app/ChannelSDK.h"
+#include "app/CorvSDKOrderInfo.h"
+#include "app/CorvSDKRoleInfo.h"
+#include "app/CorvSuperSDK.h"
+#include "app/CorvSuperSDKData.h"
+#include "app/views/CorvSDKLoadingView.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "sim/publisher/PublisherSim.h"
+#include "tests/app/AppTestBundle.h"
+#include "tests/app/DelegateRecorder.h"
+#include "tests/support/TestProcess.h"
+
+namespace {
+
+using app::ChannelSDK;
+using app::CorvSuperSDK;
+using app::CorvSuperSDKData;
+using platform::Value;
+
+app::CorvSDKOrderInfo sampleOrder() {
+  app::CorvSDKOrderInfo order;
+  order.orderID = "T-1";
+  order.amount = "6.00";
+  order.productID = "p6";
+  order.productName = "60 gems";
+  order.productDesc = "a bag";
+  order.callbackURL = "https://cb.test/n";
+  order.roleID = "r9";
+  order.roleName = "Ann&Bo";
+  order.roleLevel = "12";
+  order.roleVip = "3";
+  order.serverID = "s1";
+  order.serverName = "One";
+  order.userdata = "T-1|x=1";
+  order.sign = "abc";
+  return order;
+}
+
+class ChannelBridgeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(publisher.start());
+    apptest::writePublisherBundle(process, publisher);
+    delegate = std::make_shared<apptest::DelegateRecorder>();
+    CorvSuperSDK::shareCorvSuperSDK().delegate = delegate;
+    window = std::make_shared<platform::Window>();
+    window->setRootViewController(std::make_shared<platform::ViewController>());
+    window->makeKeyAndVisible();
+  }
+  ChannelSDK& bridge() { return dynamic_cast<ChannelSDK&>(*CorvSuperSDK::shareCorvSuperSDK().sdkArr.at(0)); }
+  static void post(const char* name, Value info) {
+    platform::NotificationCenter::defaultCenter().post(name, nullptr, std::move(info));
+  }
+  // Waits until the publisher has seen `count` requests and the client has handled the answers.
+  void settle(std::size_t count) {
+    platform::mainLoop().runUntil([&] { return publisher.requestCount() >= count; }, platform::seconds(20));
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+  }
+  static bool handedToAggregation(const platform::LogCapture& logs) { return logs.contains("开始充值"); }
+
+  corvtest::TestProcess process;
+  sim::PublisherSim publisher;
+  std::shared_ptr<apptest::DelegateRecorder> delegate;
+  std::shared_ptr<platform::Window> window;
+};
+
+TEST_F(ChannelBridgeTest, TheFacadeMakesOneBridgeThatReadsTheBundleConfiguration) {
+  auto& facade = CorvSuperSDK::shareCorvSuperSDK();
+  ASSERT_EQ(facade.sdkArr.size(), 1u);
+  facade.initSDK();
+  EXPECT_EQ(facade.sdkArr.size(), 1u) << "a later initSDK adds no second bridge";
+  auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
+  EXPECT_EQ(data.appid, Value("10086"));
+  EXPECT_EQ(data.channel, Value("3"));
+  EXPECT_EQ(data.subchid, Value("0"));
+  EXPECT_EQ(data.orderUrl, Value(publisher.orderUrl()));
+  EXPECT_EQ(data.loginUrl, Value(publisher.loginUrl()));
+  EXPECT_EQ(data.sdkappid, Value("1001"));
+  EXPECT_EQ(data.sdkgameid, Value("2002"));
+  EXPECT_EQ(data.sdkappkey, Value("key-1001"));
+  EXPECT_TRUE(data.gameid.isNone());
+}
+
+TEST(ChannelBridgeConfiguration, MissingKeysStayMissing) {
+  corvtest::TestProcess process;
+  apptest::writeBundlePlist(process, "CorvSuperSDK.plist", Value{{"appid", "7"}});
+  CorvSuperSDK::shareCorvSuperSDK();
+  auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
+  EXPECT_EQ(data.appid, Value("7"));
+  EXPECT_TRUE(data.loginUrl.isNone());
+  EXPECT_TRUE(data.orderUrl.isNone());
+  EXPECT_TRUE(data.sdkappkey.isNone());
+}
+
+TEST_F(ChannelBridgeTest, TheGameRecordsBecomeTheAggregationRecords) {
+  app::CorvSDKRoleInfo role;
+  role.roleID = "r9";
+  role.roleName = "Ann";
+  role.roleLevel = "12";
+  role.roleVip = "3";
+  role.serverID = "s1";
+  role.serverName = "One";
+  role.roleCreatTime = "1700000000";
+  role.rolePower = "9000";
+  auto info = ChannelSDK::gameRoleInfo(role);
+  EXPECT_EQ(info->serverName(), Value("One"));
+  EXPECT_EQ(info->gameRoleName(), Value("Ann"));
+  EXPECT_EQ(info->serverId(), Value("s1"));
+  EXPECT_EQ(info->gameRoleID(), Value("r9"));
+  EXPECT_EQ(info->gameUserBalance(), "0");
+  EXPECT_EQ(info->vipLevel(), "0") << "the role's VIP level is not passed on";
+  EXPECT_EQ(info->gameUserLevel(), "12");
+  EXPECT_EQ(info->partyName(), Value("无"));
+  EXPECT_EQ(info->creatTime(), "0") << "nor its creation time";
+  EXPECT_EQ(info->fightPower(), "0");
+
+  auto order = sampleOrder();
+  auto orderRole = ChannelSDK::gameRoleInfo(order);
+  EXPECT_EQ(orderRole->gameRoleName(), Value("Ann&Bo"));
+  EXPECT_EQ(orderRole->serverId(), Value("s1"));
+  EXPECT_EQ(orderRole->gameUserLevel(), "12");
+  EXPECT_EQ(orderRole->vipLevel(), "0");
+
+  struct Case {
+    std::string amount;
+    float want;
+  };
+  for (const Case& c : {Case{"6.00", 6.0f}, Case{"6.5", 6.5f}, Case{"(null)", 0.0f}, Case{"abc", 0.0f}}) {
+    order.amount = c.amount;
+    auto pay = ChannelSDK::payOrderInfo(order);
+    EXPECT_EQ(pay->amount(), c.want) << c.amount;
+    EXPECT_EQ(pay->count(), 1u);
+    EXPECT_EQ(pay->goodsID(), Value("p6"));
+    EXPECT_EQ(pay->productName(), Value("60 gems"));
+    EXPECT_EQ(pay->cpOrderID(), Value("T-1"));
+    EXPECT_EQ(pay->callbackUrl(), Value("")) << "the game's callback URL is not passed on";
+    EXPECT_EQ(pay->extrasParams(), Value("T-1|x=1"));
+    EXPECT_TRUE(pay->productDesc().isNone());
+  }
+}
+
+TEST_F(ChannelBridgeTest, AnOrderForThePublisherEndpointIsCreatedThereFirst) {
+  auto loading = app::CorvSDKLoadingView::sharedView();
+  platform::LogCapture logs;
+  auto order = sampleOrder();
+  order.amount = "6.5";
+  CorvSuperSDK::shareCorvSuperSDK().pay(order);
+  EXPECT_FALSE(loading->isHidden()) << "the overlay covers the order's creation";
+  EXPECT_FALSE(handedToAggregation(logs));
+  settle(1);
+  EXPECT_TRUE(loading->isHidden());
+  EXPECT_TRUE(handedToAggregation(logs));
+  EXPECT_TRUE(logs.contains("原始orderInfo" + ChannelSDK::payOrderInfo(order)->description()))
+      << "the converted order reaches the aggregation SDK";
+
+  auto orders = publisher.orders();
+  ASSERT_EQ(orders.size(), 1u);
+  const Value& p = orders[0].params;
+  EXPECT_EQ(p["amount"], Value("6.5"));
+  EXPECT_EQ(p["getamount"], Value("60"));
+  EXPECT_EQ(p["wareid"], Value("p6"));
+  EXPECT_EQ(p["userdata"], Value("T-1|x=1"));
+  EXPECT_EQ(p["txid"], Value("T-1"));
+  EXPECT_EQ(p["roleid"], Value("r9"));
+  EXPECT_EQ(p["rolename"], Value("Ann&Bo")) << "encoded once, arriving intact";
+  EXPECT_EQ(p["appid"], Value("10086"));
+  EXPECT_EQ(p["channelid"], Value("3"));
+  EXPECT_EQ(p["source_type"], Value("ios"));
+  EXPECT_NE(p["deviceid"], Value("r9")) << "the advertising id, never the role id";
+  EXPECT_FALSE(p.contains("sign"));
+
+  order.amount = "abc";
+  CorvSuperSDK::shareCorvSuperSDK().pay(order);
+  settle(2);
+  ASSERT_EQ(publisher.orders().size(), 2u);
+  EXPECT_EQ(publisher.orders()[1].params["getamount"], Value("0"));
+}
+
+TEST_F(ChannelBridgeTest, ARefusedOrFailedPublisherOrderStopsThere) {
+  auto loading = app::CorvSDKLoadingView::sharedView();
+  platform::LogCapture logs;
+  publisher.refuseOrder(1, "订单创建失败");
+  CorvSuperSDK::shareCorvSuperSDK().pay(sampleOrder());
+  settle(1);
+  EXPECT_TRUE(loading->isHidden());
+  EXPECT_FALSE(handedToAggregation(logs));
+
+  publisher.fault(sim::PublisherSim::kOrderPath, sim::RouteFault::withStatus(502));
+  CorvSuperSDK::shareCorvSuperSDK().pay(sampleOrder());
+  settle(2);
+  EXPECT_TRUE(loading->isHidden());
+  EXPECT_FALSE(handedToAggregation(logs));
+  EXPECT_TRUE(delegate->results.empty()) << "the game hears nothing of a dropped order";
+}
+
+TEST_F(ChannelBridgeTest, AnyOtherOrderUrlGoesToTheAggregationSdkAtOnce) {
+  auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
+  const std::string publisherUrl = publisher.orderUrl();
+  std::string otherScheme = publisherUrl;
+  otherScheme.replace(0, otherScheme.find(':'), "https");
+  for (const Value& url : {Value(publisherUrl + "/"), Value(otherScheme), Value(), Value("")}) {
+    data.orderUrl = url;
+    platform::LogCapture logs;
+    CorvSuperSDK::shareCorvSuperSDK().pay(sampleOrder());
+    EXPECT_TRUE(handedToAggregation(logs)) << url.description();
+  }
+  ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+  EXPECT_EQ(publisher.requestCount(), 0u);
+}
+
+TEST_F(ChannelBridgeTest, AggregationLoginsReachThePublisherAndLogoutsTheRootController) {
+  bridge();
+  post(aggregation::kTesselTPLoginNotification, Value{{"error", -2}, {"msg", "login fail"}});
+  ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+  EXPECT_EQ(publisher.requestCount(), 0u);
+  EXPECT_TRUE(delegate->results.empty()) << "a failed aggregation login leaves the loop waiting";
+
+  post(aggregation::kTesselTPLoginNotification,
+       Value{{"error", 0}, {"msg", "login success"}, {"uid", "9"}, {"user_token", "tok+1"}});
+  settle(1);
+  auto calls = publisher.calls(sim::PublisherSim::kLoginPath);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].rawQuery, "10086");
+  EXPECT_EQ(calls[0].params["token"], Value("tok+1"));
+  EXPECT_EQ(calls[0].params["product_code"], Value("key-1001"));
+  EXPECT_EQ(calls[0].params["channel_code"], CorvSuperSDKData::shareCorvSuperSDKData().sdkchannel);
+  EXPECT_TRUE(calls[0].params["uid"].isString()) << "the aggregation SDK's user id";
+  ASSERT_EQ(delegate->results.size(), 1u) << "a result either way: the publisher answers this login";
+
+  post(aggregation::kTesselTPLogoutNotification, Value{{"error", 1}});
+  EXPECT_EQ(delegate->logouts, 0);
+  post(aggregation::kTesselTPLogoutNotification, Value{{"error", 0}, {"msg", "logout"}});
+  EXPECT_EQ(delegate->logouts, 1);
+  post(aggregation::kTesselTPNotiRecharge, Value{{"error", 0}, {"orderId", "o1"}});
+  post(aggregation::kTesselTPPauseOverNotification, Value{});
+  EXPECT_EQ(delegate->results.size(), 1u) << "payment results do not reach the root controller";
+  EXPECT_EQ(delegate->logouts, 1);
+}
+
+TEST_F(ChannelBridgeTest, TheGameCallsGoToTheAggregationSdk) {
+  platform::LogCapture logs;
+  CorvSuperSDK::shareCorvSuperSDK().login();
+  EXPECT_TRUE(logs.contains("call login"));
+  app::CorvSDKRoleInfo role;
+  role.roleID = "r1";
+  CorvSuperSDK::shareCorvSuperSDK().sendEvent("createRole", role);
+  EXPECT_TRUE(logs.contains("call updateRoleInfoWith:isCreate:"));
+  EXPECT_TRUE(logs.contains("调用显示浮动工具栏")) << "the toolbar is asked for after each role event";
+  CorvSuperSDK::shareCorvSuperSDK().logout();
+  EXPECT_TRUE(logs.contains("调用隐藏工具栏"));
+}
+
+}  // namespace
