@@ -13,6 +13,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "sim/publisher/PublisherSim.h"
@@ -258,6 +259,10 @@ TEST_F(ChannelBridgeTest, TheGameCallsGoToTheAggregationSdk) {
   EXPECT_TRUE(logs.contains("调用显示浮动工具栏")) << "the toolbar is asked for after each role event";
   CorvSuperSDK::shareCorvSuperSDK().logout();
   EXPECT_TRUE(logs.contains("调用隐藏工具栏"));
+  EXPECT_EQ(CorvSuperSDK::shareCorvSuperSDK().supportedInterfaceOrientationsForWindow(
+                platform::Application::sharedApplication(), window.get()),
+            CorvSuperSDK::kAllOrientations)
+      << "a channel that sets no orientation leaves every one to the game";
 }
 
 }  // namespace
