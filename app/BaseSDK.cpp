@@ -43,14 +43,15 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
         // Whatever the code, a game URL in the payload is the game page.
         auto query = CorvSuperSDKTools::dictionaryWithUrlString(
             payload.isString() ? std::optional<std::string>(*payload.string()) : std::nullopt);
-        if (!query || !(*query)["uid"].isString()) {
+        const platform::Value* publisherUid = query ? &(*query)["uid"] : nullptr;
+        if (!publisherUid || !publisherUid->isString() || publisherUid->string()->empty()) {
           platform::log(kLogTag, "publisher login without a game URL and uid, code " + std::to_string(code) + ": " +
                                      payload.description());
           self->loginFailDesc("no game URL in the publisher's reply");
           return;
         }
-        CorvSuperSDKData::shareCorvSuperSDKData().sdkguid = (*query)["uid"];
-        self->loginResult(true, Value{{"uid", (*query)["uid"]}, {"token", token}, {"loginUrl", payload}});
+        CorvSuperSDKData::shareCorvSuperSDKData().sdkguid = *publisherUid;
+        self->loginResult(true, Value{{"uid", *publisherUid}, {"token", token}, {"loginUrl", payload}});
       },
       [weak](const platform::Error& error) {
         platform::log(kLogTag, "publisher login failed: " + error.description);

@@ -30,7 +30,6 @@ class BaseSDK : public CorvInDelegate, public CorvInProtocol, public std::enable
   void logoutResult() override;
   // A failed login with {"error": message}.
   void loginFailDesc(const std::string& message);
-  void checkToken(const platform::Value&, const platform::Value&, const platform::Value&) {}
 };
 
 }  // namespace app

@@ -90,6 +90,11 @@ TEST_F(PublisherLoginTest, RepliesThatStillCarryAGameUrlLoadTheGame) {
 }
 
 TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
+  sim::SimServer other;
+  other.route("POST", "/login", [](const sim::SimRequest&) {
+    return sim::SimResponse::json(R"({"code":0,"data":"https://game.test/p?uid=&s=1"})");
+  });
+  ASSERT_TRUE(other.start());
   struct Case {
     const char* what;
     std::function<void()> arrange;
@@ -100,6 +105,8 @@ TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
       {"a game URL without uid", [&] { publisher.refuseLogin(PublisherLoginRefusal::GameURLWithoutUid); }},
       {"a server error", [&] { publisher.fault(sim::PublisherSim::kLoginPath, sim::RouteFault::withStatus(500)); }},
       {"a dropped connection", [&] { publisher.fault(sim::PublisherSim::kLoginPath, sim::RouteFault::dropped()); }},
+      {"a game URL with an empty uid",
+       [&] { app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = Value(other.url("/login")); }},
       {"no login endpoint", [&] { app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = Value(); }},
       {"no user token", [] {}, Value()},
       {"a null user token", [] {}, Value::null()},
