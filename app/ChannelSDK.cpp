@@ -9,7 +9,9 @@
 #include "app/CorvSuperSDKData.h"
 #include "app/publisher/CorvNetwork.h"
 #include "app/views/CorvSDKLoadingView.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
+#include "platform/dispatch/Queue.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -187,17 +189,28 @@ void ChannelSDK::tesselTpLoginResult(const platform::Notification& notification)
   CorvSuperSDKData::shareCorvSuperSDKData().sdkchannel = Value(std::to_string(static_cast<int>(tessel.channelType())));
   const Value& info = notification.userInfo;
   int error = info["error"].intValue();
-  if (error != 0) {
-    platform::log(kLogTag, "aggregation login failed: " + info.description());
+  if (error == 0) {
+    loginSuccessUID(tessel.userId(), info["user_token"], info);
     return;
   }
-  loginSuccessUID(tessel.userId(), info["user_token"], info);
+  platform::log(kLogTag, "aggregation login failed: " + info.description());
+  // Other failures leave the channel's login window open for the player. A refused
+  // verification either logs the channel out at once (its logout restarts the loop) or
+  // leaves the player logged in to the channel with no game: without a logout by the
+  // next turn, the loop hears a failed login and tries again.
+  if (error != kVerificationFailed) return;
+  std::weak_ptr<ChannelSDK> weak = std::static_pointer_cast<ChannelSDK>(shared_from_this());
+  platform::mainQueue()->async([weak, logouts = logoutsHeard_] {
+    auto self = weak.lock();
+    if (self && self->logoutsHeard_ == logouts) self->loginFailDesc("login verification failed");
+  });
 }
 
 void ChannelSDK::tesselTpLogoutResult(const platform::Notification& notification) {
   CORV_ASSERT_MAIN_THREAD();
   int error = notification.userInfo["error"].intValue();
   if (error == 0) {
+    ++logoutsHeard_;
     logoutResult();
     return;
   }

@@ -3,9 +3,12 @@
 // aggregation SDK's login, logout, recharge and pause notifications for as long as it
 // lives. It turns the game's records into the aggregation SDK's, creates the
 // publisher's own order first when the configured order endpoint is the publisher's,
-// and turns a verified login into the publisher login. Main thread only.
+// and turns a verified login into the publisher login. A login whose verification
+// failed reaches the root controller as a failed login, unless the refusal logged the
+// channel out, whose logout restarts the loop by itself. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,6 +32,8 @@ class ChannelSDK : public BaseSDK {
   // The aggregation channel type of a test parent package, whose orders name their goods so.
   static constexpr std::int64_t kTestChannelType = 9999;
   static constexpr const char* kTestGoodsID = "productlist.name";
+  // The aggregation login code of a failed server verification.
+  static constexpr int kVerificationFailed = -3;
 
   // Use create(): the observers need the shared object.
   ChannelSDK();
@@ -60,6 +65,8 @@ class ChannelSDK : public BaseSDK {
                             std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payInfo,
                             std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo);
 
+  // Logouts heard so far, so that a failed verification can tell whether one followed it.
+  std::uint64_t logoutsHeard_ = 0;
   platform::NotificationObservation loginObservation_;
   platform::NotificationObservation logoutObservation_;
   platform::NotificationObservation rechargeObservation_;

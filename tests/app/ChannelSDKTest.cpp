@@ -248,6 +248,22 @@ TEST_F(ChannelBridgeTest, AggregationLoginsReachThePublisherAndLogoutsTheRootCon
   EXPECT_EQ(delegate->logouts, 1);
 }
 
+TEST_F(ChannelBridgeTest, AFailedVerificationIsAFailedLoginUnlessItLoggedTheChannelOut) {
+  bridge();
+  post(aggregation::kTesselTPLoginNotification, Value{{"error", -3}, {"msg", "login fail"}});
+  EXPECT_TRUE(delegate->results.empty()) << "a logout may still follow in this turn";
+  platform::mainLoop().drain();
+  ASSERT_EQ(delegate->results.size(), 1u);
+  EXPECT_FALSE(delegate->results[0].first);
+
+  post(aggregation::kTesselTPLoginNotification, Value{{"error", -3}, {"msg", "login fail"}});
+  post(aggregation::kTesselTPLogoutNotification, Value{{"error", 0}, {"msg", "logout"}});
+  platform::mainLoop().drain();
+  EXPECT_EQ(delegate->results.size(), 1u) << "the logout restarts the loop by itself";
+  EXPECT_EQ(delegate->logouts, 1);
+  EXPECT_EQ(publisher.requestCount(), 0u);
+}
+
 TEST_F(ChannelBridgeTest, TheGameCallsGoToTheAggregationSdk) {
   platform::LogCapture logs;
   CorvSuperSDK::shareCorvSuperSDK().login();
