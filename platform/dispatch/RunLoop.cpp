@@ -7,28 +7,59 @@
 namespace platform {
 
 void RunLoop::async(std::function<void()> fn) {
+  std::shared_ptr<EventSource> source;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (closed_) return;  // fn goes when this returns, outside the lock
     pending_.push_back(std::move(fn));
+    source = source_;
   }
   wake_.notify_all();
+  if (source) source->wake();
 }
 
 void RunLoop::close() {
   std::deque<std::function<void()>> dropped;
+  std::shared_ptr<EventSource> source;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     closed_ = true;
     dropped.swap(pending_);
+    source.swap(source_);
   }
   wake_.notify_all();
+}
+
+void RunLoop::setEventSource(std::shared_ptr<EventSource> source) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!closed_) source_ = std::move(source);
+}
+
+std::shared_ptr<RunLoop::EventSource> RunLoop::eventSource() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return source_;
+}
+
+void RunLoop::waitForWork(std::chrono::steady_clock::time_point until, const std::function<bool()>& more) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!source_) {
+    wake_.wait_until(lock, until, [&] { return !pending_.empty() || more(); });
+    return;
+  }
+  if (!pending_.empty() || more()) return;
+  auto source = source_;
+  lock.unlock();
+  // A post between the look above and this wait has already called wake(), which
+  // the wait sees.
+  auto left = std::chrono::duration_cast<Duration>(until - std::chrono::steady_clock::now());
+  source->wait(std::max(Duration::zero(), left));
 }
 
 bool RunLoop::isCurrent() const { return dispatch().isMainThread(); }
 
 std::size_t RunLoop::drain() {
   detail::QueueMark mark(this);
+  if (auto source = eventSource()) source->pump();
   std::size_t ran = 0;
   for (;;) {
     std::function<void()> fn;
@@ -51,9 +82,8 @@ bool RunLoop::runUntil(const std::function<bool()>& done, Duration realLimit) {
     if (std::chrono::steady_clock::now() >= deadline) return done();
     // The condition may be changed by another thread without posting anything here,
     // so it is looked at again every few milliseconds as well as on every post.
-    std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(2)),
-                     [&] { return !pending_.empty(); });
+    waitForWork(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(2)),
+                [] { return false; });
   }
 }
 
@@ -66,9 +96,8 @@ bool RunLoop::pumpUntilIdle(Duration realLimit) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     // Work on the pool or outside ends without posting here, so idleness is looked at
     // again every millisecond as well as on every post.
-    std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(1)),
-                     [&] { return !pending_.empty(); });
+    waitForWork(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(1)),
+                [] { return false; });
   }
 }
 
@@ -81,8 +110,7 @@ void RunLoop::run() {
   stopped_ = false;
   while (!stopped_) {
     drain();
-    std::unique_lock<std::mutex> lock(mutex_);
-    wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return !pending_.empty() || stopped_.load(); });
+    waitForWork(std::chrono::steady_clock::now() + std::chrono::milliseconds(200), [&] { return stopped_.load(); });
   }
   drain();
 }
@@ -90,6 +118,7 @@ void RunLoop::run() {
 void RunLoop::stop() {
   stopped_ = true;
   wake_.notify_all();
+  if (auto source = eventSource()) source->wake();
 }
 
 void RunLoop::advance(Duration d) { dispatch().advance(d); }

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "platform/dispatch/Queue.h"
@@ -18,6 +19,21 @@ namespace platform {
 
 class RunLoop final : public Queue {
  public:
+  // Another event loop that must run on the main thread beside this one (a web
+  // engine's). While one is set, every drain first runs what it has ready, and every
+  // wait of this loop (runUntil, pumpUntilIdle, run) waits in it instead, so its
+  // events are served as they come; a post here ends such a wait through wake().
+  class EventSource {
+   public:
+    virtual ~EventSource() = default;
+    // Runs what is ready now; never blocks. Main thread.
+    virtual void pump() = 0;
+    // Blocks until it has events, wake() is called, or `limit` passes. Main thread.
+    virtual void wait(Duration limit) = 0;
+    // Ends a wait in hand, or the next one if none is. Any thread.
+    virtual void wake() = 0;
+  };
+
   explicit RunLoop(Dispatch& dispatch) : Queue(dispatch, "main") {}
 
   void async(std::function<void()> fn) override;
@@ -46,12 +62,23 @@ class RunLoop final : public Queue {
   // Virtual clock only: see Dispatch::advance.
   void advance(Duration d);
 
+  // Sets (or, with null, removes) the event source; main thread. close() removes it:
+  // an ended process serves no other loop's events either.
+  void setEventSource(std::shared_ptr<EventSource> source);
+  std::shared_ptr<EventSource> eventSource() const;
+
  private:
+  // Waits until work is posted, more() holds, or `until`; in the event source when
+  // one is set.
+  void waitForWork(std::chrono::steady_clock::time_point until, const std::function<bool()>& more);
+
+
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> pending_;
   bool closed_ = false;  // the process has ended: blocks are dropped, never run
   std::atomic<bool> stopped_{false};
+  std::shared_ptr<EventSource> source_;  // under mutex_
 };
 
 }  // namespace platform
