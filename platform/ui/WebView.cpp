@@ -22,7 +22,19 @@ WebNavigationDelegate::Decision once(std::function<void(NavigationActionPolicy)>
   };
 }
 
+WebView::EngineFactory& engineFactory() {
+  static WebView::EngineFactory factory;
+  return factory;
+}
+
 }  // namespace
+
+void WebView::setEngineFactory(EngineFactory factory) {
+  CORV_ASSERT_MAIN_THREAD();
+  engineFactory() = std::move(factory);
+}
+
+bool WebView::hasEngineFactory() { return static_cast<bool>(engineFactory()); }
 
 WebView::WebView(Rect frame, WebViewConfiguration configuration) : View(frame), configuration_(std::move(configuration)) {
   if (!configuration_.userContentController)
@@ -30,26 +42,41 @@ WebView::WebView(Rect frame, WebViewConfiguration configuration) : View(frame), 
   scrollView_ = std::make_shared<ScrollView>(Rect{{0, 0}, frame.size});
   markAsPart(*scrollView_);
   addSubview(scrollView_);
+  if (auto& factory = engineFactory()) engine_ = factory(*this);
 }
+
+// The engine goes first: it may still look at the view while it winds down.
+WebView::~WebView() { engine_.reset(); }
 
 std::weak_ptr<WebView> WebView::weakSelf() {
   return std::static_pointer_cast<WebView>(weak_from_this().lock());
 }
 
-void WebView::layoutSubviews() { scrollView_->setFrame(bounds()); }
+void WebView::layoutSubviews() {
+  scrollView_->setFrame(bounds());
+  if (engine_) engine_->setSize(bounds().size);
+}
 
-std::string WebView::title() const { return page_ ? page_->title() : std::string(); }
+std::string WebView::title() const {
+  if (engine_) return engine_->title();
+  return page_ ? page_->title() : std::string();
+}
 
-void WebView::loadRequest(HttpRequest request) { navigate(std::move(request), NavigationType::Other, std::nullopt, -1); }
+void WebView::loadRequest(HttpRequest request) {
+  if (engine_) return engine_->loadRequest(request);
+  navigate(std::move(request), NavigationType::Other, std::nullopt, -1);
+}
 
 void WebView::loadHTMLString(std::string html, std::string baseURL) {
   CORV_ASSERT_MAIN_THREAD();
+  if (engine_) return engine_->loadHTMLString(html, baseURL);
   HttpRequest request("GET", baseURL.empty() ? "about:blank" : std::move(baseURL));
   navigate(std::move(request), NavigationType::Other, std::move(html), -1);
 }
 
 void WebView::reload() {
   CORV_ASSERT_MAIN_THREAD();
+  if (engine_) return engine_->reload();
   if (index_ < 0) return;
   const auto& item = history_[static_cast<std::size_t>(index_)];
   navigate(item.request, NavigationType::Reload, item.html, -2);
@@ -57,12 +84,14 @@ void WebView::reload() {
 
 void WebView::stopLoading() {
   CORV_ASSERT_MAIN_THREAD();
+  if (engine_) return engine_->stopLoading();
   ++navigation_;
   loading_ = false;
 }
 
 void WebView::goBack() {
   CORV_ASSERT_MAIN_THREAD();
+  if (engine_) return engine_->goBack();
   if (!canGoBack()) return;
   const auto& item = history_[static_cast<std::size_t>(index_ - 1)];
   navigate(item.request, NavigationType::BackForward, item.html, index_ - 1);
@@ -70,12 +99,14 @@ void WebView::goBack() {
 
 void WebView::goForward() {
   CORV_ASSERT_MAIN_THREAD();
+  if (engine_) return engine_->goForward();
   if (!canGoForward()) return;
   const auto& item = history_[static_cast<std::size_t>(index_ + 1)];
   navigate(item.request, NavigationType::BackForward, item.html, index_ + 1);
 }
 
 void WebView::navigateFromPage(const std::string& url, NavigationType type) {
+  if (engine_) return engine_->loadRequest(HttpRequest("GET", url));
   navigate(HttpRequest("GET", url), type, std::nullopt, -1);
 }
 
@@ -191,6 +222,7 @@ ScriptResult WebView::run(const std::string& script) {
 void WebView::evaluateJavaScript(const std::string& script, EvaluationCompletion completion) {
   CORV_ASSERT_MAIN_THREAD();
   evaluated_.push_back(script);
+  if (engine_) return engine_->evaluateJavaScript(script, std::move(completion));
   auto weak = weakSelf();
   mainQueue()->async([weak, script, completion = std::move(completion)] {
     auto self = weak.lock();
@@ -207,6 +239,10 @@ void WebView::evaluateJavaScript(const std::string& script, EvaluationCompletion
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
   evaluated_.push_back(script);
+  if (engine_) {
+    engine_->evaluateJavaScript(script, {});
+    return script == "navigator.userAgent" || script == "navigator.userAgent;" ? userAgent() : std::string();
+  }
   ScriptResult result = run(script);
   if (result.exception) return {};
   if (result.value.isBool()) return result.value.boolValue() ? "true" : "false";
@@ -219,12 +255,13 @@ void WebView::postScriptMessage(const std::string& name, Value body) {
     auto self = weak.lock();
     if (!self) return;
     auto controller = self->configuration_.userContentController;
-    controller->deliver(ScriptMessage{name, body, self->url_, self.get()});
+    controller->deliver(ScriptMessage{name, body, self->URL(), self.get()});
   });
 }
 
 void WebView::terminateContentProcess() {
   CORV_ASSERT_MAIN_THREAD();
+  if (engine_) return engine_->terminateContentProcess();
   ++navigation_;
   loading_ = false;
   page_.reset();
@@ -233,8 +270,8 @@ void WebView::terminateContentProcess() {
 
 void WebView::describeState(std::vector<std::string>& words) const {
   View::describeState(words);
-  if (!url_.empty()) words.push_back("url=" + url_);
-  if (loading_) words.push_back("loading");
+  if (!URL().empty()) words.push_back("url=" + URL());
+  if (isLoading()) words.push_back("loading");
 }
 
 }  // namespace platform

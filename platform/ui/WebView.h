@@ -10,6 +10,18 @@
 // what the page's script does (posting a script message, following a link, the
 // content process ending) is done through postScriptMessage, navigateFromPage and
 // terminateContentProcess. Main thread only.
+//
+// The engine switch: that is the view without an engine, the default and what unit
+// tests use. A program that wants pages' own HTML and script to run sets an engine
+// factory once, before it makes web views (WebView::setEngineFactory; the WebKitGTK
+// one is platform/webengine's WebKitEngine::install(), which `corv run` and `corv
+// demo --web-engine` call). Every view made while a factory is set gets its own
+// engine; it loads, runs the page's script, hands what the page posts to the
+// configuration's user content controller and tells the navigation delegate, all on
+// the main thread as the main run loop pumps. The view then forwards loading,
+// history moves, script and the page's URL and title to it; history() and page()
+// stay empty, and the model hooks (postScriptMessage, navigateFromPage) act as the
+// page would.
 #pragma once
 
 #include <functional>
@@ -39,7 +51,37 @@ class WebView : public View {
   };
   using EvaluationCompletion = std::function<void(const Value& result, const std::optional<WebError>& error)>;
 
+  // A real engine behind one view (see the top of this file). Its calls mirror the
+  // view's own; its results come on the main thread, never before the call returns.
+  class Engine {
+   public:
+    virtual ~Engine() = default;
+    virtual void loadRequest(const HttpRequest& request) = 0;
+    virtual void loadHTMLString(const std::string& html, const std::string& baseURL) = 0;
+    virtual void reload() = 0;
+    virtual void stopLoading() = 0;
+    virtual bool canGoBack() const = 0;
+    virtual bool canGoForward() const = 0;
+    virtual void goBack() = 0;
+    virtual void goForward() = 0;
+    virtual const std::string& URL() const = 0;
+    virtual std::string title() const = 0;
+    virtual bool isLoading() const = 0;
+    virtual double estimatedProgress() const = 0;
+    virtual void evaluateJavaScript(const std::string& script, EvaluationCompletion completion) = 0;
+    virtual void terminateContentProcess() = 0;
+    virtual void setSize(Size) {}
+  };
+  // Makes the engine of a view under construction (its frame and configuration are
+  // set); null leaves that view without one.
+  using EngineFactory = std::function<std::unique_ptr<Engine>(WebView& view)>;
+  // Process-wide, main thread; an empty factory goes back to page models.
+  static void setEngineFactory(EngineFactory factory);
+  static bool hasEngineFactory();
+
   explicit WebView(Rect frame = {}, WebViewConfiguration configuration = {});
+  ~WebView() override;
+  Engine* engine() const { return engine_.get(); }
 
   const WebViewConfiguration& configuration() const { return configuration_; }
   void setNavigationDelegate(std::weak_ptr<WebNavigationDelegate> delegate) { delegate_ = std::move(delegate); }
@@ -54,23 +96,26 @@ class WebView : public View {
   void loadHTMLString(std::string html, std::string baseURL);
   void reload();
   void stopLoading();
-  bool canGoBack() const { return index_ > 0; }
-  bool canGoForward() const { return index_ + 1 < static_cast<long>(history_.size()); }
+  bool canGoBack() const { return engine_ ? engine_->canGoBack() : index_ > 0; }
+  bool canGoForward() const {
+    return engine_ ? engine_->canGoForward() : index_ + 1 < static_cast<long>(history_.size());
+  }
   void goBack();
   void goForward();
   const std::vector<HistoryItem>& history() const { return history_; }
 
   // The committed page's URL (empty before the first commit).
-  const std::string& URL() const { return url_; }
+  const std::string& URL() const { return engine_ ? engine_->URL() : url_; }
   std::string title() const;
-  bool isLoading() const { return loading_; }
-  double estimatedProgress() const { return progress_; }
+  bool isLoading() const { return engine_ ? engine_->isLoading() : loading_; }
+  double estimatedProgress() const { return engine_ ? engine_->estimatedProgress() : progress_; }
   std::shared_ptr<WebPage> page() const { return page_; }
 
   // Script. The completion runs on the main queue with the page's answer; a script
   // that throws gives a "WKErrorDomain" error 4.
   void evaluateJavaScript(const std::string& script, EvaluationCompletion completion = {});
   // The answer as text at once ("" for undefined and for errors), as the older web view gives it.
+  // An engine answers only the agent at once: the script runs, its answer is "".
   std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
   const std::vector<std::string>& evaluatedScripts() const { return evaluated_; }
 
@@ -104,6 +149,7 @@ class WebView : public View {
   double progress_ = 0;
   std::uint64_t navigation_ = 0;
   std::vector<std::string> evaluated_;
+  std::unique_ptr<Engine> engine_;
 };
 
 }  // namespace platform
