@@ -213,13 +213,11 @@ struct WebKitEngine::Signals {
     switch (event) {
       case WEBKIT_LOAD_STARTED:
         ++self->load_;
-        self->committed_ = false;
         self->failed_ = false;
         self->title_.clear();
         if (delegate) delegate->didStartProvisionalNavigation(self->view_);
         break;
       case WEBKIT_LOAD_COMMITTED:
-        self->committed_ = true;
         if (delegate) delegate->didCommitNavigation(self->view_);
         break;
       case WEBKIT_LOAD_FINISHED:

@@ -13,8 +13,10 @@
 // made from then on has a WebKitGTK engine. The engine's events are served by the
 // main run loop through the process's GLibEventSource; nothing is delivered before
 // the call that caused it returns, and everything comes on the main thread. An engine
-// of a process that has ended ignores whatever still comes. Main thread only; GTK
-// stays on the thread that first called install().
+// of a process that has ended ignores whatever still comes. The engine works beside
+// the process's own dispatch, which does not count it: a test waits for what the page
+// does with runUntil, not pumpUntilIdle. Main thread only; GTK stays on the thread
+// that first called install().
 #pragma once
 
 #include <map>
@@ -83,8 +85,7 @@ class WebKitEngine final : public WebView::Engine {
   mutable std::string url_;
   std::string title_;       // the page's, asked for at its finish
   std::uint64_t load_ = 0;  // counts loads started
-  bool committed_ = false;  // the load in hand has committed
-  bool failed_ = false;     // and has been reported failed: its finish is not a finish
+  bool failed_ = false;     // the load in hand has been reported failed: its finish is not a finish
   // Async answers (script) look here before they touch the engine.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
