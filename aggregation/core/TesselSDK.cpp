@@ -119,6 +119,10 @@ platform::Value TesselSDK::readChannelFile(const std::filesystem::path& path) {
   return *archived;
 }
 
+std::optional<platform::Bytes> TesselSDK::DES128DecryptData(const platform::Bytes& data, std::string_view key) {
+  return aggregation::DES128DecryptData(data, key);
+}
+
 platform::Value TesselSDK::getConfigValue(std::string_view key) {
   return aggregation::getConfigValue(cooperater().channelCfg, key);
 }

@@ -52,6 +52,9 @@ class TesselSDK {
 
   // A setting of the bundle's "tesselChannel.cfg"; none when absent.
   platform::Value getConfigValue(std::string_view key);
+  // DES-ECB decryption under a text key (the sealed configuration's); none when the
+  // bytes do not open.
+  static std::optional<platform::Bytes> DES128DecryptData(const platform::Bytes& data, std::string_view key);
 
   // 0, -4 or -5. Before init succeeded the login waits and runs when it does.
   int login();

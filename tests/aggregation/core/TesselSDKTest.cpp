@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "aggregation/core/Extend.h"
+#include "aggregation/core/TesselChannelConfig.h"
 #include "aggregation/core/TesselSDK.h"
 #include "aggregation/core/TesselSDKGameRoleInfo.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -30,6 +33,14 @@ using Selectors = std::vector<std::string>;
 
 class TesselSDKTest : public aggtest::FacadeFixture {
  protected:
+  // The packaged form: a keyed archive of the settings, sealed under the file's key.
+  void writeSealedChannelConfig(const Value& dict) {
+    auto archive = platform::KeyedArchive::archive(dict);
+    ASSERT_TRUE(archive);
+    auto sealed = aggregation::Extend::des128Encryptt(*archive, aggregation::kTesselChannelConfigKey);
+    ASSERT_TRUE(sealed);
+    std::ofstream(app.bundleDir() / "tesselChannel.cfg", std::ios::binary) << platform::toString(*sealed);
+  }
   void writeChannelConfig(const Value& dict) {
     auto xml = platform::PropertyList::write(dict, platform::PropertyListFormat::XML);
     ASSERT_TRUE(xml.ok());
