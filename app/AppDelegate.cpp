@@ -37,6 +37,11 @@ bool AppDelegate::handleOpenURL(platform::Application& application, const std::s
   return true;
 }
 
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
+                                                                   const platform::Bytes& token) {
+  CorvSuperSDK::shareCorvSuperSDK().didRegisterForRemoteNotificationsWithDeviceToken(application, token);
+}
+
 void AppDelegate::applicationWillResignActive(platform::Application& application) {
   CorvSuperSDK::shareCorvSuperSDK().applicationWillResignActive(application);
 }

@@ -27,6 +27,9 @@ class AppDelegate : public platform::ApplicationDelegate, public std::enable_sha
   bool openURL(platform::Application& application, const std::string& url, const std::string& sourceApplication,
                const platform::Value& annotation);
   bool handleOpenURL(platform::Application& application, const std::string& url);
+  // The app never asks for remote notifications; a token the system delivers all the same is passed on.
+  void didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
+                                                        const platform::Bytes& token) override;
   void applicationWillResignActive(platform::Application& application) override;
   void applicationDidEnterBackground(platform::Application& application) override;
   void applicationWillEnterForeground(platform::Application& application) override;

@@ -70,6 +70,11 @@ bool CorvSuperSDK::continueUserActivity(platform::Application& application, cons
   return true;
 }
 
+void CorvSuperSDK::didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
+                                                                    const platform::Bytes& token) {
+  TesselSDK::defaultInstance().didRegisterForRemoteNotificationsWithDeviceToken(application, token);
+}
+
 void CorvSuperSDK::applicationWillResignActive(platform::Application& application) {
   TesselSDK::defaultInstance().applicationWillResignActive(application);
 }

@@ -48,6 +48,8 @@ class CorvSuperSDK : public platform::ApplicationDelegate {
                const platform::Value& annotation);
   bool handleOpenURL(platform::Application& application, const std::string& url);
   bool continueUserActivity(platform::Application& application, const platform::Value& activity);
+  void didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
+                                                        const platform::Bytes& token) override;
   void applicationWillResignActive(platform::Application& application) override;
   void applicationDidEnterBackground(platform::Application& application) override;
   void applicationWillEnterForeground(platform::Application& application) override;

@@ -37,6 +37,35 @@ class AdapterRoadTest : public ::testing::Test {
   std::shared_ptr<apptest::FakeAdapter> adapter;
 };
 
+TEST_F(AdapterRoadTest, RoleEventsReportTheRoleWithTheCreateFlagAndAskForTheToolbar) {
+  app::CorvSDKRoleInfo role;
+  role.roleID = "r9";
+  role.roleName = "Ann";
+  role.roleLevel = "12";
+  role.roleVip = "3";
+  role.serverID = "s1";
+  role.serverName = "One";
+  struct Case {
+    std::string event;
+    const char* call;
+  };
+  for (const Case& c :
+       {Case{"createRole", "updateRoleInfoWith:isCreate: YES"}, Case{"enterServer", "updateRoleInfoWith:isCreate: NO"},
+        Case{"", "updateRoleInfoWith:isCreate: NO"}, Case{"(null)", "updateRoleInfoWith:isCreate: NO"}}) {
+    CorvSuperSDK::shareCorvSuperSDK().sendEvent(c.event, role);
+    EXPECT_EQ(take(), (std::vector<std::string>{c.call, "showToolBar: 1"})) << c.event;
+  }
+  ASSERT_TRUE(adapter->role);
+  EXPECT_EQ(adapter->role->gameRoleID, "r9");
+  EXPECT_EQ(adapter->role->gameRoleName, "Ann");
+  EXPECT_EQ(adapter->role->serverId, "s1");
+  EXPECT_EQ(adapter->role->serverName, "One");
+  EXPECT_EQ(adapter->role->gameUserLevel, "12");
+  EXPECT_EQ(adapter->role->vipLevel, "0");
+  EXPECT_EQ(adapter->role->gameUserBalance, "0");
+  EXPECT_EQ(adapter->role->partyName(), "无");
+}
+
 TEST_F(AdapterRoadTest, LoginAndLogoutReachTheAdapterAndTheLoginCarriesItsUserId) {
   auto delegate = std::make_shared<apptest::DelegateRecorder>();
   CorvSuperSDK::shareCorvSuperSDK().delegate = delegate;
@@ -75,9 +104,11 @@ TEST_F(AdapterRoadTest, TheApplicationsEventsReachTheAdapterThroughTheFacade) {
   delegate->openURL(application, "corv://a", Value());
   delegate->openURL(application, "corv://b", "com.other", Value());
   delegate->handleOpenURL(application, "corv://c");
+  delegate->didRegisterForRemoteNotificationsWithDeviceToken(application, platform::Bytes{1, 2, 3});
   EXPECT_EQ(take(), (std::vector<std::string>{"openURL:application:options: corv://a",
                                               "openURL:sourceApplication:application:annotation: corv://b com.other",
-                                              "openURL:application: corv://c"}));
+                                              "openURL:application: corv://c",
+                                              "application:didRegisterForRemoteNotificationsWithDeviceToken: AQID"}));
 
   auto& facade = CorvSuperSDK::shareCorvSuperSDK();
   EXPECT_EQ(facade.supportedInterfaceOrientationsForWindow(application, nullptr), CorvSuperSDK::kAllOrientations);

@@ -51,6 +51,10 @@ class FakeAdapter : public aggregation::TesselChannelProtocol {
     note("application:supportedInterfaceOrientationsForWindow:");
     return 2;
   }
+  std::int64_t didRegisterForRemoteNotificationsWithDeviceToken(platform::Application&,
+                                                                const std::string& token) override {
+    return note("application:didRegisterForRemoteNotificationsWithDeviceToken: " + token);
+  }
   std::int64_t applicationWillResignActive(platform::Application&) override {
     return note("applicationWillResignActive:");
   }
