@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "aggregation/core/SDKCooperater.h"
+#include "aggregation/core/TesselSDKPayOrderInfo.h"
 #include "app/AppDelegate.h"
+#include "app/ChannelSDK.h"
+#include "app/CorvSDKOrderInfo.h"
 #include "app/CorvSDKRoleInfo.h"
 #include "app/CorvSuperSDK.h"
 #include "app/CorvSuperSDKData.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
 #include "sim/publisher/PublisherSim.h"
@@ -64,6 +68,27 @@ TEST_F(AdapterRoadTest, RoleEventsReportTheRoleWithTheCreateFlagAndAskForTheTool
   EXPECT_EQ(adapter->role->vipLevel, "0");
   EXPECT_EQ(adapter->role->gameUserBalance, "0");
   EXPECT_EQ(adapter->role->partyName(), "无");
+}
+
+TEST_F(AdapterRoadTest, ATestParentPackageNamesTheGoodsOfAPublisherOrder) {
+  app::CorvSDKOrderInfo order;
+  order.orderID = "T-1";
+  order.amount = "6";
+  order.productID = "p6";
+  order.productName = "60 gems";
+  order.userdata = "T-1";
+  auto& facade = CorvSuperSDK::shareCorvSuperSDK();
+  for (const char* code : {"9999", "977"}) {
+    adapter->code = code;
+    platform::LogCapture logs;
+    std::size_t before = publisher.orders().size();
+    facade.pay(order);
+    platform::mainLoop().runUntil([&] { return publisher.orders().size() > before; }, platform::seconds(20));
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+    auto expected = app::ChannelSDK::payOrderInfo(order);
+    if (std::string(code) == "9999") expected->setGoodsID(Value("productlist.name"));
+    EXPECT_TRUE(logs.contains("原始orderInfo" + expected->description())) << code;
+  }
 }
 
 TEST_F(AdapterRoadTest, LoginAndLogoutReachTheAdapterAndTheLoginCarriesItsUserId) {
