@@ -73,10 +73,11 @@ class CorvNetworkTest : public ::testing::Test {
   }
 
   corvtest::TestProcess app;
-  sim::SimServer server;
-  sim::PublisherSim publisher;
+  // The server's handler reads these: they are made before it and outlive it.
   std::mutex mutex;
   sim::SimResponse reply = sim::SimResponse::json(R"({"code":0,"data":"ok"})");
+  sim::SimServer server;
+  sim::PublisherSim publisher;
 };
 
 TEST_F(CorvNetworkTest, PostsAFormWithTheAddedParametersAndThePublisherHeaders) {
