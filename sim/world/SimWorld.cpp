@@ -104,6 +104,9 @@ platform::Value SimWorld::publisherConfiguration() const {
   platform::Value config = readPlist(resourcePath("resources/CorvSuperSDK.plist"));
   config.set("loginUrl", publisher_->loginUrl());
   config.set("orderUrl", publisher_->orderUrl());
+  // The product the shell starts the aggregation SDK with, should the channel file not name one.
+  config.set("sdkappid", AggregationSeed::kDefaultProductCode);
+  config.set("sdkappkey", AggregationSeed::kDefaultProductKey);
   return config;
 }
 
