@@ -1,0 +1,153 @@
+// Whole roads of the game client from the application's launch against every simulator:
+// what the game heard and what each server saw.
+#include <gtest/gtest.h>
+
+#include "aggregation/core/SDKCooperater.h"
+#include "app/CorvGameView.h"
+#include "app/CorvSuperSDK.h"
+#include "channel/center/WCSuTabBarVC.h"
+#include "platform/foundation/DecimalNumber.h"
+#include "platform/foundation/Process.h"
+#include "platform/ui/WebView.h"
+#include "sim/wallet/WalletApp.h"
+#include "tests/e2e/RoadFixture.h"
+
+namespace {
+
+using platform::Value;
+using sim::SimWorld;
+
+class GameRoadTest : public e2etest::RoadFixture {
+ protected:
+  std::string coins() {
+    std::string out;
+    world.channel().withState([&](sim::ChannelState& s) { out = s.pay().wallet(SimWorld::kPlayer).ptb.description(); });
+    return out;
+  }
+  // The page's order, up to the channel's pay screen with its pay ways.
+  void openPayScreen() {
+    payOnPage();
+    ASSERT_TRUE(waitFor([&] {
+      return driver.exists(platform::Query::identifier("payBtn")) && driver.exists(SimWorld::kCoinWay);
+    })) << driver.describe();
+    driver.settle();
+  }
+  // The player logs in and the game page with the login's uid comes up.
+  void logInToTheGame(const std::string& sub = SimWorld::kFirstSub) {
+    ASSERT_NO_FATAL_FAILURE(logIn(sub));
+    ASSERT_TRUE(waitFor([&] { return gameShown(); })) << driver.describe();
+    pass(1);
+  }
+  // After a logout the game is hidden and the login window opens, waiting for the player.
+  void expectTheLoginWindowWaiting() {
+    EXPECT_FALSE(gameShown());
+    ASSERT_TRUE(waitFor([&] { return loginWindowOpen(); }, 5)) << driver.describe();
+    const std::size_t verified = world.aggregation().logins().size();
+    pass(30);
+    EXPECT_TRUE(loginWindowOpen());
+    EXPECT_EQ(world.aggregation().logins().size(), verified) << "no login without the player";
+  }
+};
+
+TEST_F(GameRoadTest, APlayerLogsInPlaysPaysTwiceAndLogsOutTwiceLoggingInAgainEachTime) {
+  launch();
+  // Init: the server list, init and the channel's start, then the login window.
+  ASSERT_TRUE(waitFor([&] { return loginWindowOpen(); })) << driver.describe();
+  EXPECT_EQ(world.aggregation().calls(sim::AggregationSim::kInitPath).size(), 1u);
+  ASSERT_EQ(heardAs(aggregation::kTesselTPInitDidFinishedNotification).size(), 1u);
+  EXPECT_EQ(heardAs(aggregation::kTesselTPInitDidFinishedNotification)[0]["error"], Value(0));
+
+  // Password login, the real-name form, the notice, the first sub-account.
+  ASSERT_NO_FATAL_FAILURE(logInToTheGame());
+  auto account = world.channel().account(SimWorld::kPlayer);
+  ASSERT_TRUE(account);
+  EXPECT_EQ(account->realName, "张三");
+  auto logins = world.aggregation().logins();
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0].uid, "xh4001");
+  EXPECT_EQ(logins[0].productCode, sim::AggregationSeed::kDefaultProductCode);
+  auto publisherLogins = world.publisher().calls(sim::PublisherSim::kLoginPath);
+  ASSERT_EQ(publisherLogins.size(), 1u);
+  EXPECT_EQ(publisherLogins[0].params["uid"], Value("xh4001"));
+  EXPECT_EQ(publisherLogins[0].params["token"], Value(logins[0].userToken));
+  ASSERT_EQ(game->loads.size(), 1u);
+  EXPECT_EQ(page()->uid(), "xh4001");
+
+  // The page created a role and entered the game: both reach the reporting gateway and the channel.
+  auto events = game->postsTo(app::CorvGameView::kEventMessage);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0]["eventName"], Value("createRole"));
+  auto reports = world.aggregation().roleReports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].uid, "xh4001");
+  EXPECT_EQ(reports[0].roleId, "rxh4001");
+  EXPECT_EQ(reports[0].roleName, "Hero_xh4001");
+  EXPECT_EQ(reports[0].serverName, "S1 Dawn");
+  auto channelReports = world.channel().roleReports();
+  ASSERT_EQ(channelReports.size(), 2u);
+  EXPECT_EQ(channelReports[0].roleId, "rxh4001");
+  EXPECT_EQ(channelReports[0].subUserName, "xh4001");
+
+  // An order paid with platform coins: publisher order, aggregation order, the pay screen.
+  const std::string before = coins();
+  ASSERT_NO_FATAL_FAILURE(openPayScreen());
+  auto publisherOrders = world.publisher().orders();
+  ASSERT_EQ(publisherOrders.size(), 1u);
+  EXPECT_EQ(publisherOrders[0].params["amount"], Value("6"));
+  EXPECT_EQ(publisherOrders[0].params["wareid"], Value("gems60"));
+  EXPECT_EQ(publisherOrders[0].params["roleid"], Value("rxh4001"));
+  auto orders = world.aggregation().orders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].uid, "xh4001");
+  EXPECT_EQ(orders[0].goodsId, "gems60");
+  EXPECT_DOUBLE_EQ(orders[0].amount, 6);
+  driver.tap(driver.findById("payBtn"));
+  ASSERT_TRUE(waitFor([&] { return !heardAs(aggregation::kTesselTPNotiRecharge).empty(); })) << driver.describe();
+  EXPECT_EQ(heardAs(aggregation::kTesselTPNotiRecharge)[0]["error"], Value(0));
+  EXPECT_EQ(heardAs(aggregation::kTesselTPNotiRecharge)[0]["orderId"], Value(orders[0].orderId));
+  EXPECT_EQ(before, "100");
+  EXPECT_EQ(coins(), "46") << "6 yuan at the 0.9 discount, ten coins a yuan";
+
+  // An order paid in the wallet app.
+  pass(3);  // the payment SDK takes a new order two seconds after the last
+  sim::WalletApp wallet(platform::Process::current());
+  wallet.setScript({.outcome = sim::WalletApp::Outcome::Paid});
+  ASSERT_NO_FATAL_FAILURE(openPayScreen());
+  driver.tap(SimWorld::kWalletWay);
+  driver.settle();
+  driver.tap(driver.findById("payBtn"));
+  ASSERT_TRUE(waitFor([&] { return driver.exists("返回游戏"); })) << driver.describe();
+  ASSERT_EQ(wallet.launches().size(), 1u);
+  EXPECT_EQ(wallet.launches()[0].fromAppUrlScheme, "VorlixOrviPayScheme" + world.gameId());
+  driver.tap("返回游戏");
+  ASSERT_TRUE(waitFor([&] { return heardAs(aggregation::kTesselTPNotiRecharge).size() == 2; })) << driver.describe();
+  EXPECT_EQ(heardAs(aggregation::kTesselTPNotiRecharge)[1]["error"], Value(0));
+  EXPECT_EQ(world.aggregation().orders().size(), 2u);
+  EXPECT_EQ(world.publisher().orders().size(), 2u);
+  EXPECT_EQ(game->postsTo(app::CorvGameView::kPayMessage).size(), 2u);
+
+  // The game's code logs out through the facade; the login window opens and waits.
+  app::CorvSuperSDK::shareCorvSuperSDK().logout();
+  ASSERT_NO_FATAL_FAILURE(expectTheLoginWindowWaiting());
+  EXPECT_EQ(heardAs(aggregation::kTesselTPLogoutNotification).size(), 1u);
+  EXPECT_EQ(world.channel().logouts().size(), 1u);
+  ASSERT_NO_FATAL_FAILURE(logInToTheGame(SimWorld::kSecondSub));
+  EXPECT_EQ(page()->uid(), "xh4002");
+  EXPECT_EQ(world.aggregation().logins().back().uid, "xh4002");
+
+  // The user center: its logout, and the login window again.
+  driver.tap(driver.findById("CXRHelperBtn"));
+  driver.settle();
+  ASSERT_TRUE(driver.exists(channel::WCSuPlaceholderVC::kLogoutTitle)) << driver.describe();
+  driver.tap(channel::WCSuPlaceholderVC::kLogoutTitle);
+  driver.settle();
+  ASSERT_NO_FATAL_FAILURE(expectTheLoginWindowWaiting());
+  EXPECT_EQ(heardAs(aggregation::kTesselTPLogoutNotification).size(), 2u);
+  ASSERT_NO_FATAL_FAILURE(logInToTheGame());
+  EXPECT_EQ(page()->uid(), "xh4001");
+  EXPECT_EQ(world.aggregation().logins().size(), 3u);
+  EXPECT_EQ(game->loads.size(), 3u);
+  EXPECT_EQ(world.aggregation().calls(sim::AggregationSim::kInitPath).size(), 1u) << "init once per launch";
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+#include "tests/e2e/RoadFixture.h"
+
+#include <algorithm>
+
+#include "aggregation/core/SDKCooperater.h"
+#include "app/CorvGameView.h"
+#include "channel/login/realname/WCLoginRzView.h"
+#include "channel/login/window/WCLoginVC.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
+
+namespace e2etest {
+
+void RoadFixture::SetUp() {
+  ASSERT_TRUE(world.start()) << world.error();
+  ASSERT_TRUE(world.writeBundle(process.bundleDir())) << world.error();
+  platform::WebPages::current().servePrefix(world.publisher().gameUrl(), [this](const platform::HttpRequest& r) {
+    pages_.push_back(std::make_shared<GamePageModel>(game, r.url));
+    return pages_.back();
+  });
+  auto& center = platform::NotificationCenter::defaultCenter();
+  for (const char* name : {aggregation::kTesselTPInitDidFinishedNotification, aggregation::kTesselTPLoginNotification,
+                           aggregation::kTesselTPLogoutNotification, aggregation::kTesselTPNotiRecharge})
+    observations.emplace_back(center, center.addObserver(name, [this](const platform::Notification& n) {
+      heard.emplace_back(n.name, n.userInfo);
+    }));
+}
+
+std::vector<platform::Value> RoadFixture::heardAs(const std::string& name) const {
+  std::vector<platform::Value> out;
+  for (const auto& [n, info] : heard)
+    if (n == name) out.push_back(info);
+  return out;
+}
+
+void RoadFixture::TearDown() {
+  observations.clear();
+  if (delegate) platform::Application::sharedApplication().terminate();
+}
+
+void RoadFixture::launch() {
+  delegate = std::make_shared<app::AppDelegate>();
+  platform::Application::sharedApplication().launch(delegate);
+}
+
+bool RoadFixture::waitFor(const std::function<bool()>& done, double seconds) {
+  platform::RunLoop& loop = platform::mainLoop();
+  platform::Dispatch& dispatch = platform::Dispatch::current();
+  platform::Clock& clock = platform::currentClock();
+  const platform::TimePoint end = clock.now() + platform::seconds(seconds);
+  for (;;) {
+    // Real servers answer on their own threads: the loop waits for them in real time.
+    loop.pumpUntilIdle(platform::seconds(5));
+    if (done()) return true;
+    const std::optional<platform::TimePoint> next = dispatch.nextDue();
+    if (!next || *next > end) {
+      loop.advance(std::max(end - clock.now(), platform::Duration::zero()));
+      loop.pumpUntilIdle(platform::seconds(5));
+      return done();
+    }
+    loop.advance(std::max(*next - clock.now(), platform::Duration::zero()));
+  }
+}
+
+void RoadFixture::pass(double seconds) {
+  waitFor([] { return false; }, seconds);
+}
+
+void RoadFixture::logIn(const std::string& sub) {
+  ASSERT_TRUE(waitFor([&] { return loginWindowOpen(); })) << driver.describe();
+  driver.settle();
+  if (!driver.exists(platform::Query::identifier("password"))) driver.tap("密码登录");
+  driver.find<platform::TextField>(platform::Query::identifier("name"))->setText(sim::SimWorld::kPlayer);
+  driver.find<platform::TextField>(platform::Query::identifier("password"))->setText(sim::SimWorld::kPassword);
+  auto agree = driver.find<platform::Button>(platform::Query::identifier("agree"));
+  if (!agree->isSelected()) driver.tap(agree);
+  driver.tap(driver.findById("login"));
+
+  const platform::Query form = platform::Query::className("WCLoginRzView");
+  ASSERT_TRUE(waitFor([&] {
+    return driver.exists(form) || driver.exists(sim::SimWorld::kNotice) || driver.exists(sub);
+  })) << driver.describe();
+  if (driver.exists(form)) {
+    auto rz = driver.find<channel::WCLoginRzView>(form);
+    rz->nameF.lock()->setText("张三");
+    rz->codeF.lock()->setText("110101199003070019");
+    driver.tap("提交认证");
+    ASSERT_TRUE(waitFor([&] { return driver.exists(sim::SimWorld::kNotice) || driver.exists(sub); }))
+        << driver.describe();
+  }
+  if (driver.exists(sim::SimWorld::kNotice)) {
+    driver.tap("我知道了");
+    ASSERT_TRUE(waitFor([&] { return driver.exists(sub); })) << driver.describe();
+  }
+  driver.settle();
+  driver.tap(sub);
+  driver.settle();
+}
+
+bool RoadFixture::loginWindowOpen() const {
+  for (const auto& w : platform::Application::sharedApplication().windows())
+    if (auto nav = std::dynamic_pointer_cast<platform::NavigationController>(w->rootViewController()))
+      if (dynamic_cast<channel::WCLoginVC*>(nav->topViewController()) && !w->isHidden()) return true;
+  return false;
+}
+
+app::MyViewController& RoadFixture::root() const {
+  auto controller = std::dynamic_pointer_cast<app::MyViewController>(delegate->window->rootViewController());
+  EXPECT_TRUE(controller);
+  return *controller;
+}
+
+bool RoadFixture::gameShown() const {
+  auto& controller = root();
+  return controller.gameView && !controller.gameView->isHidden() && page() &&
+         controller.gameView->gameView->URL().find("uid=" + page()->uid()) != std::string::npos &&
+         !page()->uid().empty();
+}
+
+void RoadFixture::payOnPage() {
+  ASSERT_TRUE(page());
+  page()->pay(*root().gameView->gameView);
+}
+
+}  // namespace e2etest

@@ -1,0 +1,66 @@
+// A game client launched from its application delegate against the simulated world, on
+// a fresh device root and the virtual clock: the bundle points at every simulator, the
+// game page is the sample page's model, and the player is played through the headless
+// UI driver. The servers keep their own virtual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "app/MyViewController.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/UIDriver.h"
+#include "platform/ui/WebPage.h"
+#include "sim/world/SimWorld.h"
+#include "tests/e2e/GamePageModel.h"
+#include "tests/support/TestProcess.h"
+
+namespace e2etest {
+
+class RoadFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The application's launch, as the system does it.
+  void launch();
+  // Runs the main loop, moving the virtual clock on to whatever falls due next, until
+  // `done` holds or `seconds` of virtual time have passed; whether it holds.
+  bool waitFor(const std::function<bool()>& done, double seconds = 30);
+  // Lets `seconds` of virtual time pass with everything that falls due in them.
+  void pass(double seconds);
+
+  // The player in the open login window: the password page, then what the server asks
+  // for (the real-name form, the notice) and the sub-account `sub`.
+  void logIn(const std::string& sub = sim::SimWorld::kFirstSub);
+  // A login window of the channel is on screen.
+  bool loginWindowOpen() const;
+  // The game view shows a page whose URL carries the uid of the last verified login.
+  bool gameShown() const;
+  app::MyViewController& root() const;
+  // The game page on screen now.
+  std::shared_ptr<GamePageModel> page() const { return pages_.empty() ? nullptr : pages_.back(); }
+  // The page's buy button.
+  void payOnPage();
+
+  platform::VirtualClock serverClock{platform::TimePoint(std::chrono::seconds(1'700'000'000))};
+  sim::SimWorld world{sim::SimWorldOptions{.clock = &serverClock}};
+  corvtest::TestProcess process{corvtest::TestProcessOptions{.bundleId = "com.corv.game"}};
+  std::shared_ptr<app::AppDelegate> delegate;
+  platform::UIDriver driver;
+  std::shared_ptr<GameLog> game = std::make_shared<GameLog>();
+  // The aggregation notifications the game heard, by name, with their user info.
+  std::vector<std::pair<std::string, platform::Value>> heard;
+  std::vector<platform::Value> heardAs(const std::string& name) const;
+  std::vector<platform::NotificationObservation> observations;
+
+ private:
+  std::vector<std::shared_ptr<GamePageModel>> pages_;
+};
+
+}  // namespace e2etest
