@@ -17,37 +17,7 @@ namespace {
 using platform::Value;
 using sim::SimWorld;
 
-class GameRoadTest : public e2etest::RoadFixture {
- protected:
-  std::string coins() {
-    std::string out;
-    world.channel().withState([&](sim::ChannelState& s) { out = s.pay().wallet(SimWorld::kPlayer).ptb.description(); });
-    return out;
-  }
-  // The page's order, up to the channel's pay screen with its pay ways.
-  void openPayScreen() {
-    payOnPage();
-    ASSERT_TRUE(waitFor([&] {
-      return driver.exists(platform::Query::identifier("payBtn")) && driver.exists(SimWorld::kCoinWay);
-    })) << driver.describe();
-    driver.settle();
-  }
-  // The player logs in and the game page with the login's uid comes up.
-  void logInToTheGame(const std::string& sub = SimWorld::kFirstSub) {
-    ASSERT_NO_FATAL_FAILURE(logIn(sub));
-    ASSERT_TRUE(waitFor([&] { return gameShown(); })) << driver.describe();
-    pass(1);
-  }
-  // After a logout the game is hidden and the login window opens, waiting for the player.
-  void expectTheLoginWindowWaiting() {
-    EXPECT_FALSE(gameShown());
-    ASSERT_TRUE(waitFor([&] { return loginWindowOpen(); }, 5)) << driver.describe();
-    const std::size_t verified = world.aggregation().logins().size();
-    pass(30);
-    EXPECT_TRUE(loginWindowOpen());
-    EXPECT_EQ(world.aggregation().logins().size(), verified) << "no login without the player";
-  }
-};
+using GameRoadTest = e2etest::RoadFixture;
 
 TEST_F(GameRoadTest, APlayerLogsInPlaysPaysTwiceAndLogsOutTwiceLoggingInAgainEachTime) {
   launch();

@@ -20,10 +20,14 @@ namespace e2etest {
 void RoadFixture::SetUp() {
   ASSERT_TRUE(world.start()) << world.error();
   ASSERT_TRUE(world.writeBundle(process.bundleDir())) << world.error();
+  // The app reads some of its bundle as it starts (the plug-in list): a fresh start on
+  // the written bundle and the still unused device root.
+  process.relaunch();
   platform::WebPages::current().servePrefix(world.publisher().gameUrl(), [this](const platform::HttpRequest& r) {
     pages_.push_back(std::make_shared<GamePageModel>(game, r.url));
     return pages_.back();
   });
+  process.process().setExitHandler([this](int status) { exitStatus = status; });
   auto& center = platform::NotificationCenter::defaultCenter();
   for (const char* name : {aggregation::kTesselTPInitDidFinishedNotification, aggregation::kTesselTPLoginNotification,
                            aggregation::kTesselTPLogoutNotification, aggregation::kTesselTPNotiRecharge})
@@ -41,10 +45,11 @@ std::vector<platform::Value> RoadFixture::heardAs(const std::string& name) const
 
 void RoadFixture::TearDown() {
   observations.clear();
-  if (delegate) platform::Application::sharedApplication().terminate();
+  if (delegate && !exitStatus) platform::Application::sharedApplication().terminate();
 }
 
 void RoadFixture::launch() {
+  launchedAt = platform::currentClock().now();
   delegate = std::make_shared<app::AppDelegate>();
   platform::Application::sharedApplication().launch(delegate);
 }
@@ -56,12 +61,12 @@ bool RoadFixture::waitFor(const std::function<bool()>& done, double seconds) {
   const platform::TimePoint end = clock.now() + platform::seconds(seconds);
   for (;;) {
     // Real servers answer on their own threads: the loop waits for them in real time.
-    loop.pumpUntilIdle(platform::seconds(5));
+    loop.pumpUntilIdle(platform::seconds(3));
     if (done()) return true;
     const std::optional<platform::TimePoint> next = dispatch.nextDue();
     if (!next || *next > end) {
       loop.advance(std::max(end - clock.now(), platform::Duration::zero()));
-      loop.pumpUntilIdle(platform::seconds(5));
+      loop.pumpUntilIdle(platform::seconds(3));
       return done();
     }
     loop.advance(std::max(*next - clock.now(), platform::Duration::zero()));
@@ -94,10 +99,12 @@ void RoadFixture::logIn(const std::string& sub) {
     ASSERT_TRUE(waitFor([&] { return driver.exists(sim::SimWorld::kNotice) || driver.exists(sub); }))
         << driver.describe();
   }
-  if (driver.exists(sim::SimWorld::kNotice)) {
-    driver.tap("我知道了");
-    ASSERT_TRUE(waitFor([&] { return driver.exists(sub); })) << driver.describe();
-  }
+  if (driver.exists(sim::SimWorld::kNotice)) driver.tap("我知道了");
+  pick(sub);
+}
+
+void RoadFixture::pick(const std::string& sub) {
+  ASSERT_TRUE(waitFor([&] { return driver.exists(sub); })) << driver.describe();
   driver.settle();
   driver.tap(sub);
   driver.settle();
@@ -126,6 +133,40 @@ bool RoadFixture::gameShown() const {
 void RoadFixture::payOnPage() {
   ASSERT_TRUE(page());
   page()->pay(*root().gameView->gameView);
+}
+
+void RoadFixture::openPayScreen() {
+  payOnPage();
+  ASSERT_TRUE(waitFor([&] {
+    return driver.exists(platform::Query::identifier("payBtn")) && driver.exists(sim::SimWorld::kCoinWay);
+  })) << driver.describe();
+  driver.settle();
+}
+
+void RoadFixture::logInToTheGame(const std::string& sub) {
+  ASSERT_NO_FATAL_FAILURE(logIn(sub));
+  ASSERT_TRUE(waitFor([&] { return gameShown(); })) << driver.describe();
+  pass(1);
+}
+
+void RoadFixture::expectTheLoginWindowWaiting() {
+  EXPECT_FALSE(gameShown());
+  ASSERT_TRUE(waitFor([&] { return loginWindowOpen(); }, 5)) << driver.describe();
+  const std::size_t verified = world.aggregation().logins().size();
+  pass(30);
+  EXPECT_TRUE(loginWindowOpen());
+  EXPECT_EQ(world.aggregation().logins().size(), verified) << "no login without the player";
+}
+
+std::string RoadFixture::coins() {
+  std::string out;
+  world.channel().withState(
+      [&](sim::ChannelState& s) { out = s.pay().wallet(sim::SimWorld::kPlayer).ptb.description(); });
+  return out;
+}
+
+double RoadFixture::now() const {
+  return std::chrono::duration<double>(platform::currentClock().now() - launchedAt).count();
 }
 
 }  // namespace e2etest

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppDelegate.h"
@@ -22,8 +23,9 @@
 
 namespace e2etest {
 
+// Public: the rows of a table of roads play it from outside.
 class RoadFixture : public ::testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 
@@ -38,6 +40,8 @@ class RoadFixture : public ::testing::Test {
   // The player in the open login window: the password page, then what the server asks
   // for (the real-name form, the notice) and the sub-account `sub`.
   void logIn(const std::string& sub = sim::SimWorld::kFirstSub);
+  // The player picks the sub-account once the window offers it.
+  void pick(const std::string& sub);
   // A login window of the channel is on screen.
   bool loginWindowOpen() const;
   // The game view shows a page whose URL carries the uid of the last verified login.
@@ -47,6 +51,17 @@ class RoadFixture : public ::testing::Test {
   std::shared_ptr<GamePageModel> page() const { return pages_.empty() ? nullptr : pages_.back(); }
   // The page's buy button.
   void payOnPage();
+  // The page's order, up to the channel's pay screen with its pay ways.
+  void openPayScreen();
+  // The player logs in and the game page with the login's uid comes up.
+  void logInToTheGame(const std::string& sub = sim::SimWorld::kFirstSub);
+  // After a logout the game is hidden and the login window opens, waiting for the
+  // player: no login happens without them.
+  void expectTheLoginWindowWaiting();
+  // The player's platform coins on the channel server.
+  std::string coins();
+  // Seconds of the process's virtual clock since the launch.
+  double now() const;
 
   platform::VirtualClock serverClock{platform::TimePoint(std::chrono::seconds(1'700'000'000))};
   sim::SimWorld world{sim::SimWorldOptions{.clock = &serverClock}};
@@ -58,6 +73,8 @@ class RoadFixture : public ::testing::Test {
   std::vector<std::pair<std::string, platform::Value>> heard;
   std::vector<platform::Value> heardAs(const std::string& name) const;
   std::vector<platform::NotificationObservation> observations;
+  std::optional<int> exitStatus;  // the application ended itself
+  platform::TimePoint launchedAt{};
 
  private:
   std::vector<std::shared_ptr<GamePageModel>> pages_;
