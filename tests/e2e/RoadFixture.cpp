@@ -125,9 +125,9 @@ app::MyViewController& RoadFixture::root() const {
 
 bool RoadFixture::gameShown() const {
   auto& controller = root();
-  return controller.gameView && !controller.gameView->isHidden() && page() &&
-         controller.gameView->gameView->URL().find("uid=" + page()->uid()) != std::string::npos &&
-         !page()->uid().empty();
+  const auto logins = world.aggregation().logins();
+  if (!controller.gameView || controller.gameView->isHidden() || logins.empty()) return false;
+  return controller.gameView->gameView->URL().find("uid=" + logins.back().uid) != std::string::npos;
 }
 
 void RoadFixture::payOnPage() {

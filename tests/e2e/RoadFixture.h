@@ -44,7 +44,8 @@ class RoadFixture : public ::testing::Test {
   void pick(const std::string& sub);
   // A login window of the channel is on screen.
   bool loginWindowOpen() const;
-  // The game view shows a page whose URL carries the uid of the last verified login.
+  // The game view is on screen with a page whose URL carries the uid of the last
+  // verified login.
   bool gameShown() const;
   app::MyViewController& root() const;
   // The game page on screen now.
@@ -64,7 +65,7 @@ class RoadFixture : public ::testing::Test {
   double now() const;
 
   platform::VirtualClock serverClock{platform::TimePoint(std::chrono::seconds(1'700'000'000))};
-  sim::SimWorld world{sim::SimWorldOptions{.clock = &serverClock}};
+  mutable sim::SimWorld world{sim::SimWorldOptions{.clock = &serverClock}};
   corvtest::TestProcess process{corvtest::TestProcessOptions{.bundleId = "com.corv.game"}};
   std::shared_ptr<app::AppDelegate> delegate;
   platform::UIDriver driver;
