@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "aggregation/core/SDKCooperater.h"
@@ -19,6 +20,9 @@ struct FaultCase {
   const char* name;
   std::function<void(e2etest::RoadFixture&)> play;
 };
+
+// The row's name, so that the test's name stays the same from one build to the next.
+void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.name; }
 
 class FaultRoadTest : public e2etest::RoadFixture, public ::testing::WithParamInterface<FaultCase> {};
 

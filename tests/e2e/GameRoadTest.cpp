@@ -75,6 +75,7 @@ TEST_F(GameRoadTest, APlayerLogsInPlaysPaysTwiceAndLogsOutTwiceLoggingInAgainEac
   ASSERT_TRUE(waitFor([&] { return !heardAs(aggregation::kTesselTPNotiRecharge).empty(); })) << driver.describe();
   EXPECT_EQ(heardAs(aggregation::kTesselTPNotiRecharge)[0]["error"], Value(0));
   EXPECT_EQ(heardAs(aggregation::kTesselTPNotiRecharge)[0]["orderId"], Value(orders[0].orderId));
+  EXPECT_EQ(orders[0].cpOrderId, "Gxh4001-1") << "the page's own order id";
   EXPECT_EQ(before, "100");
   EXPECT_EQ(coins(), "46") << "6 yuan at the 0.9 discount, ten coins a yuan";
 

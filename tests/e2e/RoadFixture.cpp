@@ -32,14 +32,14 @@ void RoadFixture::SetUp() {
   for (const char* name : {aggregation::kTesselTPInitDidFinishedNotification, aggregation::kTesselTPLoginNotification,
                            aggregation::kTesselTPLogoutNotification, aggregation::kTesselTPNotiRecharge})
     observations.emplace_back(center, center.addObserver(name, [this](const platform::Notification& n) {
-      heard.emplace_back(n.name, n.userInfo);
+      heard.push_back({n.name, n.userInfo, now()});
     }));
 }
 
 std::vector<platform::Value> RoadFixture::heardAs(const std::string& name) const {
   std::vector<platform::Value> out;
-  for (const auto& [n, info] : heard)
-    if (n == name) out.push_back(info);
+  for (const Heard& h : heard)
+    if (h.name == name) out.push_back(h.userInfo);
   return out;
 }
 
@@ -151,7 +151,12 @@ void RoadFixture::logInToTheGame(const std::string& sub) {
 
 void RoadFixture::expectTheLoginWindowWaiting() {
   EXPECT_FALSE(gameShown());
+  // A window still closing from the login just refused goes first.
+  ASSERT_TRUE(waitFor([&] { return !loginWindowOpen(); }, 0.9)) << driver.describe();
   ASSERT_TRUE(waitFor([&] { return loginWindowOpen(); }, 5)) << driver.describe();
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back().name, aggregation::kTesselTPLogoutNotification);
+  EXPECT_DOUBLE_EQ(now() - heard.back().at, 1) << "the login comes 1 s after the logout";
   const std::size_t verified = world.aggregation().logins().size();
   pass(30);
   EXPECT_TRUE(loginWindowOpen());

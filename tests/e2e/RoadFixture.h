@@ -70,8 +70,14 @@ class RoadFixture : public ::testing::Test {
   std::shared_ptr<app::AppDelegate> delegate;
   platform::UIDriver driver;
   std::shared_ptr<GameLog> game = std::make_shared<GameLog>();
-  // The aggregation notifications the game heard, by name, with their user info.
-  std::vector<std::pair<std::string, platform::Value>> heard;
+  // The aggregation notifications the game heard, by name, with their user info and
+  // when (now()).
+  struct Heard {
+    std::string name;
+    platform::Value userInfo;
+    double at;
+  };
+  std::vector<Heard> heard;
   std::vector<platform::Value> heardAs(const std::string& name) const;
   std::vector<platform::NotificationObservation> observations;
   std::optional<int> exitStatus;  // the application ended itself
