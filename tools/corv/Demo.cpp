@@ -4,33 +4,33 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
-#include "channel/core/VorlixSDK.h"
+#include "app/AppDelegate.h"
 #include "device/VAZezUzedivarIRE/Sources/ASSSecureSdk.h"
 #include "device/ovdid/ROZerari.h"
+#include "orvipay/entry/VuvazuZOD.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Process.h"
-#include "platform/foundation/PropertyList.h"
-#include "platform/foundation/AtomicFile.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/ApplicationDelegate.h"
-#include "platform/ui/Label.h"
-#include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
-#include "orvipay/entry/VuvazuZOD.h"
+#include "platform/foundation/QueryString.h"
 #include "platform/foundation/URL.h"
-#include "sim/cashier/MobileGatewaySim.h"
-#include "sim/channel/ChannelSim.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/WebPage.h"
+#include "platform/ui/Window.h"
+#include "platform/webengine/WebKitEngine.h"
 #include "sim/h5/H5CashierSite.h"
-#include "sim/harness/SimResources.h"
-#include "tools/corv/ChannelRoads.h"
+#include "sim/world/SimWorld.h"
 #include "tools/corv/PaymentRoads.h"
+#include "tools/corv/PlayerRoads.h"
+#include "tools/corv/SampleGamePage.h"
 
 namespace corv {
 
@@ -38,67 +38,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The bundle the demo's client reads: the project's resources plus a servers.plist
-// that points every address at the simulators.
-bool writeBundle(const fs::path& bundle, const platform::Value& servers) {
-  fs::create_directories(bundle);
-  std::error_code ec;
-  const fs::path resources = sim::resourcePath("resources");
-  fs::copy(resources, bundle, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-  if (ec) {
-    step("cannot copy the resources from " + resources.string() + ": " + ec.message() +
-         " (set CORV_RESOURCE_DIR to the corv-resources directory)");
-    return false;
-  }
-  // The channel SDK's wallet payments come back on "VorlixOrviPayScheme<game id>".
-  std::string gameId;
-  if (auto wc = platform::PropertyList::readFile(bundle / "WC.plist"); wc.ok())
-    gameId = (*wc)["VORLIX_GAMEID"].stringValue();
-  const platform::Value schemes = platform::Value::array({kDemoScheme, "VorlixOrviPayScheme" + gameId});
-  platform::Value info = {
-      {"CFBundleIdentifier", "com.corv.game"},
-      {"CFBundleShortVersionString", "1.0"},
-      {"CFBundleVersion", "1"},
-      {"CFBundleDisplayName", "Corv"},
-      {"CFBundleURLTypes", platform::Value::array({platform::Value{{"CFBundleURLSchemes", schemes}}})}};
-  for (auto& [name, value] : std::initializer_list<std::pair<const char*, platform::Value>>{
-           {"Info.plist", info}, {"servers.plist", servers}}) {
-    auto bytes = platform::PropertyList::write(value, platform::PropertyListFormat::XML);
-    if (!bytes || !platform::writeFileAtomically(bundle / name, bytes->data(), bytes->size()).ok()) {
-      step(std::string("cannot write ") + name);
-      return false;
-    }
-  }
-  return true;
-}
-
-// The application: one window whose root controller shows the game's name; the
-// wallet's return URLs go to the channel SDK or, for the demo's own scheme, straight to
-// the payment SDK.
-class DemoAppDelegate : public platform::ApplicationDelegate {
+// The game's application delegate, as the shell has it, plus the game's own wallet
+// payments: their return URLs come back on the demo's scheme and go straight to the
+// payment SDK. Every other URL goes the shell's way (to the aggregation SDK and the
+// channel SDK).
+class DemoAppDelegate : public app::AppDelegate {
  public:
-  bool didFinishLaunchingWithOptions(platform::Application&, const platform::Value&) override {
-    window = std::make_shared<platform::Window>();
-    auto root = std::make_shared<platform::ViewController>();
-    auto title = std::make_shared<platform::Label>(platform::Rect{20, 100, 200, 40});
-    title->setText("Corv");
-    root->view()->addSubview(title);
-    window->setRootViewController(root);
-    window->makeKeyAndVisible();
-    return true;
-  }
   bool openURL(platform::Application& app, const std::string& url, const platform::Value& options) override {
     auto parsed = platform::URL::parse(url);
-    if (parsed && parsed->scheme() != kDemoScheme) {
-      // The channel SDK's own return URLs, as a game hands them on.
-      channel::VorlixSDK::application_openURL_options(app, url, options);
-      return true;
-    }
-    if (!parsed || parsed->host() != "safepay") return false;
+    if (!parsed || parsed->scheme() != kDemoScheme) return app::AppDelegate::openURL(app, url, options);
+    if (parsed->host() != "safepay") return false;
     orvipay::VuvazuZOD::defaultService().processOrderWithPaymentResult(url, nullptr);
     return true;
   }
-  std::shared_ptr<platform::Window> window;
 };
 
 // One token task of the security module: fingerprint report to the gateway, sdid and
@@ -109,10 +61,11 @@ bool obtainToken() {
     std::optional<device::ASSTokenResult> result;
   };
   auto outcome = std::make_shared<Outcome>();
-  device::ASSSecureSdk::initToken(0, platform::Value{{"tid", ""}, {"userid", ""}}, [outcome](const device::ASSTokenResult& result) {
-    std::lock_guard<std::mutex> lock(outcome->mutex);
-    outcome->result = result;
-  });
+  device::ASSSecureSdk::initToken(0, platform::Value{{"tid", ""}, {"userid", ""}},
+                                  [outcome](const device::ASSTokenResult& result) {
+                                    std::lock_guard<std::mutex> lock(outcome->mutex);
+                                    outcome->result = result;
+                                  });
   waitFor(
       [&] {
         std::lock_guard<std::mutex> lock(outcome->mutex);
@@ -130,6 +83,29 @@ bool obtainToken() {
   return obtained;
 }
 
+// The sample game page's script, played by its stand-in for the views without an
+// engine; the page itself still comes from the publisher.
+void serveSampleGamePage(const sim::PublisherSim& publisher) {
+  auto visited = std::make_shared<std::set<std::string>>();
+  platform::WebPages::current().servePrefix(
+      publisher.gameUrl(), [visited](const platform::HttpRequest& request) -> std::shared_ptr<platform::WebPage> {
+        std::string uid;
+        if (auto url = platform::URL::parse(request.url); url && url->query()) {
+          for (const auto& [key, value] : platform::queryPairs(*url->query())) {
+            if (key == "uid") uid = platform::percentDecode(value).value_or(value);
+          }
+        }
+        return std::make_shared<SampleGamePage>(uid, visited);
+      });
+}
+
+// A fresh device keeps no web storage of an earlier demo either: the engine's data
+// lives under the device root.
+void keepWebDataUnder(const fs::path& root) {
+  ::setenv("XDG_DATA_HOME", (root / "web-data").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (root / "web-cache").c_str(), 1);
+}
+
 }  // namespace
 
 void step(const std::string& text) {
@@ -139,8 +115,9 @@ void step(const std::string& text) {
 
 bool waitFor(const std::function<bool()>& done, double seconds) {
   platform::RunLoop& loop = platform::mainLoop();
-  platform::Dispatch& dispatch = platform::Dispatch::current();
   platform::Clock& clock = platform::currentClock();
+  if (!clock.isVirtual()) return loop.runUntil(done, platform::seconds(seconds));
+  platform::Dispatch& dispatch = platform::Dispatch::current();
   const platform::TimePoint end = clock.now() + platform::seconds(seconds);
   for (;;) {
     // A server that is slow to answer holds the loop here in real time; one that
@@ -158,61 +135,73 @@ bool waitFor(const std::function<bool()>& done, double seconds) {
   }
 }
 
-int runDemo() {
+int runDemo(const DemoOptions& demo) {
   fs::path root = fs::temp_directory_path() / ("corv-demo-" + std::to_string(::getpid()));
   fs::remove_all(root);
 
-  sim::MobileGatewaySim gateway;
-  if (!gateway.start()) {
-    step("the gateway simulator did not start");
+  if (demo.webEngine) {
+    keepWebDataUnder(root / "device");
+    if (!platform::WebKitEngine::install()) {
+      std::fputs("corv demo --web-engine: the web engine needs a display and found none; "
+                 "run it as `xvfb-run -a corv demo --web-engine`\n",
+                 stderr);
+      return 1;
+    }
+    step("the game page runs in the WebKitGTK engine");
+  }
+
+  sim::SimWorld world;
+  if (!world.start()) {
+    step(world.error());
     return 1;
   }
-  step("simulated mobile gateway on " + gateway.baseURL());
-  sim::ChannelSeed seed;
-  seed.accounts.push_back({.userName = "player01", .password = "secret01", .phone = "13800000001"});
-  sim::ChannelSim channelServer(seed);
-  if (!channelServer.start()) {
-    step("the channel simulator did not start");
-    return 1;
-  }
-  step("simulated channel server on " + channelServer.baseURL());
+  step("simulated channel server on " + world.channel().baseURL());
+  step("simulated aggregation API servers on " + world.aggregation().apiBase(0) + " and " +
+       std::to_string(world.aggregation().apiServerCount() - 1) + " more, gateway on " +
+       world.aggregation().gatewayBase());
+  step("simulated publisher on " + world.publisher().baseURL() + ", its game page at " + world.publisher().gameUrl());
+  step("simulated mobile gateway on " + world.gateway().baseURL());
 
   platform::ProcessOptions options;
   options.deviceRoot = root / "device";
   options.bundleDir = root / "bundle";
   options.bundleId = "com.corv.game";
-  options.clock = platform::ClockKind::Virtual;
-  platform::Value servers = {{"gateway.mgw", gateway.gatewayURL()},
-                             {"orvipay.mgw", gateway.gatewayURL()},
-                             {"orvipay.sdklog", gateway.logURL()},
-                             {"ovdid.aid", gateway.baseURL()}};
-  const platform::Value channelEntries = channelServer.serverEntries();
-  for (const auto& [key, value] : channelEntries.asDictionary()) servers.set(key, value);
-  if (!writeBundle(options.bundleDir, servers)) return 1;
+  // The page stand-in plays on the virtual clock, so the demo's minutes take a moment.
+  // The real engine loads and runs the page in its own processes, in real time, and
+  // tells the main loop only when it is done: under the virtual clock the demo would
+  // move the client's time on past every time-out while a page is still loading.
+  options.clock = demo.webEngine ? platform::ClockKind::Real : platform::ClockKind::Virtual;
+  if (!world.writeBundle(options.bundleDir)) {
+    step(world.error());
+    return 1;
+  }
   step("bundle written to " + options.bundleDir.string());
 
   int status = 0;
   {
     platform::Process process(options);
     step("fresh device at " + options.deviceRoot.string());
+    if (!demo.webEngine) serveSampleGamePage(world.publisher());
     auto& app = platform::Application::sharedApplication();
     auto delegate = std::make_shared<DemoAppDelegate>();
     app.launch(delegate);
+    app.registerURLScheme(kDemoScheme);
     platform::mainLoop().drain();
-    step("application launched, state " + std::to_string(static_cast<int>(app.applicationState())));
-    if (auto key = app.keyWindow()) step("key window:\n" + key->describe());
+    step("application launched (state " + std::to_string(static_cast<int>(app.applicationState())) +
+         "): the main window shows the root view, the game page waits hidden behind it");
+
+    if (!playPlayerRoads(world, *delegate)) status = 1;
 
     std::string ovdid = device::ROZerari::ovdid();
     step("device identifier (OVDID) " + ovdid);
     if (ovdid.size() != 24 || ovdid == device::ROZerari::kNoIdentifier || ovdid == device::ROZerari::kFailed) status = 1;
-
     if (!obtainToken()) status = 1;
 
-    if (!playChannelRoads(channelServer)) status = 1;
-
+    // The cashier site is simulated with page models: its pages are models from here on.
+    if (demo.webEngine) platform::WebKitEngine::uninstall();
     {
       sim::H5CashierSite site;
-      if (!playPaymentRoads(gateway, site)) status = 1;
+      if (!playPaymentRoads(world.gateway(), site)) status = 1;
     }
 
     app.enterBackground();
@@ -221,16 +210,10 @@ int runDemo() {
     app.terminate();
     step("application terminated");
   }
-  gateway.stop();
-  channelServer.stop();
+  world.stop();
   fs::remove_all(root);
   step(status == 0 ? "done" : "failed");
   return status;
-}
-
-int runClient(const std::string& bundleDir) {
-  std::fprintf(stderr, "corv run: the game shell is not part of this build yet (bundle %s)\n", bundleDir.c_str());
-  return 1;
 }
 
 }  // namespace corv

@@ -1,5 +1,5 @@
-// The demo: simulated servers on loopback, a fresh device, the client's roads played
-// as a player would, each step printed.
+// The demo: every simulator on loopback, a fresh device, the client launched through
+// its application delegate and played as a player would, each step printed.
 #pragma once
 
 #include <functional>
@@ -7,13 +7,18 @@
 
 namespace corv {
 
-int runDemo();
+struct DemoOptions {
+  // The game page in the real WebKitGTK engine instead of the page's stand-in; needs a
+  // display (xvfb-run -a corv demo --web-engine).
+  bool webEngine = false;
+};
+
+int runDemo(const DemoOptions& options);
 // Prints one step of the demo, at once.
 void step(const std::string& text);
-// The demo's client runs on a virtual clock: lets it work until `done` holds, moving
-// its time on to the next timer whenever it has nothing else to do, for at most
-// `seconds` of its time. A minute of play takes a moment.
+// Lets the client work until `done` holds, for at most `seconds` of its time. On the
+// virtual clock its time moves on to the next timer whenever it has nothing else to
+// do, so a minute of play takes a moment; on the real clock it simply runs.
 bool waitFor(const std::function<bool()>& done, double seconds = 20);
-int runClient(const std::string& bundleDir);
 
 }  // namespace corv

@@ -1,0 +1,121 @@
+#include "tools/corv/Run.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "aggregation/core/SDKCooperater.h"
+#include "app/AppDelegate.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Process.h"
+#include "platform/ui/Application.h"
+#include "platform/webengine/WebKitEngine.h"
+#include "sim/harness/SimResources.h"
+
+namespace corv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void say(const std::string& text) {
+  std::printf("[corv] %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+int fail(const std::string& text) {
+  std::fprintf(stderr, "corv run: %s\n", text.c_str());
+  return 1;
+}
+
+// The device the client keeps from run to run, as a phone keeps its app's data.
+fs::path deviceRoot() {
+  if (const char* set = std::getenv("CORV_DEVICE_ROOT"); set && *set) return set;
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".corv" / "device";
+  return fs::temp_directory_path() / "corv-device";
+}
+
+}  // namespace
+
+int runClient(const std::string& bundleDir) {
+  fs::path bundle = bundleDir;
+  if (bundle.empty()) {
+    if (sim::resourceDir().empty())
+      return fail(
+          "no corv-resources directory next to the executable; name a bundle directory or set "
+          "CORV_RESOURCE_DIR");
+    bundle = sim::resourcePath("resources");
+  }
+  std::error_code ec;
+  if (!fs::is_directory(bundle, ec)) return fail("no bundle directory at " + bundle.string());
+  // The shell cannot start without its publisher configuration; a directory without it
+  // is not a client bundle.
+  if (!fs::is_regular_file(bundle / "CorvSuperSDK.plist", ec))
+    return fail(bundle.string() + " is not a client bundle: it has no CorvSuperSDK.plist");
+
+  platform::ProcessOptions options;
+  options.deviceRoot = deviceRoot();
+  options.bundleDir = bundle;
+  options.bundleId = "com.corv.game";
+  options.clock = platform::ClockKind::Real;
+  // The web engine's storage belongs to the device, like the rest of the app's data.
+  ::setenv("XDG_DATA_HOME", (options.deviceRoot / "web-data").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (options.deviceRoot / "web-cache").c_str(), 1);
+  if (!platform::WebKitEngine::install())
+    return fail(
+        "the game page's web engine needs a display and found none; set DISPLAY, or run it as "
+        "`xvfb-run -a corv run`");
+
+  say("bundle " + fs::absolute(bundle, ec).string());
+  say("device root " + options.deviceRoot.string());
+  int status = 0;
+  {
+    options.exitHandler = [&status](int code) {
+      // The client ends itself (the login-disable prompt): the run loop stops.
+      status = code;
+      platform::mainLoop().stop();
+    };
+    platform::Process process(options);
+    auto& center = platform::NotificationCenter::defaultCenter();
+    std::vector<platform::NotificationObservation> observations;
+    for (const char* name : {aggregation::kTesselTPInitDidFinishedNotification, aggregation::kTesselTPLoginNotification,
+                             aggregation::kTesselTPLogoutNotification, aggregation::kTesselTPNotiRecharge,
+                             aggregation::kTesselTPRealAuthNotification, aggregation::kTesselTPPauseOverNotification}) {
+      observations.emplace_back(center, center.addObserver(name, [](const platform::Notification& n) {
+        say(n.name + " " + n.userInfo.toJSON());
+      }));
+    }
+
+    // Ctrl-C or a termination request ends the app the way the system would.
+    std::signal(SIGINT, [](int) { interrupted = 1; });
+    std::signal(SIGTERM, [](int) { interrupted = 1; });
+    auto& app = platform::Application::sharedApplication();
+    platform::TimerId watch = platform::Dispatch::current().schedule(platform::mainQueue(), platform::milliseconds(200),
+                                                                     platform::milliseconds(200), [] {
+                                                                       if (!interrupted) return;
+                                                                       interrupted = 0;
+                                                                       say("interrupted: the application terminates");
+                                                                       platform::mainLoop().stop();
+                                                                     });
+
+    app.launch(std::make_shared<app::AppDelegate>());
+    say("application launched; the login window opens in 3 s (Ctrl-C ends the run)");
+    platform::mainLoop().run();
+    platform::Dispatch::current().cancel(watch);
+    app.terminate();
+    say("application terminated");
+  }
+  platform::WebKitEngine::uninstall();
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
+  return status;
+}
+
+}  // namespace corv
