@@ -9,11 +9,15 @@
 
 #include "aggregation/core/SDKCooperater.h"
 #include "app/AppDelegate.h"
+#include "app/CorvGameView.h"
+#include "app/MyViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
 #include "platform/webengine/WebKitEngine.h"
 #include "sim/harness/SimResources.h"
 
@@ -97,15 +101,26 @@ int runClient(const std::string& bundleDir) {
     std::signal(SIGINT, [](int) { interrupted = 1; });
     std::signal(SIGTERM, [](int) { interrupted = 1; });
     auto& app = platform::Application::sharedApplication();
+    auto delegate = std::make_shared<app::AppDelegate>();
+    std::string shown;  // the game page on screen, "" while hidden
+    auto watchTick = [&delegate, &shown] {
+      auto root = delegate->window
+                      ? std::dynamic_pointer_cast<app::MyViewController>(delegate->window->rootViewController())
+                      : nullptr;
+      std::string now;
+      if (root && root->gameView && !root->gameView->isHidden() && root->gameView->gameView)
+        now = root->gameView->gameView->URL();
+      if (now != shown) say(now.empty() ? "the game page is hidden" : "the game page shows " + now);
+      shown = now;
+      if (!interrupted) return;
+      interrupted = 0;
+      say("interrupted: the application terminates");
+      platform::mainLoop().stop();
+    };
     platform::TimerId watch = platform::Dispatch::current().schedule(platform::mainQueue(), platform::milliseconds(200),
-                                                                     platform::milliseconds(200), [] {
-                                                                       if (!interrupted) return;
-                                                                       interrupted = 0;
-                                                                       say("interrupted: the application terminates");
-                                                                       platform::mainLoop().stop();
-                                                                     });
+                                                                     platform::milliseconds(200), watchTick);
 
-    app.launch(std::make_shared<app::AppDelegate>());
+    app.launch(delegate);
     say("application launched; the login window opens in 3 s (Ctrl-C ends the run)");
     platform::mainLoop().run();
     platform::Dispatch::current().cancel(watch);
