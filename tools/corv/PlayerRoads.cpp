@@ -278,8 +278,10 @@ bool Player::buy(bool withWallet) {
   }
   const std::size_t recharges = recharges_.size();
   const std::size_t orders = world_.aggregation().orders().size();
+  auto page = gamePage();
+  if (!page || gameHidden()) return fail("no game page to buy in");
   step("the player taps \"Buy 60 gems for 6 yuan\" in the game page");
-  gamePage()->evaluateJavaScript(SampleGamePage::kTapShopButton);
+  page->evaluateJavaScript(SampleGamePage::kTapShopButton);
   if (!waitFor(
           [&] { return driver_.exists(platform::Query::identifier("payBtn")) && driver_.exists(SimWorld::kCoinWay); }))
     return fail("the pay screen did not open with its pay ways");
