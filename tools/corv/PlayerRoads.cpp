@@ -378,7 +378,14 @@ bool Player::play() {
 
 bool playPlayerRoads(SimWorld& world, app::AppDelegate& delegate) {
   Player player(world, delegate);
-  return player.play();
+  try {
+    return player.play();
+  } catch (const std::exception& e) {
+    // The driver throws when the player could not do what the road asks (a button
+    // missing, covered or hidden): the road stops there.
+    step(std::string("!! the player is stuck: ") + e.what());
+    return false;
+  }
 }
 
 }  // namespace corv
