@@ -249,7 +249,7 @@ Value ChannelPayState::payResult(const Value& p) const {
   if (!number.empty()) {
     found = order(number);
   } else {
-    // A client that names no order asks about the player's newest WeChat order.
+    // A client that names no order asks about the player's newest Wx order.
     for (auto it = orders.rbegin(); it != orders.rend() && !found; ++it)
       if (it->userName == user && it->type == "wx" && !it->topUp) found = &*it;
   }

@@ -1,6 +1,6 @@
 // ChannelPayState: what the simulated channel server keeps for payments (the pay ways
 // and discounts it offers, each player's balances, the orders and whether each is
-// paid), the switches tests turn (a free payment, a refusal, a WeChat page that leaves
+// paid), the switches tests turn (a free payment, a refusal, a Wx page that leaves
 // its order unpaid), and the answer of each pay endpoint to its decoded parameters.
 // Money is exact decimal text: platform coins as whole coins (1 yuan is 10), vouchers
 // and star coins in yuan. An order number is charged at most once.
@@ -67,7 +67,7 @@ struct ChannelPayState {
   bool billionCoupon = false;         // the subsidy combines with coupons
   std::map<std::string, ChannelWallet> wallets;  // by user name; none: every balance 0
 
-  // Orders of the Orvipay, WeChat and H5 endpoints are settled without payment and
+  // Orders of the Orvipay, Wx and H5 endpoints are settled without payment and
   // answered with status 11.
   bool freePayment = false;
   // Every order, wallet payment and top-up is refused with this message.
@@ -110,7 +110,7 @@ struct ChannelPayState {
  private:
   std::string nextOrderNumber(const ChannelPayContext& at);
   ChannelPayOrder record(const platform::Value& p, std::string_view path, const ChannelPayContext& at) const;
-  // An order of the Orvipay, WeChat and H5 endpoints, read from their common keys.
+  // An order of the Orvipay, Wx and H5 endpoints, read from their common keys.
   ChannelPayOrder gameOrder(const platform::Value& p, std::string_view path, const ChannelPayContext& at) const;
   std::optional<std::string> whyRefused(const ChannelPayOrder& order) const;
   std::int64_t counter_ = 0;

@@ -1,4 +1,4 @@
-// The pay endpoints of the simulated channel server and the page that takes a WeChat
+// The pay endpoints of the simulated channel server and the page that takes a Wx
 // or H5 payment.
 #include "sim/channel/ChannelSim.h"
 

@@ -16,7 +16,7 @@ inline constexpr const char* kWebServerKey = "channel.web";  // the web host's U
 std::string sdkApiBase();
 // The channel's web host URL of the current process, as configured.
 std::string webHost();
-// The host name of the web host followed by "://", the Referer of the WeChat H5 pay page.
+// The host name of the web host followed by "://", the Referer of the Wx H5 pay page.
 std::string webPayReferer();
 // The web host with path "/cdcloud/welcome/box": opened when the box app is not installed.
 std::string boxWelcomePage();
@@ -57,7 +57,7 @@ inline constexpr const char* kStarCoinPay = "TtbpayBillion/starcoinpay";
 inline constexpr const char* kH5Pay = "H5pay/pay";
 inline constexpr const char* kPayResult = "Pay/getUserSuccess";
 inline constexpr const char* kTopUpOrvipay = "Orvipay/orvipay";
-inline constexpr const char* kTopUpWeChat = "Wxh5ptb/wxpay";
+inline constexpr const char* kTopUpWx = "Wxh5ptb/wxpay";
 inline constexpr const char* kPtbBalance = "Ttbpay/getTTB";
 inline constexpr const char* kVoucherBalance = "Ttbpay/getDJQ";
 inline constexpr const char* kPayRecords = "pay/payRecords";

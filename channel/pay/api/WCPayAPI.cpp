@@ -264,7 +264,7 @@ void WCPayAPI::doBuyPtbByOrvipayWithMoney(const Text& money, OrvipaySuccess succ
 }
 
 void WCPayAPI::doBuyPtbByWxWithMoney(const Text& money, NotifySuccess success, MessageFailed failed) {
-  postTopUp<NotifyServer>(WCApi::Path::kTopUpWeChat, "wx", money, std::move(success), std::move(failed));
+  postTopUp<NotifyServer>(WCApi::Path::kTopUpWx, "wx", money, std::move(success), std::move(failed));
 }
 
 void WCPayAPI::GetMyPtbMoneyWithsuccess(PtbBalanceSuccess success, MessageFailed failed) {

@@ -1,6 +1,6 @@
 // WCPayAPI: the channel server's pay operations: orders for an in-game purchase
-// (Orvipay app, WeChat H5, H5), payments from the platform-coin, voucher and star-coin
-// wallets, platform-coin top-ups by Orvipay and WeChat, the balances, the pay records,
+// (Orvipay app, Wx H5, H5), payments from the platform-coin, voucher and star-coin
+// wallets, platform-coin top-ups by Orvipay and Wx, the balances, the pay records,
 // the game's detail and the pay ways. Each sends one request built from its arguments
 // and ShareVale, reads the reply's envelope and calls exactly one of its callbacks (the
 // pay ways may call none), always on the main queue.
@@ -77,7 +77,7 @@ class WCPayAPI {
 
   // Orders: the path is the caller's ("OrvipayappBillion/apppay" or
   // "OrvipayappotherBillion/apppay"; "Wxh5Billion/h5pay" or "Wxh5otherBillion/h5pay").
-  // Orvipay sends the SDK's device id under "h", WeChat and H5 the advertising identifier.
+  // Orvipay sends the SDK's device id under "h", Wx and H5 the advertising identifier.
   static void doOrvipayAppPayWithMoney(const PayOrder& order, std::string_view url, OrvipaySuccess success,
                                        OrderFailed failed);
   // Success: a NotifyServer whose url is the reply's "data" (messge stays empty).

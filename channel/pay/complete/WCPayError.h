@@ -1,7 +1,7 @@
 // WCPayError: why a payment that left the pay screen did not succeed, as the result
 // panel and the game's failure callback see it: a domain that is the reason text
 // ("支付失败", "支付失败,用户取消支付"), a code (the wallet's status as an integer, or 1
-// for a WeChat payment not yet confirmed) and the wallet's memo under "ErrorInfo"
+// for a Wx payment not yet confirmed) and the wallet's memo under "ErrorInfo"
 // when there is one. Plain value.
 #pragma once
 

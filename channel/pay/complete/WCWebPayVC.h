@@ -1,6 +1,6 @@
-// WCWebPayVC: the in-app page of a WeChat H5 payment (or any pay page), pushed onto
+// WCWebPayVC: the in-app page of a Wx H5 payment (or any pay page), pushed onto
 // the pay or top-up screen's navigation controller. Set url, isGFWXH5 and
-// webViewCallBack before the view loads. A WeChat H5 page is requested escaped, by GET,
+// webViewCallBack before the view loads. A Wx H5 page is requested escaped, by GET,
 // with a 60 s time-out and "Referer" = the channel's H5-pay domain followed by "://"
 // (WCApi::webPayReferer); any other page by a plain request. Every navigation is
 // allowed. The page reports back (webViewCallBack with the page) when the application
@@ -29,7 +29,7 @@ namespace channel {
 
 class WCWebPayVC : public WCBaseVC, public platform::WebNavigationDelegate {
  public:
-  static constexpr const char* kWeChatTitle = "微信支付";
+  static constexpr const char* kWxTitle = "微信支付";
   static constexpr double kTimeoutSeconds = 60;
 
   using CallBack = std::function<void(const std::shared_ptr<WCWebPayVC>& page)>;

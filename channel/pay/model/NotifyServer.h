@@ -1,4 +1,4 @@
-// NotifyServer: the answer to a WeChat or H5 order and a WeChat top-up: the page that
+// NotifyServer: the answer to a Wx or H5 order and a Wx top-up: the page that
 // takes the payment. It has a message of its own (messge) besides the inherited mesage,
 // which stays empty. Plain value.
 #pragma once

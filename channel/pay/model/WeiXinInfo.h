@@ -1,4 +1,4 @@
-// WeiXinInfo: the parameters of a WeChat app payment, read from a reply's "data"
+// WeiXinInfo: the parameters of a Wx app payment, read from a reply's "data"
 // object; code and mesage stay empty. No operation makes one. Plain value.
 #pragma once
 

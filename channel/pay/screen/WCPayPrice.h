@@ -23,10 +23,10 @@ namespace WCPayStyle {
 inline constexpr unsigned kPtb = 1;            // platform coins
 inline constexpr unsigned kDjq = 4;            // voucher balance
 inline constexpr unsigned kOrvipay = 5;        // the wallet app
-inline constexpr unsigned kWx = 6;             // WeChat H5
+inline constexpr unsigned kWx = 6;             // Wx H5
 inline constexpr unsigned kStars = 10;         // star coins
 inline constexpr unsigned kOrvipayOther = 31;  // the wallet app, second order path
-inline constexpr unsigned kWxOther = 32;       // WeChat H5, second order path
+inline constexpr unsigned kWxOther = 32;       // Wx H5, second order path
 }  // namespace WCPayStyle
 
 struct WCPayPriceInput {

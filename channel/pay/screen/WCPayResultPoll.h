@@ -1,4 +1,4 @@
-// WCPayResultPoll: asks the channel server whether a WeChat H5 order was paid, at once
+// WCPayResultPoll: asks the channel server whether a Wx H5 order was paid, at once
 // and then every 2 seconds, at most 31 times: the tick after the 31st request ends it,
 // 62 seconds after the start. A reply with "z" 1 ends it at once as paid. Failed
 // requests are logged and counted like the others.

@@ -2,7 +2,7 @@
 // SDK. It asks the server for the game's pay ways, discount and subsidy rule, lets the
 // player pick a pay way, a coupon and the subsidy (百亿补贴), shows the list price and the
 // price to pay (WCPayPriceCalculator), and starts the payment. Platform-coin, voucher
-// and star-coin payments end here; wallet-app and WeChat payments go on to the result
+// and star-coin payments end here; wallet-app and Wx payments go on to the result
 // panel, the wallet's answer or the result poll. Results reach the game only through
 // the callbacks kept in WCPayPending at entry; the back button calls neither.
 //
@@ -62,7 +62,7 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   static constexpr const char* kFailedText = "支付失败";
   static constexpr const char* kPayingText = "支付中...";
   static constexpr const char* kPanelFailureCode = "1";
-  static constexpr const char* kWeChatTitle = "微信支付";
+  static constexpr const char* kWxTitle = "微信支付";
   static constexpr const char* kOrvipayPath = "OrvipayappBillion/apppay";
   static constexpr const char* kOrvipayOtherPath = "OrvipayappotherBillion/apppay";
   static constexpr const char* kWxPath = "Wxh5Billion/h5pay";
@@ -91,7 +91,7 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   bool isBillionSupportCoupon = false;
   bool isShowCoupon = false;
 
-  // The result poll of a WeChat payment, while one runs or until the screen hands it
+  // The result poll of a Wx payment, while one runs or until the screen hands it
   // over; the result panel and the cover it sits on, made on first use.
   std::shared_ptr<WCPayResultPoll> timer;
   std::shared_ptr<WCPayNoticeView> noticeView();
@@ -131,7 +131,7 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
 
   // The server settled the order without payment: the success panel.
   void payWithFree();
-  // (Re)starts the result poll for the WeChat order under way.
+  // (Re)starts the result poll for the Wx order under way.
   void loadTimer();
   void pause();
   void resume();
@@ -161,7 +161,7 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   void payFromWallet(unsigned style);
   void walletPaid(const std::string& message);
   void walletRefused(const std::string& message, const std::string& code);
-  // The wallet-app and WeChat routes: an order, then the wallet or the pay page.
+  // The wallet-app and Wx routes: an order, then the wallet or the pay page.
   void payByOrder(unsigned style);
   void orderRefused(const std::string& message, bool freePayment);
   void payInWallet(const OrvipayInfo& info);

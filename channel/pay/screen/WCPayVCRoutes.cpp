@@ -1,5 +1,5 @@
 // The pay screen's routes that leave the screen: an Orvipay order paid in the wallet
-// app, a WeChat order paid on its web page and confirmed by the result poll, and the
+// app, a Wx order paid on its web page and confirmed by the result poll, and the
 // order the server settles without payment. Each ends on the result panel, whose tap
 // closes the screen and gives the game the result.
 #include <optional>
@@ -128,7 +128,7 @@ void WCPayVC::openPayPage(const NotifyServer& notify) {
   auto page = std::make_shared<WCWebPayVC>();
   page->url = notify.url;
   page->isGFWXH5 = true;
-  page->setTitle(kWeChatTitle);
+  page->setTitle(kWxTitle);
   auto weak = weakSelf();
   page->webViewCallBack = [weak](const std::shared_ptr<WCWebPayVC>& back) {
     if (auto self = weak.lock()) self->payPageLeft(back);

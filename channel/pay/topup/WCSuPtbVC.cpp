@@ -145,7 +145,7 @@ void WCSuPtbVC::loadView() {
     button = way;
   };
   payWay(300, kOrvipayTitle, orvView, orvipayIcon, orvipayBtn);
-  payWay(360, kWeChatTitle, wxView, wxIcon, wxBtn);
+  payWay(360, kWxTitle, wxView, wxIcon, wxBtn);
   if (auto way = orvipayBtn.lock()) way->setSelected(true);
   if (auto mark = orvipayIcon.lock()) mark->setImage(UIImageWCColor::sdkImageNamed(kSelectedMark));
   if (auto mark = wxIcon.lock()) mark->setImage(UIImageWCColor::sdkImageNamed(kNormalMark));
@@ -265,7 +265,7 @@ void WCSuPtbVC::doPay() {
   if (nowBtn.lock() == orvipayBtn.lock())
     payByOrvipay();
   else
-    payByWeChat();
+    payByWx();
 }
 
 void WCSuPtbVC::hideHUD() {
@@ -294,7 +294,7 @@ void WCSuPtbVC::payByOrvipay() {
       });
 }
 
-void WCSuPtbVC::payByWeChat() {
+void WCSuPtbVC::payByWx() {
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   WCPayAPI::doBuyPtbByWxWithMoney(
       money,
@@ -310,7 +310,7 @@ void WCSuPtbVC::payByWeChat() {
         auto page = std::make_shared<WCWebPayVC>();
         page->url = notify.url;
         page->isGFWXH5 = true;
-        page->setTitle(WCWebPayVC::kWeChatTitle);
+        page->setTitle(WCWebPayVC::kWxTitle);
         page->webViewCallBack = [weak](const std::shared_ptr<WCWebPayVC>& back) {
           if (auto* pages = back->navigationController()) pages->popViewControllerAnimated(true);
           if (auto screen = std::static_pointer_cast<WCSuPtbVC>(weak.lock())) screen->paySuccess();

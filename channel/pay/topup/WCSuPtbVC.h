@@ -1,7 +1,7 @@
 // WCSuPtbVC: the platform-coin top-up screen: the player picks one of six preset
-// amounts or types one, picks Orvipay or WeChat H5 and pays; after a payment the
+// amounts or types one, picks Orvipay or Wx H5 and pays; after a payment the
 // screen asks the server for the new balance, shows it and tells doRefreshBlock.
-// Orvipay runs through WCPayPlug and WeChat through WCWebPayVC (pushed onto this
+// Orvipay runs through WCPayPlug and Wx through WCWebPayVC (pushed onto this
 // screen's navigation controller), without a result panel and without polling.
 // The opener sets dataDic ("avatar", "money") and doRefreshBlock before the view
 // loads and shows the screen inside a navigation controller; the scene is "WCSuPtbVC"
@@ -35,7 +35,7 @@ class WCSuPtbVC : public platform::ViewController, public platform::TextFieldDel
   static constexpr const char* kInvalidAmount = "请输入有效金额";
   static constexpr const char* kPayTitle = "立即充值";
   static constexpr const char* kOrvipayTitle = "Orvipay支付";
-  static constexpr const char* kWeChatTitle = "微信支付";
+  static constexpr const char* kWxTitle = "微信支付";
   static constexpr const char* kAmountPlaceholder = "请输入其他金额";
   static constexpr const char* kSelectedMark = "vor_pay_btnSelectedBg.png";
   static constexpr const char* kNormalMark = "vor_pay_btnNormalBg.png";
@@ -84,7 +84,7 @@ class WCSuPtbVC : public platform::ViewController, public platform::TextFieldDel
   void _initUI();
   std::shared_ptr<platform::Button> priceButton(int tag) const;
   void payByOrvipay();
-  void payByWeChat();
+  void payByWx();
   void hideHUD();
 };
 

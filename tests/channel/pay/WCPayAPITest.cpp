@@ -300,7 +300,7 @@ TEST_F(WCPayAPITest, TopUpsBalancesRecordsDetailAndPayWaysReadTheServersState) {
   EXPECT_EQ(refused.message, "金额错误");
   EXPECT_EQ(refused.failures, 1);
 
-  // The WeChat top-up's page pays it: ten platform coins to the yuan.
+  // The Wx top-up's page pays it: ten platform coins to the yuan.
   channel->withState([&](sim::ChannelState& s) { EXPECT_TRUE(s.pay().loadPayPage(s.pay().orders[1].orderNumber)); });
   std::optional<GetMyPtbResult> ptb;
   WCPayAPI::GetMyPtbMoneyWithsuccess([&](const GetMyPtbResult& r) { ptb = r; }, nullptr);
@@ -369,11 +369,11 @@ TEST_F(WCPayAPITest, TheRepliesEdgesGiveTheSameAnswerWhateverTheStatusIsWrittenA
        OrderStatus::FreePayment},
       {"order refused without a message", "OrvipayappBillion/apppay", Value{{"z", 0}}, ovp, 0, "服务器错误", "",
        OrderStatus::Refused},
-      {"WeChat code 11", "Wxh5Billion/h5pay", Value{{"code", 11}, {"msg", "免单"}}, wx, 0, "11", "",
+      {"Wx code 11", "Wxh5Billion/h5pay", Value{{"code", 11}, {"msg", "免单"}}, wx, 0, "11", "",
        OrderStatus::FreePayment},
-      {"WeChat refusal", "Wxh5Billion/h5pay", Value{{"code", "2"}, {"msg", "商品已下架"}}, wx, 0, "商品已下架", "",
+      {"Wx refusal", "Wxh5Billion/h5pay", Value{{"code", "2"}, {"msg", "商品已下架"}}, wx, 0, "商品已下架", "",
        OrderStatus::Refused},
-      {"WeChat reply that is not an object", "Wxh5Billion/h5pay", Value::array({1, 2}), wx, 0, "服务器错误", "",
+      {"Wx reply that is not an object", "Wxh5Billion/h5pay", Value::array({1, 2}), wx, 0, "服务器错误", "",
        OrderStatus::NoAnswer},
       {"a status that is neither number nor text", "TtbpayBillion/ttbnew",
        Value{{"z", Value::array({1})}, {"c", "异常"}}, ptb, 0, "异常", "501", noStatus},

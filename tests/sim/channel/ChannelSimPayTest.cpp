@@ -73,7 +73,7 @@ TEST_F(ChannelSimPayTest, ThePayWayListAnswersThePayScreenAndTheApiInTheirOwnSha
   EXPECT_EQ(api["data"][2], (Value{{"z", 2}, {"b", "快捷支付"}, {"c", 0}, {"d", Value{{"u", "x"}}}}));
 }
 
-TEST_F(ChannelSimPayTest, TheResultPollAnswersPerOrderAndFallsBackToThePlayersNewestWeChatOrder) {
+TEST_F(ChannelSimPayTest, TheResultPollAnswersPerOrderAndFallsBackToThePlayersNewestWxOrder) {
   std::string pageA = wxOrder("WX-A")["data"].stringValue();
   std::string pageB = wxOrder("WX-B")["data"].stringValue();
   EXPECT_EQ(pageB, channel.webBase() + "/wxpay/h5pay?order=WX-B");
@@ -86,7 +86,7 @@ TEST_F(ChannelSimPayTest, TheResultPollAnswersPerOrderAndFallsBackToThePlayersNe
   EXPECT_NE(page.response.bodyText().find("支付成功"), std::string::npos);
   EXPECT_EQ(poll("player01", "WX-B"), (Value{{"z", 1}, {"b", "支付成功"}}));
   EXPECT_EQ(poll("player01", "WX-A")["z"], Value(0)) << "each order answers for itself";
-  EXPECT_EQ(poll("player01", std::nullopt)["z"], Value(1)) << "no order named: the newest WeChat order";
+  EXPECT_EQ(poll("player01", std::nullopt)["z"], Value(1)) << "no order named: the newest Wx order";
   EXPECT_EQ(poll("player02", "WX-B")["z"], Value(0)) << "another player's order";
   EXPECT_EQ(poll("player01", "WX-NONE")["b"], Value("订单不存在"));
 

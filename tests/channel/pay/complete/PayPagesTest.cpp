@@ -116,18 +116,18 @@ TEST_F(PayPagesTest, TheApplyRoadOpensTheBoxAppOrItsWelcomePage) {
                                                          "pexaBox://fanliURL"}));
 }
 
-TEST_F(PayPagesTest, AWeChatPageIsRequestedEscapedWithTheRefererAndAMinuteToLoad) {
+TEST_F(PayPagesTest, AWxPageIsRequestedEscapedWithTheRefererAndAMinuteToLoad) {
   servePages();
   auto nav = presentScreen();
   auto page = std::make_shared<WCWebPayVC>();
   page->url = std::string(kWebHost) + "/wxpay/cashier?order=单号 7";
   page->isGFWXH5 = true;
-  page->setTitle(WCWebPayVC::kWeChatTitle);
+  page->setTitle(WCWebPayVC::kWxTitle);
   nav->pushViewController(page, true);
   EXPECT_TRUE(page->avi()->isAnimating());
   EXPECT_EQ(page->avi()->frame().size, (platform::Size{100, 100}));
   driver.settle();
-  EXPECT_TRUE(driver.exists(WCWebPayVC::kWeChatTitle));
+  EXPECT_TRUE(driver.exists(WCWebPayVC::kWxTitle));
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "GET");
   EXPECT_EQ(requests[0].url, std::string(kWebHost) + "/wxpay/cashier?order=%E5%8D%95%E5%8F%B7%207");

@@ -1,6 +1,6 @@
 // The pay screen's routes that leave it, played against the simulated channel server
 // and the simulated wallet app on the virtual clock: the Orvipay wallet's answers, the
-// WeChat page and its result poll (paid, timed out, and the panel closed while the poll
+// Wx page and its result poll (paid, timed out, and the panel closed while the poll
 // still runs), the order the server settles without payment, a refused order, and a
 // coupon picked in the chooser under the subsidy.
 #include <gtest/gtest.h>
@@ -64,12 +64,12 @@ class PayCompletionTest : public payscreentest::PayScreenFixture {
   }
   bool panelShown() const { return driver.exists(kGameButton); }
   std::size_t polls() const { return requests(kPollPath); }
-  // The WeChat order the screen placed.
+  // The Wx order the screen placed.
   std::string weChatOrder() {
     auto all = orders();
     return all.empty() ? "" : all.back().orderNumber;
   }
-  // The player leaves the WeChat page by its back item.
+  // The player leaves the Wx page by its back item.
   void leavePayPage() {
     driver.tap("返回");
     pass();
@@ -125,7 +125,7 @@ TEST_F(PayCompletionTest, TheWalletsAnswerShowsOnThePanelAndItsTapGivesTheGameTh
   }
 }
 
-TEST_F(PayCompletionTest, TheWeChatPagePaysAndThePollTurnsThePanelToSuccess) {
+TEST_F(PayCompletionTest, TheWxPagePaysAndThePollTurnsThePanelToSuccess) {
   screenPanel = payWith("微信支付");
   ASSERT_EQ(sent("Wxh5Billion/h5pay")["sb"].stringValue(), "0");
   const std::string order = weChatOrder();
@@ -146,7 +146,7 @@ TEST_F(PayCompletionTest, TheWeChatPagePaysAndThePollTurnsThePanelToSuccess) {
   EXPECT_FALSE(screenShown());
 }
 
-TEST_F(PayCompletionTest, AnUnconfirmedWeChatPaymentPollsThirtyOneTimesThenReportsFailure) {
+TEST_F(PayCompletionTest, AnUnconfirmedWxPaymentPollsThirtyOneTimesThenReportsFailure) {
   channel->withState([](sim::ChannelState& s) { s.pay().leavePayPageUnpaid = true; });
   screenPanel = payWith("微信支付2");
   ASSERT_EQ(channel->calls("Wxh5otherBillion/h5pay").size(), 1u);

@@ -40,7 +40,7 @@ TEST(PayPriceTest, LabelsAndRequestValuesFollowThePayWayCouponAndDiscount) {
       {"the wallet pays the amount as it stands",
        {.amount = "6.00", .finalDiscount = factor("0.95"), .payStyle = Style::kOrvipay},
        {"6.00", "5.7", "6.00元", "5.7元", "（9.5折）", "6.00", "5.7", "0.95"}},
-      {"WeChat likewise, on the second path too",
+      {"Wx likewise, on the second path too",
        {.amount = "6.00", .finalDiscount = factor("0.95"), .payStyle = Style::kWxOther},
        {"6.00", "5.7", "6.00元", "5.7元", "（9.5折）", "6.00", "5.7", "0.95"}},
       {"a coupon comes off before the discount",

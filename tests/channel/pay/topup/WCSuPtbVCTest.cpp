@@ -216,10 +216,10 @@ TEST_F(WCSuPtbVCTest, AnOrvipayTopUpPaidInTheWalletShowsTheNewBalanceAndACancell
   EXPECT_EQ(balanceShown(), "400");
 }
 
-TEST_F(WCSuPtbVCTest, AWeChatTopUpOpensThePayPageAndShowsTheNewBalanceWhenThePlayerReturns) {
+TEST_F(WCSuPtbVCTest, AWxTopUpOpensThePayPageAndShowsTheNewBalanceWhenThePlayerReturns) {
   auto screen = open();
   refreshed.clear();
-  driver.tap(WCSuPtbVC::kWeChatTitle);
+  driver.tap(WCSuPtbVC::kWxTitle);
   EXPECT_EQ(screen->nowBtn.lock(), screen->wxBtn.lock());
   EXPECT_TRUE(screen->wxBtn.lock()->isSelected());
   EXPECT_FALSE(screen->orvipayBtn.lock()->isSelected());
@@ -240,7 +240,7 @@ TEST_F(WCSuPtbVCTest, AWeChatTopUpOpensThePayPageAndShowsTheNewBalanceWhenThePla
   auto page = std::dynamic_pointer_cast<channel::WCWebPayVC>(nav->viewControllers().back());
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(page->isGFWXH5);
-  EXPECT_TRUE(driver.exists(channel::WCWebPayVC::kWeChatTitle));
+  EXPECT_TRUE(driver.exists(channel::WCWebPayVC::kWxTitle));
   settle();
   EXPECT_EQ(server->calls(sim::ChannelPayState::kPayPagePath).size(), 1u);
 
@@ -263,19 +263,19 @@ TEST_F(WCSuPtbVCTest, ARefusedTopUpToastsTheServersMessage) {
   EXPECT_TRUE(driver.exists("充值通道维护中"));
   EXPECT_FALSE(overlayShown(*screen));
   advance(3);
-  driver.tap(WCSuPtbVC::kWeChatTitle);
+  driver.tap(WCSuPtbVC::kWxTitle);
   driver.tap(WCSuPtbVC::kPayTitle);
   settle();
   EXPECT_TRUE(driver.exists("充值通道维护中"));
   EXPECT_EQ(nav->viewControllers().size(), 1u);
 }
 
-TEST_F(WCSuPtbVCTest, WithoutANavigationControllerTheWeChatPageIsLoggedNotOpened) {
+TEST_F(WCSuPtbVCTest, WithoutANavigationControllerTheWxPageIsLoggedNotOpened) {
   platform::LogCapture log;
   auto screen = WCSuPtbVC::make();
   game->presentViewController(screen, false);
   settle();
-  driver.tap(WCSuPtbVC::kWeChatTitle);
+  driver.tap(WCSuPtbVC::kWxTitle);
   driver.tap(WCSuPtbVC::kPayTitle);
   settle();
   EXPECT_TRUE(log.contains("no navigation controller"));
