@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
 #include "platform/webengine/GLibEventSource.h"
 
 namespace platform {
@@ -21,6 +23,26 @@ namespace {
 constexpr Size kDefaultSize{375, 667};
 
 std::string text(const char* s) { return s ? std::string(s) : std::string(); }
+
+// The web data of an app (local storage, cookies, caches) lives in its container on its
+// device, as an app's own does; the engine's default would keep it in the user's home,
+// shared by every device and app of the program, so that a fresh device remembered
+// what pages stored on another. One context per process, released as the process ends.
+struct ProcessWebContext {
+  explicit ProcessWebContext(Process& process) {
+    const std::filesystem::path library = process.containerDir() / "Library";
+    const std::string data = (library / "WebKit").string();
+    const std::string cache = (library / "Caches" / "WebKit").string();
+    WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+        "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+    context = webkit_web_context_new_with_website_data_manager(manager);
+    g_object_unref(manager);
+  }
+  ~ProcessWebContext() { g_object_unref(context); }
+  ProcessWebContext(const ProcessWebContext&) = delete;
+  ProcessWebContext& operator=(const ProcessWebContext&) = delete;
+  WebKitWebContext* context;
+};
 
 // What the page gave, as the matching Value; undefined (and what has no JSON form,
 // such as a function) is none.
@@ -320,7 +342,9 @@ WebKitEngine::WebKitEngine(WebView& view, std::shared_ptr<GLibEventSource> sourc
     : view_(view), source_(std::move(source)) {
   CORV_ASSERT_MAIN_THREAD();
   content_ = webkit_user_content_manager_new();
-  web_ = WEBKIT_WEB_VIEW(g_object_ref_sink(webkit_web_view_new_with_user_content_manager(content_)));
+  WebKitWebContext* context = Process::current().singleton<ProcessWebContext>().context;
+  web_ = WEBKIT_WEB_VIEW(g_object_ref_sink(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content_, nullptr)));
   g_object_set_data(G_OBJECT(web_), "corv-engine", this);
   cancellable_ = g_cancellable_new();
 
