@@ -41,7 +41,7 @@ void GamePageModel::roleEvent(platform::WebView& view, const std::string& eventN
   post(view, "CorvSDKEvent",
        Value{{"eventName", eventName},
              {"roleid", "r" + uid_},
-             {"rolename", "Hero_" + uid_},
+             {"rolename", roleName()},
              {"rolelevel", 1},
              {"rolevip", 0},
              {"serverid", "1"},
@@ -63,13 +63,15 @@ void GamePageModel::pay(platform::WebView& view) {
              {"productdesc", "60 gems for the shop"},
              {"callbackurl", "https://game.corv.example/notify"},
              {"roleid", "r" + uid_},
-             {"rolename", "Hero_" + uid_},
+             {"rolename", roleName()},
              {"rolelevel", 1},
              {"rolevip", 0},
              {"serverid", "1"},
              {"servername", "S1 Dawn"},
              {"sign", "sample"}});
 }
+
+std::string GamePageModel::roleName() const { return log_->roleName.empty() ? "Hero_" + uid_ : log_->roleName; }
 
 void GamePageModel::post(platform::WebView& view, const std::string& handler, const Value& body) {
   log_->posts.emplace_back(handler, body);

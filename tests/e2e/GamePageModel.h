@@ -23,6 +23,7 @@ struct GameLog {
   std::vector<std::string> loads;                              // URLs loaded
   std::vector<std::pair<std::string, platform::Value>> posts;  // handler name, parsed body
   std::set<std::string> visited;                               // uids seen before (the page's local storage)
+  std::string roleName;  // the role's name; "Hero_<uid>" as the sample page names it when empty
   std::vector<platform::Value> postsTo(const std::string& handler) const;
 };
 
@@ -39,6 +40,7 @@ class GamePageModel : public platform::WebPage {
  private:
   void roleEvent(platform::WebView& view, const std::string& eventName);
   void post(platform::WebView& view, const std::string& handler, const platform::Value& body);
+  std::string roleName() const;
 
   std::shared_ptr<GameLog> log_;
   std::string uid_;

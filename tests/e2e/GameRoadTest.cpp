@@ -122,3 +122,31 @@ TEST_F(GameRoadTest, APlayerLogsInPlaysPaysTwiceAndLogsOutTwiceLoggingInAgainEac
 }
 
 }  // namespace
+
+namespace {
+
+// Each form, query and envelope on the way escapes its values once: the text the page
+// gave arrives unchanged at every server.
+TEST_F(GameRoadTest, ARoleNameWithFormCharactersArrivesUnchangedAtEveryServer) {
+  const std::string name = "勇者 A&B=C+D%25?#";
+  game->roleName = name;
+  launch();
+  ASSERT_NO_FATAL_FAILURE(logInToTheGame());
+  auto reports = world.aggregation().roleReports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[0].roleName, name);
+  EXPECT_EQ(reports[0].params["gameRoleName"], Value(name));
+  auto channelReports = world.channel().roleReports();
+  ASSERT_EQ(channelReports.size(), 2u);
+  EXPECT_EQ(channelReports[0].roleName, name);
+
+  ASSERT_NO_FATAL_FAILURE(openPayScreen());
+  auto publisherOrders = world.publisher().orders();
+  ASSERT_EQ(publisherOrders.size(), 1u);
+  EXPECT_EQ(publisherOrders[0].params["rolename"], Value(name));
+  auto orders = world.aggregation().orders();
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].role["game_role_name"], Value(name)) << orders[0].role.description();
+}
+
+}  // namespace
