@@ -7,6 +7,7 @@
 #include <string>
 
 #include "aggregation/core/SDKCooperater.h"
+#include "platform/net/Reachability.h"
 #include "sim/harness/RouteFault.h"
 #include "tests/e2e/RoadFixture.h"
 
@@ -124,6 +125,37 @@ const FaultCase kCases[] = {
          EXPECT_EQ(call.server, 1u) << "the answering server is kept";
        EXPECT_EQ(inits(0), 1u);
        EXPECT_EQ(t.world.aggregation().logins().size(), 1u);
+     }},
+    {"StartingWithNoNetworkWaitsForItThenInits",
+     [](e2etest::RoadFixture& t) {
+       platform::Reachability::shared().setStatus(platform::NetworkStatus::NotReachable);
+       t.launch();
+       t.pass(30);
+       EXPECT_TRUE(t.world.aggregation().calls().empty());
+       EXPECT_TRUE(t.heardAs(aggregation::kTesselTPInitDidFinishedNotification).empty());
+       EXPECT_FALSE(t.loginWindowOpen());
+       platform::Reachability::shared().setStatus(platform::NetworkStatus::ReachableViaWiFi);
+       ASSERT_TRUE(t.waitFor([&] { return t.loginWindowOpen(); })) << t.driver.describe();
+       EXPECT_EQ(t.world.aggregation().calls(AggregationSim::kInitPath).size(), 1u);
+       ASSERT_NO_FATAL_FAILURE(t.logInToTheGame());
+     }},
+    {"EveryApiServerDownLetsThePlayerInWithTheLocalToken",
+     [](e2etest::RoadFixture& t) {
+       t.world.aggregation().faultEveryApi(sim::RouteFault::dropped());
+       t.launch();
+       ASSERT_TRUE(t.waitFor([&] { return t.loginWindowOpen(); })) << t.driver.describe();
+       for (std::size_t server = 0; server < t.world.aggregation().apiServerCount(); ++server)
+         EXPECT_EQ(t.world.aggregation().apiServer(server).requests(AggregationSim::kInitPath).size(), 1u) << server;
+       ASSERT_NO_FATAL_FAILURE(t.logInToTheGame());
+       EXPECT_TRUE(t.world.aggregation().logins().empty()) << "no server verified it";
+       for (std::size_t server = 0; server < t.world.aggregation().apiServerCount(); ++server)
+         EXPECT_EQ(t.world.aggregation().apiServer(server).requests(AggregationSim::kCheckLoginPath).size(), 1u)
+             << server;
+       auto publisherLogins = t.world.publisher().calls(PublisherSim::kLoginPath);
+       ASSERT_EQ(publisherLogins.size(), 1u);
+       EXPECT_EQ(publisherLogins[0].params["uid"], Value("xh4001"));
+       EXPECT_EQ(publisherLogins[0].params["token"].stringValue().rfind("60117|||977|||", 0), 0u)
+           << publisherLogins[0].params["token"].description();
      }},
 };
 

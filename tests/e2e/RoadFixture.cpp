@@ -125,9 +125,10 @@ app::MyViewController& RoadFixture::root() const {
 
 bool RoadFixture::gameShown() const {
   auto& controller = root();
-  const auto logins = world.aggregation().logins();
+  const auto logins = world.publisher().calls(sim::PublisherSim::kLoginPath);
   if (!controller.gameView || controller.gameView->isHidden() || logins.empty()) return false;
-  return controller.gameView->gameView->URL().find("uid=" + logins.back().uid) != std::string::npos;
+  return controller.gameView->gameView->URL().find("uid=" + logins.back().params["uid"].stringValue()) !=
+         std::string::npos;
 }
 
 void RoadFixture::payOnPage() {

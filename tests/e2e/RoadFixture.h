@@ -44,8 +44,8 @@ class RoadFixture : public ::testing::Test {
   void pick(const std::string& sub);
   // A login window of the channel is on screen.
   bool loginWindowOpen() const;
-  // The game view is on screen with a page whose URL carries the uid of the last
-  // verified login.
+  // The game view is on screen with a page whose URL carries the uid of the last login
+  // the publisher heard.
   bool gameShown() const;
   app::MyViewController& root() const;
   // The game page on screen now.
