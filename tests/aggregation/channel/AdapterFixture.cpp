@@ -1,10 +1,8 @@
 #include "tests/aggregation/channel/AdapterFixture.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include "channel/login/window/WCLoginVC.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
@@ -14,13 +12,6 @@
 namespace adaptertest {
 
 using platform::Value;
-
-void writePlist(const std::filesystem::path& path, const Value& contents) {
-  auto plist = platform::PropertyList::write(contents, platform::PropertyListFormat::XML);
-  ASSERT_TRUE(plist);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(plist->data()), static_cast<std::streamsize>(plist->size()));
-}
 
 void AdapterFixture::SetUp() {
   sim::ChannelSeed seed;

@@ -21,6 +21,7 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "sim/channel/ChannelSim.h"
+#include "tests/support/BundleFiles.h"
 #include "tests/support/TestProcess.h"
 
 namespace adaptertest {
@@ -40,8 +41,7 @@ struct Heard {
   bool isLogin = false;
 };
 
-// Writes `contents` as the property list at `path`.
-void writePlist(const std::filesystem::path& path, const platform::Value& contents);
+using corvtest::writePlist;
 
 class AdapterFixture : public ::testing::Test {
  protected:

@@ -1,23 +1,12 @@
 #include "tests/aggregation/core/NetworkManagerFixture.h"
 
-#include <fstream>
-
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/foundation/PropertyList.h"
+#include "tests/support/BundleFiles.h"
 
 namespace aggcoretest {
 
-namespace {
-
-void writePlist(const std::filesystem::path& path, const platform::Value& contents) {
-  auto plist = platform::PropertyList::write(contents, platform::PropertyListFormat::XML);
-  ASSERT_TRUE(plist);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(plist->data()), static_cast<std::streamsize>(plist->size()));
-}
-
-}  // namespace
+using corvtest::writePlist;
 
 std::shared_ptr<FakeAdapter> FakeAdapter::install() {
   auto adapter = std::make_shared<FakeAdapter>();

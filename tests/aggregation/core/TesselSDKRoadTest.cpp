@@ -2,7 +2,6 @@
 // its refusals and the fallback token, role reports, orders and the minors' limits.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +14,11 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "sim/aggregation/AggregationSim.h"
 #include "tests/aggregation/core/FacadeFixture.h"
+#include "tests/support/BundleFiles.h"
 
 using aggtest::plugEvents;
 using aggtest::plugSelectors;
@@ -60,11 +59,7 @@ class TesselSDKRoadTest : public aggtest::FacadeFixture {
     channel->calls.clear();
     heard.clear();
   }
-  void writePlist(const char* name, const Value& contents) {
-    auto xml = platform::PropertyList::write(contents, platform::PropertyListFormat::XML);
-    ASSERT_TRUE(xml.ok());
-    std::ofstream(app.bundleDir() / name, std::ios::binary) << platform::toString(*xml);
-  }
+  void writePlist(const char* name, const Value& contents) { corvtest::writePlist(app.bundleDir() / name, contents); }
   // Lets the requests under way come back, through time-outs when servers hang.
   static void settle() {
     for (int i = 0; i < 40; ++i) {

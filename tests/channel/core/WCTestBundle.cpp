@@ -1,23 +1,12 @@
 #include "tests/channel/core/WCTestBundle.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 
-#include "platform/foundation/PropertyList.h"
+#include "tests/support/BundleFiles.h"
 
 namespace wctest {
 
-namespace {
-
-void writePlist(const std::filesystem::path& path, const platform::Value& contents) {
-  auto plist = platform::PropertyList::write(contents, platform::PropertyListFormat::XML);
-  ASSERT_TRUE(plist);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(plist->data()), static_cast<std::streamsize>(plist->size()));
-}
-
-}  // namespace
+using corvtest::writePlist;
 
 void writeWCPlist(const corvtest::TestProcess& app, const platform::Value& contents) {
   writePlist(app.bundleDir() / "WC.plist", contents);
