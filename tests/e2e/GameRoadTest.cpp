@@ -150,3 +150,27 @@ TEST_F(GameRoadTest, ARoleNameWithFormCharactersArrivesUnchangedAtEveryServer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The API servers with a certificate of their own authority, which the bundle names
+// as trusted.
+class TlsRoadTest : public e2etest::RoadFixture {
+ public:
+  TlsRoadTest() : RoadFixture({.tls = true}) {}
+};
+
+TEST_F(TlsRoadTest, TheGameStartsAgainstApiServersOfTheirOwnAuthority) {
+  ASSERT_EQ(world.aggregation().apiBase(0).rfind("https://", 0), 0u);
+  launch();
+  ASSERT_NO_FATAL_FAILURE(logInToTheGame());
+  auto inits = world.aggregation().calls(sim::AggregationSim::kInitPath);
+  ASSERT_EQ(inits.size(), 1u);
+  EXPECT_EQ(inits[0].server, 0u);
+  auto logins = world.aggregation().logins();
+  ASSERT_EQ(logins.size(), 1u);
+  EXPECT_EQ(logins[0].uid, "xh4001");
+  EXPECT_EQ(world.aggregation().calls(sim::AggregationSim::kCheckLoginPath)[0].server, 0u);
+}
+
+}  // namespace

@@ -26,6 +26,9 @@ namespace e2etest {
 // Public: the rows of a table of roads play it from outside.
 class RoadFixture : public ::testing::Test {
  public:
+  // The world's servers; their clock is the fixture's own.
+  explicit RoadFixture(sim::SimWorldOptions options = {})
+      : world{sim::SimWorldOptions{.clock = &serverClock, .apiServers = options.apiServers, .tls = options.tls}} {}
   void SetUp() override;
   void TearDown() override;
 
@@ -65,7 +68,7 @@ class RoadFixture : public ::testing::Test {
   double now() const;
 
   platform::VirtualClock serverClock{platform::TimePoint(std::chrono::seconds(1'700'000'000))};
-  mutable sim::SimWorld world{sim::SimWorldOptions{.clock = &serverClock}};
+  mutable sim::SimWorld world;
   corvtest::TestProcess process{corvtest::TestProcessOptions{.bundleId = "com.corv.game"}};
   std::shared_ptr<app::AppDelegate> delegate;
   platform::UIDriver driver;
