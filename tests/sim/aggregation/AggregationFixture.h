@@ -20,6 +20,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/security/crypto.h"
 #include "sim/aggregation/AggregationSim.h"
+#include "tests/sim/SimTestSupport.h"
 #include "tests/support/TestProcess.h"
 
 namespace aggregationtest {
@@ -82,13 +83,7 @@ class AggregationFixture : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(sim.start()); }
 
-  platform::HttpResult send(platform::HttpRequest request) {
-    std::optional<platform::HttpResult> out;
-    platform::HttpClient::shared().send(std::move(request), platform::mainQueue(),
-                                        [&](const platform::HttpResult& r) { out = r; });
-    EXPECT_TRUE(platform::mainLoop().runUntil([&] { return out.has_value(); }, platform::seconds(20)));
-    return out.value_or(platform::HttpResult{});
-  }
+  platform::HttpResult send(platform::HttpRequest request) { return simtest::sendAndWait(std::move(request)); }
 
   platform::HttpResult post(const std::string& url, const std::string& body) {
     platform::HttpRequest request("POST", url);

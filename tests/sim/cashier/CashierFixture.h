@@ -23,6 +23,7 @@
 #include "platform/security/crypto.h"
 #include "sim/cashier/CashierCommand.h"
 #include "sim/cashier/MobileGatewaySim.h"
+#include "tests/sim/SimTestSupport.h"
 #include "tests/support/TestProcess.h"
 
 namespace cashiertest {
@@ -212,10 +213,7 @@ class CashierFixture : public ::testing::Test {
     request.body = platform::toBytes(body);
     request.timeout = platform::seconds(10);
     request.handleCookies = false;
-    std::optional<platform::HttpResult> out;
-    platform::HttpClient::shared().send(request, platform::mainQueue(), [&](const platform::HttpResult& r) { out = r; });
-    EXPECT_TRUE(platform::mainLoop().runUntil([&] { return out.has_value(); }, platform::seconds(20)));
-    return out.value_or(platform::HttpResult{});
+    return simtest::sendAndWait(std::move(request));
   }
 
   // The headers of a cashier request (log requests carry only "Osp-Gzip").

@@ -24,6 +24,7 @@
 #include "platform/security/Gzip.h"
 #include "sim/channel/ChannelSim.h"
 #include "sim/harness/SimResources.h"
+#include "tests/sim/SimTestSupport.h"
 #include "tests/support/TestProcess.h"
 
 namespace channeltest {
@@ -113,13 +114,7 @@ class ChannelFixture : public ::testing::Test {
 
   platform::HttpResult get(const std::string& url) { return send(platform::HttpRequest("GET", url)); }
 
-  platform::HttpResult send(platform::HttpRequest request) {
-    std::optional<platform::HttpResult> out;
-    platform::HttpClient::shared().send(std::move(request), platform::mainQueue(),
-                                        [&](const platform::HttpResult& r) { out = r; });
-    EXPECT_TRUE(platform::mainLoop().runUntil([&] { return out.has_value(); }, platform::seconds(20)));
-    return out.value_or(platform::HttpResult{});
-  }
+  platform::HttpResult send(platform::HttpRequest request) { return simtest::sendAndWait(std::move(request)); }
 
   // A coded call answered 200 with a reply that decodes.
   Value call(const std::string& path, const Value& params) {

@@ -19,6 +19,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/security/Gzip.h"
 #include "sim/gateway/GatewaySim.h"
+#include "tests/sim/SimTestSupport.h"
 #include "tests/support/TestProcess.h"
 
 namespace gatewaytest {
@@ -83,11 +84,7 @@ class GatewayFixture : public ::testing::Test {
   }
 
   platform::HttpResult post(const std::string& form, const Sending& how = {}) {
-    std::optional<platform::HttpResult> out;
-    platform::HttpClient::shared().send(buildRequest(form, how), platform::mainQueue(),
-                                        [&](const platform::HttpResult& r) { out = r; });
-    EXPECT_TRUE(platform::mainLoop().runUntil([&] { return out.has_value(); }, platform::seconds(20)));
-    return out.value_or(platform::HttpResult{});
+    return simtest::sendAndWait(buildRequest(form, how));
   }
 
   // The reply's JSON envelope; none when the body is not JSON.

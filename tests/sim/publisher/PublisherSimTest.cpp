@@ -9,6 +9,7 @@
 #include "platform/foundation/Value.h"
 #include "platform/net/HttpClient.h"
 #include "sim/publisher/PublisherSim.h"
+#include "tests/sim/SimTestSupport.h"
 #include "tests/support/TestProcess.h"
 
 namespace {
@@ -27,13 +28,7 @@ class PublisherSimTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(publisher.start()); }
 
-  platform::HttpResult send(platform::HttpRequest request) {
-    std::optional<platform::HttpResult> out;
-    platform::HttpClient::shared().send(std::move(request), platform::mainQueue(),
-                                        [&](const platform::HttpResult& r) { out = r; });
-    EXPECT_TRUE(platform::mainLoop().runUntil([&] { return out.has_value(); }, platform::seconds(20)));
-    return out.value_or(platform::HttpResult{});
-  }
+  platform::HttpResult send(platform::HttpRequest request) { return simtest::sendAndWait(std::move(request)); }
 
   platform::HttpResult post(const std::string& url, const std::string& body) {
     platform::HttpRequest request("POST", url);
