@@ -291,8 +291,10 @@ BootTime DeviceInfo::deviceBootTime() {
   if (p.bootTime) return *p.bootTime;
   // A device booted a while before anything ran on it, the same for every process on it.
   auto isBootTime = [](const Value& v) { return v.isDictionary() && v["seconds"].type() == Value::Type::Int; };
-  Value boot = kept({"bootTime"}, isBootTime, [this] {
-    double now = secondsSince1970(process_.singleton<Dispatch>().clock().now());
+  // The clock is read before the identity file is locked: another thread may hold the
+  // process's own lock while it waits for that file.
+  const double now = secondsSince1970(process_.singleton<Dispatch>().clock().now());
+  Value boot = kept({"bootTime"}, isBootTime, [now] {
     double booted = now - 3 * 24 * 3600;
     auto seconds = static_cast<std::int64_t>(booted);
     return Value{{"seconds", static_cast<long long>(seconds)},
