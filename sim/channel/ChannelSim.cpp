@@ -48,6 +48,7 @@ ChannelSim::ChannelSim(ChannelSeed seed, SimServerOptions options)
   addLoginEndpoints();
   addPayEndpoints();
   addCouponEndpoints();
+  addLedgerEndpoints();
 }
 
 void ChannelSim::addEndpoint(const std::string& path, Endpoint endpoint) {

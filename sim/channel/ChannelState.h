@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Value.h"
 #include "sim/channel/ChannelCouponState.h"
+#include "sim/channel/ChannelLedgerState.h"
 #include "sim/channel/ChannelPayState.h"
 #include "sim/channel/ChannelSeed.h"
 
@@ -62,6 +63,8 @@ class ChannelState {
   const ChannelPayState& pay() const { return pay_; }
   ChannelCouponState& coupons() { return coupons_; }
   const ChannelCouponState& coupons() const { return coupons_; }
+  ChannelLedgerState& ledgers() { return ledgers_; }
+  const ChannelLedgerState& ledgers() const { return ledgers_; }
 
  private:
   platform::Value loginReply(ChannelAccount& account);
@@ -87,6 +90,7 @@ class ChannelState {
   std::vector<std::string> logouts_;
   ChannelPayState pay_;
   ChannelCouponState coupons_;
+  ChannelLedgerState ledgers_;
 };
 
 }  // namespace sim
