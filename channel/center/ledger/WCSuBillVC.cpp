@@ -7,9 +7,11 @@
 #include "channel/core/ui/UIImageWCColor.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Process.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Storyboard.h"
+#include "platform/ui/Window.h"
 
 namespace channel {
 
@@ -36,6 +38,12 @@ std::optional<std::int32_t> pageNumber(const Value& data, const char* key) {
   if (v.isString() && !v.stringValue().empty() && v.stringValue().find_first_not_of("0123456789") == std::string::npos)
     return static_cast<std::int32_t>(v.intValue());
   return std::nullopt;
+}
+
+// Below the navigation bar, taller on screens with a home indicator.
+double tabsTop() {
+  auto key = platform::Application::sharedApplication().keyWindow();
+  return key && key->safeAreaInsets().bottom > 0 ? 88 : 64;
 }
 
 Color rgb(int r, int g, int b) { return Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
@@ -96,7 +104,7 @@ void WCSuBillVC::_initUI() {
 
   // The scene's outlets: the balance's name, the two tabs with their underline, and
   // the bar that holds the drop-down.
-  auto tabs = std::make_shared<platform::View>(Rect{0, 64, width, kTabHeight});
+  auto tabs = std::make_shared<platform::View>(Rect{0, tabsTop(), width, kTabHeight});
   tabs->setBackgroundColor(Color::white());
   auto name = std::make_shared<platform::Label>(Rect{16, 0, 80, kTabHeight});
   name->setFont(Font::systemFontOfSize(15));
@@ -127,7 +135,7 @@ void WCSuBillVC::_initUI() {
   tabs->addSubview(line);
   indicator = line;
   view()->addSubview(tabs);
-  auto bar = std::make_shared<platform::View>(Rect{0, 64 + kTabHeight, width, kBarHeight});
+  auto bar = std::make_shared<platform::View>(Rect{0, tabsTop() + kTabHeight, width, kBarHeight});
   bar->setAccessibilityIdentifier("WCSuBillVC.bgView");
   view()->addSubview(bar);
   bgView = bar;

@@ -1,0 +1,321 @@
+// The ledger page against the simulated channel server, through the headless UI on
+// the virtual clock: the three kinds as one table (titles, paths, filter, signs, tab
+// changes), paging to the end with a filter, and the paging rule when a page fails,
+// is refused or lacks its page numbers.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel/center/ledger/WCSuBillCell.h"
+#include "channel/center/ledger/WCSuBillVC.h"
+#include "channel/core/net/CXRSdpNetTool.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/Storyboard.h"
+#include "tests/channel/pay/coupons/CouponTestSupport.h"
+
+using channel::WCSuBillCell;
+using channel::WCSuBillVC;
+using platform::RefreshState;
+using platform::Value;
+
+namespace {
+
+class BillTest : public coupontest::CouponTest {
+ protected:
+  // Every ledger path holds `rows` entries of the player: sources 1, 2, 3 in turn;
+  // another account's entry never shows.
+  void prepare() override {
+    channel->withState([this](sim::ChannelState& state) {
+      state.ledgers().pageSize = 10;
+      for (const auto& path : sim::ChannelLedgerState::paths()) {
+        for (int i = 0; i < rows; ++i)
+          state.ledgers().add(path, {.userName = coupontest::kUser,
+                                     .source = i % 3 + 1,
+                                     .time = "2026-12-" + std::to_string(i + 1),
+                                     .remark = path + "#" + std::to_string(i),
+                                     .money = std::to_string(i + 10)});
+        state.ledgers().add(path, {.userName = "other", .source = 1, .time = "x", .remark = "other", .money = "1"});
+      }
+    });
+  }
+
+  std::shared_ptr<WCSuBillVC> open(bool isPtb, bool isStars) {
+    auto bill =
+        std::dynamic_pointer_cast<WCSuBillVC>(platform::Storyboard::storyboardWithName(WCSuBillVC::kStoryboard)
+                                                  ->instantiateViewControllerWithIdentifier(WCSuBillVC::kScene));
+    EXPECT_NE(bill, nullptr);
+    bill->isPtb = isPtb;
+    bill->isStars = isStars;
+    nav = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
+    window->setRootViewController(nav);
+    nav->pushViewController(bill, false);
+    settle();
+    return bill;
+  }
+
+  std::vector<std::string> remarks(const WCSuBillVC& bill) const {
+    std::vector<std::string> out;
+    for (const auto& row : bill.dataSource) out.push_back(row["remark"].stringValue());
+    return out;
+  }
+
+  std::string amount(WCSuBillVC& bill, int row) const {
+    auto cell = std::dynamic_pointer_cast<WCSuBillCell>(bill.tableView()->cellForRowAtIndexPath({0, row}));
+    return cell ? cell->numL->text() : "";
+  }
+
+  std::vector<sim::ChannelCall> ledgerCalls() const {
+    std::vector<sim::ChannelCall> out;
+    for (const auto& call : channel->calls())
+      for (const auto& path : sim::ChannelLedgerState::paths())
+        if (call.path == path) out.push_back(call);
+    return out;
+  }
+
+  void pullUp(WCSuBillVC& bill) {
+    driver.scrollToEnd(bill.tableView());
+    settle();
+  }
+
+  bool menuShown(WCSuBillVC& bill) {
+    auto bar = bill.bgView.lock();
+    return bar && !bar->subviews().empty() && !bill.menu()->isHidden();
+  }
+
+  int rows = 3;
+  std::shared_ptr<platform::NavigationController> nav;
+};
+
+TEST_F(BillTest, EachKindTakesItsTitlesPathsFilterAndSigns) {
+  using Options = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    bool isPtb, isStars;
+    const char* showL;
+    const char* title;
+    const char* income;
+    const char* spending;
+    Options incomeOptions;
+    Options spendingOptions;  // none: the drop-down is hidden on spending
+  } cases[] = {
+      {"platform coins", true, false, "平台币", "平台币明细", "Userexpand/getptblog", "Userexpand/payptblog", {}, {}},
+      // Star coins read isStars only when isPtb is off.
+      {"star coins",
+       false,
+       true,
+       "星币",
+       "星币明细",
+       "Sdkhome/getstarcoinlog",
+       "Sdkhome/paystarcoinlog",
+       {"后台发放", "金币兑换"},
+       {}},
+      {"vouchers",
+       false,
+       false,
+       "代金券",
+       "代金券明细",
+       "Sdkhome/getdjqlog",
+       "Sdkhome/paydjqlog",
+       {"后台代充", "金币兑换", "渠道代充"},
+       {"游戏充值", "代理撤回"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    auto bill = open(c.isPtb, c.isStars);
+    EXPECT_EQ(bill->showL.lock()->text(), c.showL);
+    EXPECT_EQ(bill->navTitleL->text(), c.title);
+    auto calls = ledgerCalls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].path, c.income);
+    EXPECT_FALSE(calls[0].coded);
+    EXPECT_EQ(calls[0].params,
+              (Value{{"username", "player01"}, {"appid", "1001"}, {"type", "ios"}, {"screen", "0"}, {"pagecode", "1"}}))
+        << "opening sends screen 0 although the drop-down shows its first option";
+    EXPECT_EQ(remarks(*bill), (std::vector<std::string>{std::string(c.income) + "#0", std::string(c.income) + "#1",
+                                                        std::string(c.income) + "#2"}));
+    EXPECT_EQ(amount(*bill, 0), "+10");
+    EXPECT_EQ(menuShown(*bill), !c.incomeOptions.empty());
+    if (!c.incomeOptions.empty()) {
+      EXPECT_EQ(bill->menu()->title(), c.incomeOptions.front());
+    }
+
+    driver.tap(WCSuBillVC::kSpendingTitle);
+    settle();
+    calls = ledgerCalls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[1].path, c.spending);
+    EXPECT_EQ(calls[1].params["screen"].stringValue(), "1") << "every tab change sends 1";
+    EXPECT_EQ(amount(*bill, 0), "-10");
+    EXPECT_EQ(bill->indicator.lock()->center().x, bill->twoBtn.lock()->center().x);
+    EXPECT_EQ(menuShown(*bill), !c.spendingOptions.empty());
+    if (!c.spendingOptions.empty()) {
+      EXPECT_EQ(bill->menu()->title(), c.spendingOptions.front());
+    }
+
+    driver.tap(WCSuBillVC::kSpendingTitle);
+    settle();
+    EXPECT_EQ(ledgerCalls().size(), 2u) << "the chosen tab again sends nothing";
+
+    driver.tap(WCSuBillVC::kIncomeTitle);
+    settle();
+    calls = ledgerCalls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[2].path, c.income);
+    EXPECT_EQ(calls[2].params["screen"].stringValue(), "1");
+    EXPECT_EQ(menuShown(*bill), !c.incomeOptions.empty());
+    if (!c.incomeOptions.empty()) {
+      EXPECT_EQ(bill->menu()->title(), c.incomeOptions.front());
+    }
+    EXPECT_EQ(amount(*bill, 0), "+10");
+  }
+}
+
+TEST_F(BillTest, PagesToTheEndAndFiltersBySource) {
+  rows = 25;
+  restart();
+  auto bill = open(false, false);
+  EXPECT_EQ(bill->dataSource.size(), 10u);
+  EXPECT_EQ(bill->tableView()->refreshFooter()->state(), RefreshState::Idle);
+  pullUp(*bill);
+  pullUp(*bill);
+  EXPECT_EQ(bill->dataSource.size(), 25u);
+  EXPECT_EQ(remarks(*bill).back(), "Sdkhome/getdjqlog#24");
+  EXPECT_EQ(bill->tableView()->refreshFooter()->state(), RefreshState::NoMoreData);
+  pullUp(*bill);
+  EXPECT_EQ(ledgerCalls().size(), 3u) << "nothing more is asked for";
+  EXPECT_TRUE(driver.exists(channel::WCRefreshViewController::kNoMoreDataTitle));
+
+  // The second option (金币兑换) sends 2 and lists its source from page 1.
+  driver.tap(bill->menu());
+  settle();
+  driver.tap("金币兑换");
+  settle();
+  auto calls = ledgerCalls();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[3].params["screen"].stringValue(), "2");
+  EXPECT_EQ(calls[3].params["pagecode"].stringValue(), "1");
+  EXPECT_EQ(bill->menu()->title(), "金币兑换");
+  EXPECT_EQ(bill->dataSource.size(), 8u) << "entries 1, 4, ..., 22";
+  EXPECT_EQ(remarks(*bill).front(), "Sdkhome/getdjqlog#1");
+  EXPECT_EQ(bill->tableView()->refreshFooter()->state(), RefreshState::NoMoreData) << "one page";
+}
+
+// A next page that fails, is refused or comes back without its page numbers adds no
+// rows; the page steps back, so the next pull asks for the same page and gets it once.
+TEST_F(BillTest, AFailedRefusedOrIncompleteNextPageAddsNothing) {
+  const char* path = WCSuBillVC::kDjqIncomePath;
+  const Value row{{"time", "t"}, {"remark", "stray"}, {"money", "1"}};
+  struct Case {
+    const char* name;
+    std::optional<Value> reply;
+    std::optional<sim::RouteFault> fault;
+  } cases[] = {
+      {"time-out", {}, sim::RouteFault::hanging()},
+      {"HTTP 500", {}, sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>")},
+      {"dropped connection", {}, sim::RouteFault::dropped()},
+      {"refused",
+       Value{{"a", 0},
+             {"b", "查询失败"},
+             {"c", Value{{"lists", Value::array({row})}, {"now_page", 2}, {"total_page", 3}}}},
+       {}},
+      {"no c", Value{{"a", 1}, {"b", "ok"}}, {}},
+      {"no page numbers", Value{{"a", 1}, {"c", Value{{"lists", Value::array({row})}}}}, {}},
+      {"the first page again",
+       Value{{"a", 1}, {"c", Value{{"lists", Value::array({row})}, {"now_page", 1}, {"total_page", 3}}}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rows = 25;
+    restart();
+    auto bill = open(false, false);
+    ASSERT_EQ(bill->dataSource.size(), 10u);
+    if (c.reply) channel->script(path, *c.reply, 1);
+    if (c.fault) channel->fault(path, *c.fault);
+    driver.scrollToEnd(bill->tableView());
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(path) == 2; }));
+    if (c.fault && c.fault->delay > platform::Duration::zero())
+      advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 1);
+    settle();
+    EXPECT_EQ(bill->dataSource.size(), 10u);
+    EXPECT_EQ(bill->page, 1);
+    EXPECT_EQ(bill->tableView()->refreshFooter()->state(), RefreshState::Idle);
+
+    if (c.fault) channel->clearFault(path);
+    pullUp(*bill);
+    EXPECT_EQ(ledgerCalls().back().params["pagecode"].stringValue(), "2");
+    EXPECT_EQ(bill->dataSource.size(), 20u);
+    EXPECT_EQ(remarks(*bill)[10], std::string(path) + "#10") << "once, in order";
+  }
+}
+
+// A refused first page toasts its message and leaves the rows and paging as they
+// were; a failed one shows nothing.
+TEST_F(BillTest, ARefusedOrFailedFirstPageChangesNothing) {
+  const char* path = WCSuBillVC::kDjqSpendingPath;
+  struct Case {
+    const char* name;
+    std::optional<Value> reply;
+    std::optional<sim::RouteFault> fault;
+    const char* toast;
+  } cases[] = {
+      {"refused", Value{{"a", 0}, {"b", "暂无权限"}}, {}, "暂无权限"},
+      {"dropped connection", {}, sim::RouteFault::dropped(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    auto bill = open(false, false);
+    const auto before = remarks(*bill);
+    if (c.reply) channel->script(path, *c.reply, 1);
+    if (c.fault) channel->fault(path, *c.fault);
+    driver.tap(WCSuBillVC::kSpendingTitle);
+    settle();
+    EXPECT_EQ(requestsTo(path), 1u);
+    EXPECT_EQ(remarks(*bill), before);
+    EXPECT_EQ(bill->page, 1);
+    if (c.toast) {
+      EXPECT_TRUE(driver.exists(c.toast));
+    }
+  }
+}
+
+TEST(BillReplyTest, ReadsTheRowsAndPageNumbersUnderC) {
+  using Outcome = WCSuBillVC::PageReply::Outcome;
+  const Value row{{"time", "t"}, {"remark", "r"}, {"money", "5"}};
+  struct Case {
+    const char* name;
+    Value reply;
+    Outcome outcome;
+    std::size_t rows;
+    bool paged;
+  } cases[] = {
+      {"numbers", Value{{"a", 1}, {"c", Value{{"lists", Value::array({row, 3})}, {"now_page", 1}, {"total_page", 2}}}},
+       Outcome::Success, 1, true},
+      {"texts", Value{{"a", "1"}, {"c", Value{{"lists", Value::array({row})}, {"now_page", "2"}, {"total_page", "2"}}}},
+       Outcome::Success, 1, true},
+      {"refused", Value{{"a", 0}, {"b", "x"}}, Outcome::Refused, 0, false},
+      {"no a", Value{{"c", Value{{"lists", Value::array({row})}}}}, Outcome::Refused, 0, false},
+      {"lists not an array", Value{{"a", 1}, {"c", Value{{"lists", "x"}, {"now_page", 1}, {"total_page", 1}}}},
+       Outcome::Success, 0, false},
+      {"c not a dictionary", Value{{"a", 1}, {"c", "x"}}, Outcome::Success, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = WCSuBillVC::pageFromReply(c.reply);
+    EXPECT_EQ(page.outcome, c.outcome);
+    EXPECT_EQ(page.rows.size(), c.rows);
+    EXPECT_EQ(page.nowPage.has_value() && page.totalPage.has_value(), c.paged);
+  }
+}
+
+}  // namespace
