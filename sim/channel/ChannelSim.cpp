@@ -49,6 +49,7 @@ ChannelSim::ChannelSim(ChannelSeed seed, SimServerOptions options)
   addPayEndpoints();
   addCouponEndpoints();
   addLedgerEndpoints();
+  addMessageEndpoints();
 }
 
 void ChannelSim::addEndpoint(const std::string& path, Endpoint endpoint) {

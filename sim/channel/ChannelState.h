@@ -14,6 +14,7 @@
 #include "platform/foundation/Value.h"
 #include "sim/channel/ChannelCouponState.h"
 #include "sim/channel/ChannelLedgerState.h"
+#include "sim/channel/ChannelMessageState.h"
 #include "sim/channel/ChannelPayState.h"
 #include "sim/channel/ChannelSeed.h"
 
@@ -65,6 +66,7 @@ class ChannelState {
   const ChannelCouponState& coupons() const { return coupons_; }
   ChannelLedgerState& ledgers() { return ledgers_; }
   const ChannelLedgerState& ledgers() const { return ledgers_; }
+  ChannelMessageState& messages() { return messages_; }
 
  private:
   platform::Value loginReply(ChannelAccount& account);
@@ -91,6 +93,7 @@ class ChannelState {
   ChannelPayState pay_;
   ChannelCouponState coupons_;
   ChannelLedgerState ledgers_;
+  ChannelMessageState messages_;
 };
 
 }  // namespace sim
