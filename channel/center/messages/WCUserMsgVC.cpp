@@ -49,11 +49,12 @@ std::shared_ptr<WCSuWebVC> messagePage() {
 
 WCRefreshViewController::PageReply WCUserMsgVC::pageFromReply(const Value& reply) {
   if (reply["a"].intValue() != 1) return PageReply::refused(reply["b"].stringValue());
-  std::vector<Value> rows;
   const Value& list = reply["c"];
-  if (list.isArray())
-    for (std::size_t i = 0; i < list.size(); ++i)
-      if (list[i].isDictionary()) rows.push_back(list[i]);
+  // Without its rows the reply is not a page: taking its page numbers would skip a page.
+  if (!list.isArray()) return PageReply::success({}, std::nullopt, std::nullopt);
+  std::vector<Value> rows;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].isDictionary()) rows.push_back(list[i]);
   return PageReply::success(std::move(rows), pageNumber(reply, "nowpage"), pageNumber(reply, "allnum"));
 }
 

@@ -24,7 +24,8 @@ class WCUserMsgVC : public WCRefreshViewController {
 
   // A page of the list reply: refused unless "a" is 1 (with "b" as its message); the
   // dictionaries of "c", the current page "nowpage" and the page count "allnum", where
-  // those are numbers or digit texts (a page without them adds nothing).
+  // those are numbers or digit texts (a page without them, or whose "c" is not an
+  // array, adds nothing).
   static PageReply pageFromReply(const platform::Value& reply);
 
   // Run after the server has confirmed a message read.

@@ -238,7 +238,8 @@ TEST_F(MessagesTest, AFailedRefusedOrIncompleteNextPageAddsNothingAndIsAskedForA
       {"malformed body", {}, sim::RouteFault::malformed("{\"c\":[")},
       {"refused", Value{{"a", 0}, {"b", "稍后再试"}, {"c", rows}, {"nowpage", 2}, {"allnum", 3}}, {}},
       {"no current page", Value{{"a", 1}, {"c", rows}, {"allnum", 3}}, {}},
-      {"no rows key", Value{{"a", 1}, {"nowpage", 1}, {"allnum", 3}}, {}},
+      {"no rows", Value{{"a", 1}, {"nowpage", 2}, {"allnum", 3}}, {}},
+      {"rows not an array", Value{{"a", 1}, {"c", "x"}, {"nowpage", 2}, {"allnum", 3}}, {}},
       {"the first page again", Value{{"a", 1}, {"c", rows}, {"nowpage", 1}, {"allnum", 3}}, {}},
   };
   for (const Case& c : cases) {
