@@ -1,0 +1,72 @@
+// The message center's and the booking lists' replies as the channel SDK reads them,
+// on arbitrary JSON (or, when the bytes are not JSON, on the text itself as a reply),
+// at the top level and under each list's keys: a page of messages and a page of games,
+// and the models made from their rows. No crash; no reader keeps more rows than its
+// list has elements, a refused message page keeps none, a page whose rows are not a
+// list has no page numbers, and a page number is read only from a number or a text of
+// digits.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "channel/center/bookings/WCSuOrderModel.h"
+#include "channel/center/bookings/WCSuOrderVC.h"
+#include "channel/center/messages/WCUserMsgModel.h"
+#include "channel/center/messages/WCUserMsgVC.h"
+
+using namespace channel;
+using platform::Value;
+using PageReply = WCRefreshViewController::PageReply;
+
+namespace {
+
+std::size_t elements(const Value& list) { return list.isArray() ? list.size() : 0; }
+
+bool pageKeyReadable(const Value& v) {
+  if (v.isNumber()) return true;
+  const std::string s = v.isString() ? v.stringValue() : std::string();
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+}
+
+void checkPage(const PageReply& page, const Value& reply, const char* rows, const char* now, const char* total) {
+  if (page.rows.size() > elements(reply[rows])) std::abort();
+  if (page.outcome != PageReply::Outcome::Success && !page.rows.empty()) std::abort();
+  if (page.outcome != PageReply::Outcome::Success) return;
+  const bool listed = reply[rows].isArray();
+  if (page.nowPage.has_value() != (listed && pageKeyReadable(reply[now]))) std::abort();
+  if (page.totalPage.has_value() != (listed && pageKeyReadable(reply[total]))) std::abort();
+}
+
+void readAll(const Value& reply) {
+  PageReply messages = WCUserMsgVC::pageFromReply(reply);
+  if (reply["a"].intValue() != 1 && messages.outcome != PageReply::Outcome::Refused) std::abort();
+  checkPage(messages, reply, "c", "nowpage", "allnum");
+  for (const auto& row : messages.rows) (void)WCUserMsgModel::mj_objectWithKeyValues(row).isRead();
+  auto models = WCUserMsgModel::mj_objectArrayWithKeyValuesArray(reply["c"]);
+  if (models.size() > elements(reply["c"])) std::abort();
+
+  PageReply games = WCSuOrderVC::pageFromReply(reply);
+  checkPage(games, reply, "lists", "now_page", "total_page");
+  for (const auto& row : games.rows) {
+    WCSuOrderModel game = WCSuOrderModel::mj_objectWithKeyValues(row);
+    if (game.fuli.size() > elements(row["fuli"])) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string text(reinterpret_cast<const char*>(data), size);
+  Value reply = Value::fromJSON(text).valueOr(Value(text));
+  readAll(reply);
+  readAll(Value{{"a", 1}, {"c", reply}, {"nowpage", 1}, {"allnum", "2"}});
+  readAll(Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}});
+  readAll(Value{{"a", 1},
+                {"c", Value::array({reply})},
+                {"lists", Value::array({reply})},
+                {"nowpage", 1},
+                {"allnum", 1},
+                {"now_page", 1},
+                {"total_page", 1}});
+  return 0;
+}
