@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/InstalledApps.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -179,6 +180,7 @@ TEST_F(BookingsTest, ARowShowsItsNameWelfareTagsAndBadge) {
   auto withAll = cell(*page, 0);
   EXPECT_EQ(withAll->nameL->text(), "游戏1");
   EXPECT_EQ(withAll->showL->text(), "送VIP1 1.2G 1001人在玩");
+  EXPECT_NE(withAll->iconView->image(), nullptr) << "the placeholder for an icon that is no address";
   for (int i = 0; i < 3; ++i) {
     ASSERT_NE(withAll->tagLabel(i), nullptr);
     EXPECT_FALSE(withAll->tagLabel(i)->isHidden());
