@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/center/comment/PPReusablePage.h"
 #include "channel/center/comment/WCEmoji.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/Button.h"
@@ -26,7 +27,7 @@ class WCStickerPageViewDelegate {
   virtual void stickerPageViewDidClickDeleteButton(WCStickerPageView& page) = 0;
 };
 
-class WCStickerPageView : public platform::View {
+class WCStickerPageView : public platform::View, public PPReusablePage {
  public:
   static constexpr int kEmojisPerPage = 20;
   static constexpr double kButtonSide = 32;
@@ -43,17 +44,17 @@ class WCStickerPageView : public platform::View {
 
   // Takes this page's slice of all the emoji by `pageIndex` and titles the buttons.
   void configureWithEmojis(const std::vector<WCEmoji>& emojis);
-  void prepareForReuse();
+  void prepareForReuse() override;
 
   void setDelegate(std::weak_ptr<WCStickerPageViewDelegate> delegate) { delegate_ = std::move(delegate); }
   unsigned pageIndex() const { return pageIndex_; }
   void setPageIndex(unsigned index) { pageIndex_ = index; }
-  const std::string& reuseIdentifier() const { return reuseIdentifier_; }
-  void setReuseIdentifier(std::string id) { reuseIdentifier_ = std::move(id); }
-  bool nonreusable() const { return nonreusable_; }
-  void setNonreusable(bool value) { nonreusable_ = value; }
-  bool focused() const { return focused_; }
-  void setFocused(bool value) { focused_ = value; }
+  const std::string& reuseIdentifier() const override { return reuseIdentifier_; }
+  void setReuseIdentifier(std::string id) override { reuseIdentifier_ = std::move(id); }
+  bool nonreusable() const override { return nonreusable_; }
+  void setNonreusable(bool value) override { nonreusable_ = value; }
+  bool focused() const override { return focused_; }
+  void setFocused(bool value) override { focused_ = value; }
 
   const std::vector<WCEmoji>& emojis() const { return emojis_; }
   const std::vector<std::shared_ptr<platform::Button>>& emojiButtons() const { return emojiButtons_; }
