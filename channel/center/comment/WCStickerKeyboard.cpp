@@ -58,7 +58,9 @@ WCStickerKeyboard::WCStickerKeyboard(platform::Rect frame)
   bottomBGView_->setBackgroundColor(platform::Color::white());
   addSubview(bottomBGView_);
 
-  sendButton_ = std::make_shared<platform::Button>();
+  sendButton_ = std::make_shared<PPSlideLineButton>();
+  sendButton_->setLinePosition(PPSlideLineButton::kLeft);
+  sendButton_->setLineColor(UIColorXTExtention::fromHexValue(0xD1D1D1));
   sendButton_->setTitle("发送", platform::ControlState::Normal);
   sendButton_->setTitleColor(UIColorXTExtention::fromHexValue(0x2196F3), platform::ControlState::Normal);
   sendButton_->addTarget(

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "channel/center/comment/PPQueuingScrollView.h"
+#include "channel/center/comment/PPSlideLineButton.h"
 #include "channel/center/comment/WCEmoji.h"
 #include "channel/center/comment/WCStickerPageView.h"
 #include "platform/ui/Button.h"
@@ -43,7 +44,7 @@ class WCStickerKeyboard : public platform::View {
   void setDelegate(std::weak_ptr<WCStickerKeyboardDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<PPQueuingScrollView> queuingScrollView() const { return queuingScrollView_; }
   std::shared_ptr<platform::PageControl> pageControl() const { return pageControl_; }
-  std::shared_ptr<platform::Button> sendButton() const { return sendButton_; }
+  std::shared_ptr<PPSlideLineButton> sendButton() const { return sendButton_; }
   const std::vector<WCEmoji>& emojis() const { return emojis_; }
   // The page for `index`, or nullptr past the last page (how many pages the faces fill).
   std::shared_ptr<WCStickerPageView> pageViewForStickerAtIndex(unsigned index);
@@ -59,7 +60,7 @@ class WCStickerKeyboard : public platform::View {
   std::shared_ptr<Forwarder> forwarder_;
   std::shared_ptr<PPQueuingScrollView> queuingScrollView_;
   std::shared_ptr<platform::PageControl> pageControl_;
-  std::shared_ptr<platform::Button> sendButton_;
+  std::shared_ptr<PPSlideLineButton> sendButton_;
   std::shared_ptr<platform::View> bottomBGView_;
   std::vector<WCEmoji> emojis_;
 };

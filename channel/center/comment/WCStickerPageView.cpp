@@ -20,7 +20,7 @@ WCStickerPageView::~WCStickerPageView() { deleteEmojiTimer_.cancel(); }
 
 void WCStickerPageView::setUp() {
   for (int i = 0; i < kEmojisPerPage; ++i) {
-    auto button = std::make_shared<platform::Button>();
+    auto button = std::make_shared<PPButton>();
     button->titleLabel()->setFont(platform::Font::systemFontOfSize(16));
     button->setTag(i);
     // The targets hold the page weakly: the buttons live in the page, so a strong hold
@@ -83,6 +83,7 @@ void WCStickerPageView::layoutSubviews() {
     int column = i % 7;
     int row = i / 7;
     button->setFrame({{column * kButtonSide + gap * (column + 1), row * kRowHeight}, {kButtonSide, kButtonSide}});
+    button->setTouchInsets({-8, -gap / 2, -8, -gap / 2});
   }
   deleteButton_->setFrame({{w - gap - kButtonSide, 2 * kRowHeight}, {kButtonSide, kButtonSide}});
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/center/comment/PPButton.h"
 #include "channel/center/comment/PPReusablePage.h"
 #include "channel/center/comment/WCEmoji.h"
 #include "platform/dispatch/Dispatch.h"
@@ -57,7 +58,7 @@ class WCStickerPageView : public platform::View, public PPReusablePage {
   void setFocused(bool value) override { focused_ = value; }
 
   const std::vector<WCEmoji>& emojis() const { return emojis_; }
-  const std::vector<std::shared_ptr<platform::Button>>& emojiButtons() const { return emojiButtons_; }
+  const std::vector<std::shared_ptr<PPButton>>& emojiButtons() const { return emojiButtons_; }
   std::shared_ptr<platform::Button> deleteButton() const { return deleteButton_; }
   bool isDeleteRepeating() const { return deleteEmojiTimer_.isValid(); }
 
@@ -73,7 +74,7 @@ class WCStickerPageView : public platform::View, public PPReusablePage {
   void reportDelete();
 
   std::weak_ptr<WCStickerPageViewDelegate> delegate_;
-  std::vector<std::shared_ptr<platform::Button>> emojiButtons_;
+  std::vector<std::shared_ptr<PPButton>> emojiButtons_;
   std::shared_ptr<platform::Button> deleteButton_;
   std::vector<WCEmoji> emojis_;
   platform::Timer deleteEmojiTimer_;
