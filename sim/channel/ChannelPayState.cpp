@@ -327,7 +327,7 @@ std::string ChannelPayState::orderString(const ChannelPayOrder& o) const {
       {"subject", field(subject)},
       {"body", field(o.topUp ? subject : o.productDesc)},
       {"total_fee", yuanOf(o)},
-      {"service", "mobile.securitypay.pay"},
+      {"service", "orvipay.wallet.pay"},
       {"payment_type", "1"},
       {"_input_charset", "utf-8"},
       {"it_b_pay", "30m"},

@@ -58,7 +58,7 @@ TEST_F(WCPayAPITest, EachOperationSendsItsKeysFromItsArgumentsAndTheSharedState)
                    {"c", paytest::kDeviceId}, {"d", "1001"}, {"e", "77"}, {"f", "player01"}, {"x", "r-9"},
                    {"h", "s-3"},      {"j", "2001"},   {"k", "钻石礼包"}, {"l", "60钻石"}, {"y", "cp-ext"},
                    {"tr", "alt-2"},   {"os", "ios"}};
-  Value h5Keys = withKeys(orderKeys, {{"z", "h5-alipay"}, {"h", idfa}});
+  Value h5Keys = withKeys(orderKeys, {{"z", "h5-orvipay"}, {"h", idfa}});
   h5Keys.erase("sb");
 
   struct Case {
@@ -77,7 +77,7 @@ TEST_F(WCPayAPITest, EachOperationSendsItsKeysFromItsArgumentsAndTheSharedState)
       {"Wxh5otherBillion/h5pay",
        [&] { WCPayAPI::doWxPayWithMoney(order, "Wxh5otherBillion/h5pay", nullptr, nullptr); },
        withKeys(orderKeys, {{"z", "wx"}, {"h", idfa}})},
-      {"H5pay/pay", [&] { WCPayAPI::doH5PayWithMoney(order, "h5-alipay", nullptr, nullptr); }, h5Keys},
+      {"H5pay/pay", [&] { WCPayAPI::doH5PayWithMoney(order, "h5-orvipay", nullptr, nullptr); }, h5Keys},
       {"TtbpayBillion/ttbnew", [&] { WCPayAPI::doPtbPayWithMoney(order, nullptr, nullptr); },
        withKeys(walletKeys, {{"z", "ptb"}})},
       {"TtbpayBillion/djqpay", [&] { WCPayAPI::doDjqPayWithMoney(order, nullptr, nullptr); },
