@@ -2,9 +2,6 @@
 // its application delegate and played as a player would, each step printed.
 #pragma once
 
-#include <functional>
-#include <string>
-
 namespace corv {
 
 struct DemoOptions {
@@ -14,11 +11,5 @@ struct DemoOptions {
 };
 
 int runDemo(const DemoOptions& options);
-// Prints one step of the demo, at once.
-void step(const std::string& text);
-// Lets the client work until `done` holds, for at most `seconds` of its time. On the
-// virtual clock its time moves on to the next timer whenever it has nothing else to
-// do, so a minute of play takes a moment; on the real clock it simply runs.
-bool waitFor(const std::function<bool()>& done, double seconds = 20);
 
 }  // namespace corv

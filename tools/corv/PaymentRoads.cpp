@@ -14,7 +14,7 @@
 #include "sim/cashier/MobileGatewaySim.h"
 #include "sim/h5/H5CashierSite.h"
 #include "sim/wallet/WalletApp.h"
-#include "tools/corv/Demo.h"
+#include "tools/corv/DemoSteps.h"
 
 namespace corv {
 

@@ -32,7 +32,7 @@
 #include "platform/ui/Window.h"
 #include "sim/wallet/WalletApp.h"
 #include "sim/world/SimWorld.h"
-#include "tools/corv/Demo.h"
+#include "tools/corv/DemoSteps.h"
 #include "tools/corv/SampleGamePage.h"
 
 namespace corv {

@@ -1,0 +1,17 @@
+// What every road of the demo leans on: printing a step, and letting the client work
+// until something holds.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace corv {
+
+// Prints one step of the demo, at once.
+void step(const std::string& text);
+// Lets the client work until `done` holds, for at most `seconds` of its time. On the
+// virtual clock its time moves on to the next timer whenever it has nothing else to
+// do, so a minute of play takes a moment; on the real clock it simply runs.
+bool waitFor(const std::function<bool()>& done, double seconds = 20);
+
+}  // namespace corv
