@@ -3,33 +3,19 @@
 #include "channel/core/ui/UIColorXTExtention.h"
 #include "channel/core/ui/UIImageWCColor.h"
 #include "channel/core/ui/UIViewExtension.h"
-#include "platform/foundation/Process.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "platform/ui/CornerMask.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
 
 namespace channel {
 
-using platform::Font;
 using platform::Label;
 using platform::Rect;
 
 namespace {
 
-std::shared_ptr<Label> label(Rect frame, double fontSize, const std::string& id) {
-  auto l = std::make_shared<Label>(frame);
-  l->setFont(Font::systemFontOfSize(fontSize));
-  l->setAccessibilityIdentifier(id);
-  return l;
-}
-
-[[maybe_unused]] const bool kNib =
-    platform::Process::addStartupHook("channel.nib.WCSuOrderCell", [](platform::Process&) {
-      platform::Nib::registerNib(WCSuOrderCell::kReuseIdentifier, [](platform::Responder*) {
-        return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCSuOrderCell>()};
-      });
-    });
+[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuOrderCell>(WCSuOrderCell::kReuseIdentifier);
 
 }  // namespace
 
@@ -37,16 +23,16 @@ WCSuOrderCell::WCSuOrderCell() : platform::TableViewCell(platform::TableViewCell
   setFrame(Rect{0, 0, 375, 90});
   iconView = std::make_shared<platform::ImageView>(Rect{15, 15, 60, 60});
   iconView->setAccessibilityIdentifier("WCSuOrderCell.iconView");
-  nameL = label(Rect{85, 12, 200, 22}, 15, "WCSuOrderCell.nameL");
-  showL = label(Rect{85, 37, 275, 18}, 12, "WCSuOrderCell.showL");
+  nameL = UIViewExtension::labelWithFontSize(Rect{85, 12, 200, 22}, 15, "WCSuOrderCell.nameL");
+  showL = UIViewExtension::labelWithFontSize(Rect{85, 37, 275, 18}, 12, "WCSuOrderCell.showL");
   showL->setTextColor(UIColorXTExtention::colorWithHexString("#999999"));
-  tagL = label(Rect{290, 12, 70, 18}, 11, "WCSuOrderCell.tagL");
+  tagL = UIViewExtension::labelWithFontSize(Rect{290, 12, 70, 18}, 11, "WCSuOrderCell.tagL");
   tagL->setTextColor(platform::Color::white());
   tagL->setBackgroundColor(UIColorXTExtention::colorWithHexString("#FF6A3D"));
   contentView()->addSubview(iconView);
   for (const auto& l : {nameL, showL, tagL}) contentView()->addSubview(l);
   for (int i = 0; i < kTagLabels; ++i) {
-    auto tag = label(Rect{85 + 70.0 * i, 60, 64, 18}, 11, "WCSuOrderCell.tag" + std::to_string(i));
+    auto tag = UIViewExtension::labelWithFontSize(Rect{85 + 70.0 * i, 60, 64, 18}, 11, "WCSuOrderCell.tag" + std::to_string(i));
     tag->setTag(kFirstTagLabel + i);
     tag->setTextColor(UIColorXTExtention::colorWithHexString("#4958A7"));
     contentView()->addSubview(tag);

@@ -1,31 +1,23 @@
 #include "channel/center/ledger/WCSuBillCell.h"
 
-#include "platform/foundation/Process.h"
+#include "channel/core/ui/UIViewExtension.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
 
 namespace channel {
 
-using platform::Font;
 using platform::Label;
 using platform::Rect;
 
 namespace {
 
 std::shared_ptr<Label> label(Rect frame, double fontSize, const char* id) {
-  auto l = std::make_shared<Label>(frame);
-  l->setFont(Font::systemFontOfSize(fontSize));
+  auto l = UIViewExtension::labelWithFontSize(frame, fontSize, id);
   l->setTextColor(platform::Color::darkGray());
-  l->setAccessibilityIdentifier(id);
   return l;
 }
 
-[[maybe_unused]] const bool kNib =
-    platform::Process::addStartupHook("channel.nib.WCSuBillCell", [](platform::Process&) {
-      platform::Nib::registerNib(WCSuBillCell::kReuseIdentifier, [](platform::Responder*) {
-        return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCSuBillCell>()};
-      });
-    });
+[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuBillCell>(WCSuBillCell::kReuseIdentifier);
 
 }  // namespace
 

@@ -1,32 +1,19 @@
 #include "channel/center/messages/WCUserMsgCell.h"
 
 #include "channel/core/ui/UIColorXTExtention.h"
-#include "platform/foundation/Process.h"
+#include "channel/core/ui/UIViewExtension.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
 
 namespace channel {
 
-using platform::Font;
 using platform::Label;
 using platform::Rect;
 
 namespace {
 
-std::shared_ptr<Label> label(Rect frame, double fontSize, const char* id) {
-  auto l = std::make_shared<Label>(frame);
-  l->setFont(Font::systemFontOfSize(fontSize));
-  l->setAccessibilityIdentifier(id);
-  return l;
-}
-
-[[maybe_unused]] const bool kNib =
-    platform::Process::addStartupHook("channel.nib.WCUserMsgCell", [](platform::Process&) {
-      platform::Nib::registerNib(WCUserMsgCell::kReuseIdentifier, [](platform::Responder*) {
-        return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCUserMsgCell>()};
-      });
-    });
+[[maybe_unused]] const bool kNib = registerNibOfClass<WCUserMsgCell>(WCUserMsgCell::kReuseIdentifier);
 
 }  // namespace
 
@@ -34,10 +21,10 @@ WCUserMsgCell::WCUserMsgCell() : platform::TableViewCell(platform::TableViewCell
   setFrame(Rect{0, 0, 375, 82});
   iconView = std::make_shared<platform::ImageView>(Rect{15, 16, 50, 50});
   iconView->setAccessibilityIdentifier("WCUserMsgCell.iconView");
-  nameL = label(Rect{75, 14, 190, 22}, 15, "WCUserMsgCell.nameL");
-  timeL = label(Rect{265, 14, 100, 20}, 12, "WCUserMsgCell.timeL");
+  nameL = UIViewExtension::labelWithFontSize(Rect{75, 14, 190, 22}, 15, "WCUserMsgCell.nameL");
+  timeL = UIViewExtension::labelWithFontSize(Rect{265, 14, 100, 20}, 12, "WCUserMsgCell.timeL");
   timeL->setTextColor(UIColorXTExtention::colorWithHexString("#999999"));
-  showL = label(Rect{75, 44, 290, 20}, 13, "WCUserMsgCell.showL");
+  showL = UIViewExtension::labelWithFontSize(Rect{75, 44, 290, 20}, 13, "WCUserMsgCell.showL");
   showL->setTextColor(UIColorXTExtention::colorWithHexString("#666666"));
   pointView = std::make_shared<platform::View>(Rect{58, 14, 8, 8});
   pointView->setBackgroundColor(UIColorXTExtention::colorWithHexString("#FF3B30"));

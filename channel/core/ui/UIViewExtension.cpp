@@ -124,4 +124,12 @@ double UIViewExtension::getLabelHeightByWidth(double width, std::string_view tit
   return label.frame().size.height;
 }
 
+std::shared_ptr<platform::Label> UIViewExtension::labelWithFontSize(platform::Rect frame, double fontSize,
+                                                                  std::string_view identifier) {
+  auto label = std::make_shared<platform::Label>(frame);
+  label->setFont(platform::Font::systemFontOfSize(fontSize));
+  if (!identifier.empty()) label->setAccessibilityIdentifier(std::string(identifier));
+  return label;
+}
+
 }  // namespace channel

@@ -13,8 +13,9 @@
 #include "platform/ui/Geometry.h"
 
 namespace platform {
+class Label;
 class View;
-}
+}  // namespace platform
 
 namespace channel {
 
@@ -68,6 +69,10 @@ class UIViewExtension {
   static std::shared_ptr<platform::View> ViewFromXib(const std::string& className);
   // The height a label of that width needs for the whole text in the font.
   static double getLabelHeightByWidth(double width, std::string_view title, const platform::Font& font);
+  // A label in the system font of that size, found by `identifier` (none when empty):
+  // how the SDK's cells make their texts.
+  static std::shared_ptr<platform::Label> labelWithFontSize(platform::Rect frame, double fontSize,
+                                                            std::string_view identifier = {});
 };
 
 }  // namespace channel

@@ -11,19 +11,18 @@
 #include "channel/core/ui/CXRMessage.h"
 #include "channel/core/ui/UIImageWCColor.h"
 #include "channel/core/ui/UIViewExtension.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "channel/login/subaccount/WCSubViewCell.h"
 #include "channel/login/window/WCLoginSteps.h"
 #include "channel/login/window/WCLoginVC.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Process.h"
 #include "platform/foundation/Unicode.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
@@ -52,11 +51,7 @@ Value accountParameters() {
   return parameters;
 }
 
-[[maybe_unused]] const bool kNib = platform::Process::addStartupHook("channel.nib.WCSubView", [](platform::Process&) {
-  platform::Nib::registerNib(WCSubView::kNibName, [](platform::Responder*) {
-    return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCSubView>()};
-  });
-});
+[[maybe_unused]] const bool kNib = registerNibOfClass<WCSubView>(WCSubView::kNibName);
 
 }  // namespace
 

@@ -1,8 +1,7 @@
 #include "channel/login/subaccount/WCSubViewCell.h"
 
-#include "platform/foundation/Process.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
 
 namespace channel {
 
@@ -35,12 +34,7 @@ void WCSubViewCell::setModel(const WCSubViewModel& model) {
 
 namespace {
 
-[[maybe_unused]] const bool kNib =
-    platform::Process::addStartupHook("channel.nib.WCSubViewCell", [](platform::Process&) {
-      platform::Nib::registerNib(WCSubViewCell::kReuseIdentifier, [](platform::Responder*) {
-        return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCSubViewCell>()};
-      });
-    });
+[[maybe_unused]] const bool kNib = registerNibOfClass<WCSubViewCell>(WCSubViewCell::kReuseIdentifier);
 
 }  // namespace
 

@@ -2,15 +2,13 @@
 
 #include "channel/core/ui/UIButtonFillColor.h"
 #include "channel/core/ui/UIViewExtension.h"
-#include "platform/foundation/Process.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
 
 namespace channel {
 
 using platform::Color;
-using platform::Font;
 using platform::Label;
 using platform::Rect;
 
@@ -18,19 +16,7 @@ namespace {
 
 Color rgb(double r, double g, double b) { return Color::rgba(r / 255, g / 255, b / 255); }
 
-std::shared_ptr<Label> label(Rect frame, double fontSize, const char* id) {
-  auto l = std::make_shared<Label>(frame);
-  l->setFont(Font::systemFontOfSize(fontSize));
-  l->setAccessibilityIdentifier(id);
-  return l;
-}
-
-[[maybe_unused]] const bool kNib =
-    platform::Process::addStartupHook("channel.nib.WCCouponsCell", [](platform::Process&) {
-      platform::Nib::registerNib(WCCouponsCell::kReuseIdentifier, [](platform::Responder*) {
-        return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCCouponsCell>()};
-      });
-    });
+[[maybe_unused]] const bool kNib = registerNibOfClass<WCCouponsCell>(WCCouponsCell::kReuseIdentifier);
 
 }  // namespace
 
@@ -39,11 +25,11 @@ WCCouponsCell::WCCouponsCell() : platform::TableViewCell(platform::TableViewCell
   selectionStyle = platform::TableViewCellSelectionStyle::None;
   bgView = std::make_shared<platform::View>(Rect{10, 5, 320, 90});
   bgView->setBackgroundColor(Color::white());
-  couponsL = label(Rect{10, 10, 90, 40}, 22, "WCCouponsCell.couponsL");
-  moneyL = label(Rect{10, 55, 90, 20}, 12, "WCCouponsCell.moneyL");
-  nameL = label(Rect{110, 10, 130, 22}, 15, "WCCouponsCell.nameL");
-  showL = label(Rect{110, 36, 130, 18}, 12, "WCCouponsCell.showL");
-  timeL = label(Rect{110, 58, 130, 18}, 11, "WCCouponsCell.timeL");
+  couponsL = UIViewExtension::labelWithFontSize(Rect{10, 10, 90, 40}, 22, "WCCouponsCell.couponsL");
+  moneyL = UIViewExtension::labelWithFontSize(Rect{10, 55, 90, 20}, 12, "WCCouponsCell.moneyL");
+  nameL = UIViewExtension::labelWithFontSize(Rect{110, 10, 130, 22}, 15, "WCCouponsCell.nameL");
+  showL = UIViewExtension::labelWithFontSize(Rect{110, 36, 130, 18}, 12, "WCCouponsCell.showL");
+  timeL = UIViewExtension::labelWithFontSize(Rect{110, 58, 130, 18}, 11, "WCCouponsCell.timeL");
   btn = std::make_shared<platform::Button>(Rect{250, 28, 60, 34});
   btn->setTitle(kPickTitle, platform::ControlState::Normal);
   btn->setTitleColor(Color::white(), platform::ControlState::Normal);

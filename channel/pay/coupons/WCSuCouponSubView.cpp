@@ -9,13 +9,12 @@
 #include "channel/core/ui/CXRMessage.h"
 #include "channel/core/ui/CXRWindowManager.h"
 #include "channel/core/ui/UIViewExtension.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "channel/pay/coupons/WCSuCouponSubViewCol.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
-#include "platform/foundation/Process.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
 #include "platform/ui/Window.h"
 
 namespace channel {
@@ -28,12 +27,7 @@ namespace {
 
 constexpr const char* kLogTag = "VorlixSDK";
 
-[[maybe_unused]] const bool kNib =
-    platform::Process::addStartupHook("channel.nib.WCSuCouponSubView", [](platform::Process&) {
-      platform::Nib::registerNib(WCSuCouponSubView::kNibName, [](platform::Responder*) {
-        return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCSuCouponSubView>()};
-      });
-    });
+[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuCouponSubView>(WCSuCouponSubView::kNibName);
 
 std::shared_ptr<platform::Button> button(Rect frame, const char* title, const char* id) {
   auto b = std::make_shared<platform::Button>(frame);

@@ -2,9 +2,8 @@
 
 #include "channel/core/ui/UIColorXTExtention.h"
 #include "channel/core/ui/UIViewExtension.h"
-#include "platform/foundation/Process.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
 
 namespace channel {
 
@@ -16,12 +15,7 @@ namespace {
 
 constexpr const char* kChosenColor = "#4958A7";
 
-[[maybe_unused]] const bool kNib =
-    platform::Process::addStartupHook("channel.nib.WCSuCouponSubViewCol", [](platform::Process&) {
-      platform::Nib::registerNib(WCSuCouponSubViewCol::kReuseIdentifier, [](platform::Responder*) {
-        return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCSuCouponSubViewCol>()};
-      });
-    });
+[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuCouponSubViewCol>(WCSuCouponSubViewCol::kReuseIdentifier);
 
 }  // namespace
 

@@ -1,13 +1,13 @@
 #include "channel/pay/coupons/WCSuMyCouponCell.h"
 
 #include "channel/core/ui/UIImageWCColor.h"
+#include "channel/core/ui/UIViewExtension.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "channel/core/util/NSStringURLEncode.h"
-#include "platform/foundation/Process.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
 
 namespace channel {
 
@@ -17,25 +17,13 @@ using platform::Rect;
 
 namespace {
 
-std::shared_ptr<Label> label(Rect frame, double fontSize, const char* id) {
-  auto l = std::make_shared<Label>(frame);
-  l->setFont(Font::systemFontOfSize(fontSize));
-  l->setAccessibilityIdentifier(id);
-  return l;
-}
-
 // The background keeps its torn edge on the right and its stub on the left as it stretches.
 std::shared_ptr<platform::Image> background(const char* name) {
   auto image = UIImageWCColor::sdkImageNamed(name);
   return image ? image->resizableImageWithCapInsets({0, 226, 0, 18}, platform::ImageResizingMode::Stretch) : nullptr;
 }
 
-[[maybe_unused]] const bool kNib =
-    platform::Process::addStartupHook("channel.nib.WCSuMyCouponCell", [](platform::Process&) {
-      platform::Nib::registerNib(WCSuMyCouponCell::kReuseIdentifier, [](platform::Responder*) {
-        return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCSuMyCouponCell>()};
-      });
-    });
+[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuMyCouponCell>(WCSuMyCouponCell::kReuseIdentifier);
 
 }  // namespace
 
@@ -48,11 +36,11 @@ WCSuMyCouponCell::WCSuMyCouponCell()
   selectionStyle = platform::TableViewCellSelectionStyle::None;
   bgPic = std::make_shared<platform::ImageView>(Rect{10, 5, 355, 90});
   bgPic->setAccessibilityIdentifier("WCSuMyCouponCell.bgPic");
-  moneyL = label(Rect{20, 15, 100, 36}, 30, "WCSuMyCouponCell.moneyL");
-  manL = label(Rect{20, 58, 100, 20}, 12, "WCSuMyCouponCell.manL");
-  showL = label(Rect{130, 12, 220, 22}, 15, "WCSuMyCouponCell.showL");
-  nameL = label(Rect{130, 38, 220, 20}, 13, "WCSuMyCouponCell.nameL");
-  timeL = label(Rect{130, 62, 220, 20}, 12, "WCSuMyCouponCell.timeL");
+  moneyL = UIViewExtension::labelWithFontSize(Rect{20, 15, 100, 36}, 30, "WCSuMyCouponCell.moneyL");
+  manL = UIViewExtension::labelWithFontSize(Rect{20, 58, 100, 20}, 12, "WCSuMyCouponCell.manL");
+  showL = UIViewExtension::labelWithFontSize(Rect{130, 12, 220, 22}, 15, "WCSuMyCouponCell.showL");
+  nameL = UIViewExtension::labelWithFontSize(Rect{130, 38, 220, 20}, 13, "WCSuMyCouponCell.nameL");
+  timeL = UIViewExtension::labelWithFontSize(Rect{130, 62, 220, 20}, 12, "WCSuMyCouponCell.timeL");
   contentView()->addSubview(bgPic);
   for (const auto& l : {moneyL, manL, showL, nameL, timeL}) contentView()->addSubview(l);
 }

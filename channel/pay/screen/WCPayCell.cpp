@@ -1,11 +1,10 @@
 #include "channel/pay/screen/WCPayCell.h"
 
 #include "channel/core/ui/UIImageWCColor.h"
-#include "platform/foundation/Process.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
 
 namespace channel {
 
@@ -47,11 +46,7 @@ void WCPayCell::setSelected(bool selected, bool animated) {
 
 namespace {
 
-[[maybe_unused]] const bool kNib = platform::Process::addStartupHook("channel.nib.WCPayCell", [](platform::Process&) {
-  platform::Nib::registerNib(WCPayCell::kReuseIdentifier, [](platform::Responder*) {
-    return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCPayCell>()};
-  });
-});
+[[maybe_unused]] const bool kNib = registerNibOfClass<WCPayCell>(WCPayCell::kReuseIdentifier);
 
 }  // namespace
 
