@@ -23,6 +23,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshFooter.h"
+#include "tests/channel/core/PagedListTesting.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
 
 using channel::WCRefreshViewController;
@@ -87,14 +88,9 @@ class BookingsTest : public coupontest::CouponTest {
     return mine;
   }
 
-  std::vector<std::string> ids(const WCRefreshViewController& page) const {
-    std::vector<std::string> out;
-    for (const auto& row : page.dataSource) out.push_back(row["id"].stringValue());
-    return out;
-  }
-
+  std::vector<std::string> ids(const WCRefreshViewController& page) const { return wctest::rowTexts(page, "id"); }
   std::shared_ptr<WCSuOrderCell> cell(WCRefreshViewController& page, int row) const {
-    return std::dynamic_pointer_cast<WCSuOrderCell>(page.tableView()->cellForRowAtIndexPath({0, row}));
+    return wctest::cellAt<WCSuOrderCell>(page, row);
   }
 
   std::vector<std::string> pagecodes(const char* path) const {

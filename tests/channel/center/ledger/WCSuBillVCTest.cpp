@@ -19,6 +19,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/Storyboard.h"
+#include "tests/channel/core/PagedListTesting.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
 
 using channel::WCSuBillCell;
@@ -61,14 +62,10 @@ class BillTest : public coupontest::CouponTest {
     return bill;
   }
 
-  std::vector<std::string> remarks(const WCSuBillVC& bill) const {
-    std::vector<std::string> out;
-    for (const auto& row : bill.dataSource) out.push_back(row["remark"].stringValue());
-    return out;
-  }
+  std::vector<std::string> remarks(const WCSuBillVC& bill) const { return wctest::rowTexts(bill, "remark"); }
 
   std::string amount(WCSuBillVC& bill, int row) const {
-    auto cell = std::dynamic_pointer_cast<WCSuBillCell>(bill.tableView()->cellForRowAtIndexPath({0, row}));
+    auto cell = wctest::cellAt<WCSuBillCell>(bill, row);
     return cell ? cell->numL->text() : "";
   }
 

@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshFooter.h"
+#include "tests/channel/core/PagedListTesting.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
 
 using channel::WCUserMsgCell;
@@ -62,14 +63,9 @@ class MessagesTest : public coupontest::CouponTest {
     return page;
   }
 
-  std::vector<std::string> ids(const WCUserMsgVC& page) const {
-    std::vector<std::string> out;
-    for (const auto& row : page.dataSource) out.push_back(row["id"].stringValue());
-    return out;
-  }
-
+  std::vector<std::string> ids(const WCUserMsgVC& page) const { return wctest::rowTexts(page, "id"); }
   std::shared_ptr<WCUserMsgCell> cell(WCUserMsgVC& page, int row) const {
-    return std::dynamic_pointer_cast<WCUserMsgCell>(page.tableView()->cellForRowAtIndexPath({0, row}));
+    return wctest::cellAt<WCUserMsgCell>(page, row);
   }
 
   bool dotShown(WCUserMsgVC& page, int row) const { return !cell(page, row)->pointView->isHidden(); }

@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshFooter.h"
+#include "tests/channel/core/PagedListTesting.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
 
 using channel::WCSuMyCouponCell;
@@ -57,14 +58,9 @@ class MyCouponsTest : public coupontest::CouponTest {
     return mine;
   }
 
-  std::vector<std::string> cids(const WCSuMyCouponVC& mine) const {
-    std::vector<std::string> out;
-    for (const auto& row : mine.dataSource) out.push_back(row["cid"].stringValue());
-    return out;
-  }
-
+  std::vector<std::string> cids(const WCSuMyCouponVC& mine) const { return wctest::rowTexts(mine, "cid"); }
   std::shared_ptr<WCSuMyCouponCell> cell(WCSuMyCouponVC& mine, int row) const {
-    return std::dynamic_pointer_cast<WCSuMyCouponCell>(mine.tableView()->cellForRowAtIndexPath({0, row}));
+    return wctest::cellAt<WCSuMyCouponCell>(mine, row);
   }
 
   std::vector<std::string> pagecodes() const {
