@@ -8,6 +8,7 @@
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/UIColorXTExtention.h"
+#include "channel/core/ui/WCBaseVC.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
@@ -26,20 +27,6 @@ namespace {
 
 constexpr const char* kTag = "WCSuOrderVC";
 
-// A page number the reply gives as a number or a numeric text; none otherwise.
-std::optional<std::int32_t> pageNumber(const Value& reply, const char* key) {
-  const Value& v = reply[key];
-  if (v.isNumber()) return static_cast<std::int32_t>(v.intValue());
-  if (v.isString() && !v.stringValue().empty() && v.stringValue().find_first_not_of("0123456789") == std::string::npos)
-    return static_cast<std::int32_t>(v.intValue());
-  return std::nullopt;
-}
-
-double tableTop() {
-  auto key = platform::Application::sharedApplication().keyWindow();
-  return key && key->safeAreaInsets().bottom > 0 ? 88 : 64;
-}
-
 }  // namespace
 
 WCRefreshViewController::PageReply WCSuOrderVC::pageFromReply(const Value& reply) {
@@ -49,7 +36,7 @@ WCRefreshViewController::PageReply WCSuOrderVC::pageFromReply(const Value& reply
   std::vector<Value> rows;
   for (std::size_t i = 0; i < lists.size(); ++i)
     if (lists[i].isDictionary()) rows.push_back(lists[i]);
-  return PageReply::success(std::move(rows), pageNumber(reply, "now_page"), pageNumber(reply, "total_page"));
+  return PageReply::success(std::move(rows), PageReply::pageNumber(reply, "now_page"), PageReply::pageNumber(reply, "total_page"));
 }
 
 WCRefreshViewController::PageRequest WCSuOrderVC::bookingRequest(std::string path) {
@@ -74,7 +61,7 @@ void WCSuOrderVC::prepareTable(WCRefreshViewController& page) {
 }
 
 void WCSuOrderVC::layoutTable(WCRefreshViewController& page) {
-  const double top = tableTop();
+  const double top = WCBaseVC::navigationAreaHeight();
   const Rect bounds = page.view()->bounds();
   page.tableView()->setFrame(Rect{0, top, bounds.size.width, std::max(0.0, bounds.size.height - top)});
 }

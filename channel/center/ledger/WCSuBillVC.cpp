@@ -5,9 +5,9 @@
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/UIImageWCColor.h"
+#include "channel/core/ui/WCBaseVC.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Process.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Storyboard.h"
@@ -32,20 +32,6 @@ const std::vector<std::string> kDjqSpendingOptions = {"游戏充值", "代理撤
 const bool kSceneRegistered = platform::Process::addStartupHook(
     "channel.scene.WCSuBillVC", [](platform::Process&) { WCSuBillVC::registerScene(); });
 
-std::optional<std::int32_t> pageNumber(const Value& data, const char* key) {
-  const Value& v = data[key];
-  if (v.isNumber()) return static_cast<std::int32_t>(v.intValue());
-  if (v.isString() && !v.stringValue().empty() && v.stringValue().find_first_not_of("0123456789") == std::string::npos)
-    return static_cast<std::int32_t>(v.intValue());
-  return std::nullopt;
-}
-
-// Below the navigation bar, taller on screens with a home indicator.
-double tabsTop() {
-  auto key = platform::Application::sharedApplication().keyWindow();
-  return key && key->safeAreaInsets().bottom > 0 ? 88 : 64;
-}
-
 Color rgb(int r, int g, int b) { return Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 }  // namespace
@@ -65,7 +51,7 @@ WCRefreshViewController::PageReply WCSuBillVC::pageFromReply(const Value& reply)
   std::vector<Value> rows;
   for (std::size_t i = 0; i < lists.size(); ++i)
     if (lists[i].isDictionary()) rows.push_back(lists[i]);
-  return PageReply::success(std::move(rows), pageNumber(data, "now_page"), pageNumber(data, "total_page"));
+  return PageReply::success(std::move(rows), PageReply::pageNumber(data, "now_page"), PageReply::pageNumber(data, "total_page"));
 }
 
 void WCSuBillVC::viewDidLoad() {
@@ -104,7 +90,7 @@ void WCSuBillVC::_initUI() {
 
   // The scene's outlets: the balance's name, the two tabs with their underline, and
   // the bar that holds the drop-down.
-  auto tabs = std::make_shared<platform::View>(Rect{0, tabsTop(), width, kTabHeight});
+  auto tabs = std::make_shared<platform::View>(Rect{0, WCBaseVC::navigationAreaHeight(), width, kTabHeight});
   tabs->setBackgroundColor(Color::white());
   auto name = std::make_shared<platform::Label>(Rect{16, 0, 80, kTabHeight});
   name->setFont(Font::systemFontOfSize(15));
@@ -135,7 +121,7 @@ void WCSuBillVC::_initUI() {
   tabs->addSubview(line);
   indicator = line;
   view()->addSubview(tabs);
-  auto bar = std::make_shared<platform::View>(Rect{0, tabsTop() + kTabHeight, width, kBarHeight});
+  auto bar = std::make_shared<platform::View>(Rect{0, WCBaseVC::navigationAreaHeight() + kTabHeight, width, kBarHeight});
   bar->setAccessibilityIdentifier("WCSuBillVC.bgView");
   view()->addSubview(bar);
   bgView = bar;

@@ -7,9 +7,9 @@
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/WCHTTPDictionary.h"
+#include "channel/core/ui/WCBaseVC.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -23,20 +23,6 @@ using platform::Value;
 namespace {
 
 constexpr const char* kTag = "WCUserMsgVC";
-
-// A page number the reply gives as a number or a numeric text; none otherwise.
-std::optional<std::int32_t> pageNumber(const Value& reply, const char* key) {
-  const Value& v = reply[key];
-  if (v.isNumber()) return static_cast<std::int32_t>(v.intValue());
-  if (v.isString() && !v.stringValue().empty() && v.stringValue().find_first_not_of("0123456789") == std::string::npos)
-    return static_cast<std::int32_t>(v.intValue());
-  return std::nullopt;
-}
-
-double tableTop() {
-  auto key = platform::Application::sharedApplication().keyWindow();
-  return key && key->safeAreaInsets().bottom > 0 ? 88 : 64;
-}
 
 std::shared_ptr<WCSuWebVC> messagePage() {
   auto board = platform::Storyboard::storyboardWithName(WCSuWebVC::kStoryboard);
@@ -55,7 +41,7 @@ WCRefreshViewController::PageReply WCUserMsgVC::pageFromReply(const Value& reply
   std::vector<Value> rows;
   for (std::size_t i = 0; i < list.size(); ++i)
     if (list[i].isDictionary()) rows.push_back(list[i]);
-  return PageReply::success(std::move(rows), pageNumber(reply, "nowpage"), pageNumber(reply, "allnum"));
+  return PageReply::success(std::move(rows), PageReply::pageNumber(reply, "nowpage"), PageReply::pageNumber(reply, "allnum"));
 }
 
 void WCUserMsgVC::viewDidLoad() {
@@ -69,7 +55,7 @@ void WCUserMsgVC::_initUI() {
   navTitleL->sizeToFit();
 
   auto table = tableView();
-  const double top = tableTop();
+  const double top = WCBaseVC::navigationAreaHeight();
   const Rect bounds = view()->bounds();
   table->setFrame(Rect{0, top, bounds.size.width, std::max(0.0, bounds.size.height - top)});
   table->registerNib(WCUserMsgCell::kReuseIdentifier, WCUserMsgCell::kReuseIdentifier);

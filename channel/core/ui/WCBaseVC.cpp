@@ -3,11 +3,13 @@
 #include "channel/core/ui/UIImageWCColor.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
 
 namespace channel {
 
@@ -126,6 +128,11 @@ bool WCBaseVC::shouldChangeCharactersInRange(platform::TextField& textField, pla
 
 void WCBaseVC::touchesBegan(const platform::Touches&) {
   if (auto v = viewIfLoaded()) v->endEditing(true);
+}
+
+double WCBaseVC::navigationAreaHeight() {
+  auto key = platform::Application::sharedApplication().keyWindow();
+  return key && key->safeAreaInsets().bottom > 0 ? 88 : 64;
 }
 
 }  // namespace channel

@@ -23,6 +23,10 @@ class WCBaseVC : public platform::ViewController, public platform::TextFieldDele
  public:
   static constexpr int kTitleViewTag = 10001;
 
+  // Where a screen's content starts below the navigation bar: 64, or 88 on a screen
+  // with a home indicator (the key window has a bottom safe-area inset).
+  static double navigationAreaHeight();
+
   WCBaseVC();
   explicit WCBaseVC(std::string nibName);
   ~WCBaseVC() override;

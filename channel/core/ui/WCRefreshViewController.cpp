@@ -32,6 +32,16 @@ WCRefreshViewController::PageReply WCRefreshViewController::PageReply::refused(s
 
 WCRefreshViewController::PageReply WCRefreshViewController::PageReply::failed() { return PageReply{}; }
 
+std::optional<std::int32_t> WCRefreshViewController::PageReply::pageNumber(const platform::Value& holder,
+                                                                           const char* key) {
+  const platform::Value& v = holder[key];
+  if (v.isNumber()) return static_cast<std::int32_t>(v.intValue());
+  const std::string text = v.isString() ? v.stringValue() : std::string();
+  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+    return static_cast<std::int32_t>(v.intValue());
+  return std::nullopt;
+}
+
 WCRefreshViewController::WCRefreshViewController() = default;
 WCRefreshViewController::~WCRefreshViewController() = default;
 

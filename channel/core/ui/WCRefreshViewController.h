@@ -50,6 +50,9 @@ class WCRefreshViewController : public platform::ViewController,
                              std::optional<std::int32_t> totalPage);
     static PageReply refused(std::string message);
     static PageReply failed();
+    // A page number a reply gives under `key` as a number or a text of digits; none
+    // otherwise, so a reply without it counts as incomplete rather than as page 0.
+    static std::optional<std::int32_t> pageNumber(const platform::Value& holder, const char* key);
   };
   using PageCompletion = std::function<void(PageReply)>;
   // Sends the list request for `pagecode` and calls the completion once on the main

@@ -7,6 +7,7 @@
 #include "channel/core/net/WCApi.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/CXRMessage.h"
+#include "channel/core/ui/WCBaseVC.h"
 #include "channel/pay/coupons/WCSuCouponCell.h"
 #include "channel/pay/coupons/WCSuMyCouponVC.h"
 #include "platform/dispatch/MainThread.h"
@@ -54,11 +55,6 @@ void requestVoucherList(std::int32_t, WCRefreshViewController::PageCompletion do
       WCApi::Path::kCouponList, parameters,
       [done](const Value& reply) { done(WCSuCouponVC::voucherListFromReply(reply)); },
       [done](const platform::HttpError&) { done(PageReply::failed()); });
-}
-
-double navigationAreaHeight() {
-  auto key = platform::Application::sharedApplication().keyWindow();
-  return key && key->safeAreaInsets().bottom > 0 ? 88 : 64;
 }
 
 }  // namespace
@@ -137,7 +133,7 @@ void WCSuCouponVC::_initUI() {
 
 void WCSuCouponVC::viewWillLayoutSubviews() {
   const Rect bounds = view()->bounds();
-  const double top = navigationAreaHeight();
+  const double top = WCBaseVC::navigationAreaHeight();
   const double bottom = bounds.size.height - kBottomBarHeight;
   tableView()->setFrame(Rect{0, top, bounds.size.width, std::max(0.0, bottom - top)});
   const double half = bounds.size.width / 2;

@@ -5,10 +5,10 @@
 #include "channel/core/net/WCApi.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/UIColorXTExtention.h"
+#include "channel/core/ui/WCBaseVC.h"
 #include "channel/pay/coupons/WCSuMyCouponCell.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/ui/Animator.h"
-#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -25,21 +25,6 @@ constexpr double kStripHeight = 45;
 constexpr const char* kTabColor = "#959697";
 constexpr const char* kChosenColor = "#4958A7";
 
-// A page number the reply gives as a number or a numeric text; none otherwise.
-std::optional<std::int32_t> pageNumber(const Value& reply, const char* key) {
-  const Value& v = reply[key];
-  if (v.isNumber()) return static_cast<std::int32_t>(v.intValue());
-  if (v.isString() && !v.stringValue().empty() &&
-      v.stringValue().find_first_not_of("0123456789") == std::string::npos)
-    return static_cast<std::int32_t>(v.intValue());
-  return std::nullopt;
-}
-
-double stripTop() {
-  auto key = platform::Application::sharedApplication().keyWindow();
-  return key && key->safeAreaInsets().bottom > 0 ? 88 : 64;
-}
-
 }  // namespace
 
 WCRefreshViewController::PageReply WCSuMyCouponVC::pageFromReply(const Value& reply) {
@@ -48,7 +33,7 @@ WCRefreshViewController::PageReply WCSuMyCouponVC::pageFromReply(const Value& re
   if (lists.isArray())
     for (std::size_t i = 0; i < lists.size(); ++i)
       if (lists[i].isDictionary()) rows.push_back(lists[i]);
-  return PageReply::success(std::move(rows), pageNumber(reply, "now_page"), pageNumber(reply, "total_page"));
+  return PageReply::success(std::move(rows), PageReply::pageNumber(reply, "now_page"), PageReply::pageNumber(reply, "total_page"));
 }
 
 void WCSuMyCouponVC::viewDidLoad() {
@@ -59,7 +44,7 @@ void WCSuMyCouponVC::viewDidLoad() {
 std::shared_ptr<platform::View> WCSuMyCouponVC::topView() {
   if (!topView_) {
     const double width = view()->bounds().size.width;
-    topView_ = std::make_shared<platform::View>(Rect{0, stripTop(), width, kStripHeight});
+    topView_ = std::make_shared<platform::View>(Rect{0, WCBaseVC::navigationAreaHeight(), width, kStripHeight});
     topView_->setBackgroundColor(platform::Color::white());
     topView_->setAccessibilityIdentifier("WCSuMyCouponVC.topView");
   }
