@@ -13,6 +13,7 @@
 #include "channel/pay/coupons/WCSuCouponModel.h"
 #include "channel/pay/coupons/WCSuCouponVC.h"
 #include "channel/pay/coupons/WCSuMyCouponVC.h"
+#include "fuzz/PagedReplyChecks.h"
 
 using namespace channel;
 using platform::Value;
@@ -20,13 +21,8 @@ using PageReply = WCRefreshViewController::PageReply;
 
 namespace {
 
-std::size_t elements(const Value& list) { return list.isArray() ? list.size() : 0; }
-
-bool pageKeyReadable(const Value& v) {
-  if (v.isNumber()) return true;
-  const std::string s = v.isString() ? v.stringValue() : std::string();
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
+using fuzzcheck::elements;
+using fuzzcheck::pageKeyReadable;
 
 void readAll(const Value& reply) {
   auto coupons = WCCouponsVC::couponsFromReply(reply);

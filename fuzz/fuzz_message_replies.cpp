@@ -13,6 +13,7 @@
 #include "channel/center/bookings/WCSuOrderVC.h"
 #include "channel/center/messages/WCUserMsgModel.h"
 #include "channel/center/messages/WCUserMsgVC.h"
+#include "fuzz/PagedReplyChecks.h"
 
 using namespace channel;
 using platform::Value;
@@ -20,13 +21,8 @@ using PageReply = WCRefreshViewController::PageReply;
 
 namespace {
 
-std::size_t elements(const Value& list) { return list.isArray() ? list.size() : 0; }
-
-bool pageKeyReadable(const Value& v) {
-  if (v.isNumber()) return true;
-  const std::string s = v.isString() ? v.stringValue() : std::string();
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
-}
+using fuzzcheck::elements;
+using fuzzcheck::pageKeyReadable;
 
 void checkPage(const PageReply& page, const Value& reply, const char* rows, const char* now, const char* total) {
   if (page.rows.size() > elements(reply[rows])) std::abort();
