@@ -1,25 +1,15 @@
 #include "aggregation/core/TesselChannelConfig.h"
 
-#include <fstream>
-#include <iterator>
+#include <utility>
 
 #include "aggregation/core/Extend.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 
 namespace aggregation {
-
-namespace {
-
-std::optional<platform::Bytes> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return platform::Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 std::optional<std::filesystem::path> tesselChannelConfigPath() {
   return platform::Bundle::mainBundle().pathForResource(kTesselChannelConfigName, kTesselChannelConfigType);
@@ -40,8 +30,11 @@ platform::Value decodeTesselChannelConfig(const platform::Bytes& file) {
 
 platform::Value readTesselChannelConfig() {
   std::optional<std::filesystem::path> path = tesselChannelConfigPath();
-  std::optional<platform::Bytes> file = path ? readFile(*path) : std::nullopt;
-  platform::Value settings = decodeTesselChannelConfig(file.value_or(platform::Bytes()));
+  platform::Bytes file;
+  if (path) {
+    if (auto read = platform::readWholeFile(*path); read.ok()) file = std::move(*read);
+  }
+  platform::Value settings = decodeTesselChannelConfig(file);
   if (settings.empty()) platform::log("TSLog:", "参数配置文件读取失败");
   return settings;
 }

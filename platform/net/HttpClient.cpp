@@ -5,10 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <deque>
 #include <mutex>
 #include <optional>
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Strings.h"
 #include "platform/net/CookieStorage.h"
@@ -117,13 +115,14 @@ class HttpClient::Impl {
   }
 
   Result<void> addTrustedCertificates(const std::filesystem::path& pem) {
-    std::optional<std::string> text = readText(pem);
-    if (!text) return posixError(errno, "cannot read " + pem.string());
-    if (text->find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
+    auto text = readWholeFile(pem);
+    if (!text.ok()) return text.error();
+    const std::string pemText = toString(*text);
+    if (pemText.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
       return formatError(ErrorCode::Malformed, pem.string() + " holds no PEM certificate");
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    extraCAs_ += "\n" + *text;
+    extraCAs_ += "\n" + pemText;
     rebuildTrust();
     return {};
   }
@@ -144,13 +143,11 @@ class HttpClient::Impl {
       if (probe && curl_easy_getinfo(probe, CURLINFO_CAINFO, &path) == CURLE_OK && path) base = path;
       if (probe) curl_easy_cleanup(probe);
     }
-    trustBlob_ = (base.empty() ? std::string() : readText(base).value_or(std::string())) + extraCAs_;
-  }
-
-  static std::optional<std::string> readText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string baseText;
+    if (!base.empty()) {
+      if (auto read = readWholeFile(base); read.ok()) baseText = toString(*read);
+    }
+    trustBlob_ = baseText + extraCAs_;
   }
 
   std::string trustBlob() const {

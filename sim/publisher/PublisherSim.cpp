@@ -1,9 +1,8 @@
 #include "sim/publisher/PublisherSim.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Strings.h"
 #include "sim/harness/SimResources.h"
@@ -145,11 +144,9 @@ SimResponse PublisherSim::serveOrder(const SimRequest& request) {
 }
 
 SimResponse PublisherSim::servePage(const SimRequest&) {
-  std::ifstream file(resourcePath(kPageFile), std::ios::binary);
-  if (!file) return SimResponse::text("game page missing: " + resourcePath(kPageFile).string(), 500);
-  std::ostringstream html;
-  html << file.rdbuf();
-  return SimResponse{200, {}, html.str(), "text/html; charset=utf-8"};
+  auto html = platform::readWholeFile(resourcePath(kPageFile));
+  if (!html.ok()) return SimResponse::text("game page missing: " + resourcePath(kPageFile).string(), 500);
+  return SimResponse{200, {}, platform::toString(*html), "text/html; charset=utf-8"};
 }
 
 void PublisherSim::setPlainTextLogin(bool plain) {
