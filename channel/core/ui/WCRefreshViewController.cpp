@@ -193,7 +193,8 @@ void WCRefreshViewController::loadFirstPage() {
 
 void WCRefreshViewController::firstPageArrived(PageReply reply) {
   if (!complete(reply)) {
-    if (reply.outcome == PageReply::Outcome::Refused && !reply.message.empty()) CXRMessage::showMessage(reply.message);
+    if (reply.outcome == PageReply::Outcome::Refused && !reply.message.empty())
+      CXRMessage::showMessage(reply.message, view());
     tableViewDidFinishTriggerHeader(true, false);
     return;
   }
@@ -224,7 +225,8 @@ void WCRefreshViewController::nextPageArrived(std::int32_t previousPage, std::in
   const bool fresh = complete(reply) && (!paged_ || *reply.nowPage > previousPage);
   if (!fresh) {
     if (page == askedPage) page = previousPage;
-    if (reply.outcome == PageReply::Outcome::Refused && !reply.message.empty()) CXRMessage::showMessage(reply.message);
+    if (reply.outcome == PageReply::Outcome::Refused && !reply.message.empty())
+      CXRMessage::showMessage(reply.message, view());
     tableViewDidFinishTriggerHeader(false, false);
     return;
   }

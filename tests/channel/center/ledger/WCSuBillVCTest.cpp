@@ -255,7 +255,7 @@ TEST_F(BillTest, AFailedRefusedOrIncompleteNextPageAddsNothing) {
   }
 }
 
-// A refused first page toasts its message and leaves the rows and paging as they
+// A refused first page toasts its message over the page and leaves the rows and paging as they
 // were; a failed one shows nothing.
 TEST_F(BillTest, ARefusedOrFailedFirstPageChangesNothing) {
   const char* path = WCSuBillVC::kDjqSpendingPath;
@@ -281,7 +281,10 @@ TEST_F(BillTest, ARefusedOrFailedFirstPageChangesNothing) {
     EXPECT_EQ(remarks(*bill), before);
     EXPECT_EQ(bill->page, 1);
     if (c.toast) {
-      EXPECT_TRUE(driver.exists(c.toast));
+      // Over the ledger's own view, not whatever window happens to be in front.
+      auto toast = driver.find(c.toast);
+      ASSERT_TRUE(toast);
+      EXPECT_TRUE(toast->isDescendantOfView(bill->view().get()));
     }
   }
 }
