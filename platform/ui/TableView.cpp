@@ -154,20 +154,30 @@ void TableView::reloadData() {
     for (auto& [cell, ip] : shown) delegate->willDisplayCell(*this, *cell, ip);
 }
 
-void TableView::restack() {
+void TableView::restack() { restackFrom(0, 0); }
+
+void TableView::restackFrom(std::size_t fromSection, std::size_t fromRow) {
+  // Only a row with a row above it in its section starts part-way: anything else
+  // places the whole table again.
+  if (fromRow == 0) fromSection = 0;
   double width = bounds().width();
   double y = 0;
-  if (headerView_) {
-    headerView_->setFrame({0, 0, width, headerView_->frame().height()});
-    y = headerView_->frame().height();
-  }
   auto place = [&](const std::shared_ptr<View>& view, double height) {
     if (view && height > 0) view->setFrame({0, y, width, height});
     y += height;
   };
-  for (auto& section : sections_) {
-    place(section.header, section.headerHeight);
-    for (auto& row : section.rows) {
+  if (fromRow > 0) {
+    y = sections_[fromSection].rows[fromRow - 1].frame.maxY();
+  } else if (headerView_) {
+    headerView_->setFrame({0, 0, width, headerView_->frame().height()});
+    y = headerView_->frame().height();
+  }
+  for (std::size_t s = fromSection; s < sections_.size(); ++s) {
+    Section& section = sections_[s];
+    const std::size_t first = s == fromSection ? fromRow : 0;
+    if (first == 0) place(section.header, section.headerHeight);
+    for (std::size_t r = first; r < section.rows.size(); ++r) {
+      Row& row = section.rows[r];
       row.frame = {0, y, width, row.frame.height()};
       row.cell->setFrame(row.frame);
       y += row.frame.height();
@@ -216,6 +226,45 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
   restack();
   if (delegate)
     for (auto& ip : rebuilt) delegate->willDisplayCell(*this, *cellForRowAtIndexPath(ip), ip);
+}
+
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
+  CORV_ASSERT_MAIN_THREAD();
+  if (!loaded_) return;  // the first layout builds every row
+  auto keep = weak_from_this().lock();
+  auto source = dataSource_.lock();
+  if (!source) return;
+  std::vector<IndexPath> added(indexPaths);
+  std::sort(added.begin(), added.end());
+  added.erase(std::unique(added.begin(), added.end()), added.end());
+  bool fits = source->numberOfSectionsInTableView(*this) == numberOfSections();
+  for (int s = 0; fits && s < numberOfSections(); ++s) {
+    const auto inSection = std::count_if(added.begin(), added.end(), [s](const IndexPath& ip) { return ip.section == s; });
+    const int expected = numberOfRowsInSection(s) + static_cast<int>(inSection);
+    fits = source->numberOfRowsInSection(*this, s) == expected;
+    // Each new row must land inside its section as it will be.
+    for (const IndexPath& ip : added)
+      if (ip.section == s && (ip.row < 0 || ip.row >= expected)) fits = false;
+  }
+  for (const IndexPath& ip : added)
+    if (ip.section < 0 || ip.section >= numberOfSections()) fits = false;
+  if (!fits) {
+    log("ui", "the table's data source does not count the inserted rows; reloading every row");
+    reloadData();
+    return;
+  }
+  if (added.empty()) return;
+  touched_.reset();
+  auto delegate = delegate_.lock();
+  // In ascending order each row goes in where it will stand, with those before it in place.
+  for (const IndexPath& ip : added) {
+    auto& rows = sections_[static_cast<std::size_t>(ip.section)].rows;
+    rows.insert(rows.begin() + ip.row, buildRow(*source, delegate.get(), ip));
+    if (selected_ && selected_->section == ip.section && selected_->row >= ip.row) ++selected_->row;
+  }
+  restackFrom(static_cast<std::size_t>(added.front().section), static_cast<std::size_t>(added.front().row));
+  if (delegate)
+    for (const IndexPath& ip : added) delegate->willDisplayCell(*this, *cellForRowAtIndexPath(ip), ip);
 }
 
 void TableView::layoutSubviews() {

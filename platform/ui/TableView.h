@@ -103,6 +103,12 @@ class TableView : public ScrollView {
   // skipped, and a data source whose counts changed gets a full reload.
   void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
                               TableViewRowAnimation animation = TableViewRowAnimation::None);
+  // Builds the cells of these new rows only (the data source already counts them) and
+  // moves the rows after them down; rows added at the end of a long list cost only
+  // themselves. A data source whose counts do not grow by exactly these rows gets a
+  // full reload.
+  void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
+                              TableViewRowAnimation animation = TableViewRowAnimation::None);
   int numberOfSections() const { return static_cast<int>(sections_.size()); }
   int numberOfRowsInSection(int section) const;
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(const IndexPath& indexPath) const;
@@ -139,8 +145,10 @@ class TableView : public ScrollView {
   void enqueue(const std::shared_ptr<TableViewCell>& cell);
   // The data source's cell for the row, placed in the table with its height.
   Row buildRow(TableViewDataSource& source, TableViewDelegate* delegate, const IndexPath& indexPath);
-  // Places everything from the heights it has, top to bottom, and sets the content size.
+  // Places everything from the heights it has, top to bottom, and sets the content
+  // size; from a row on, what stands above it keeps its place.
   void restack();
+  void restackFrom(std::size_t section, std::size_t row);
 
   TableViewStyle style_;
   std::weak_ptr<TableViewDataSource> dataSource_;

@@ -20,7 +20,10 @@ View::View() = default;
 View::View(Rect frame) { View::setFrame(frame); }
 
 View::~View() {
-  for (auto& sub : subviews_) sub->superview_ = nullptr;
+  for (auto& sub : subviews_) {
+    sub->superview_ = nullptr;
+    sub->queuedInSuperview_ = false;
+  }
   for (auto& r : recognizers_) r->attach(nullptr);
   for (auto& c : constraints_) c->attach(nullptr);
 }
@@ -144,10 +147,12 @@ void View::insertAt(std::shared_ptr<View> view, std::size_t index) {
   if (oldWindow != newWindow) view->notifyWillMoveToWindow(newWindow);
   if (View* old = view->superview_) {
     old->willRemoveSubview(view.get());
+    view->leaveSuperviewQueue();
     old->subviews_.erase(std::find(old->subviews_.begin(), old->subviews_.end(), view));
   }
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), view);
   view->superview_ = this;
+  if (view->needsLayout_ || !view->dirtySubviews_.empty()) view->queueLayoutAbove();
   if (oldWindow != newWindow) view->notifyDidMoveToWindow(oldWindow);
   view->didMoveToSuperview();
   didAddSubview(view.get());
@@ -184,6 +189,7 @@ void View::removeFromSuperview() {
   parent->willRemoveSubview(this);
   auto it = std::find_if(parent->subviews_.begin(), parent->subviews_.end(),
                          [&](const auto& s) { return s.get() == this; });
+  leaveSuperviewQueue();
   if (it != parent->subviews_.end()) parent->subviews_.erase(it);
   superview_ = nullptr;
   if (oldWindow) notifyDidMoveToWindow(oldWindow);
@@ -235,7 +241,23 @@ void View::notifyDidMoveToWindow(Window* oldWindow) {
 void View::setNeedsLayout() {
   CORV_ASSERT_MAIN_THREAD();
   needsLayout_ = true;
+  queueLayoutAbove();
   if (Window* w = window()) w->scheduleLayout();
+}
+
+void View::queueLayoutAbove() {
+  View* child = this;
+  for (View* parent = superview_; parent && !child->queuedInSuperview_; child = parent, parent = parent->superview_) {
+    child->queuedInSuperview_ = true;
+    parent->dirtySubviews_.push_back(child);
+  }
+}
+
+void View::leaveSuperviewQueue() {
+  if (!queuedInSuperview_ || !superview_) return;
+  auto& list = superview_->dirtySubviews_;
+  list.erase(std::find(list.begin(), list.end(), this));
+  queuedInSuperview_ = false;
 }
 
 void View::layoutIfNeeded() { layoutTree(); }
@@ -252,8 +274,20 @@ void View::layoutTree() {
     layoutSubviews();
     if (controller_) controller_->viewDidLayoutSubviews();
   }
-  auto subs = subviews_;
-  for (auto& sub : subs) sub->layoutTree();
+  // A child's layout may mark a sibling, one already passed included, so the list is
+  // taken again until it is empty (a view that marks itself on every layout waits for
+  // the next pass). The strong references keep the children alive while their layout
+  // moves views around.
+  for (int round = 0; round < 4 && !dirtySubviews_.empty(); ++round) {
+    std::vector<std::shared_ptr<View>> pending;
+    pending.reserve(dirtySubviews_.size());
+    for (View* sub : dirtySubviews_) {
+      sub->queuedInSuperview_ = false;
+      if (auto strong = sub->weak_from_this().lock()) pending.push_back(std::move(strong));
+    }
+    dirtySubviews_.clear();
+    for (auto& sub : pending) sub->layoutTree();
+  }
 }
 
 void View::addConstraint(std::shared_ptr<LayoutConstraint> constraint) {

@@ -246,6 +246,14 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   bool userInteractionEnabled_ = true;
   bool exclusiveTouch_ = false;
   bool needsLayout_ = true;
+  // The subviews that need layout or hold one that does; a layout pass follows only
+  // these, so a list of thousands of rows costs little when one row changes. A view is
+  // listed in its superview at most once (queuedInSuperview_) and leaves the list when
+  // it leaves the superview.
+  std::vector<View*> dirtySubviews_;
+  bool queuedInSuperview_ = false;
+  void queueLayoutAbove();
+  void leaveSuperviewQueue();
   bool part_ = false;
   std::string accessibilityIdentifier_;
   std::string accessibilityLabel_;

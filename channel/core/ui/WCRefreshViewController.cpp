@@ -149,12 +149,22 @@ void WCRefreshViewController::autoTriggerHeaderRefresh() {
 }
 
 void WCRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, bool reload) {
+  finishLoad(isHeader, reload, std::nullopt);
+}
+
+void WCRefreshViewController::finishLoad(bool isHeader, bool reload, std::optional<Appended> appended) {
   auto weak = weakSelf();
-  platform::mainLoop().post([weak, isHeader, reload] {
+  platform::mainLoop().post([weak, isHeader, reload, appended] {
     auto self = weak.lock();
     if (!self) return;
     auto table = self->tableView();
-    if (reload) table->reloadData();
+    if (reload && appended && table->numberOfSections() == 1 && table->numberOfRowsInSection(0) == appended->first) {
+      std::vector<platform::IndexPath> rows;
+      for (int i = 0; i < appended->count; ++i) rows.push_back({0, appended->first + i});
+      table->insertRowsAtIndexPaths(rows);
+    } else if (reload) {
+      table->reloadData();
+    }
     auto footer = self->showRefreshFooter_ ? table->refreshFooter() : nullptr;
     const bool more = self->totalPage > self->page;
     if (isHeader) {
@@ -230,9 +240,10 @@ void WCRefreshViewController::nextPageArrived(std::int32_t previousPage, std::in
     tableViewDidFinishTriggerHeader(false, false);
     return;
   }
+  const Appended appended{static_cast<int>(dataSource.size()), static_cast<int>(reply.rows.size())};
   for (auto& row : reply.rows) dataSource.push_back(std::move(row));
   page = paged_ ? *reply.nowPage : 1;
-  tableViewDidFinishTriggerHeader(false, true);
+  finishLoad(false, true, appended);
 }
 
 }  // namespace channel

@@ -96,6 +96,14 @@ class WCRefreshViewController : public platform::ViewController,
   void tableViewDidFinishTriggerHeader(bool isHeader, bool reload);
 
  private:
+  // Rows a next page appended to the table's only section, from `first` on.
+  struct Appended {
+    int first = 0;
+    int count = 0;
+  };
+  // As tableViewDidFinishTriggerHeader; with `appended`, the table builds only the new
+  // rows, so a list paged to its end costs each row once rather than once per page.
+  void finishLoad(bool isHeader, bool reload, std::optional<Appended> appended);
   std::weak_ptr<WCRefreshViewController> weakSelf();
   void loadFirstPage();
   void loadNextPage();

@@ -146,3 +146,61 @@ TEST_F(UILayout, ClippedCornerRadiusRoundsTheMaskedCornersOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts its layouts; may mark another view while it lays out.
+struct CountingView : View {
+  int layouts = 0;
+  std::function<void()> duringLayout;
+  void layoutSubviews() override {
+    ++layouts;
+    if (duringLayout) duringLayout();
+  }
+};
+
+}  // namespace
+
+// A layout pass reaches only what was marked, however deep, including a sibling an
+// earlier one already passed marks during its own layout, and a marked view that
+// moved to another superview before the pass.
+TEST_F(UILayout, APassLaysOutEveryMarkedViewAndNothingElse) {
+  auto make = [](View& parent) {
+    auto v = std::make_shared<CountingView>();
+    parent.addSubview(v);
+    return v;
+  };
+  auto box = make(*root->view());
+  auto a = make(*box), b = make(*box), idle = make(*box);
+  auto deep = make(*make(*make(*a)));
+  auto other = make(*root->view());
+  mainLoop().drain();
+  for (auto* v : {box.get(), a.get(), b.get(), idle.get(), deep.get(), other.get()}) {
+    ASSERT_EQ(v->layouts, 1) << "each laid out once when it came";
+    v->layouts = 0;
+  }
+
+  deep->setNeedsLayout();
+  b->duringLayout = [&] { a->setNeedsLayout(); };  // a comes before b
+  b->setNeedsLayout();
+  window->layoutIfNeeded();
+  EXPECT_EQ(deep->layouts, 1);
+  EXPECT_EQ(b->layouts, 1);
+  EXPECT_EQ(a->layouts, 1) << "marked by a later sibling, laid out in the same pass";
+  EXPECT_EQ(idle->layouts, 0);
+  EXPECT_EQ(box->layouts, 0) << "a view above a marked one is passed through, not laid out";
+
+  b->duringLayout = nullptr;
+  deep->setNeedsLayout();
+  other->addSubview(deep);
+  window->layoutIfNeeded();
+  EXPECT_EQ(deep->layouts, 2) << "moved while marked, still laid out";
+  EXPECT_EQ(deep->superview(), other.get());
+  deep->removeFromSuperview();
+  deep->setNeedsLayout();
+  window->layoutIfNeeded();
+  EXPECT_EQ(deep->layouts, 2) << "off the window it waits";
+  a->addSubview(deep);
+  window->layoutIfNeeded();
+  EXPECT_EQ(deep->layouts, 3);
+}

@@ -191,6 +191,44 @@ TEST_F(UIRowHeights, ARowReloadAfterTheCountsChangedReloadsEverything) {
   EXPECT_EQ(table->numberOfRowsInSection(0), 3);
 }
 
+// Rows added at the end of a list (a next page) are the only ones asked for; rows
+// added in the middle move those below them and the selection with its row; counts
+// that do not grow by exactly the new rows reload everything.
+TEST_F(UIRowHeights, InsertingRowsBuildsOnlyTheNewOnesAndMovesTheRowsBelow) {
+  notes->texts = {kShort, kLong, kShort};
+  mainLoop().drain();
+  auto first = table->cellForRowAtIndexPath({0, 0}), last = table->cellForRowAtIndexPath({0, 2});
+  table->selectRowAtIndexPath(IndexPath{0, 2}, false, TableViewScrollPosition::None);
+
+  notes->asked.clear();
+  notes->texts.insert(notes->texts.end(), {kLong, kShort});
+  table->insertRowsAtIndexPaths({{0, 4}, {0, 3}});
+  EXPECT_EQ(notes->asked, (std::vector<int>{3, 4})) << "in order, and only the new rows";
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 0}), first);
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 3}).minY(), last->frame().maxY());
+  EXPECT_EQ(heightOf(3), expectedHeight(kLong, 320));
+
+  notes->asked.clear();
+  notes->texts.insert(notes->texts.begin() + 1, kLong);
+  table->insertRowsAtIndexPaths({{0, 1}});
+  EXPECT_EQ(notes->asked, (std::vector<int>{1}));
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 3}), last) << "the rows below keep their cells";
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 3})) << "the selection stays on its row";
+  double y = 0;
+  for (int r = 0; r < 6; ++r) {
+    EXPECT_EQ(table->rectForRowAtIndexPath({0, r}).minY(), y) << "row " << r;
+    EXPECT_EQ(table->cellForRowAtIndexPath({0, r})->frame(), table->rectForRowAtIndexPath({0, r}));
+    y += heightOf(r);
+  }
+  EXPECT_EQ(table->contentSize().height, y);
+
+  notes->asked.clear();
+  notes->texts.insert(notes->texts.end(), {kShort, kShort});
+  table->insertRowsAtIndexPaths({{0, 6}});
+  EXPECT_EQ(notes->asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7})) << "two rows came, one was told";
+  EXPECT_EQ(table->numberOfRowsInSection(0), 8);
+}
+
 struct Tags : CollectionViewDataSource {
   std::vector<std::string> texts;
   std::vector<int> asked;
