@@ -11,6 +11,7 @@
 #include "channel/center/gifts/WCGiftCell.h"
 #include "channel/center/gifts/WCGiftVC.h"
 #include "channel/core/ShareVale.h"
+#include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/ui/UIColorXTExtention.h"
 #include "platform/device/Pasteboard.h"
 #include "platform/dispatch/Dispatch.h"
@@ -275,6 +276,24 @@ TEST_F(GiftTest, AListReplyThatIsNotAListLeavesTheListAsItWas) {
     ASSERT_TRUE(toast);
     EXPECT_TRUE(toast->isDescendantOfView(page->view().get())) << "over the page's own view";
   }
+}
+
+// A quick category change: the list of the category asked last stays, whatever the
+// request it overtook ends in.
+TEST_F(GiftTest, AReplyANewerRequestOvertookChangesNothing) {
+  auto page = open();
+  auto hanging = sim::RouteFault::hanging();
+  hanging.times = 1;
+  channel->fault(kList, hanging);
+  driver.tap("特权礼包");
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kList) == 2; }));
+  driver.tap("活动礼包");
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return tableHeight(*page) == 0; }));
+  // Just past the time-out, while a toast of its failure would still show.
+  advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 0.1);
+  ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+  EXPECT_TRUE(page->dataSource.empty());
+  EXPECT_FALSE(driver.exists(WCGiftVC::kServerError)) << "the overtaken request's failure is not the page's";
 }
 
 TEST(GiftReplyTest, OnlyTheDictionariesOfAnArrayAreRows) {
