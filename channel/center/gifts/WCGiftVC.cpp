@@ -122,11 +122,19 @@ void WCGiftVC::_initUI() {
 void WCGiftVC::viewDidLayoutSubviews() {
   ViewController::viewDidLayoutSubviews();
   auto card = giftView.lock();
+  auto buttons = btnsView.lock();
+  auto table = tableView.lock();
   auto height = tableViewH.lock();
-  if (!card || !height) return;
-  Rect frame = card->frame();
-  frame.size.height = kButtonsHeight + height->constant();
-  card->setFrame(frame);
+  if (!card || !buttons || !table || !height) return;
+  // The container gives the page its frame after loading it: the card follows its width.
+  const double width = std::max(0.0, view()->bounds().size.width - 2 * kInset);
+  card->setFrame(Rect{kInset, kInset, width, kButtonsHeight + height->constant()});
+  buttons->setFrame(Rect{0, 0, width, kButtonsHeight});
+  const auto& categories = buttons->subviews();
+  const double buttonWidth = categories.empty() ? 0 : width / static_cast<double>(categories.size());
+  for (std::size_t i = 0; i < categories.size(); ++i)
+    categories[i]->setFrame(Rect{buttonWidth * static_cast<double>(i), 7, buttonWidth, 30});
+  table->setFrame(Rect{0, kButtonsHeight, width, height->constant()});
   UIViewExtension::setShadowWithRadius(*card, kShadowRadius);
 }
 

@@ -72,7 +72,17 @@ void WCServerVC::_initUI() {
 
 void WCServerVC::viewDidLayoutSubviews() {
   ViewController::viewDidLayoutSubviews();
-  if (auto table = tableView.lock()) table->setFrame(view()->bounds());
+  const Rect bounds = view()->bounds();
+  if (auto table = tableView.lock()) table->setFrame(bounds);
+  // The container gives the page its frame after loading it: the header follows its width.
+  if (headView_) {
+    headView_->setFrame(Rect{0, 0, bounds.size.width, kHeadHeight});
+    for (const auto& label : headView_->subviews()) {
+      Rect frame = label->frame();
+      frame.size.width = bounds.size.width;
+      label->setFrame(frame);
+    }
+  }
 }
 
 std::shared_ptr<platform::View> WCServerVC::headView() {

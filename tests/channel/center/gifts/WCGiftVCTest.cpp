@@ -127,6 +127,13 @@ TEST_F(GiftTest, OpensOnTheFirstCategoryWithEachRowInItsClaimState) {
   EXPECT_EQ(held->btn->currentTitle(), WCGiftCell::kCopyTitle);
   EXPECT_EQ(held->showL->text(), "礼包码：QD-HELD");
   EXPECT_EQ(held->timeL->text(), "每日可用");
+
+  // The welfare container sets the page's frame after loading it.
+  page->view()->setFrame(platform::Rect{375, 0, 300, 500});
+  page->view()->layoutIfNeeded();
+  EXPECT_EQ(page->giftView.lock()->frame(), (platform::Rect{16, 16, 268, 44 + 2 * WCGiftVC::kRowHeight}));
+  EXPECT_EQ(category(*page, 2)->frame().origin.x, 2 * 268.0 / 3);
+  EXPECT_EQ(page->tableView.lock()->frame().size.width, 268);
 }
 
 TEST_F(GiftTest, ACategoryChangeLoadsThatCategoryOnce) {

@@ -107,6 +107,12 @@ TEST_F(ServerTest, PagesToTheEndWithTheExplanationAboveTheList) {
   EXPECT_TRUE(driver.exists(WCServerVC::kHeadTitle));
   EXPECT_TRUE(driver.exists(WCServerVC::kHeadText));
   EXPECT_EQ(page->headView()->frame().size.height, WCServerVC::kHeadHeight);
+  page->view()->setFrame(platform::Rect{0, 0, 300, 600});
+  page->view()->layoutIfNeeded();
+  EXPECT_EQ(page->headView()->frame().size.width, 300) << "as wide as the page";
+  EXPECT_EQ(page->tableView.lock()->frame(), (platform::Rect{0, 0, 300, 600}));
+  page->view()->setFrame(window->bounds());
+  page->view()->layoutIfNeeded();
 
   auto closed = cell(*page, 0);
   EXPECT_EQ(closed->serverL->text(), "S1");
