@@ -1,5 +1,7 @@
 #include "channel/center/gifts/WCGiftVC.h"
 
+#include <algorithm>
+
 #include "channel/center/gifts/WCGiftCell.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/model/WCReplyEnvelope.h"
