@@ -13,6 +13,7 @@
 
 #include "platform/foundation/Value.h"
 #include "sim/channel/ChannelCouponState.h"
+#include "sim/channel/ChannelGiftState.h"
 #include "sim/channel/ChannelLedgerState.h"
 #include "sim/channel/ChannelMessageState.h"
 #include "sim/channel/ChannelPayState.h"
@@ -67,6 +68,7 @@ class ChannelState {
   ChannelLedgerState& ledgers() { return ledgers_; }
   const ChannelLedgerState& ledgers() const { return ledgers_; }
   ChannelMessageState& messages() { return messages_; }
+  ChannelGiftState& gifts() { return gifts_; }
 
  private:
   platform::Value loginReply(ChannelAccount& account);
@@ -94,6 +96,7 @@ class ChannelState {
   ChannelCouponState coupons_;
   ChannelLedgerState ledgers_;
   ChannelMessageState messages_;
+  ChannelGiftState gifts_;
 };
 
 }  // namespace sim
