@@ -17,6 +17,7 @@
 #include "sim/channel/ChannelMessageState.h"
 #include "sim/channel/ChannelPayState.h"
 #include "sim/channel/ChannelSeed.h"
+#include "sim/channel/ChannelWelfareState.h"
 
 namespace sim {
 
@@ -67,6 +68,7 @@ class ChannelState {
   ChannelLedgerState& ledgers() { return ledgers_; }
   const ChannelLedgerState& ledgers() const { return ledgers_; }
   ChannelMessageState& messages() { return messages_; }
+  ChannelWelfareState& welfare() { return welfare_; }
 
  private:
   platform::Value loginReply(ChannelAccount& account);
@@ -94,6 +96,7 @@ class ChannelState {
   ChannelCouponState coupons_;
   ChannelLedgerState ledgers_;
   ChannelMessageState messages_;
+  ChannelWelfareState welfare_;
 };
 
 }  // namespace sim
