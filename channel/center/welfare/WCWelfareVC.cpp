@@ -73,6 +73,18 @@ void WCWelfareVC::registerScene() {
 
 Value WCWelfareVC::headerRow() { return Value{{"item1", "等级"}, {"item2", "充值"}}; }
 
+std::vector<Value> WCWelfareVC::vipRowsFromReply(const Value& data) {
+  std::vector<Value> rows(1, headerRow());
+  const Value& levels = data["vipList"];
+  for (std::size_t i = 0; levels.isArray() && i < levels.size(); ++i)
+    if (levels[i].isDictionary()) rows.push_back(levels[i]);
+  return rows;
+}
+
+std::string WCWelfareVC::welfareTextFromReply(const Value& data) {
+  return std::string(platform::trimmed(data["box_content"].stringValue()));
+}
+
 // The scene: three cards one below the other in a vertical scroller.
 void WCWelfareVC::loadView() {
   (void)kSceneRegistered;
@@ -260,17 +272,14 @@ void WCWelfareVC::showWelfare(const Value& data) {
   CORV_ASSERT_MAIN_THREAD();
   if (auto note = fanliL.lock()) note->setText(data["fanli"].stringValue());
 
-  dataSource.assign(1, headerRow());
-  const Value& levels = data["vipList"];
-  for (std::size_t i = 0; levels.isArray() && i < levels.size(); ++i)
-    if (levels[i].isDictionary()) dataSource.push_back(levels[i]);
+  dataSource = vipRowsFromReply(data);
 
   auto text = fuliL.lock();
   auto textHeight = fuliH.lock();
   auto textButton = fuliBtn.lock();
   if (text && textHeight && textButton) {
     text->w = std::max(0.0, view()->bounds().size.width - kTextInset);
-    text->setText(std::string(platform::trimmed(data["box_content"].stringValue())));
+    text->setText(welfareTextFromReply(data));
     if (text->rows <= kFoldedLines) {
       textHeight->setConstant(text->maxHeight);
       textButton->setHidden(true);

@@ -42,6 +42,11 @@ class WCWelfareVC : public platform::ViewController,
   static void registerScene();
   // The header row of the VIP table.
   static platform::Value headerRow();
+  // The VIP table of a reply's "c": the header row, then each dictionary of "vipList"
+  // (anything else there is no level).
+  static std::vector<platform::Value> vipRowsFromReply(const platform::Value& data);
+  // The welfare text of a reply's "c", without the blanks and line breaks round it.
+  static std::string welfareTextFromReply(const platform::Value& data);
 
   std::weak_ptr<platform::View> fanliView;
   std::weak_ptr<platform::Label> fanliL;
