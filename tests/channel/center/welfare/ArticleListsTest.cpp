@@ -272,8 +272,14 @@ TEST_F(ArticleListsTest, AnEmptyFirstPageShowsThePlaceholderUntilRowsCome) {
   }
 }
 
-TEST_F(ArticleListsTest, AnActivityShowsItsTagInTheColourOfItsRow) {
+TEST_F(ArticleListsTest, AnActivityShowsItsTagInTheColourOfItsRowAndIsAsTallAsItsTitle) {
+  channel->withState([](sim::ChannelState& state) {
+    state.welfare().activities[coupontest::kGameId][1].title = std::string(60, 'x') + "长标题";
+  });
   auto page = open(kLists[0]);
+  auto table = page->tableView();
+  EXPECT_GT(table->rectForRowAtIndexPath({0, 1}).size.height, table->rectForRowAtIndexPath({0, 0}).size.height)
+      << "rows take the height of their content";
   pullUp(*page);
   pullUp(*page);
   const platform::Color expected[] = {
