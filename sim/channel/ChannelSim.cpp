@@ -51,6 +51,7 @@ ChannelSim::ChannelSim(ChannelSeed seed, SimServerOptions options)
   addLedgerEndpoints();
   addMessageEndpoints();
   addGiftEndpoints();
+  addWelfareEndpoints();
 }
 
 void ChannelSim::addEndpoint(const std::string& path, Endpoint endpoint) {

@@ -18,6 +18,7 @@
 #include "sim/channel/ChannelMessageState.h"
 #include "sim/channel/ChannelPayState.h"
 #include "sim/channel/ChannelSeed.h"
+#include "sim/channel/ChannelWelfareState.h"
 
 namespace sim {
 
@@ -69,6 +70,7 @@ class ChannelState {
   const ChannelLedgerState& ledgers() const { return ledgers_; }
   ChannelMessageState& messages() { return messages_; }
   ChannelGiftState& gifts() { return gifts_; }
+  ChannelWelfareState& welfare() { return welfare_; }
 
  private:
   platform::Value loginReply(ChannelAccount& account);
@@ -97,6 +99,7 @@ class ChannelState {
   ChannelLedgerState ledgers_;
   ChannelMessageState messages_;
   ChannelGiftState gifts_;
+  ChannelWelfareState welfare_;
 };
 
 }  // namespace sim
