@@ -36,7 +36,12 @@ void PanGestureRecognizer::touchesMoved(const Touches& t) {
   Point p = touch().windowLocation;
   lastMove_ = {p.x - touch().previousWindowLocation.x, p.y - touch().previousWindowLocation.y};
   if (state() == State::Possible) {
-    if (std::hypot(p.x - start_.x, p.y - start_.y) >= kHysteresis) setState(State::Began);
+    if (std::hypot(p.x - start_.x, p.y - start_.y) < kHysteresis) return;
+    if (beginsWith && !beginsWith({p.x - start_.x, p.y - start_.y})) {
+      fail();
+      return;
+    }
+    setState(State::Began);
   } else if (state() == State::Began || state() == State::Changed) {
     setState(State::Changed);
   }

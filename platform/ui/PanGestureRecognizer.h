@@ -4,6 +4,8 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/GestureRecognizer.h"
 
 namespace platform {
@@ -17,6 +19,9 @@ class PanGestureRecognizer : public GestureRecognizer {
   // Points per second of the last move (in window coordinates), taking each move as
   // one 60 Hz frame.
   Point velocityInView(const View* view) const;
+  // Asked with the movement so far when the pan would begin; false fails it, so that a
+  // recognizer further out (a pager around a list) can take the drag instead.
+  std::function<bool(Point translation)> beginsWith;
   std::size_t maximumNumberOfTouches = 1;
   std::size_t minimumNumberOfTouches = 1;
 

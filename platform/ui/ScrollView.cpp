@@ -16,6 +16,11 @@ ScrollView::ScrollView() : ScrollView(Rect{}) {}
 ScrollView::ScrollView(Rect frame) : View(frame) {
   setClipsToBounds(true);
   pan_ = std::make_shared<PanGestureRecognizer>([this](GestureRecognizer& r) { handlePan(r); });
+  // A drag along an axis this view does not scroll is left to the views around it, as
+  // a sideways swipe over a list in a pager turns the pager's page.
+  pan_->beginsWith = [this](Point t) {
+    return std::abs(t.x) > std::abs(t.y) ? scrollsHorizontally() : scrollsVertically();
+  };
   addGestureRecognizer(pan_);
 }
 

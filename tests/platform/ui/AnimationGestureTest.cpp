@@ -119,6 +119,28 @@ TEST_F(UIAnimations, APagingScrollViewComesToRestOnAPage) {
             (std::vector<std::string>{"begin", "end+decelerate", "rest at 300", "begin", "end+decelerate", "rest at 600"}));
 }
 
+// A list in a pager: a drag along the list moves the list, a sideways one over it
+// turns the pager's page, and each leaves the other where it was.
+TEST_F(UIAnimations, ADragAlongAnAxisTheInnerViewDoesNotScrollMovesTheOuterOne) {
+  auto pager = std::make_shared<ScrollView>(Rect{0, 100, 300, 270});
+  pager->setContentSize({900, 270});
+  pager->pagingEnabled = true;
+  pager->bounces = false;
+  auto list = std::make_shared<ScrollView>(Rect{0, 0, 300, 270});
+  list->setContentSize({300, 1000});
+  pager->addSubview(list);
+  root->view()->addSubview(pager);
+  UIDriver driver;
+  driver.scroll(list, 0, 120);
+  driver.settle();
+  EXPECT_EQ(list->contentOffset(), (Point{0, 120}));
+  EXPECT_EQ(pager->contentOffset(), (Point{0, 0}));
+  driver.scroll(list, 200, 15);
+  driver.settle();
+  EXPECT_EQ(pager->contentOffset(), (Point{300, 0}));
+  EXPECT_EQ(list->contentOffset(), (Point{0, 120}));
+}
+
 TEST_F(UIAnimations, ABouncingScrollViewCanBePulledPastItsTopAndSpringsBack) {
   auto list = std::make_shared<ScrollView>(Rect{0, 0, 375, 400});
   list->setContentSize({375, 1000});
