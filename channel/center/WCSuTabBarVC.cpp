@@ -1,6 +1,11 @@
 #include "channel/center/WCSuTabBarVC.h"
 
 #include "channel/center/WCSuWebVC.h"
+#include "channel/center/gifts/WCGiftVC.h"
+#include "channel/center/gifts/WCServerVC.h"
+#include "channel/center/ledger/WCSuBillVC.h"
+#include "channel/center/welfare/WCSuWelfareVC.h"
+#include "channel/center/welfare/WCWelfareVC.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/ui/UIColorXTExtention.h"
@@ -50,11 +55,17 @@ const bool kScenesRegistered = platform::Process::addStartupHook("WCSuTabBarVC.s
   using platform::Storyboard;
   Storyboard::registerScene(WCSuTabBarVC::kStoryboard, "WCSuTabBarVC", [] { return std::make_shared<WCSuTabBarVC>(); },
                             true);
-  for (const char* page : {"WCSuUserVC", "WCSuWelfareVC", "WCSuStrategyVC"})
+  for (const char* page : {"WCSuUserVC", "WCSuStrategyVC"})
     Storyboard::registerScene(WCSuTabBarVC::kStoryboard, page,
                               [page] { return std::make_shared<WCSuPlaceholderVC>(page); });
-  // Named here so that every program with the user center has the coupon centre too.
+  // Every scene of the user center is named here, so that every program with the user
+  // center has them all: the pages reach each other by scene name only.
   WCSuCouponVC::registerScene();
+  WCSuWelfareVC::registerScene();
+  WCWelfareVC::registerScene();
+  WCGiftVC::registerScene();
+  WCServerVC::registerScene();
+  WCSuBillVC::registerScene();
 });
 
 }  // namespace

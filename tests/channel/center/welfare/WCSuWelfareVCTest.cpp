@@ -12,6 +12,8 @@
 #include "channel/center/CXRHelperBtn.h"
 #include "channel/center/WCSuTabBarVC.h"
 #include "channel/center/welfare/WCActivityVC.h"
+#include "channel/center/gifts/WCGiftVC.h"
+#include "channel/center/gifts/WCServerVC.h"
 #include "channel/center/welfare/WCSuWelfareVC.h"
 #include "channel/center/welfare/WCTab.h"
 #include "channel/center/welfare/WCWelfareVC.h"
@@ -63,7 +65,6 @@ class WCSuWelfareVCTest : public coupontest::CouponTest {
 };
 
 TEST_F(WCSuWelfareVCTest, TheTabShowsFourSegmentsOverFourPagesAndBuildsOnlyTheFirst) {
-  platform::LogCapture logs;
   auto tab = openCenter();
   ASSERT_NE(tab, nullptr);
   EXPECT_EQ(tab->navigationItem().title(), "福利");
@@ -95,7 +96,8 @@ TEST_F(WCSuWelfareVCTest, TheTabShowsFourSegmentsOverFourPagesAndBuildsOnlyTheFi
   ASSERT_EQ(tab->childViewControllers().size(), 4u);
   EXPECT_NE(std::dynamic_pointer_cast<channel::WCWelfareVC>(tab->childViewControllers()[0]), nullptr);
   EXPECT_NE(std::dynamic_pointer_cast<channel::WCActivityVC>(tab->childViewControllers()[1]), nullptr);
-  EXPECT_TRUE(logs.contains("no scene \"WCGiftVC\"")) << "an empty page stands in";
+  EXPECT_NE(std::dynamic_pointer_cast<channel::WCGiftVC>(tab->childViewControllers()[2]), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<channel::WCServerVC>(tab->childViewControllers()[3]), nullptr);
   EXPECT_EQ(loaded(*tab), (std::vector<bool>{true, false, false, false}));
   EXPECT_EQ(channel->calls(channel::WCWelfareVC::kPath).size(), 1u);
   EXPECT_EQ(activityRequests(), 0u);
@@ -132,43 +134,37 @@ TEST_F(WCSuWelfareVCTest, ASegmentTapScrollsToItsPageAndBuildsItOnce) {
   EXPECT_EQ(channel->calls(channel::WCWelfareVC::kPath).size(), 1u);
 }
 
-// The welfare and activity pages scroll up and down and the headless scroll views hand
-// no sideways drag on to the pager, so a swipe off them ends as the pager ends one: at
-// rest on the next page, then did end decelerating. From the empty gift page on the
-// swipe is the player's own.
+// Every page but the last scrolls up and down; a sideways swipe over it turns the pager.
 TEST_F(WCSuWelfareVCTest, ASwipeSelectsTheSegmentOfThePageItComesToRestOn) {
   auto tab = openCenter();
   ASSERT_NE(tab, nullptr);
   auto pager = tab->scrollView();
   const double width = pager->frame().size.width;
-  auto swipeEndsOn = [&](int index) {
-    pager->setContentOffset(platform::Point{index * width, 0});
-    tab->scrollViewDidEndDecelerating(*pager);
+  auto swipe = [&](double dx) {
+    driver.scroll(pager, dx, 0);
     settle();
   };
 
-  swipeEndsOn(1);
+  swipe(width * 0.7);
   EXPECT_EQ(selectedSegment(*tab), 1);
   EXPECT_EQ(pager->contentOffset().x, width);
   EXPECT_EQ(activityRequests(), 1u);
 
-  swipeEndsOn(2);
+  swipe(width * 0.7);
   EXPECT_EQ(selectedSegment(*tab), 2) << "the gift pack segment";
   EXPECT_EQ(loaded(*tab), (std::vector<bool>{true, true, true, false}));
   auto gifts = tab->childViewControllers()[2]->view();
 
-  driver.scroll(pager, width * 0.7, 0);
-  settle();
+  swipe(width * 0.7);
   EXPECT_EQ(pager->contentOffset().x, 3 * width);
   EXPECT_EQ(selectedSegment(*tab), 3) << "the new server segment";
   EXPECT_EQ(loaded(*tab), (std::vector<bool>{true, true, true, true}));
 
-  driver.scroll(pager, -width * 0.7, 0);
-  settle();
+  swipe(-width * 0.7);
   EXPECT_EQ(pager->contentOffset().x, 2 * width);
   EXPECT_EQ(selectedSegment(*tab), 2);
   EXPECT_EQ(tab->childViewControllers()[2]->view(), gifts) << "returning builds nothing again";
-  swipeEndsOn(1);
+  swipe(-width * 0.7);
   EXPECT_EQ(selectedSegment(*tab), 1);
   EXPECT_EQ(activityRequests(), 1u);
 }
