@@ -1,6 +1,7 @@
 #include "platform/ui/TableView.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
@@ -102,7 +103,9 @@ TableView::Row TableView::buildRow(TableViewDataSource& source, TableViewDelegat
   double h = automatic ? cell->systemLayoutSizeFittingSize({width, 0}).height : asked >= 0 ? asked : rowHeight;
   Rect frame{0, 0, width, std::max(h, 0.0)};
   cell->setFrame(frame);
+  placingRow_ = true;
   addSubview(cell);
+  placingRow_ = false;
   return {cell, frame};
 }
 
@@ -295,10 +298,42 @@ std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) 
 }
 
 std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const {
-  for (std::size_t s = 0; s < sections_.size(); ++s)
-    for (std::size_t r = 0; r < sections_[s].rows.size(); ++r)
-      if (sections_[s].rows[r].frame.contains(point)) return IndexPath{static_cast<int>(s), static_cast<int>(r)};
+  // Rows are stacked top to bottom, so the row under the point is the last one that
+  // starts at or above it.
+  for (std::size_t s = 0; s < sections_.size(); ++s) {
+    const auto& rows = sections_[s].rows;
+    auto after = std::upper_bound(rows.begin(), rows.end(), point.y,
+                                  [](double y, const Row& row) { return y < row.frame.minY(); });
+    if (after == rows.begin()) continue;
+    const Row& candidate = *std::prev(after);
+    if (candidate.frame.contains(point))
+      return IndexPath{static_cast<int>(s), static_cast<int>(std::prev(after) - rows.begin())};
+  }
   return std::nullopt;
+}
+
+void TableView::didAddSubview(View* subview) {
+  ScrollView::didAddSubview(subview);
+  if (!placingRow_) others_.push_back(subview);
+}
+
+void TableView::willRemoveSubview(View* subview) {
+  ScrollView::willRemoveSubview(subview);
+  auto it = std::find(others_.begin(), others_.end(), subview);
+  if (it != others_.end()) others_.erase(it);
+}
+
+View* TableView::hitTest(Point point) {
+  if (isHidden() || !isUserInteractionEnabled() || alpha() < 0.01 || !pointInside(point)) return nullptr;
+  // What is not a row lies beside the rows or over them (added later), so it is asked
+  // first, newest first.
+  auto others = others_;
+  for (auto it = others.rbegin(); it != others.rend(); ++it)
+    if (View* hit = hitTestSubview(**it, point)) return hit;
+  if (auto ip = indexPathForRowAtPoint(point))
+    if (auto cell = cellForRowAtIndexPath(*ip))
+      if (View* hit = hitTestSubview(*cell, point)) return hit;
+  return this;
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {

@@ -126,6 +126,11 @@ class TableView : public ScrollView {
   void tapRowAtIndexPath(const IndexPath& indexPath);
 
   void layoutSubviews() override;
+  // The rows are found by their place, not asked one by one, so a touch costs the same
+  // in a list of ten thousand rows as in one of ten.
+  View* hitTest(Point point) override;
+  void didAddSubview(View* subview) override;
+  void willRemoveSubview(View* subview) override;
   void touchesBegan(const Touches& touches) override;
   void touchesEnded(const Touches& touches) override;
   void touchesCancelled(const Touches& touches) override;
@@ -159,6 +164,10 @@ class TableView : public ScrollView {
   std::vector<Section> sections_;
   std::optional<IndexPath> selected_;
   std::optional<IndexPath> touched_;
+  // The subviews that are not rows (header and footer views, section headers, refresh
+  // controls, anything added from outside), in the order they came.
+  std::vector<View*> others_;
+  bool placingRow_ = false;
   bool loaded_ = false;
   double loadedWidth_ = 0;
 };

@@ -357,11 +357,13 @@ EdgeInsets View::safeAreaInsets() const {
 View* View::hitTest(Point point) {
   if (hidden_ || !userInteractionEnabled_ || alpha_ < 0.01 || !pointInside(point)) return nullptr;
   auto subs = subviews_;
-  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
-    Point local = (*it)->toSuperview().inverted().apply(point);
-    if (View* hit = (*it)->hitTest(local)) return hit;
-  }
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it)
+    if (View* hit = hitTestSubview(**it, point)) return hit;
   return this;
+}
+
+View* View::hitTestSubview(View& subview, Point point) {
+  return subview.hitTest(subview.toSuperview().inverted().apply(point));
 }
 
 bool View::pointInside(Point point) const { return bounds_.contains(point); }

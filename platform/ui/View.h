@@ -211,6 +211,8 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   // Marks a subview that is a private part of this view (a button's title label):
   // describe() and the driver read the owner instead.
   static void markAsPart(View& part) { part.part_ = true; }
+  // Asks one subview for the view under a point given in its superview's coordinates.
+  static View* hitTestSubview(View& subview, Point point);
 
  private:
   friend class ViewController;
