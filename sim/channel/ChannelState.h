@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "sim/channel/ChannelCommentState.h"
 #include "sim/channel/ChannelCouponState.h"
 #include "sim/channel/ChannelLedgerState.h"
 #include "sim/channel/ChannelMessageState.h"
@@ -67,6 +68,7 @@ class ChannelState {
   ChannelLedgerState& ledgers() { return ledgers_; }
   const ChannelLedgerState& ledgers() const { return ledgers_; }
   ChannelMessageState& messages() { return messages_; }
+  ChannelCommentState& comments() { return comments_; }
 
  private:
   platform::Value loginReply(ChannelAccount& account);
@@ -94,6 +96,7 @@ class ChannelState {
   ChannelCouponState coupons_;
   ChannelLedgerState ledgers_;
   ChannelMessageState messages_;
+  ChannelCommentState comments_;
 };
 
 }  // namespace sim
