@@ -31,10 +31,10 @@ std::int64_t ChannelCommentState::add(ChannelComment comment) {
 }
 
 void ChannelCommentState::addSample(const std::string& gid, const std::string& userName, std::int64_t now) {
-  commenters.try_emplace("fan_lin", ChannelCommenter{"林间风", "https://avatars.test/fan_lin.png",
-                                                     "https://badges.test/vip3.png", "https://badges.test/title2.png"});
-  commenters.try_emplace("moon_k", ChannelCommenter{"月下客", "https://avatars.test/moon_k.png", "", ""});
-  commenters.try_emplace(userName, ChannelCommenter{userName, "", "", "https://badges.test/title1.png"});
+  commenters.try_emplace("fan_lin",
+                         ChannelCommenter{"林间风", "/avatars/fan_lin.png", "/badges/vip3.png", "/badges/title2.png"});
+  commenters.try_emplace("moon_k", ChannelCommenter{"月下客", "/avatars/moon_k.png", "", ""});
+  commenters.try_emplace(userName, ChannelCommenter{userName, "", "", "/badges/title1.png"});
   const std::int64_t hour = 3600;
   const std::int64_t first = add({.gid = gid,
                                   .userName = "fan_lin",

@@ -12,7 +12,8 @@
 
 namespace sim {
 
-// How an account appears beside what it writes.
+// How an account appears beside what it writes. An image path that begins with "/"
+// lies on the server's web side.
 struct ChannelCommenter {
   std::string fullName{};
   std::string avatar{};

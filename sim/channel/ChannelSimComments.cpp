@@ -23,9 +23,18 @@ std::string timeText(std::int64_t seconds) {
   return out;
 }
 
-Value row(const ChannelCommentState& state, const ChannelComment& c, const std::string& viewer) {
+// A path on the web side as an address; anything else as it is.
+std::string address(const std::string& webBase, const std::string& image) {
+  return !image.empty() && image.front() == '/' ? webBase + image : image;
+}
+
+Value row(const ChannelCommentState& state, const ChannelComment& c, const std::string& viewer,
+          const std::string& webBase) {
   ChannelCommenter author;
   if (auto it = state.commenters.find(c.userName); it != state.commenters.end()) author = it->second;
+  author.avatar = address(webBase, author.avatar);
+  author.vippic = address(webBase, author.vippic);
+  author.paypic = address(webBase, author.paypic);
   return Value{{"id", c.id},
                {"full_name", author.fullName.empty() ? c.userName : author.fullName},
                {"content", c.content},
@@ -42,14 +51,15 @@ Value row(const ChannelCommentState& state, const ChannelComment& c, const std::
 }
 
 // One page of the rows, under "c" with its page numbers.
-Value page(const ChannelCommentState& state, const std::vector<const ChannelComment*>& all, const Value& p) {
+Value page(const ChannelState& server, const ChannelCommentState& state, const std::vector<const ChannelComment*>& all,
+           const Value& p) {
   const int size = std::max(1, state.pageSize);
   const int count = static_cast<int>(all.size());
   const int total = (count + size - 1) / size;
   const int pagecode = std::max(1, p["pagecode"].intValue());
   Value lists = Value::array();
   for (int i = (pagecode - 1) * size; i < std::min(pagecode * size, count); ++i)
-    lists.push(row(state, *all[static_cast<std::size_t>(i)], text(p, "username")));
+    lists.push(row(state, *all[static_cast<std::size_t>(i)], text(p, "username"), server.webBase()));
   return Value{
       {"a", 1}, {"b", "获取成功"}, {"c", Value{{"lists", lists}, {"now_page", pagecode}, {"total_page", total}}}};
 }
@@ -68,7 +78,7 @@ Value commentList(ChannelState& state, const Value& p) {
       return comments.goodCount(a->id) > comments.goodCount(b->id);
     return a->time != b->time ? a->time > b->time : a->id > b->id;
   });
-  return page(comments, all, p);
+  return page(state, comments, all, p);
 }
 
 // "Sdkcomments/listscomments": the replies to one comment, oldest first.
@@ -80,7 +90,7 @@ Value replyList(ChannelState& state, const Value& p) {
   std::vector<const ChannelComment*> all;
   for (const auto& c : comments.comments)
     if (c.pid == id) all.push_back(&c);
-  return page(comments, all, p);
+  return page(state, comments, all, p);
 }
 
 // "Sdkcomments/commit": a comment on the game, or with "pid" a reply to a comment.

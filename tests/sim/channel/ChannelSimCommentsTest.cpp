@@ -40,7 +40,7 @@ TEST_F(ChannelSimCommentsTest, ListsTheGamesCommentsByLikesOrByTimeWithTheReader
   EXPECT_EQ(top["isgood"].intValue(), 1) << "player01 liked it";
   EXPECT_EQ(top["number_reply"].intValue(), 1);
   EXPECT_EQ(top["level"].intValue(), 2);
-  EXPECT_EQ(top["paypic"], (Value{{"pic", "https://badges.test/title2.png"}}));
+  EXPECT_EQ(top["paypic"], (Value{{"pic", channel.webBase() + "/badges/title2.png"}}));
   EXPECT_EQ(byLikes["c"]["lists"][1]["paypic"], Value::dictionary()) << "no title badge";
   EXPECT_EQ(byLikes["c"]["lists"][1]["isgood"].intValue(), 0);
   EXPECT_EQ(top["createtime"].stringValue(), "2023-11-14 19:13");
