@@ -52,6 +52,7 @@ ChannelSim::ChannelSim(ChannelSeed seed, SimServerOptions options)
   addMessageEndpoints();
   addGiftEndpoints();
   addWelfareEndpoints();
+  addCommentEndpoints();
 }
 
 void ChannelSim::addEndpoint(const std::string& path, Endpoint endpoint) {

@@ -112,6 +112,7 @@ class ChannelSim : public SimServer {
   void addMessageEndpoints();  // ChannelSimMessages.cpp
   void addGiftEndpoints();  // ChannelSimGifts.cpp
   void addWelfareEndpoints();  // ChannelSimWelfare.cpp
+  void addCommentEndpoints();  // ChannelSimComments.cpp
   SimResponse serveApi(const std::string& path, const Endpoint& endpoint, const SimRequest& request);
   SimResponse servePage(const std::string& path, const SimRequest& request);
   SimResponse onTheWire(const Endpoint& endpoint, const platform::Value& reply, int status) const;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/foundation/Value.h"
+#include "sim/channel/ChannelCommentState.h"
 #include "sim/channel/ChannelCouponState.h"
 #include "sim/channel/ChannelGiftState.h"
 #include "sim/channel/ChannelLedgerState.h"
@@ -71,6 +72,7 @@ class ChannelState {
   ChannelMessageState& messages() { return messages_; }
   ChannelGiftState& gifts() { return gifts_; }
   ChannelWelfareState& welfare() { return welfare_; }
+  ChannelCommentState& comments() { return comments_; }
 
  private:
   platform::Value loginReply(ChannelAccount& account);
@@ -100,6 +102,7 @@ class ChannelState {
   ChannelMessageState messages_;
   ChannelGiftState gifts_;
   ChannelWelfareState welfare_;
+  ChannelCommentState comments_;
 };
 
 }  // namespace sim

@@ -1,0 +1,521 @@
+// The comment list and the replies against the simulated channel server, through the
+// headless UI on the virtual clock: loading by heat and by time, paging to the end,
+// refresh, badges and likes, posting with emoji (the text stays until the server
+// confirms it), the replies page with its header, and the pages behind the badges.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel/center/WCSuWebVC.h"
+#include "channel/center/comment/WCPingCell.h"
+#include "channel/center/comment/WCPingTwoCell.h"
+#include "channel/center/comment/WCPingTwoVC.h"
+#include "channel/center/comment/WCPingVC.h"
+#include "channel/center/comment/WCStickerPageView.h"
+#include "channel/core/net/CXRSdpNetTool.h"
+#include "channel/core/ui/UIColorXTExtention.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Keyboard.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/Screen.h"
+#include "tests/channel/core/PagedListTesting.h"
+#include "tests/channel/pay/coupons/CouponTestSupport.h"
+
+using channel::WCInputView;
+using channel::WCPingCell;
+using channel::WCPingTwoCell;
+using channel::WCPingTwoVC;
+using channel::WCPingVC;
+using platform::RefreshState;
+using platform::Value;
+
+namespace {
+
+constexpr const char* kList = WCPingVC::kListPath;
+constexpr const char* kCommit = channel::WCPingSender::kCommitPath;
+constexpr const char* kGood = channel::WCPingCommentViews::kLikePath;
+constexpr const char* kReplies = WCPingTwoVC::kListPath;
+const std::string kFace = "\U0001F620";
+
+// The sample: 1 "画面很精致…" (2 likes, by player01 too, level 2, both badges, one
+// reply), 2 "新手引导有点长😅" (1 like, no badges), 3 "每天签到奖励不错" (player01's
+// own, level 1, title badge only), and comments 5 to 8 of other players without likes.
+class PingTest : public coupontest::CouponTest {
+ protected:
+  void prepare() override {
+    channel->withState([this](sim::ChannelState& state) {
+      const std::int64_t now =
+          std::chrono::duration_cast<std::chrono::seconds>(serverClock.now().time_since_epoch()).count();
+      state.comments().pageSize = 3;
+      state.comments().addSample(coupontest::kGameId, coupontest::kUser, now);
+      for (int i = 5; i <= 8; ++i)
+        state.comments().add({.gid = coupontest::kGameId,
+                              .userName = "moon_k",
+                              .content = "老评论" + std::to_string(i),
+                              .time = now - 100 * 3600 + i});
+    });
+  }
+
+  // The page as the strategy container shows it: below the segment, above the tab bar.
+  std::shared_ptr<WCPingVC> open(bool withNavigation = true) {
+    auto page = std::make_shared<WCPingVC>();
+    auto host = std::make_shared<platform::ViewController>();
+    if (withNavigation) {
+      nav = std::make_shared<platform::NavigationController>(host);
+      window->setRootViewController(nav);
+    } else {
+      window->setRootViewController(host);
+    }
+    settle();
+    const platform::Rect screen = platform::Screen::mainScreen().bounds();
+    host->addChildViewController(page);
+    page->view()->setFrame({0, 130, screen.width(), screen.height() - 130 - 83});
+    host->view()->addSubview(page->view());
+    page->didMoveToParentViewController(host.get());
+    settle();
+    return page;
+  }
+
+  std::vector<std::string> contents(const channel::WCRefreshViewController& page) const {
+    return wctest::rowTexts(page, "content");
+  }
+  std::shared_ptr<WCPingCell> cell(WCPingVC& page, int row) const { return wctest::cellAt<WCPingCell>(page, row); }
+  std::vector<Value> calls(const char* path) const {
+    std::vector<Value> out;
+    for (const auto& call : channel->calls(path)) out.push_back(call.params);
+    return out;
+  }
+  void pullUp(channel::WCRefreshViewController& page) {
+    driver.scrollToEnd(page.tableView());
+    settle();
+  }
+  static std::string imageName(const std::shared_ptr<platform::Image>& image) {
+    const std::string name = image ? image->name() : "";
+    return name.substr(name.rfind('/') + 1);
+  }
+  std::int64_t serverLikes(std::int64_t id) {
+    std::int64_t n = 0;
+    channel->withState([&](sim::ChannelState& s) { n = s.comments().goodCount(id); });
+    return n;
+  }
+  std::vector<std::string> serverComments() {
+    std::vector<std::string> out;
+    channel->withState([&](sim::ChannelState& s) {
+      for (const auto& c : s.comments().comments) out.push_back(c.content);
+    });
+    return out;
+  }
+  // Types into the page's bar, with the emoji keyboard's first face after the text.
+  void type(const std::shared_ptr<WCInputView>& bar, const std::string& text, bool face = false) {
+    driver.tap(bar->textView());
+    settle();
+    driver.typeText(text);
+    if (face) {
+      driver.tap(bar->emojiBtn());
+      auto page = std::dynamic_pointer_cast<channel::WCStickerPageView>(
+          bar->stickerKeyboard()->queuingScrollView()->focusView());
+      page->emojiButtons().at(0)->sendActionsForControlEvents(platform::ControlEvent::TouchUpInside);
+    }
+  }
+
+  // The pages go before the app that holds their notifications.
+  void relaunch() {
+    nav.reset();
+    restart();
+  }
+
+  std::shared_ptr<platform::NavigationController> nav;
+};
+
+TEST_F(PingTest, LoadsByHeatPagesToTheEndAndSortsByTime) {
+  auto page = open();
+  EXPECT_EQ(page->flag, 1);
+  EXPECT_EQ(page->menu->title(), "按热度");
+  EXPECT_TRUE(driver.exists(WCPingVC::kTitle));
+  EXPECT_TRUE(page->showRefreshHeader());
+  ASSERT_EQ(calls(kList).size(), 1u);
+  EXPECT_FALSE(channel->calls(kList)[0].coded);
+  EXPECT_EQ(calls(kList)[0], (Value{{"appid", "1001"},
+                                    {"gid", "2001"},
+                                    {"username", "player01"},
+                                    {"cpsId", "77"},
+                                    {"px", "1"},
+                                    {"pagecode", "1"}}));
+  EXPECT_EQ(contents(*page),
+            (std::vector<std::string>{"画面很精致，剧情也用心，推荐！", "新手引导有点长😅", "每天签到奖励不错"}));
+  EXPECT_EQ(page->tableView()->refreshFooter()->state(), RefreshState::Idle);
+  // The layout: banner, title bar 10 pt below it, the table down to the bar.
+  EXPECT_EQ(page->picView->frame().height(), 44);
+  EXPECT_EQ(page->topView->frame().minY(), 54);
+  EXPECT_EQ(page->tableView()->frame().minY(), 84);
+  EXPECT_EQ(page->tableView()->frame().maxY(), page->inputView->frame().minY());
+  EXPECT_EQ(page->inputView->frame().maxY(), page->view()->bounds().height());
+
+  pullUp(*page);
+  pullUp(*page);
+  EXPECT_EQ(contents(*page).size(), 7u);
+  EXPECT_EQ(contents(*page).back(), "老评论5");
+  EXPECT_EQ(page->tableView()->refreshFooter()->state(), RefreshState::NoMoreData);
+  pullUp(*page);
+  EXPECT_EQ(calls(kList).size(), 3u) << "nothing more is asked for";
+
+  driver.tap(page->menu);
+  settle();
+  EXPECT_EQ(page->menu->optionButtons().size(), 2u);
+  EXPECT_EQ(page->menu->optionButtons()[0]->frame().height(), WCPingVC::kOptionHeight);
+  driver.tap("按时间");
+  settle();
+  EXPECT_EQ(page->flag, 0);
+  EXPECT_EQ(page->menu->title(), "按时间");
+  EXPECT_EQ(calls(kList).back()["px"].stringValue(), "0");
+  EXPECT_EQ(calls(kList).back()["pagecode"].stringValue(), "1");
+  EXPECT_EQ(contents(*page),
+            (std::vector<std::string>{"每天签到奖励不错", "新手引导有点长😅", "画面很精致，剧情也用心，推荐！"}));
+  EXPECT_EQ(page->tableView()->refreshFooter()->state(), RefreshState::Idle) << "three pages again";
+
+  // A pull-down loads page 1 afresh, with a comment posted meanwhile.
+  channel->withState([](sim::ChannelState& s) {
+    s.comments().add({.gid = coupontest::kGameId, .userName = "moon_k", .content = "刚刚", .time = s.now() + 10});
+  });
+  page->tableView()->refreshHeader()->beginRefreshing();
+  settle();
+  EXPECT_EQ(contents(*page).front(), "刚刚");
+  EXPECT_EQ(contents(*page).size(), 3u);
+}
+
+TEST_F(PingTest, CellsShowTheBadgesAndTheirLikes) {
+  auto page = open();
+  auto top = cell(*page, 0);
+  EXPECT_EQ(top->nameL->text(), "林间风");
+  EXPECT_EQ(top->showL->text(), "画面很精致，剧情也用心，推荐！");
+  EXPECT_FALSE(top->timeL->text().empty());
+  EXPECT_EQ(top->iconView->imageURL(), channel->webBase() + "/avatars/fan_lin.png");
+  EXPECT_EQ(top->numberL->text(), "2");
+  EXPECT_EQ(imageName(top->goodIcon->image()), "wc_tab_ping_good1.png") << "liked already";
+  EXPECT_FALSE(top->goodBtn->isEnabled());
+  EXPECT_FALSE(top->goldView->isHidden());
+  EXPECT_EQ(top->goldL->text(), "奖励50金币");
+  EXPECT_EQ(top->goldL->textColor(), channel::UIColorXTExtention::colorWithHexString("#e6a04d"));
+  EXPECT_EQ(imageName(top->goldPicView->image()), "wc_tab_ping_gold2.png");
+  EXPECT_FALSE(top->goldL->transform().isIdentity()) << "the reward stamp is slanted";
+  EXPECT_FALSE(top->vipPic->isHidden());
+  EXPECT_EQ(top->vipPic->imageURL(), channel->webBase() + "/badges/vip3.png");
+  EXPECT_FALSE(top->payPic->isHidden());
+  EXPECT_EQ(top->payPicLeft->constant(), 60) << "after the VIP badge";
+
+  auto plain = cell(*page, 1);
+  EXPECT_TRUE(plain->goldView->isHidden()) << "level 0";
+  EXPECT_TRUE(plain->vipPic->isHidden());
+  EXPECT_TRUE(plain->payPic->isHidden());
+  EXPECT_EQ(imageName(plain->goodIcon->image()), "wc_tab_ping_good0.png");
+  EXPECT_TRUE(plain->goodBtn->isEnabled());
+
+  auto own = cell(*page, 2);
+  EXPECT_EQ(own->goldL->textColor(), channel::UIColorXTExtention::colorWithHexString("#6137E7")) << "level 1";
+  EXPECT_FALSE(own->payPic->isHidden());
+  EXPECT_EQ(own->payPicLeft->constant(), 5) << "no VIP badge before it";
+  EXPECT_GT(page->tableView()->rectForRowAtIndexPath({0, 0}).height(), 82) << "the row fits its text";
+}
+
+TEST_F(PingTest, ALikeCountsOnceTheServerConfirmsIt) {
+  auto page = open();
+  const std::int64_t id = page->modelAt(1)->Id;
+  driver.tap(cell(*page, 1)->goodBtn);
+  settle();
+  ASSERT_EQ(calls(kGood).size(), 1u);
+  EXPECT_EQ(calls(kGood)[0], (Value{{"username", "player01"}, {"appid", "1001"}, {"comments_id", std::to_string(id)}}));
+  auto liked = cell(*page, 1);
+  EXPECT_EQ(liked->numberL->text(), "2");
+  EXPECT_FALSE(liked->goodBtn->isEnabled());
+  EXPECT_EQ(imageName(liked->goodIcon->image()), "wc_tab_ping_good1.png");
+  EXPECT_EQ(serverLikes(id), 2);
+  EXPECT_EQ(calls(kList).size(), 1u) << "without a reload";
+
+  // Refused or failed likes change nothing and show nothing.
+  struct Case {
+    const char* name;
+    std::optional<Value> reply;
+    std::optional<sim::RouteFault> fault;
+  } cases[] = {
+      {"refused", Value{{"a", 0}, {"b", "您已经点过赞了"}}, {}},
+      {"HTTP 500", {}, sim::RouteFault::withStatus(500, "oops")},
+      {"dropped connection", {}, sim::RouteFault::dropped()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.reply) channel->script(kGood, *c.reply, 1);
+    if (c.fault) channel->fault(kGood, *c.fault);
+    driver.tap(cell(*page, 2)->goodBtn);
+    settle();
+    if (c.fault) channel->clearFault(kGood);
+    EXPECT_EQ(cell(*page, 2)->numberL->text(), "0");
+    EXPECT_TRUE(cell(*page, 2)->goodBtn->isEnabled());
+    EXPECT_FALSE(driver.exists("您已经点过赞了"));
+  }
+}
+
+// The answer to a like goes to the comment it was sent for, even when the cell has been
+// drawn for another row by then, and does nothing once the page is gone.
+TEST_F(PingTest, ALikesAnswerReachesItsOwnCommentOrNothing) {
+  auto page = open();
+  auto first = cell(*page, 1);
+  const auto model = first->model();
+  first->doGoodBtnClick();
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kGood) == 1; }));
+  first->setModel(page->modelAt(2));  // reused for another row before the answer
+  settle();
+  EXPECT_EQ(model->good, 2);
+  EXPECT_EQ(model->isgood, 1);
+  EXPECT_EQ(first->numberL->text(), "0") << "the row it shows now is untouched";
+  EXPECT_EQ(page->modelAt(2)->good, 0);
+  page->tableView()->reloadData();
+  EXPECT_EQ(cell(*page, 1)->numberL->text(), "2") << "drawn again, the liked row shows it";
+
+  cell(*page, 2)->doGoodBtnClick();
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kGood) == 2; }));
+  window->setRootViewController(game);
+  page.reset();
+  nav.reset();
+  settle();
+  EXPECT_EQ(calls(kGood).size(), 2u) << "answered after the page went, without a crash";
+}
+
+TEST_F(PingTest, APostedCommentLeavesTheBarOnlyOnceTheServerConfirmsIt) {
+  struct Case {
+    const char* name;
+    std::optional<Value> reply;
+    std::optional<sim::RouteFault> fault;
+    const char* toast;
+    bool cleared;
+  } cases[] = {
+      {"confirmed", {}, {}, "评论成功", true},
+      {"refused", Value{{"a", 0}, {"b", "评论太频繁"}}, {}, "评论太频繁", false},
+      {"no result code", Value{{"b", "稍后再试"}}, {}, "稍后再试", false},
+      {"HTTP 500", {}, sim::RouteFault::withStatus(500, "oops"), "服务器错误", false},
+      {"malformed body", {}, sim::RouteFault::malformed("{\"a\":"), "服务器错误", false},
+      {"dropped connection", {}, sim::RouteFault::dropped(), "服务器错误", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    relaunch();
+    auto page = open();
+    if (c.reply) channel->script(kCommit, *c.reply, 1);
+    if (c.fault) channel->fault(kCommit, *c.fault);
+    type(page->inputView, "好玩", true);
+    driver.tap(page->inputView->sendBtn());
+    settle();
+    ASSERT_EQ(requestsTo(kCommit), 1u);
+    EXPECT_TRUE(driver.exists(c.toast));
+    EXPECT_EQ(page->inputView->plainText(), c.cleared ? "" : "好玩" + kFace);
+    EXPECT_EQ(page->inputView->isFirstResponder(), !c.cleared) << "the keyboard goes with a confirmed post only";
+    EXPECT_EQ(calls(kList).size(), 1u) << "the list is not reloaded";
+    if (c.cleared) {
+      EXPECT_EQ(calls(kCommit)[0], (Value{{"gid", "2001"},
+                                          {"username", "player01"},
+                                          {"appid", "1001"},
+                                          {"content", "好玩" + kFace},
+                                          {"cpsId", "77"}}));
+      EXPECT_EQ(serverComments().back(), "好玩" + kFace);
+    }
+  }
+}
+
+TEST_F(PingTest, AnEmptyBarPostsAndTypingOnDuringAPostIsKept) {
+  auto page = open();
+  driver.tap(page->inputView->sendBtn());
+  settle();
+  ASSERT_EQ(calls(kCommit).size(), 1u);
+  EXPECT_EQ(calls(kCommit)[0]["content"].stringValue(), "");
+  EXPECT_TRUE(driver.exists("评论内容不能为空")) << "the server's message";
+
+  // One post at a time, and what is typed while it is out stays.
+  type(page->inputView, "第一句");
+  driver.tap(page->inputView->sendBtn());
+  driver.tap(page->inputView->sendBtn());
+  driver.typeText("，第二句");
+  settle();
+  EXPECT_EQ(requestsTo(kCommit), 2u) << "the second tap waits for the first post";
+  EXPECT_EQ(serverComments().back(), "第一句");
+  EXPECT_EQ(page->inputView->plainText(), "第一句，第二句");
+
+  // An answer after the page is gone does nothing.
+  driver.tap(page->inputView->sendBtn());
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kCommit) == 3; }));
+  window->setRootViewController(game);
+  page.reset();
+  nav.reset();
+  settle();
+  EXPECT_FALSE(driver.exists("评论成功"));
+}
+
+TEST_F(PingTest, ARefusedOrFailedPageKeepsTheRowsAndTheNextPullAsksAgain) {
+  channel->script(kList, Value{{"a", 0}, {"b", "评论已关闭"}}, 1);
+  auto page = open();
+  EXPECT_TRUE(driver.exists("评论已关闭"));
+  EXPECT_TRUE(page->dataSource.empty());
+  EXPECT_FALSE(page->showRefreshFooter());
+
+  page->tableView()->refreshHeader()->beginRefreshing();
+  settle();
+  ASSERT_EQ(contents(*page).size(), 3u);
+  channel->fault(kList, sim::RouteFault::withStatus(502, "bad gateway"));
+  pullUp(*page);
+  EXPECT_EQ(contents(*page).size(), 3u);
+  EXPECT_EQ(page->page, 1) << "steps back";
+  page->tableView()->refreshHeader()->beginRefreshing();
+  settle();
+  EXPECT_EQ(contents(*page).size(), 3u) << "a failed first page keeps the rows";
+  EXPECT_FALSE(page->isHeaderRefreshing());
+  channel->clearFault(kList);
+  channel->script(kList, Value{{"a", 1}, {"c", Value{{"lists", "x"}, {"now_page", 2}, {"total_page", 3}}}}, 1);
+  pullUp(*page);
+  EXPECT_EQ(contents(*page).size(), 3u) << "rows that are no list add nothing";
+  pullUp(*page);
+  EXPECT_EQ(calls(kList).back()["pagecode"].stringValue(), "2");
+  EXPECT_EQ(contents(*page).size(), 6u);
+}
+
+TEST_F(PingTest, TheBannerTheTitleBadgeAndARowOpenTheirPages) {
+  auto page = open();
+  driver.tap(page->picView);
+  settle();
+  auto* web = dynamic_cast<channel::WCSuWebVC*>(nav->topViewController());
+  ASSERT_NE(web, nullptr);
+  EXPECT_EQ(web->name(), "评论规则");
+  EXPECT_EQ(web->url(), channel->apiURL("Agreement/yz"));
+  EXPECT_TRUE(web->isShowSuperVc());
+  nav->popViewControllerAnimated(false);
+  settle();
+
+  driver.tap(cell(*page, 0)->payPic);
+  settle();
+  web = dynamic_cast<channel::WCSuWebVC*>(nav->topViewController());
+  ASSERT_NE(web, nullptr);
+  EXPECT_EQ(web->name(), "用户头衔等级说明");
+  EXPECT_EQ(web->url(), channel->apiURL("Agreement/tx"));
+  nav->popViewControllerAnimated(false);
+  settle();
+
+  driver.tap(cell(*page, 1));
+  settle();
+  auto* replies = dynamic_cast<WCPingTwoVC*>(nav->topViewController());
+  ASSERT_NE(replies, nullptr);
+  EXPECT_EQ(replies->headModel, page->modelAt(1)) << "the row's own object";
+}
+
+TEST_F(PingTest, WithNoNavigationControllerTapsAreLoggedAndDoNothing) {
+  auto page = open(false);
+  platform::LogCapture logs;
+  page->didSelectRowAtIndexPath(*page->tableView(), {0, 0});
+  page->goToRoleVC();
+  settle();
+  EXPECT_TRUE(logs.contains("no navigation controller"));
+  EXPECT_EQ(window->rootViewController()->presentedViewController(), nullptr);
+}
+
+class PingRepliesTest : public PingTest {
+ protected:
+  std::shared_ptr<WCPingTwoVC> openReplies(WCPingVC& list, int row) {
+    driver.tap(cell(list, row));
+    settle();
+    auto replies = std::dynamic_pointer_cast<WCPingTwoVC>(nav->topViewController()->shared_from_this());
+    return replies;
+  }
+};
+
+TEST_F(PingRepliesTest, ShowsTheCommentOnTopAndItsRepliesPageByPage) {
+  channel->withState([](sim::ChannelState& s) {
+    for (int i = 1; i <= 3; ++i)
+      s.comments().add({.gid = coupontest::kGameId,
+                        .pid = 1,
+                        .userName = "player01",
+                        .content = "回复" + std::to_string(i),
+                        .time = s.now() + i});
+  });
+  auto list = open();
+  auto replies = openReplies(*list, 0);
+  ASSERT_NE(replies, nullptr);
+  EXPECT_EQ(replies->navTitleL->text(), "评论");
+  ASSERT_EQ(calls(kReplies).size(), 1u);
+  EXPECT_EQ(calls(kReplies)[0], (Value{{"appid", "1001"},
+                                       {"gid", "2001"},
+                                       {"username", "player01"},
+                                       {"cpsId", "77"},
+                                       {"comments_id", "1"},
+                                       {"pagecode", "1"}}));
+  EXPECT_EQ(contents(*replies), (std::vector<std::string>{"同感，配乐也好听", "回复1", "回复2"}));
+  auto head = replies->headView();
+  EXPECT_EQ(replies->tableView()->tableHeaderView(), head);
+  EXPECT_EQ(head->showL->text(), "画面很精致，剧情也用心，推荐！");
+  EXPECT_EQ(head->goodL->text(), "2");
+  EXPECT_DOUBLE_EQ(head->frame().height(), replies->headModel->headH());
+  EXPECT_GT(replies->headModel->headH(), 147.5);
+  auto reply = wctest::cellAt<WCPingTwoCell>(*replies, 0);
+  EXPECT_EQ(reply->nameL->text(), "月下客");
+  EXPECT_TRUE(reply->payPic->isHidden());
+  EXPECT_EQ(reply->iconView->imageURL(), channel->webBase() + "/avatars/moon_k.png");
+  ASSERT_GT(window->safeAreaInsets().bottom, 0);
+  EXPECT_EQ(replies->inputView()->frame().maxY(), replies->view()->bounds().height() - 34);
+  EXPECT_EQ(replies->tableView()->frame().minY(), 88);
+
+  pullUp(*replies);
+  EXPECT_EQ(contents(*replies).back(), "回复3");
+  EXPECT_EQ(replies->tableView()->refreshFooter()->state(), RefreshState::NoMoreData);
+
+  // A comment without replies shows its header alone.
+  nav->popViewControllerAnimated(false);
+  settle();
+  auto none = openReplies(*list, 1);
+  EXPECT_TRUE(none->dataSource.empty());
+  EXPECT_EQ(none->headView()->showL->text(), "新手引导有点长😅");
+}
+
+TEST_F(PingRepliesTest, AReplyCarriesTheCommentsIdAndALikeInTheHeaderShowsInTheList) {
+  auto list = open();
+  auto replies = openReplies(*list, 1);
+  type(replies->inputView(), "同意");
+  replies->inputView()->textView()->insertText("\n");
+  settle();
+  ASSERT_EQ(calls(kCommit).size(), 1u);
+  EXPECT_EQ(calls(kCommit)[0], (Value{{"gid", "2001"},
+                                      {"username", "player01"},
+                                      {"appid", "1001"},
+                                      {"content", "同意"},
+                                      {"pid", std::to_string(replies->headModel->Id)},
+                                      {"cpsId", "77"}}));
+  EXPECT_TRUE(driver.exists("回复成功"));
+  EXPECT_EQ(replies->inputView()->plainText(), "");
+  EXPECT_TRUE(replies->dataSource.empty()) << "not reloaded until the next refresh";
+  EXPECT_EQ(calls(kReplies).size(), 1u);
+
+  // A failed reply keeps its text.
+  channel->fault(kCommit, sim::RouteFault::dropped());
+  type(replies->inputView(), "再说一句");
+  driver.tap(replies->inputView()->sendBtn());
+  settle();
+  EXPECT_TRUE(driver.exists("服务器错误"));
+  EXPECT_EQ(replies->inputView()->plainText(), "再说一句");
+  replies->inputView()->resignFirstResponder();
+  settle();
+
+  driver.tap(replies->headView()->goodBtn);
+  settle();
+  EXPECT_EQ(replies->headView()->goodL->text(), "2");
+  EXPECT_FALSE(replies->headView()->goodBtn->isEnabled());
+  nav->popViewControllerAnimated(false);
+  settle();
+  list->tableView()->reloadData();  // as scrolling the row back into view draws it again
+  EXPECT_EQ(cell(*list, 1)->numberL->text(), "2") << "the list row is the same comment";
+  EXPECT_FALSE(cell(*list, 1)->goodBtn->isEnabled());
+}
+
+}  // namespace
