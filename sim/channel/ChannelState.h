@@ -57,6 +57,8 @@ class ChannelState {
   const std::vector<ChannelRoleReport>& roleReports() const { return roleReports_; }
   const std::vector<std::string>& logouts() const { return logouts_; }
   std::optional<std::string> token(const std::string& userName) const;
+  // The newest unused, unexpired code of that phone and type equal to `code`; consumed.
+  bool takeSmsCode(const std::string& phone, const std::string& type, const std::string& code);
   std::int64_t now() const { return now_; }
   const std::string& webBase() const { return webBase_; }
 
@@ -71,8 +73,6 @@ class ChannelState {
  private:
   platform::Value loginReply(ChannelAccount& account);
   ChannelAccount* accountByPhone(const std::string& phone);
-  // The newest unused, unexpired code of that phone and type equal to `code`; consumed.
-  bool takeSmsCode(const std::string& phone, const std::string& type, const std::string& code);
   ChannelSubAccount makeSubAccount(const std::string& nickname);
   void refreshSubAccounts(const std::string& userName);
   platform::Value subAccountsValue(const std::string& userName) const;
