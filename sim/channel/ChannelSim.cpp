@@ -50,6 +50,7 @@ ChannelSim::ChannelSim(ChannelSeed seed, SimServerOptions options)
   addCouponEndpoints();
   addLedgerEndpoints();
   addMessageEndpoints();
+  addMineEndpoints();
 }
 
 void ChannelSim::addEndpoint(const std::string& path, Endpoint endpoint) {

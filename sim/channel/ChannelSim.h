@@ -110,6 +110,7 @@ class ChannelSim : public SimServer {
   void addCouponEndpoints();  // ChannelSimCoupons.cpp
   void addLedgerEndpoints();  // ChannelSimLedgers.cpp
   void addMessageEndpoints();  // ChannelSimMessages.cpp
+  void addMineEndpoints();     // ChannelSimMine.cpp
   SimResponse serveApi(const std::string& path, const Endpoint& endpoint, const SimRequest& request);
   SimResponse servePage(const std::string& path, const SimRequest& request);
   SimResponse onTheWire(const Endpoint& endpoint, const platform::Value& reply, int status) const;

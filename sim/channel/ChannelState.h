@@ -15,6 +15,7 @@
 #include "sim/channel/ChannelCouponState.h"
 #include "sim/channel/ChannelLedgerState.h"
 #include "sim/channel/ChannelMessageState.h"
+#include "sim/channel/ChannelMineState.h"
 #include "sim/channel/ChannelPayState.h"
 #include "sim/channel/ChannelSeed.h"
 
@@ -69,6 +70,7 @@ class ChannelState {
   ChannelLedgerState& ledgers() { return ledgers_; }
   const ChannelLedgerState& ledgers() const { return ledgers_; }
   ChannelMessageState& messages() { return messages_; }
+  ChannelMineState& mine() { return mine_; }
 
  private:
   platform::Value loginReply(ChannelAccount& account);
@@ -94,6 +96,7 @@ class ChannelState {
   ChannelCouponState coupons_;
   ChannelLedgerState ledgers_;
   ChannelMessageState messages_;
+  ChannelMineState mine_;
 };
 
 }  // namespace sim
