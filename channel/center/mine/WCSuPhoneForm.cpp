@@ -22,7 +22,7 @@ constexpr double kFieldHeight = 40;
 }  // namespace
 
 WCSuPhoneForm::WCSuPhoneForm(const std::string& title, const std::string& prefix, double top)
-    : platform::View(Rect{0, 0, kWidth, top + 2 * kFieldHeight + 70}), prefix_(prefix) {
+    : platform::View(Rect{0, 0, kWidth, top + 2 * kFieldHeight + 70}) {
   setBackgroundColor(Color::white());
   setAccessibilityIdentifier(prefix);
   UIViewExtension::setLayerCornerRadius(*this, 8);

@@ -50,7 +50,6 @@ class WCSuPhoneForm : public platform::View, public platform::TextFieldDelegate 
   std::vector<std::weak_ptr<platform::TextField>> fields_;
 
  private:
-  std::string prefix_;
   std::weak_ptr<platform::Button> commitBtn_, closeBtn_;
 };
 

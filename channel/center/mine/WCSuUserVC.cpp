@@ -152,6 +152,11 @@ void WCSuUserVC::buildScene() {
   header->setAccessibilityIdentifier("WCSuUserVC.onePic");
   scroll->addSubview(header);
   onePic = header;
+  auto art = std::make_shared<platform::ImageView>(Rect{width - 160, 20, 150, 110});
+  art->setAccessibilityIdentifier("WCSuUserVC.twoPic");
+  art->setImage(UIImageWCColor::sdkImageNamed("wc_user_headerBg.png"));
+  scroll->addSubview(art);
+  twoPic = art;
   auto back = button(*scroll, Rect{10, 40, 30, 30}, "", "WCSuUserVC.backBtn", &WCSuUserVC::goBack);
   back->setImage(UIImageWCColor::sdkImageNamed("WC_nav_back.png"), ControlState::Normal);
 

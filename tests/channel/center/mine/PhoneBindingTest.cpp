@@ -51,6 +51,8 @@ TEST_F(PhoneBindingTest, BindingSendsACodeCountsDownAndShowsTheMaskedNumber) {
   ASSERT_EQ(mine->bangView()->superview(), mine->coverView().get());
   EXPECT_TRUE(covered());
   type("WCSuBangView.numF", kNewPhone);
+  driver.pressReturn();
+  EXPECT_TRUE(mine->bangView()->codeF.lock()->isFirstResponder()) << "the return key moves on to the code";
   auto button = codeButton("WCSuBangView");
   driver.tap(button);
   settle();
