@@ -15,9 +15,11 @@
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Unicode.h"
 #include "platform/ui/AlertController.h"
+#include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationItem.h"
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextField.h"
@@ -33,6 +35,7 @@ using platform::Value;
 namespace {
 
 constexpr const char* kTag = "WCSuSubNameVC";
+const Color kPurple = Color::rgba(0x61 / 255.0, 0x37 / 255.0, 0xE7 / 255.0);
 
 const bool kSceneRegistered = platform::Process::addStartupHook(
     "channel.scene.WCSuSubNameVC", [](platform::Process&) { WCSuSubNameVC::registerScene(); });
@@ -63,7 +66,7 @@ void WCSuSubNameVC::buildScene() {
   root->addSubview(icon);
   iconView = icon;
   auto name =
-      UIViewExtension::labelWithFontSize(Rect{75, top + 26, bounds.size.width - 90, 22}, 16, "WCSuSubNameVC.nameL");
+      UIViewExtension::labelWithFontSize(Rect{75, top + 26, bounds.size.width - 190, 22}, 16, "WCSuSubNameVC.nameL");
   root->addSubview(name);
   nameL = name;
 
@@ -71,26 +74,28 @@ void WCSuSubNameVC::buildScene() {
                     void (WCSuSubNameVC::*action)()) {
     auto made = std::make_shared<platform::Button>(frame);
     made->setTitle(title, ControlState::Normal);
-    made->setTitleColor(Color::white(), ControlState::Normal);
-    made->setBackgroundColor(Color::rgba(0x61 / 255.0, 0x37 / 255.0, 0xE7 / 255.0));
+    made->setTitleColor(kPurple, ControlState::Normal);
+    made->titleLabel()->setFont(platform::Font::systemFontOfSize(14));
     made->setAccessibilityIdentifier(identifier);
     made->addTarget(
         [weak, action](platform::Control&) {
           if (auto self = std::static_pointer_cast<WCSuSubNameVC>(weak.lock())) (self.get()->*action)();
         },
         platform::ControlEvent::TouchUpInside);
-    root->addSubview(made);
     return made;
   };
-  const double bottom = bounds.size.height - root->safeAreaInsets().bottom;
-  button(Rect{15, bottom - 104, bounds.size.width - 30, 40}, kAddTitle, "WCSuSubNameVC.addBtn",
-         &WCSuSubNameVC::addSubName);
-  button(Rect{15, bottom - 54, bounds.size.width - 30, 40}, WCSuPlaceholderVC::kLogoutTitle, "WCSuSubNameVC.logoutBtn",
-         &WCSuSubNameVC::doLogout);
+  // Add beside the account; the logout in the bar, clear of the tab bar below.
+  root->addSubview(button(Rect{bounds.size.width - 105, top + 22, 90, 30}, kAddTitle, "WCSuSubNameVC.addBtn",
+                          &WCSuSubNameVC::addSubName));
+  auto logout =
+      button(Rect{0, 0, 70, 25}, WCSuPlaceholderVC::kLogoutTitle, "WCSuSubNameVC.logoutBtn", &WCSuSubNameVC::doLogout);
+  auto holder = std::make_shared<platform::View>(logout->bounds());
+  holder->addSubview(logout);
+  navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(holder));
 
   const double listTop = top + 74;
   auto table = std::make_shared<platform::TableView>(
-      Rect{15, listTop, bounds.size.width - 30, std::max(0.0, bottom - 114 - listTop)});
+      Rect{15, listTop, bounds.size.width - 30, std::max(0.0, bounds.size.height - listTop)});
   table->setAccessibilityIdentifier("WCSuSubNameVC.tableView");
   table->setBackgroundColor(Color::clear());
   auto self = std::static_pointer_cast<WCSuSubNameVC>(shared_from_this());
