@@ -53,6 +53,7 @@ ChannelSim::ChannelSim(ChannelSeed seed, SimServerOptions options)
   addGiftEndpoints();
   addWelfareEndpoints();
   addCommentEndpoints();
+  addMineEndpoints();
 }
 
 void ChannelSim::addEndpoint(const std::string& path, Endpoint endpoint) {

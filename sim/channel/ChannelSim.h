@@ -113,6 +113,7 @@ class ChannelSim : public SimServer {
   void addGiftEndpoints();  // ChannelSimGifts.cpp
   void addWelfareEndpoints();  // ChannelSimWelfare.cpp
   void addCommentEndpoints();  // ChannelSimComments.cpp
+  void addMineEndpoints();     // ChannelSimMine.cpp
   SimResponse serveApi(const std::string& path, const Endpoint& endpoint, const SimRequest& request);
   SimResponse servePage(const std::string& path, const SimRequest& request);
   SimResponse onTheWire(const Endpoint& endpoint, const platform::Value& reply, int status) const;

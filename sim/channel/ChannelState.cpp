@@ -166,6 +166,12 @@ Value ChannelState::suggestName(const Value& p) {
 Value ChannelState::smsCode(const Value& p) {
   std::string phone = text(p, "sj");
   std::string type = text(p, "type");
+  // The unbind form sends no number: its code goes to the phone the named account has bound.
+  if (type == "7" && phone.empty()) {
+    ChannelAccount* named = account(text(p, "username"));
+    if (!named || named->phone.empty()) return formReply(0, "该账号未绑定手机号");
+    phone = named->phone;
+  }
   if (!isPhone(phone)) return formReply(0, "手机号格式错误");
   ChannelAccount* owner = accountByPhone(phone);
   if (type == "8") {

@@ -17,6 +17,7 @@
 #include "sim/channel/ChannelGiftState.h"
 #include "sim/channel/ChannelLedgerState.h"
 #include "sim/channel/ChannelMessageState.h"
+#include "sim/channel/ChannelMineState.h"
 #include "sim/channel/ChannelPayState.h"
 #include "sim/channel/ChannelSeed.h"
 #include "sim/channel/ChannelWelfareState.h"
@@ -60,6 +61,8 @@ class ChannelState {
   const std::vector<ChannelRoleReport>& roleReports() const { return roleReports_; }
   const std::vector<std::string>& logouts() const { return logouts_; }
   std::optional<std::string> token(const std::string& userName) const;
+  // The newest unused, unexpired code of that phone and type equal to `code`; consumed.
+  bool takeSmsCode(const std::string& phone, const std::string& type, const std::string& code);
   std::int64_t now() const { return now_; }
   const std::string& webBase() const { return webBase_; }
 
@@ -73,12 +76,11 @@ class ChannelState {
   ChannelGiftState& gifts() { return gifts_; }
   ChannelWelfareState& welfare() { return welfare_; }
   ChannelCommentState& comments() { return comments_; }
+  ChannelMineState& mine() { return mine_; }
 
  private:
   platform::Value loginReply(ChannelAccount& account);
   ChannelAccount* accountByPhone(const std::string& phone);
-  // The newest unused, unexpired code of that phone and type equal to `code`; consumed.
-  bool takeSmsCode(const std::string& phone, const std::string& type, const std::string& code);
   ChannelSubAccount makeSubAccount(const std::string& nickname);
   void refreshSubAccounts(const std::string& userName);
   platform::Value subAccountsValue(const std::string& userName) const;
@@ -103,6 +105,7 @@ class ChannelState {
   ChannelGiftState gifts_;
   ChannelWelfareState welfare_;
   ChannelCommentState comments_;
+  ChannelMineState mine_;
 };
 
 }  // namespace sim

@@ -1,0 +1,62 @@
+#include "channel/center/mine/WCSuJieView.h"
+
+#include "channel/center/mine/WCSuCodeRequest.h"
+#include "channel/core/ShareVale.h"
+#include "channel/core/net/NetWorkManager.h"
+#include "channel/core/net/WCApi.h"
+#include "channel/core/net/WCHTTPDictionary.h"
+#include "channel/core/ui/UIViewExtension.h"
+#include "channel/core/ui/WCNibRegistration.h"
+#include "platform/dispatch/MainThread.h"
+#include "platform/ui/CountDownButton.h"
+
+namespace channel {
+
+namespace {
+
+[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuJieView>(WCSuJieView::kNibName);
+
+}  // namespace
+
+WCSuJieView::WCSuJieView() : WCSuPhoneForm("解绑手机号", kNibName, 50) {}
+
+std::shared_ptr<WCSuJieView> WCSuJieView::loadFromNib() {
+  return std::dynamic_pointer_cast<WCSuJieView>(UIViewExtension::ViewFromXib(kNibName));
+}
+
+void WCSuJieView::doGetCode(const std::shared_ptr<platform::CountDownButton>& sender) {
+  CORV_ASSERT_MAIN_THREAD();
+  WCSuCodeRequest::send(std::string(), ShareVale::sharedInstance().userName().value_or(""),
+                        WCSuCodeRequest::kUnbindType, sender, weak_from_this());
+}
+
+void WCSuJieView::doCommit() {
+  CORV_ASSERT_MAIN_THREAD();
+  auto code = codeF.lock();
+  if (!code || code->text().empty()) {
+    toast(kEnterCode);
+    return;
+  }
+  endEditing(true);
+  ShareVale& share = ShareVale::sharedInstance();
+  platform::Value parameters = platform::Value::dictionary();
+  parameters.set("code", code->text());
+  setObjectForOPField(parameters, share.userName(), "username");
+  setObjectForOPField(parameters, share.chanelid(), "cpsId");
+  setObjectForOPField(parameters, share.appID(), "appid");
+  std::weak_ptr<WCSuJieView> weak = std::static_pointer_cast<WCSuJieView>(shared_from_this());
+  NetWorkManager::sharedInstance().PostCouponURL(
+      WCApi::Path::kUnbindPhone, parameters,
+      [weak](const platform::Value& reply) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (reply["a"].intValue() != 1) return self->toastRefusal(reply);
+        if (self->backBlock) self->backBlock();
+        self->doClose();
+      },
+      [weak](const platform::HttpError&) {
+        if (auto self = weak.lock()) self->toast(kServerError);
+      });
+}
+
+}  // namespace channel

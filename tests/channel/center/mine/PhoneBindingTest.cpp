@@ -1,0 +1,235 @@
+// Binding and unbinding the account's phone from the mine page, against the simulated
+// channel server through the headless UI on the virtual clock: the SMS code with its
+// 30-second countdown, the checks made before anything is sent, the masked number the
+// page shows, and refusals and failures that keep the form as it was typed.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "channel/center/mine/WCSuBangView.h"
+#include "channel/center/mine/WCSuJieView.h"
+#include "channel/core/net/CXRSdpNetTool.h"
+#include "channel/core/net/NetWorkManager.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/ui/CountDownButton.h"
+#include "platform/ui/Label.h"
+#include "tests/channel/center/mine/MineTestSupport.h"
+
+using channel::WCSuBangView;
+using channel::WCSuJieView;
+using channel::WCSuUserVC;
+using platform::Value;
+
+namespace {
+
+constexpr const char* kCode = "Sdkhome/yzm";
+constexpr const char* kBind = "Sdkhome/bdtel";
+constexpr const char* kUnbind = "Sdkhome/jiebang";
+constexpr const char* kNewPhone = "13912345678";
+
+class PhoneBindingTest : public minetest::MineTest {
+ protected:
+  // The mine page with the row's form up.
+  void openForm() {
+    openMine();
+    driver.tap(driver.findById("WCSuUserVC.phoneRow"));
+  }
+  std::shared_ptr<platform::CountDownButton> codeButton(const std::string& form) {
+    return driver.find<platform::CountDownButton>(platform::Query::identifier(form + ".codeBtn"));
+  }
+  void type(const std::string& identifier, const std::string& text) {
+    driver.typeInto(driver.findById(identifier), text);
+  }
+  std::string serverPhone() { return channel->account(coupontest::kUser)->phone; }
+  bool covered() { return mine->coverView()->superview() != nullptr; }
+};
+
+TEST_F(PhoneBindingTest, BindingSendsACodeCountsDownAndShowsTheMaskedNumber) {
+  openForm();
+  ASSERT_EQ(mine->bangView()->superview(), mine->coverView().get());
+  EXPECT_TRUE(covered());
+  type("WCSuBangView.numF", kNewPhone);
+  driver.pressReturn();
+  EXPECT_TRUE(mine->bangView()->codeF.lock()->isFirstResponder()) << "the return key moves on to the code";
+  auto button = codeButton("WCSuBangView");
+  driver.tap(button);
+  settle();
+  ASSERT_EQ(channel->calls(kCode).size(), 1u);
+  EXPECT_FALSE(channel->calls(kCode)[0].coded);
+  EXPECT_EQ(channel->calls(kCode)[0].params, (Value{{"sj", kNewPhone}, {"username", ""}, {"type", "4"}}));
+  EXPECT_TRUE(driver.exists("验证码已发送"));
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_EQ(button->currentTitle(), "剩余30秒");
+  advance(1);
+  EXPECT_EQ(button->currentTitle(), "剩余29秒");
+  advance(28);
+  EXPECT_FALSE(button->isEnabled());
+  advance(1);
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(button->currentTitle(), "重新获取");
+
+  type("WCSuBangView.codeF", *channel->smsCode(kNewPhone, "4"));
+  driver.tap(driver.findById("WCSuBangView.commitBtn"));
+  settle();
+  ASSERT_EQ(channel->calls(kBind).size(), 1u);
+  EXPECT_TRUE(channel->calls(kBind)[0].coded);
+  EXPECT_EQ(channel->calls(kBind)[0].params, (Value{{"username", "player01"},
+                                                    {"tel", kNewPhone},
+                                                    {"newcode", *channel->smsCode(kNewPhone, "4")},
+                                                    {"appid", "1001"},
+                                                    {"cpsId", "77"}}));
+  EXPECT_TRUE(driver.exists(WCSuUserVC::kBound));
+  EXPECT_EQ(textOf("WCSuUserVC.mobileTitleL"), "更换手机号");
+  EXPECT_EQ(textOf("WCSuUserVC.mobileL"), "139****5678");
+  EXPECT_TRUE(mine->isBang());
+  EXPECT_FALSE(covered()) << "the form closes with its cover";
+  EXPECT_EQ(serverPhone(), kNewPhone);
+  EXPECT_EQ(mine->bangView()->numF.lock()->text(), "") << "closing clears the form";
+  EXPECT_EQ(mine->bangView()->codeF.lock()->text(), "");
+}
+
+TEST_F(PhoneBindingTest, TheMaskKeepsTheFirstThreeAndTheCharactersFromTheEighth) {
+  EXPECT_EQ(WCSuBangView::maskedPhone("13912345678"), "139****5678");
+  EXPECT_EQ(WCSuBangView::maskedPhone("１３９１２３４５６７８"), "１３９****５６７８") << "whole characters";
+  EXPECT_EQ(WCSuBangView::maskedPhone("139"), "139****");
+  EXPECT_EQ(WCSuBangView::maskedPhone(""), "****");
+}
+
+// A wrong number length or an empty code is refused before any request; a code request
+// goes out with whatever number was typed.
+TEST_F(PhoneBindingTest, ABindWithoutElevenCharactersOrACodeIsRefusedBeforeAnyRequest) {
+  struct Case {
+    const char* phone;
+    const char* code;
+    const char* toast;
+  } cases[] = {
+      {"1391234567", "123456", WCSuBangView::kCheckPhone},
+      {"139123456789", "123456", WCSuBangView::kCheckPhone},
+      {"", "123456", WCSuBangView::kCheckPhone},
+      {kNewPhone, "", WCSuBangView::kEnterCode},
+  };
+  openForm();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.phone) + "/" + c.code);
+    mine->bangView()->numF.lock()->setText(c.phone);
+    mine->bangView()->codeF.lock()->setText(c.code);
+    driver.tap(driver.findById("WCSuBangView.commitBtn"));
+    settle();
+    EXPECT_TRUE(driver.exists(c.toast));
+    EXPECT_TRUE(covered());
+    advance(5);
+  }
+  EXPECT_EQ(requestsTo(kBind), 0u);
+
+  // The code request does not check the number; the server refuses it, and the button
+  // comes back at once.
+  mine->bangView()->numF.lock()->setText("1391234567");
+  auto button = codeButton("WCSuBangView");
+  driver.tap(button);
+  settle();
+  ASSERT_EQ(channel->calls(kCode).size(), 1u);
+  EXPECT_EQ(channel->calls(kCode)[0].params["sj"].stringValue(), "1391234567");
+  EXPECT_TRUE(driver.exists("手机号格式错误"));
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(button->currentTitle(), "获取验证码");
+}
+
+// Every refusal and failure leaves the form up with what was typed, and binds nothing.
+TEST_F(PhoneBindingTest, ARefusedOrFailedBindKeepsTheForm) {
+  struct Case {
+    const char* name;
+    std::optional<Value> reply;
+    std::optional<sim::RouteFault> fault;
+    const char* toast;
+  } cases[] = {
+      {"wrong code", {}, {}, "验证码错误或已过期"},
+      {"refused", Value{{"a", 0}, {"b", "绑定次数过多"}}, {}, "绑定次数过多"},
+      {"dropped connection", {}, sim::RouteFault::dropped(), WCSuBangView::kServerError},
+      {"body that does not decode", {}, sim::RouteFault::malformed("garbage"), WCSuBangView::kServerError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    openForm();
+    if (c.reply) channel->script(kBind, *c.reply, 1);
+    if (c.fault) channel->fault(kBind, *c.fault);
+    type("WCSuBangView.numF", kNewPhone);
+    type("WCSuBangView.codeF", "000000");
+    driver.tap(driver.findById("WCSuBangView.commitBtn"));
+    settle();
+    EXPECT_TRUE(driver.exists(c.toast));
+    EXPECT_TRUE(covered());
+    EXPECT_EQ(mine->bangView()->numF.lock()->text(), kNewPhone);
+    EXPECT_EQ(mine->bangView()->codeF.lock()->text(), "000000");
+    EXPECT_EQ(textOf("WCSuUserVC.mobileL"), "去绑定");
+    EXPECT_EQ(serverPhone(), "");
+  }
+}
+
+TEST_F(PhoneBindingTest, UnbindingSendsTheCodeToTheBoundPhoneAndLeavesThePageUnbound) {
+  bindPhone(minetest::kPhone);
+  openForm();
+  ASSERT_EQ(mine->jieView()->superview(), mine->coverView().get()) << "a bound phone opens the unbind form";
+  EXPECT_EQ(mine->bangView()->superview(), nullptr);
+
+  driver.tap(driver.findById("WCSuJieView.commitBtn"));
+  EXPECT_TRUE(driver.exists(WCSuJieView::kEnterCode));
+  EXPECT_EQ(requestsTo(kUnbind), 0u);
+
+  auto button = codeButton("WCSuJieView");
+  driver.tap(button);
+  settle();
+  ASSERT_EQ(channel->calls(kCode).size(), 1u);
+  EXPECT_EQ(channel->calls(kCode)[0].params, (Value{{"sj", ""}, {"username", "player01"}, {"type", "7"}}));
+  EXPECT_FALSE(button->isEnabled());
+  const auto code = channel->smsCode(minetest::kPhone, "7");
+  ASSERT_TRUE(code.has_value()) << "the server sent it to the bound phone";
+  advance(5);  // the toast goes
+
+  type("WCSuJieView.codeF", "999999");
+  driver.tap(driver.findById("WCSuJieView.commitBtn"));
+  settle();
+  EXPECT_TRUE(driver.exists("验证码错误或已过期"));
+  EXPECT_EQ(mine->jieView()->codeF.lock()->text(), "999999");
+  EXPECT_TRUE(covered());
+
+  advance(5);
+  mine->jieView()->codeF.lock()->setText(*code);
+  driver.tap(driver.findById("WCSuJieView.commitBtn"));
+  settle();
+  ASSERT_EQ(channel->calls(kUnbind).size(), 2u);
+  EXPECT_EQ(channel->calls(kUnbind)[1].params,
+            (Value{{"code", *code}, {"username", "player01"}, {"appid", "1001"}, {"cpsId", "77"}}));
+  EXPECT_TRUE(driver.exists(WCSuUserVC::kUnbindDone));
+  EXPECT_FALSE(covered());
+  EXPECT_FALSE(mine->isBang());
+  EXPECT_EQ(textOf("WCSuUserVC.mobileTitleL"), "手机绑定");
+  EXPECT_EQ(textOf("WCSuUserVC.mobileL"), "去绑定");
+  EXPECT_EQ(serverPhone(), "");
+  EXPECT_EQ(mine->jieView()->codeF.lock()->text(), "");
+
+  driver.tap(driver.findById("WCSuUserVC.phoneRow"));
+  EXPECT_EQ(mine->bangView()->superview(), mine->coverView().get()) << "now it binds";
+}
+
+TEST_F(PhoneBindingTest, AFailedUnbindKeepsTheFormAndTheBinding) {
+  bindPhone(minetest::kPhone);
+  openForm();
+  channel->fault(kUnbind, sim::RouteFault::dropped());
+  type("WCSuJieView.codeF", "123456");
+  driver.tap(driver.findById("WCSuJieView.commitBtn"));
+  settle();
+  EXPECT_TRUE(driver.exists(WCSuJieView::kServerError));
+  EXPECT_TRUE(covered());
+  EXPECT_TRUE(mine->isBang());
+  EXPECT_EQ(serverPhone(), minetest::kPhone);
+
+  // Closing clears the code and takes the cover away.
+  driver.tap(driver.findById("WCSuJieView.closeBtn"));
+  EXPECT_FALSE(covered());
+  EXPECT_EQ(mine->jieView()->codeF.lock()->text(), "");
+}
+
+}  // namespace

@@ -1,0 +1,258 @@
+// The sub-account page against the simulated channel server, through the headless UI
+// on the virtual clock: the list with roles and the last-used mark, rows that expand,
+// adding and renaming with the 1-to-8-character rule, refusals and failures, and the
+// logout it starts through the mine page.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "channel/center/mine/WCSuSuNameCell.h"
+#include "channel/center/mine/WCSuSubNameVC.h"
+#include "channel/core/ShareVale.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
+#include "platform/ui/AlertController.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/TextField.h"
+#include "tests/channel/center/mine/MineTestSupport.h"
+
+using channel::WCSuSubNameVC;
+using channel::WCSuSuNameCell;
+using platform::Value;
+
+namespace {
+
+constexpr const char* kList = "Sdkhome/myxiaohao";
+constexpr const char* kAdd = "loginxiao/addxiaohao";
+constexpr const char* kEdit = "Sdkhome/editxiaohao";
+
+class SubAccountsTest : public minetest::MineTest {
+ protected:
+  void prepare() override {
+    MineTest::prepare();
+    channel->withState([](sim::ChannelState& s) {
+      s.data().subAccounts[coupontest::kUser][1].lastUsed = true;
+      s.data().subAccounts["someone"] = {{.id = 90, .nickname = "别人的", .username = "xh90"}};
+    });
+    // Sub-account 31 reported a role twice; the last report counts.
+    reportRole("xh31", "剑客", "10", "一区");
+    reportRole("xh31", "剑圣", "52", "一区");
+  }
+
+  void reportRole(const std::string& sub, const std::string& role, const std::string& level, const std::string& zone) {
+    channel->withState([&](sim::ChannelState& s) {
+      s.roleReport(Value{{"z", coupontest::kUser},
+                         {"b", coupontest::kGameId},
+                         {"c", "r1"},
+                         {"d", role},
+                         {"e", level},
+                         {"f", "1"},
+                         {"x", zone},
+                         {"xh", sub}});
+    });
+  }
+
+  // The page as the mine page opens it.
+  std::shared_ptr<WCSuSubNameVC> openPage() {
+    openMine();
+    driver.tap(driver.findById("WCSuUserVC.subNameBtn"));
+    settle();
+    auto page = std::dynamic_pointer_cast<WCSuSubNameVC>(nav->viewControllers().back());
+    EXPECT_NE(page, nullptr);
+    return page;
+  }
+
+  std::shared_ptr<WCSuSuNameCell> cell(WCSuSubNameVC& page, int row) {
+    return std::dynamic_pointer_cast<WCSuSuNameCell>(page.tableView.lock()->cellForRowAtIndexPath({0, row}));
+  }
+
+  std::vector<std::string> names(WCSuSubNameVC& page) {
+    std::vector<std::string> out;
+    for (const auto& model : page.dataSource) out.push_back(model->nickname);
+    return out;
+  }
+
+  platform::AlertController* alert() {
+    return dynamic_cast<platform::AlertController*>(nav->presentedViewController().get());
+  }
+
+  // Opens the add dialog (or the rename dialog of the row), types the name, confirms.
+  void enterName(WCSuSubNameVC& page, const std::string& name, std::optional<int> row = std::nullopt) {
+    if (row)
+      driver.tap(cell(page, *row));
+    else
+      driver.tap(driver.findById("WCSuSubNameVC.addBtn"));
+    settle();
+    ASSERT_NE(alert(), nullptr);
+    if (!name.empty()) driver.typeText(name);
+    driver.tap(WCSuSubNameVC::kConfirm);
+    settle();
+  }
+
+  void clearToasts() { advance(5); }
+
+  static bool hudShowing(WCSuSubNameVC& page) {
+    auto hud = platform::ProgressHUD::HUDForView(*page.view());
+    return hud && hud->isShowing();
+  }
+};
+
+TEST_F(SubAccountsTest, ListsTheSubAccountsWithTheirRolesAndTheLastUsedMark) {
+  auto page = openPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->title(), "小号管理");
+  EXPECT_EQ(page->nameL.lock()->text(), "player01");
+  ASSERT_EQ(channel->calls(kList).size(), 1u);
+  EXPECT_TRUE(channel->calls(kList)[0].coded);
+  EXPECT_EQ(channel->calls(kList)[0].params,
+            (Value{{"username", "player01"}, {"gid", "2001"}, {"cpsId", "77"}, {"appid", "1001"}}));
+  EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号"}));
+  auto first = cell(*page, 0);
+  EXPECT_EQ(first->nameL->text(), "战士号");
+  EXPECT_TRUE(first->lastL->isHidden());
+  EXPECT_EQ(first->roleL->text(), "角色名：剑圣");
+  EXPECT_EQ(first->levelL->text(), "等级：52");
+  EXPECT_EQ(first->serverL->text(), "区服：一区");
+  EXPECT_TRUE(first->titlesView->isHidden()) << "collapsed";
+  auto second = cell(*page, 1);
+  EXPECT_FALSE(second->lastL->isHidden());
+  EXPECT_EQ(second->lastL->text(), "上次登录");
+  EXPECT_EQ(second->roleL->text(), "角色名：") << "no role reported yet";
+}
+
+TEST_F(SubAccountsTest, ARowExpandsInPlaceAndAReloadCollapsesIt) {
+  auto page = openPage();
+  auto table = page->tableView.lock();
+  EXPECT_EQ(page->heightForRowAtIndexPath(*table, {0, 0}), 66);
+  driver.tap(cell(*page, 0)->btn);
+  EXPECT_TRUE(page->dataSource[0]->isShow);
+  EXPECT_EQ(page->heightForRowAtIndexPath(*table, {0, 0}), 96);
+  EXPECT_EQ(page->heightForRowAtIndexPath(*table, {0, 1}), 66);
+  auto expanded = cell(*page, 0);
+  EXPECT_FALSE(expanded->titlesView->isHidden());
+  EXPECT_TRUE(expanded->btn->isSelected());
+  EXPECT_EQ(expanded->btnBottom.lock()->constant(), WCSuSuNameCell::kExpandedBottom);
+  EXPECT_EQ(nav->presentedViewController(), nullptr) << "the expand button does not rename";
+
+  page->loadData();
+  settle();
+  EXPECT_FALSE(page->dataSource[0]->isShow) << "new models start collapsed";
+  EXPECT_TRUE(cell(*page, 0)->titlesView->isHidden());
+}
+
+TEST_F(SubAccountsTest, AddingANameOfOneToEightCharactersListsItOthersAreRefusedHere) {
+  auto page = openPage();
+  enterName(*page, "八个字的小号名字");
+  ASSERT_EQ(channel->calls(kAdd).size(), 1u);
+  EXPECT_TRUE(channel->calls(kAdd)[0].coded);
+  EXPECT_EQ(channel->calls(kAdd)[0].params,
+            (Value{{"z", "player01"}, {"c", "2001"}, {"e", "77"}, {"f", "1001"}, {"x", "八个字的小号名字"}}));
+  EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号", "八个字的小号名字"}));
+  EXPECT_FALSE(hudShowing(*page));
+  EXPECT_EQ(channel->calls(kList).size(), 2u);
+
+  struct Case {
+    const char* name;
+    const char* text;
+  } refused[] = {{"empty", ""}, {"nine characters", "九个字的小号名字啊"}, {"an emoji counts two", "七个字的小号名😀"}};
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    clearToasts();
+    enterName(*page, c.text);
+    EXPECT_TRUE(driver.exists(WCSuSubNameVC::kInvalidName));
+    EXPECT_EQ(channel->calls(kAdd).size(), 1u);
+  }
+}
+
+TEST_F(SubAccountsTest, ARefusedOrFailedAddKeepsTheList) {
+  auto page = openPage();
+  enterName(*page, "法师号");
+  EXPECT_TRUE(driver.exists("小号小号名称已存在")) << "the server's message after \"小号\"";
+  EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号"}));
+  EXPECT_FALSE(hudShowing(*page));
+
+  clearToasts();
+  channel->fault(kAdd, sim::RouteFault::dropped());
+  enterName(*page, "新号");
+  EXPECT_FALSE(hudShowing(*page)) << "the overlay goes";
+  EXPECT_FALSE(driver.exists("服务器错误")) << "a failed add only takes the overlay away";
+  EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号"}));
+}
+
+TEST_F(SubAccountsTest, ATappedRowIsRenamedOnceTheServerConfirms) {
+  auto page = openPage();
+  enterName(*page, "新名字", 1);
+  ASSERT_EQ(channel->calls(kEdit).size(), 1u);
+  EXPECT_TRUE(channel->calls(kEdit)[0].coded);
+  EXPECT_EQ(
+      channel->calls(kEdit)[0].params,
+      (Value{
+          {"username", "player01"}, {"gid", "2001"}, {"appid", "1001"}, {"xiaohao", "xh32"}, {"nickname", "新名字"}}));
+  EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "新名字"}));
+  EXPECT_EQ(channel->subAccounts(coupontest::kUser)[1].nickname, "新名字");
+
+  struct Case {
+    const char* name;
+    const char* text;
+    std::optional<sim::RouteFault> fault;
+    const char* toast;
+  } cases[] = {
+      {"taken name", "战士号", {}, "小号名称已存在"},
+      {"too long", "九个字的小号名字啊", {}, WCSuSubNameVC::kInvalidName},
+      {"dropped connection", "另一个", sim::RouteFault::dropped(), WCSuSubNameVC::kServerError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearToasts();
+    if (c.fault) channel->fault(kEdit, *c.fault);
+    enterName(*page, c.text, 1);
+    EXPECT_TRUE(driver.exists(c.toast));
+    EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "新名字"}));
+    channel->clearFault(kEdit);
+  }
+}
+
+TEST_F(SubAccountsTest, ARefusedListingKeepsThePreviousListWithoutAMessage) {
+  auto page = openPage();
+  channel->script(kList, Value{{"a", 0}, {"b", "列表不可用"}}, 1);
+  page->loadData();
+  settle();
+  EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号"}));
+  EXPECT_FALSE(driver.exists("列表不可用"));
+
+  channel->fault(kList, sim::RouteFault::dropped());
+  page->loadData();
+  settle();
+  EXPECT_TRUE(driver.exists(WCSuSubNameVC::kServerError));
+  EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号"}));
+}
+
+TEST_F(SubAccountsTest, ItsLogoutIsTheMinePagesLogout) {
+  auto page = openPage();
+  int loggedOut = 0;
+  mine->setLogoutBlock([&] { ++loggedOut; });
+  driver.tap(driver.findById("WCSuSubNameVC.logoutBtn"));
+  EXPECT_EQ(loggedOut, 1);
+}
+
+TEST_F(SubAccountsTest, WithoutAWindowTheDialogsLogAndDoNothing) {
+  platform::LogCapture log;
+  auto page = std::make_shared<WCSuSubNameVC>();
+  page->loadViewIfNeeded();
+  settle();
+  page->addSubName();
+  EXPECT_EQ(page->presentedViewController(), nullptr);
+  EXPECT_TRUE(log.contains("no window to present \"添加新小号\" on"));
+  ASSERT_FALSE(page->dataSource.empty());
+  page->didSelectRowAtIndexPath(*page->tableView.lock(), {0, 0});
+  EXPECT_TRUE(log.contains("no window to present \"修改小号昵称\" on"));
+}
+
+}  // namespace
