@@ -4,6 +4,9 @@
 #include "channel/center/gifts/WCGiftVC.h"
 #include "channel/center/gifts/WCServerVC.h"
 #include "channel/center/ledger/WCSuBillVC.h"
+#include "channel/center/mine/WCSuSubNameVC.h"
+#include "channel/center/mine/WCSuUserVC.h"
+#include "channel/center/strategy/WCSuStrategyVC.h"
 #include "channel/center/welfare/WCSuWelfareVC.h"
 #include "channel/center/welfare/WCWelfareVC.h"
 #include "channel/core/ShareVale.h"
@@ -55,13 +58,13 @@ const bool kScenesRegistered = platform::Process::addStartupHook("WCSuTabBarVC.s
   using platform::Storyboard;
   Storyboard::registerScene(WCSuTabBarVC::kStoryboard, "WCSuTabBarVC", [] { return std::make_shared<WCSuTabBarVC>(); },
                             true);
-  for (const char* page : {"WCSuUserVC", "WCSuStrategyVC"})
-    Storyboard::registerScene(WCSuTabBarVC::kStoryboard, page,
-                              [page] { return std::make_shared<WCSuPlaceholderVC>(page); });
   // Every scene of the user center is named here, so that every program with the user
   // center has them all: the pages reach each other by scene name only.
+  WCSuUserVC::registerScene();
+  WCSuSubNameVC::registerScene();
   WCSuCouponVC::registerScene();
   WCSuWelfareVC::registerScene();
+  WCSuStrategyVC::registerScene();
   WCWelfareVC::registerScene();
   WCGiftVC::registerScene();
   WCServerVC::registerScene();

@@ -1,8 +1,7 @@
-// The welfare tab of the user center against the simulated channel server, through
-// the headless UI on the virtual clock: its segment bar and paged area, pages made on
-// their first visit by tap or swipe, the welfare page's way to customer service, and
-// closing the user center. Until the gift and server pages exist the storyboard has
-// no scenes for them and empty pages stand in; the paging is the same.
+// The welfare and strategy tabs of the user center against the simulated channel
+// server, through the headless UI on the virtual clock: their segment bars and paged
+// areas, pages made on their first visit by tap or swipe, the welfare page's way to
+// customer service, and closing the user center.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,9 +10,12 @@
 
 #include "channel/center/CXRHelperBtn.h"
 #include "channel/center/WCSuTabBarVC.h"
-#include "channel/center/welfare/WCActivityVC.h"
+#include "channel/center/comment/WCPingVC.h"
 #include "channel/center/gifts/WCGiftVC.h"
 #include "channel/center/gifts/WCServerVC.h"
+#include "channel/center/strategy/WCSuStrategyVC.h"
+#include "channel/center/welfare/WCActivityVC.h"
+#include "channel/center/welfare/WCStrategyVC.h"
 #include "channel/center/welfare/WCSuWelfareVC.h"
 #include "channel/center/welfare/WCTab.h"
 #include "channel/center/welfare/WCWelfareVC.h"
@@ -37,29 +39,30 @@ namespace {
 
 class WCSuWelfareVCTest : public coupontest::CouponTest {
  protected:
-  // The user center as the helper button opens it, on its welfare tab.
-  std::shared_ptr<WCSuWelfareVC> openCenter() {
-    WCSuWelfareVC::registerScene();
+  // The user center as the helper button opens it, on the tab of that index.
+  template <class Tab = WCSuWelfareVC>
+  std::shared_ptr<Tab> openCenter(int index = 1) {
     CXRHelperBtn::shared()->doShowHelperVC();
     settle();
     center = std::dynamic_pointer_cast<WCSuTabBarVC>(game->presentedViewController());
     EXPECT_NE(center, nullptr);
     if (!center) return nullptr;
-    center->setSelectedIndex(1);
+    center->setSelectedIndex(index);
     settle();
-    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(center->viewControllers()[1]);
-    auto tab = std::dynamic_pointer_cast<WCSuWelfareVC>(nav->viewControllers().front());
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(
+        center->viewControllers()[static_cast<std::size_t>(index)]);
+    auto tab = std::dynamic_pointer_cast<Tab>(nav->viewControllers().front());
     EXPECT_NE(tab, nullptr);
     return tab;
   }
 
   std::size_t activityRequests() const { return channel->calls(channel::WCActivityVC::kListPath).size(); }
-  static std::vector<bool> loaded(const WCSuWelfareVC& tab) {
+  static std::vector<bool> loaded(const channel::WCSegmentPagerVC& tab) {
     std::vector<bool> out;
     for (const auto& page : tab.childViewControllers()) out.push_back(page->isViewLoaded());
     return out;
   }
-  static int selectedSegment(WCSuWelfareVC& tab) { return tab.nowBtn.lock()->tag() - 10; }
+  static int selectedSegment(channel::WCSegmentPagerVC& tab) { return tab.nowBtn.lock()->tag() - 10; }
 
   std::shared_ptr<WCSuTabBarVC> center;
 };
@@ -251,3 +254,35 @@ TEST_F(WCSuWelfareVCTest, TheTabStripColoursTheSelectedItemAndTellsItsDelegateOf
 }
 
 }  // namespace
+
+// The strategy tab: a centred bar of two over the strategy list and the comments,
+// whose page is made only when the player first comes to it.
+TEST_F(WCSuWelfareVCTest, TheStrategyTabMakesTheCommentPageOnItsFirstVisit) {
+  auto tab = openCenter<channel::WCSuStrategyVC>(3);
+  ASSERT_NE(tab, nullptr);
+  const double width = tab->view()->bounds().size.width;
+  EXPECT_EQ(tab->title(), "攻略");
+  EXPECT_EQ(tab->topView()->frame(), (Rect{(width - 240) / 2, 109, 240, 36}));
+  ASSERT_EQ(tab->childViewControllers().size(), 2u);
+  EXPECT_NE(std::dynamic_pointer_cast<channel::WCStrategyVC>(tab->childViewControllers()[0]), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<channel::WCPingVC>(tab->childViewControllers()[1]), nullptr);
+  EXPECT_EQ(loaded(*tab), (std::vector<bool>{true, false}));
+  auto comments = [&] { return channel->calls(channel::WCPingVC::kListPath).size(); };
+  EXPECT_EQ(comments(), 0u);
+
+  driver.tap(tab->segment(0));
+  settle();
+  EXPECT_EQ(tab->scrollView()->contentOffset().x, 0) << "the selected segment again does nothing";
+  driver.scroll(tab->scrollView(), width * 0.7, 0);
+  settle();
+  EXPECT_EQ(selectedSegment(*tab), 1) << "the swipe selects 评论";
+  EXPECT_EQ(loaded(*tab), (std::vector<bool>{true, true}));
+  EXPECT_EQ(comments(), 1u);
+  driver.tap(tab->segment(0));
+  settle();
+  driver.tap(tab->segment(1));
+  settle();
+  EXPECT_EQ(tab->scrollView()->contentOffset().x, width);
+  EXPECT_EQ(comments(), 1u) << "the comment page is made once";
+  EXPECT_EQ(channel->calls(channel::WCStrategyVC::kListPath).size(), 1u);
+}
