@@ -39,7 +39,30 @@ void Keyboard::show(View& input) {
   frame_ = {0, screen.height() - height, screen.width(), height};
   visible_ = true;
   input_ = input.weak_from_this();
+  hostInputView(input.inputView());
   post("UIKeyboardWillShowNotification", "UIKeyboardDidShowNotification", begin, frame_);
+}
+
+void Keyboard::hostInputView(const std::shared_ptr<View>& inputView) {
+  if (!inputView) {
+    if (!host_) return;
+    auto host = std::move(host_);
+    auto hosted = host->subviews();
+    for (const auto& sub : hosted) sub->removeFromSuperview();
+    host->setHidden(true);
+    return;
+  }
+  if (!host_) {
+    host_ = std::make_shared<Window>(frame_);
+    host_->setWindowLevel(kWindowLevel);
+  }
+  host_->setFrame(frame_);
+  auto hosted = host_->subviews();
+  for (const auto& sub : hosted)
+    if (sub != inputView) sub->removeFromSuperview();
+  inputView->setFrame({0, 0, frame_.width(), frame_.height()});
+  if (inputView->superview() != host_.get()) host_->addSubview(inputView);
+  host_->setHidden(false);
 }
 
 void Keyboard::hide() {
@@ -49,6 +72,7 @@ void Keyboard::hide() {
   Rect end = frame_.offsetBy(0, frame_.height());
   visible_ = false;
   input_.reset();
+  hostInputView(nullptr);
   post("UIKeyboardWillHideNotification", "UIKeyboardDidHideNotification", begin, end);
 }
 

@@ -28,6 +28,7 @@ class Keyboard {
  public:
   static constexpr double kAnimationDuration = 0.25;
   static constexpr double kSystemKeyboardHeight = 216;  // above the bottom safe area
+  static constexpr double kWindowLevel = 1000;           // above the app's, below alerts
 
   explicit Keyboard(Process& process);
   static Keyboard& current();
@@ -50,11 +51,16 @@ class Keyboard {
 
  private:
   void post(const char* willName, const char* didName, Rect begin, Rect end);
+  // Puts the input's own input view (an emoji keyboard, say) where the keyboard is, in
+  // a window of its own above the app's, so that the player can touch it; with none
+  // (the system keyboard, or no keyboard) the window goes.
+  void hostInputView(const std::shared_ptr<View>& inputView);
 
   Process& process_;
   bool visible_ = false;
   Rect frame_;
   std::weak_ptr<View> input_;
+  std::shared_ptr<Window> host_;
   std::uint64_t generation_ = 0;
 };
 

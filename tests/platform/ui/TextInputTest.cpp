@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/Button.h"
+
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Keyboard.h"
 #include "platform/ui/TextField.h"
@@ -64,11 +66,27 @@ TEST_F(UITextInput, KeyboardFollowsTheFirstResponder) {
   EXPECT_FALSE(Keyboard::current().isVisible());
 }
 
-TEST_F(UITextInput, AnInputViewSetsTheKeyboardHeight) {
+// An input's own input view is on screen where the keyboard is, where a tap reaches it;
+// the system keyboard and a hidden keyboard leave nothing behind.
+TEST_F(UITextInput, AnInputViewSetsTheKeyboardHeightAndStandsWhereTheKeyboardIs) {
   auto pad = std::make_shared<View>(Rect{0, 0, 375, 211});
+  auto key = std::make_shared<Button>(Rect{10, 10, 60, 40});
+  key->setTitle("key", ControlState::Normal);
+  int taps = 0;
+  key->addTarget([&](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+  pad->addSubview(key);
   second->setInputView(pad);
   driver.tap(second);
   EXPECT_EQ(Keyboard::rectFromUserInfo(lastInfo).height(), 211);
+  ASSERT_NE(pad->window(), nullptr);
+  EXPECT_EQ(pad->window()->frame(), Keyboard::current().frame());
+  driver.tap("key");
+  EXPECT_EQ(taps, 1);
+  driver.tap(first);
+  EXPECT_EQ(pad->window(), nullptr) << "the system keyboard for the other input";
+  driver.tap(second);
+  second->resignFirstResponder();
+  EXPECT_EQ(pad->window(), nullptr);
 }
 
 struct Refusing : TextFieldDelegate {
