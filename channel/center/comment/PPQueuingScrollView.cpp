@@ -25,6 +25,15 @@ void PPQueuingScrollView::layoutSubviews() {
   ScrollView::layoutSubviews();
   double w = bounds().size.width;
   if (contentSize() != platform::Size{3 * w, bounds().size.height}) setContentSize({3 * w, bounds().size.height});
+  if (w != laidOutWidth_ && location_ != kNotSetUp && !updating_) {
+    // Set up before it had its width (a keyboard made before its frame): the insets
+    // and the offset that keep the middle page in view follow the width.
+    updating_ = true;
+    applyFrames();
+    updateInsets(true, 0);
+    updating_ = false;
+  }
+  laidOutWidth_ = w;
   updateForBounds();
   updateFocus();
 }

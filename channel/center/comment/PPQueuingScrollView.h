@@ -71,6 +71,8 @@ class PPQueuingScrollView : public platform::ScrollView {
   std::shared_ptr<platform::View> leftView_, centerView_, rightView_, focusView_;
   int location_ = kNotSetUp;
   bool updating_ = false;
+  // The width the pages were placed for; a new one places them again around the focus.
+  double laidOutWidth_ = 0;
 };
 
 }  // namespace channel

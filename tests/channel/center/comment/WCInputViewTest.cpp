@@ -157,7 +157,9 @@ TEST_F(InputViewTest, FacesGoInAsCharactersAndTheDeleteKeyTakesWholeSequences) {
   EXPECT_EQ(bar->keyboardType(), WCInputView::kKeyboardEmoji);
   EXPECT_EQ(bar->textView()->inputView(), bar->stickerKeyboard());
   EXPECT_EQ(emojiImageName(), WCInputView::kEmojiSelectedImage);
-  EXPECT_DOUBLE_EQ(platform::Keyboard::current().frame().height(), bar->stickerKeyboard()->heightThatFits());
+  EXPECT_DOUBLE_EQ(platform::Keyboard::current().frame().height(), bar->stickerKeyboard()->frame().height());
+  ASSERT_NE(bar->stickerKeyboard()->window(), nullptr) << "on screen where the keyboard is";
+  EXPECT_EQ(bar->stickerKeyboard()->window()->frame(), platform::Keyboard::current().frame());
 
   tapFace(0);
   tapFace(0);

@@ -9,6 +9,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Unicode.h"
+#include "platform/ui/UIDriver.h"
 #include "platform/ui/Window.h"
 #include "tests/support/TestProcess.h"
 
@@ -144,6 +145,27 @@ class SinglePage : public channel::PPQueuingScrollViewDelegate {
     return nullptr;
   }
 };
+
+// Made before it has a frame (as the input bar makes it), then sized: the first page
+// is in view and a tap reaches its faces.
+TEST(StickerKeyboardSizedLater, ShowsItsFirstPageOnceItHasItsWidth) {
+  corvtest::TestProcess app;
+  auto window = std::make_shared<platform::Window>();
+  window->makeKeyAndVisible();
+  auto keyboard = std::make_shared<WCStickerKeyboard>();
+  auto editor = std::make_shared<Editor>();
+  keyboard->setDelegate(editor);
+  keyboard->setFrame({{0, 400}, {375, 211}});
+  window->addSubview(keyboard);
+  platform::UIDriver driver;
+  driver.settle();
+  auto pager = keyboard->queuingScrollView();
+  EXPECT_EQ(pager->contentOffset().x, 375);
+  auto page = std::dynamic_pointer_cast<WCStickerPageView>(pager->focusView());
+  ASSERT_NE(page, nullptr);
+  driver.tap(page->emojiButtons().at(0));
+  EXPECT_FALSE(editor->text.empty());
+}
 
 TEST(QueuingScrollView, ASinglePageIsLockedOnBothSides) {
   corvtest::TestProcess app;
