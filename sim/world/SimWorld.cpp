@@ -45,6 +45,15 @@ SimWorld::SimWorld(SimWorldOptions options) : options_(options) {
     s.pay().payWays = {{1, kCoinWay, 1, {}}, {5, kWalletWay, 1, {}}};
     s.pay().discount = kDiscount;
     s.pay().wallet(kPlayer).ptb = platform::DecimalNumber::fromString(kCoins);
+    // A platform-coin history of a few pages, and the game's comments.
+    for (int i = 0; i < kLedgerEntries; ++i)
+      s.ledgers().add("Userexpand/getptblog", {.userName = kPlayer,
+                                               .source = i % 2 + 1,
+                                               .time = "2026-11-" + std::to_string(30 - i) + " 20:00",
+                                               .remark = i % 2 ? "金币兑换" : "后台发放",
+                                               .money = std::to_string(10 * (i % 5 + 1))});
+    s.comments().addSample(readPlist(resourcePath("resources/WC.plist"))["VORLIX_GAMEID"].stringValue(), kPlayer,
+                           s.now());
   });
 
   AggregationSeed seed;

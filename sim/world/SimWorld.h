@@ -47,6 +47,7 @@ class SimWorld {
   static constexpr const char* kDiscount = "0.9";  // the platform coins' discount
   static constexpr const char* kCoinWay = "平台币";
   static constexpr const char* kWalletWay = "Orvipay支付";
+  static constexpr int kLedgerEntries = 23;  // the player's platform-coin history
 
   explicit SimWorld(SimWorldOptions options = {});
   ~SimWorld();

@@ -32,6 +32,7 @@
 #include "platform/ui/Window.h"
 #include "sim/wallet/WalletApp.h"
 #include "sim/world/SimWorld.h"
+#include "tools/corv/CenterRoads.h"
 #include "tools/corv/DemoSteps.h"
 #include "tools/corv/SampleGamePage.h"
 
@@ -347,9 +348,8 @@ bool Player::openUserCenter() {
   } catch (const std::exception& e) {
     return fail(std::string("the helper button could not be tapped: ") + e.what());
   }
-  step("the user center is open: tabs 我的, 福利, 任务, 攻略, 客服; the mine tab offers " +
-       std::string(channel::WCSuPlaceholderVC::kLogoutTitle));
-  return true;
+  step("the user center is open: tabs 我的, 福利, 任务, 攻略, 客服");
+  return playUserCenterVisit(world_, driver_);
 }
 
 bool Player::play() {
