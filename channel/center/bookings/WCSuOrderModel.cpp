@@ -1,5 +1,7 @@
 #include "channel/center/bookings/WCSuOrderModel.h"
 
+#include "channel/core/model/WCReplyEnvelope.h"
+
 namespace channel {
 
 using platform::Value;
@@ -8,10 +10,7 @@ namespace {
 
 bool scalar(const Value& v) { return v.isString() || v.isNumber(); }
 
-std::string text(const Value& dic, const char* key) {
-  const Value& v = dic[key];
-  return scalar(v) ? v.stringValue() : std::string();
-}
+std::string text(const Value& dic, const char* key) { return WCReplyEnvelope::textOrEmpty(dic, key); }
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "channel/center/comment/WCPingModel.h"
 
+#include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/util/NSStringURLEncode.h"
 #include "platform/ui/Screen.h"
 
@@ -13,10 +14,7 @@ constexpr double kHeadWidthInset = 32;
 constexpr double kHeadFontSize = 13;
 constexpr double kHeadFixedHeight = 147.5;
 
-std::string text(const Value& dic, const char* key) {
-  const Value& v = dic[key];
-  return v.isString() || v.isNumber() ? v.stringValue() : std::string();
-}
+std::string text(const Value& dic, const char* key) { return WCReplyEnvelope::textOrEmpty(dic, key); }
 
 std::int64_t number(const Value& dic, const char* key) {
   const Value& v = dic[key];

@@ -1,16 +1,14 @@
 #include "channel/center/messages/WCUserMsgModel.h"
 
+#include "channel/core/model/WCReplyEnvelope.h"
+
 namespace channel {
 
 using platform::Value;
 
 namespace {
 
-// Texts as the mapping library gives them: strings as they are, numbers as text.
-std::string text(const Value& dic, const char* key) {
-  const Value& v = dic[key];
-  return v.isString() || v.isNumber() ? v.stringValue() : std::string();
-}
+std::string text(const Value& dic, const char* key) { return WCReplyEnvelope::textOrEmpty(dic, key); }
 
 }  // namespace
 

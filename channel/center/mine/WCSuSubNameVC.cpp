@@ -121,12 +121,7 @@ void WCSuSubNameVC::toast(const std::string& text) { CXRMessage::showMessage(tex
 
 void WCSuSubNameVC::loadData() {
   CORV_ASSERT_MAIN_THREAD();
-  ShareVale& share = ShareVale::sharedInstance();
-  Value parameters = Value::dictionary();
-  setObjectForOPField(parameters, share.userName(), "username");
-  setObjectForOPField(parameters, share.gameID(), "gid");
-  setObjectForOPField(parameters, share.chanelid(), "cpsId");
-  setObjectForOPField(parameters, share.appID(), "appid");
+  Value parameters = userCenterParameters();
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kMySubAccounts, parameters,

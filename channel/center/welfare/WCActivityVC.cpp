@@ -29,12 +29,7 @@ WCRefreshViewController::PageRequest WCActivityVC::articleRequest(std::string pa
                                                                   std::function<void()> afterFirstPage) {
   return [path = std::move(path), afterFirstPage = std::move(afterFirstPage)](std::int32_t pagecode,
                                                                               PageCompletion done) {
-    ShareVale& share = ShareVale::sharedInstance();
-    Value parameters = Value::dictionary();
-    setObjectForOPField(parameters, share.userName(), "username");
-    setObjectForOPField(parameters, share.gameID(), "gid");
-    setObjectForOPField(parameters, share.chanelid(), "cpsId");
-    setObjectForOPField(parameters, share.appID(), "appid");
+    Value parameters = userCenterParameters();
     parameters.set("type", "ios");
     parameters.set("pagecode", pagecode);
     auto arrived = [done, afterFirstPage, first = pagecode == 1](PageReply reply) {

@@ -240,12 +240,7 @@ void WCWelfareVC::viewDidLayoutSubviews() {
 }
 
 void WCWelfareVC::loadData() {
-  ShareVale& share = ShareVale::sharedInstance();
-  Value parameters = Value::dictionary();
-  setObjectForOPField(parameters, share.userName(), "username");
-  setObjectForOPField(parameters, share.gameID(), "gid");
-  setObjectForOPField(parameters, share.chanelid(), "cpsId");
-  setObjectForOPField(parameters, share.appID(), "appid");
+  Value parameters = userCenterParameters();
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   CXRSdpNetTool::sharedTool().PostWithURLString(
       kPath, parameters,

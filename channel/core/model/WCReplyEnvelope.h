@@ -36,6 +36,10 @@ class WCReplyEnvelope {
   // The text (or number, in its text form) under `key`; nothing when the key is missing
   // or holds another kind of value, so a caller can put its own message in its place.
   static std::optional<std::string> text(const platform::Value& reply, std::string_view key);
+  // As the models' key-value mapping reads a text: anything else reads as empty.
+  static std::string textOrEmpty(const platform::Value& reply, std::string_view key) {
+    return text(reply, key).value_or(std::string());
+  }
 
   static const platform::Value& codeData(const platform::Value& reply) { return reply[kCodeDataKey]; }
   static const platform::Value& formData(const platform::Value& reply) { return reply[kFormDataKey]; }

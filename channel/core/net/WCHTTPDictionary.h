@@ -19,5 +19,8 @@ void setObjectForTMField(platform::Value& dictionary, const platform::Value& obj
 void setObjectForOPField(platform::Value& dictionary, const platform::Value& object, std::string_view field);
 // The same for a text that may be missing, as the SDK's stored values are.
 void setObjectForOPField(platform::Value& dictionary, const std::optional<std::string>& object, std::string_view field);
+// "username", "gid", "cpsId" and "appid" from the shared state, as most requests of the
+// user center carry them; a field without a value is left out.
+platform::Value userCenterParameters();
 
 }  // namespace channel

@@ -108,14 +108,9 @@ void WCSuMyCouponVC::_initUI() {
 
 void WCSuMyCouponVC::requestTab(const std::string& tabStatus) {
   setPageRequest([tabStatus](std::int32_t pagecode, PageCompletion done) {
-    ShareVale& share = ShareVale::sharedInstance();
-    Value parameters = Value::dictionary();
-    setObjectForOPField(parameters, share.userName(), "username");
-    setObjectForOPField(parameters, share.gameID(), "gid");
-    setObjectForOPField(parameters, share.chanelid(), "cpsId");
-    setObjectForOPField(parameters, share.appID(), "appid");
+    Value parameters = userCenterParameters();
     parameters.set("status", tabStatus);
-    const std::string subAccount = share.xiaohao_id().stringValue();
+    const std::string subAccount = ShareVale::sharedInstance().xiaohao_id().stringValue();
     if (!subAccount.empty()) parameters.set("xiaohao_id", subAccount);
     parameters.set("pagecode", pagecode);
     CXRSdpNetTool::sharedTool().PostWithURLString(
