@@ -1,6 +1,6 @@
 #include "channel/center/mine/WCSuBangView.h"
 
-#include "channel/center/mine/WCSuCodeRequest.h"
+#include "channel/login/panels/WCLoginPanel.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
@@ -39,7 +39,7 @@ std::string WCSuBangView::maskedPhone(const std::string& phone) {
 void WCSuBangView::doSendCode(const std::shared_ptr<platform::CountDownButton>& sender) {
   CORV_ASSERT_MAIN_THREAD();
   auto num = numF.lock();
-  WCSuCodeRequest::send(num ? num->text() : std::string(), std::string(), WCSuCodeRequest::kBindType, sender,
+  WCCodeRequest::send(num ? num->text() : std::string(), std::string(), WCCodeRequest::kBindType, sender,
                         weak_from_this());
 }
 

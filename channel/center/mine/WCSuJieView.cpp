@@ -1,6 +1,6 @@
 #include "channel/center/mine/WCSuJieView.h"
 
-#include "channel/center/mine/WCSuCodeRequest.h"
+#include "channel/login/panels/WCLoginPanel.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
@@ -26,8 +26,8 @@ std::shared_ptr<WCSuJieView> WCSuJieView::loadFromNib() {
 
 void WCSuJieView::doGetCode(const std::shared_ptr<platform::CountDownButton>& sender) {
   CORV_ASSERT_MAIN_THREAD();
-  WCSuCodeRequest::send(std::string(), ShareVale::sharedInstance().userName().value_or(""),
-                        WCSuCodeRequest::kUnbindType, sender, weak_from_this());
+  WCCodeRequest::send(std::string(), ShareVale::sharedInstance().userName().value_or(""),
+                      WCCodeRequest::kUnbindType, sender, weak_from_this());
 }
 
 void WCSuJieView::doCommit() {

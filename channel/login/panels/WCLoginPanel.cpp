@@ -149,10 +149,17 @@ std::string WCCodeRequest::leftTitle(int seconds) {
 void WCCodeRequest::send(const std::string& phone, const std::string& type,
                          const std::shared_ptr<platform::CountDownButton>& button,
                          const std::weak_ptr<platform::View>& panel) {
+  send(phone, std::string(), type, button, panel);
+}
+
+void WCCodeRequest::send(const std::string& phone, const std::string& name, const std::string& type,
+                         const std::shared_ptr<platform::CountDownButton>& button,
+                         const std::weak_ptr<platform::View>& panel) {
   CORV_ASSERT_MAIN_THREAD();
+  if (!button) return;
   // The button stays held until its count starts; a panel that went away gets no toast.
   WCLoginAPI::getSdkCodeWithNumber(
-      phone, std::string(), type,
+      phone, name, type,
       [button, panel](const WCBaseResponse& response) {
         if (auto view = panel.lock()) CXRMessage::showMessage(response.mesage, view);
         button->setEnabled(false);

@@ -81,8 +81,13 @@ struct WCCodeRequest {
   static constexpr const char* kLeftFormat = "剩余%d秒";
   static constexpr const char* kPhoneLoginType = "8";
   static constexpr const char* kResetPasswordType = "5";
+  static constexpr const char* kBindType = "4";    // the user center's phone binding
+  static constexpr const char* kUnbindType = "7";  // its unbinding: no number, the account's name
 
   static void send(const std::string& phone, const std::string& type,
+                   const std::shared_ptr<platform::CountDownButton>& button, const std::weak_ptr<platform::View>& panel);
+  // The same with the account's name, for the codes that go to the account's own phone.
+  static void send(const std::string& phone, const std::string& name, const std::string& type,
                    const std::shared_ptr<platform::CountDownButton>& button, const std::weak_ptr<platform::View>& panel);
   static std::string leftTitle(int seconds);
 };
