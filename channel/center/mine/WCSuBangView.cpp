@@ -1,12 +1,12 @@
 #include "channel/center/mine/WCSuBangView.h"
 
-#include "channel/login/panels/WCLoginPanel.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/UIViewExtension.h"
 #include "channel/core/ui/WCNibRegistration.h"
+#include "channel/login/panels/WCLoginPanel.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Unicode.h"
 #include "platform/ui/CountDownButton.h"
@@ -40,7 +40,7 @@ void WCSuBangView::doSendCode(const std::shared_ptr<platform::CountDownButton>& 
   CORV_ASSERT_MAIN_THREAD();
   auto num = numF.lock();
   WCCodeRequest::send(num ? num->text() : std::string(), std::string(), WCCodeRequest::kBindType, sender,
-                        weak_from_this());
+                      weak_from_this());
 }
 
 bool WCSuBangView::isOK() {

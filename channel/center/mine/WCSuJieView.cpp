@@ -1,12 +1,12 @@
 #include "channel/center/mine/WCSuJieView.h"
 
-#include "channel/login/panels/WCLoginPanel.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/UIViewExtension.h"
 #include "channel/core/ui/WCNibRegistration.h"
+#include "channel/login/panels/WCLoginPanel.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/ui/CountDownButton.h"
 
@@ -26,8 +26,8 @@ std::shared_ptr<WCSuJieView> WCSuJieView::loadFromNib() {
 
 void WCSuJieView::doGetCode(const std::shared_ptr<platform::CountDownButton>& sender) {
   CORV_ASSERT_MAIN_THREAD();
-  WCCodeRequest::send(std::string(), ShareVale::sharedInstance().userName().value_or(""),
-                      WCCodeRequest::kUnbindType, sender, weak_from_this());
+  WCCodeRequest::send(std::string(), ShareVale::sharedInstance().userName().value_or(""), WCCodeRequest::kUnbindType,
+                      sender, weak_from_this());
 }
 
 void WCSuJieView::doCommit() {
