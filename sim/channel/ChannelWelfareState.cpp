@@ -1,7 +1,6 @@
 #include "sim/channel/ChannelWelfareState.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace sim {
 
@@ -9,9 +8,8 @@ namespace {
 
 // Newer articles first: the n-th of a list was published n days before the end of November.
 std::string date(int n) {
-  char text[16];
-  std::snprintf(text, sizeof text, "2026-11-%02d", std::max(1, 30 - n));
-  return text;
+  const int day = std::clamp(30 - n, 1, 30);
+  return std::string("2026-11-") + (day < 10 ? "0" : "") + std::to_string(day);
 }
 
 std::vector<ChannelArticle> seedActivities() {
