@@ -93,19 +93,6 @@ class BookingsTest : public coupontest::CouponTest {
     return wctest::cellAt<WCSuOrderCell>(page, row);
   }
 
-  std::vector<std::string> pagecodes(const char* path) const {
-    std::vector<std::string> out;
-    for (const auto& call : channel->calls(path)) out.push_back(call.params["pagecode"].stringValue());
-    return out;
-  }
-
-  void pullUp(WCRefreshViewController& page) {
-    driver.scrollToEnd(page.tableView());
-    settle();
-  }
-
-  RefreshState footerState(WCRefreshViewController& page) { return page.tableView()->refreshFooter()->state(); }
-
   std::shared_ptr<WCSuOrderVC> list;
   std::shared_ptr<platform::NavigationController> nav;
 };

@@ -94,10 +94,6 @@ class PingTest : public coupontest::CouponTest {
     for (const auto& call : channel->calls(path)) out.push_back(call.params);
     return out;
   }
-  void pullUp(channel::WCRefreshViewController& page) {
-    driver.scrollToEnd(page.tableView());
-    settle();
-  }
   static std::string imageName(const std::shared_ptr<platform::Image>& image) {
     const std::string name = image ? image->name() : "";
     return name.substr(name.rfind('/') + 1);

@@ -77,11 +77,6 @@ class BillTest : public coupontest::CouponTest {
     return out;
   }
 
-  void pullUp(WCSuBillVC& bill) {
-    driver.scrollToEnd(bill.tableView());
-    settle();
-  }
-
   bool menuShown(WCSuBillVC& bill) {
     auto bar = bill.bgView.lock();
     return bar && !bar->subviews().empty() && !bill.menu()->isHidden();

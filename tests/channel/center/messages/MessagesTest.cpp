@@ -76,11 +76,6 @@ class MessagesTest : public coupontest::CouponTest {
     return out;
   }
 
-  void pullUp(WCUserMsgVC& page) {
-    driver.scrollToEnd(page.tableView());
-    settle();
-  }
-
   // Taps the row and goes back to the list, as a player reading it would.
   void readRow(WCUserMsgVC& page, int row) {
     driver.tap(cell(page, row));
@@ -94,8 +89,6 @@ class MessagesTest : public coupontest::CouponTest {
     channel->withState([&](sim::ChannelState& s) { read = s.messages().message(coupontest::kUser, id)->read; });
     return read;
   }
-
-  RefreshState footerState(WCUserMsgVC& page) { return page.tableView()->refreshFooter()->state(); }
 
   std::shared_ptr<platform::NavigationController> nav;
 };

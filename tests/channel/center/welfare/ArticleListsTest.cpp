@@ -103,18 +103,6 @@ class ArticleListsTest : public coupontest::CouponTest {
 
   std::vector<std::string> ids(const WCRefreshViewController& page) const { return wctest::rowTexts(page, "id"); }
 
-  std::vector<std::string> pagecodes(const char* path) const {
-    std::vector<std::string> out;
-    for (const auto& call : channel->calls(path)) out.push_back(call.params["pagecode"].stringValue());
-    return out;
-  }
-
-  void pullUp(WCRefreshViewController& page) {
-    driver.scrollToEnd(page.tableView());
-    settle();
-  }
-
-  RefreshState footerState(WCRefreshViewController& page) { return page.tableView()->refreshFooter()->state(); }
   bool placeholderShown(const ListKind& kind) { return driver.exists(kind.emptyText); }
 
   std::shared_ptr<platform::NavigationController> nav;

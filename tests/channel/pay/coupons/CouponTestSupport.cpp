@@ -5,6 +5,8 @@
 #include "channel/core/ShareVale.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/TableView.h"
 #include "tests/channel/core/WCTestBundle.h"
 #include "tests/channel/core/net/CodecTestSupport.h"
 #include "tests/support/SourceTree.h"
@@ -71,6 +73,21 @@ void CouponTest::settle() {
 
 std::size_t CouponTest::requestsTo(const std::string& path) const {
   return channel->requests(std::string(sim::ChannelSim::kApiPrefix) + path).size();
+}
+
+std::vector<std::string> CouponTest::pagecodes(const char* path) const {
+  std::vector<std::string> out;
+  for (const auto& call : channel->calls(path)) out.push_back(call.params["pagecode"].stringValue());
+  return out;
+}
+
+void CouponTest::pullUp(channel::WCRefreshViewController& page) {
+  driver.scrollToEnd(page.tableView());
+  settle();
+}
+
+platform::RefreshState CouponTest::footerState(channel::WCRefreshViewController& page) {
+  return page.tableView()->refreshFooter()->state();
 }
 
 void CouponTest::hold(std::int64_t cid, const std::string& xiaohaoId, sim::ChannelCouponStatus status) {

@@ -8,8 +8,11 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "channel/core/ui/WCRefreshViewController.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/ui/RefreshComponent.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -38,6 +41,11 @@ class CouponTest : public ::testing::Test {
   // Replies, then animations, then the replies of what they started.
   void settle();
   std::size_t requestsTo(const std::string& path) const;
+  // The "pagecode" of each call to that path, in order.
+  std::vector<std::string> pagecodes(const char* path) const;
+  // The player scrolls the list to its end (the load-more footer fires), then settles.
+  void pullUp(channel::WCRefreshViewController& page);
+  static platform::RefreshState footerState(channel::WCRefreshViewController& page);
   // Holds the coupon for the player's sub-account (id text; "" for the account).
   void hold(std::int64_t cid, const std::string& xiaohaoId,
             sim::ChannelCouponStatus status = sim::ChannelCouponStatus::Usable);

@@ -69,13 +69,6 @@ class MyCouponsTest : public coupontest::CouponTest {
     return out;
   }
 
-  void pullUp(WCSuMyCouponVC& mine) {
-    driver.scrollToEnd(mine.tableView());
-    settle();
-  }
-
-  RefreshState footerState(WCSuMyCouponVC& mine) { return mine.tableView()->refreshFooter()->state(); }
-
   std::shared_ptr<platform::NavigationController> nav;
 };
 
