@@ -294,12 +294,14 @@ void SimServer::serve(httplib::Response& res, std::string body) {
   SimRequest request = fromRawHead(t_connection ? t_connection->recorded() : std::string());
   request.body = std::move(body);
   request.time = clock.now();
+  // The fault is chosen before the request shows in the log: a test that sees the
+  // request may clear the fault at once, and the request must still meet it.
+  RouteFault fault;
+  bool faulty = takeFault(request, fault);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(request);
   }
-  RouteFault fault;
-  bool faulty = takeFault(request, fault);
   if (faulty && fault.delay > platform::Duration::zero() && !waitUnlessStopping(fault.delay)) return;
   if (faulty && fault.dropConnection) {
     if (t_connection) t_connection->drop();
