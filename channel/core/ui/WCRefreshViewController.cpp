@@ -212,6 +212,7 @@ void WCRefreshViewController::firstPageArrived(PageReply reply) {
   page = paged_ ? *reply.nowPage : 1;
   totalPage = paged_ ? *reply.totalPage : 1;
   setShowRefreshFooter(true);
+  firstPageDidReplaceRows();
   tableViewDidFinishTriggerHeader(true, true);
 }
 

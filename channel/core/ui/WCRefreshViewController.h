@@ -95,6 +95,10 @@ class WCRefreshViewController : public platform::ViewController,
   // Ends a load on the next turn of the main queue (see the header comment).
   void tableViewDidFinishTriggerHeader(bool isHeader, bool reload);
 
+ protected:
+  // A first page has just replaced the rows (before the load ends).
+  virtual void firstPageDidReplaceRows() {}
+
  private:
   // Rows a next page appended to the table's only section, from `first` on.
   struct Appended {
