@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "channel/center/bookings/WCSuOrderVC.h"
 #include "channel/center/gifts/WCGiftVC.h"
 #include "channel/center/gifts/WCServerVC.h"
 #include "fuzz/PagedReplyChecks.h"
@@ -30,7 +31,7 @@ void readAll(const Value& reply) {
     if (!row.isDictionary()) std::abort();
   if (!gifts.isList && (gifts.message.empty() || !gifts.rows.empty())) std::abort();
 
-  PageReply servers = WCServerVC::pageFromReply(reply);
+  PageReply servers = channel::WCSuOrderVC::pageFromReply(reply);
   (void)WCServerVC::autoOpens(reply);
   if (servers.outcome != PageReply::Outcome::Success) std::abort();
   if (servers.rows.size() > elements(reply["lists"])) std::abort();

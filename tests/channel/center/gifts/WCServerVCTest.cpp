@@ -65,7 +65,7 @@ class ServerTest : public coupontest::CouponTest {
   }
 
   std::shared_ptr<WCServerCell> cell(WCServerVC& page, int row) const {
-    return std::dynamic_pointer_cast<WCServerCell>(page.tableView.lock()->cellForRowAtIndexPath({0, row}));
+    return std::dynamic_pointer_cast<WCServerCell>(page.tableView()->cellForRowAtIndexPath({0, row}));
   }
 
   std::vector<std::string> pagecodes() const {
@@ -75,16 +75,16 @@ class ServerTest : public coupontest::CouponTest {
   }
 
   void pullUp(WCServerVC& page) {
-    driver.scrollToEnd(page.tableView.lock());
+    driver.scrollToEnd(page.tableView());
     settle();
   }
 
   std::shared_ptr<platform::RefreshFooter> footer(WCServerVC& page) const {
-    return page.tableView.lock()->refreshFooter();
+    return page.tableView()->refreshFooter();
   }
 
   bool explained(WCServerVC& page) const {
-    auto header = page.tableView.lock()->tableHeaderView();
+    auto header = page.tableView()->tableHeaderView();
     return header && header == page.headView();
   }
 
@@ -101,8 +101,8 @@ TEST_F(ServerTest, PagesToTheEndWithTheExplanationAboveTheList) {
   EXPECT_EQ(names(*page).front(), "S1");
   EXPECT_EQ(page->page, 1);
   EXPECT_EQ(page->totalPage, 3);
-  EXPECT_FALSE(page->showRefreshHeader);
-  EXPECT_EQ(page->tableView.lock()->refreshHeader(), nullptr) << "no pull-down";
+  EXPECT_FALSE(page->showRefreshHeader());
+  EXPECT_EQ(page->tableView()->refreshHeader(), nullptr) << "no pull-down";
   EXPECT_TRUE(explained(*page));
   EXPECT_TRUE(driver.exists(WCServerVC::kHeadTitle));
   EXPECT_TRUE(driver.exists(WCServerVC::kHeadText));
@@ -110,7 +110,7 @@ TEST_F(ServerTest, PagesToTheEndWithTheExplanationAboveTheList) {
   page->view()->setFrame(platform::Rect{0, 0, 300, 600});
   page->view()->layoutIfNeeded();
   EXPECT_EQ(page->headView()->frame().size.width, 300) << "as wide as the page";
-  EXPECT_EQ(page->tableView.lock()->frame(), (platform::Rect{0, 0, 300, 600}));
+  EXPECT_EQ(page->tableView()->frame(), (platform::Rect{0, 0, 300, 600}));
   page->view()->setFrame(window->bounds());
   page->view()->layoutIfNeeded();
 
@@ -145,7 +145,7 @@ TEST_F(ServerTest, OnePageEndsAtOnceAndALaterFirstPageWithoutAutoRemovesTheExpla
   channel->withState([](sim::ChannelState& state) { state.gifts().autoOpen = false; });
   page->tableViewDidTriggerHeaderRefresh();
   settle();
-  EXPECT_EQ(page->tableView.lock()->tableHeaderView(), nullptr);
+  EXPECT_EQ(page->tableView()->tableHeaderView(), nullptr);
   EXPECT_FALSE(driver.exists(WCServerVC::kHeadTitle));
   EXPECT_EQ(names(*page).size(), 4u) << "replaced, not appended";
 }
@@ -190,7 +190,7 @@ TEST_F(ServerTest, AFailedOrIncompleteNextPageAddsNothing) {
     ASSERT_EQ(page->dataSource.size(), 10u);
     if (c.reply) channel->script(kList, *c.reply, 1);
     if (c.fault) channel->fault(kList, *c.fault);
-    driver.scrollToEnd(page->tableView.lock());
+    driver.scrollToEnd(page->tableView());
     ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kList) == 2; }));
     if (c.fault && c.fault->delay > platform::Duration::zero())
       advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 1);
@@ -227,7 +227,7 @@ TEST_F(ServerTest, AFailedOrIncompleteFirstPageKeepsWhatWasShown) {
     if (c.fault) channel->fault(kList, *c.fault);
     auto page = open();
     EXPECT_TRUE(page->dataSource.empty());
-    EXPECT_EQ(page->tableView.lock()->tableHeaderView(), nullptr);
+    EXPECT_EQ(page->tableView()->tableHeaderView(), nullptr);
     EXPECT_FALSE(page->showRefreshFooter()) << "no page yet, nothing to load more of";
 
     if (c.fault) channel->clearFault(kList);
