@@ -18,14 +18,9 @@ void WCPingSender::send(const std::shared_ptr<platform::ViewController>& page, c
   if (*posting_ || !page || !bar) return;
   *posting_ = true;
   const std::string text = bar->plainText();
-  ShareVale& share = ShareVale::sharedInstance();
-  Value parameters = Value::dictionary();
-  setObjectForOPField(parameters, share.gameID(), "gid");
-  setObjectForOPField(parameters, share.userName(), "username");
-  setObjectForOPField(parameters, share.appID(), "appid");
+  Value parameters = userCenterParameters();
   parameters.set("content", text);
   if (pid) parameters.set("pid", *pid);
-  setObjectForOPField(parameters, share.chanelid(), "cpsId");
 
   std::weak_ptr<platform::ViewController> weakPage = page;
   std::weak_ptr<WCInputView> weakBar = bar;

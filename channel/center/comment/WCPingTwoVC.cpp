@@ -50,12 +50,7 @@ void WCPingTwoVC::_initUI() {
   // The id is read once: the page shows one comment for its whole life.
   const std::int64_t commentId = headModel ? headModel->Id : 0;
   setPageRequest([commentId](std::int32_t pagecode, PageCompletion done) {
-    ShareVale& share = ShareVale::sharedInstance();
-    Value parameters = Value::dictionary();
-    setObjectForOPField(parameters, share.appID(), "appid");
-    setObjectForOPField(parameters, share.gameID(), "gid");
-    setObjectForOPField(parameters, share.userName(), "username");
-    setObjectForOPField(parameters, share.chanelid(), "cpsId");
+    Value parameters = userCenterParameters();
     parameters.set("comments_id", commentId);
     parameters.set("pagecode", pagecode);
     CXRSdpNetTool::sharedTool().PostWithURLString(

@@ -110,12 +110,7 @@ void WCPingVC::_initUI() {
   setPageRequest([weakPage](std::int32_t pagecode, PageCompletion done) {
     auto page = std::static_pointer_cast<WCPingVC>(weakPage.lock());
     if (!page) return;
-    ShareVale& share = ShareVale::sharedInstance();
-    Value parameters = Value::dictionary();
-    setObjectForOPField(parameters, share.appID(), "appid");
-    setObjectForOPField(parameters, share.gameID(), "gid");
-    setObjectForOPField(parameters, share.userName(), "username");
-    setObjectForOPField(parameters, share.chanelid(), "cpsId");
+    Value parameters = userCenterParameters();
     parameters.set("px", page->flag);
     parameters.set("pagecode", pagecode);
     CXRSdpNetTool::sharedTool().PostWithURLString(

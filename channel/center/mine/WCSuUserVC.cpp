@@ -343,12 +343,8 @@ void WCSuUserVC::toast(const std::string& text) { CXRMessage::showMessage(text, 
 void WCSuUserVC::loadData() {
   CORV_ASSERT_MAIN_THREAD();
   ShareVale& share = ShareVale::sharedInstance();
-  Value parameters = Value::dictionary();
-  setObjectForOPField(parameters, share.userName(), "username");
-  setObjectForOPField(parameters, share.appID(), "appid");
-  setObjectForOPField(parameters, share.gameID(), "gid");
+  Value parameters = userCenterParameters();
   setObjectForOPField(parameters, share.xiaohao_id(), "xiaohao_id");
-  setObjectForOPField(parameters, share.chanelid(), "cpsId");
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kCenterHome, parameters,
