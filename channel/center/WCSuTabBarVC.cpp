@@ -39,12 +39,7 @@ std::shared_ptr<platform::ViewController> scene(const std::string& identifier) {
 }
 
 std::shared_ptr<WCSuWebVC> webPage(const std::string& name, const std::string& url) {
-  auto page = std::dynamic_pointer_cast<WCSuWebVC>(scene("WCSuWebVC"));
-  if (!page) page = std::make_shared<WCSuWebVC>();
-  page->setName(name);
-  page->setUrl(url);
-  page->setIsShowSuperVc(false);
-  return page;
+  return WCSuWebVC::page(name, url, false);
 }
 
 std::string encoded(const std::optional<std::string>& value) {

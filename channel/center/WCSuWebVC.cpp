@@ -31,6 +31,17 @@ std::shared_ptr<platform::Button> barButton(const char* image, const char* label
 
 }  // namespace
 
+std::shared_ptr<WCSuWebVC> WCSuWebVC::page(const std::string& name, const std::string& url, bool isShowSuperVc) {
+  auto board = platform::Storyboard::storyboardWithName(kStoryboard);
+  auto page = board ? std::dynamic_pointer_cast<WCSuWebVC>(board->instantiateViewControllerWithIdentifier("WCSuWebVC"))
+                    : nullptr;
+  if (!page) page = std::make_shared<WCSuWebVC>();
+  page->setName(name);
+  page->setUrl(url);
+  page->setIsShowSuperVc(isShowSuperVc);
+  return page;
+}
+
 std::shared_ptr<platform::Button> WCSuWebVC::backBtn() {
   if (!backBtn_) {
     backBtn_ = barButton("WC_nav_back.png", "返回");

@@ -22,6 +22,10 @@ class WCSuWebVC : public platform::ViewController, public platform::WebNavigatio
   // The storyboard whose scene "WCSuWebVC" makes the page.
   static constexpr const char* kStoryboard = "WCSuTabBarVC";
 
+  // The page from its storyboard scene (a plain one where the storyboard has none),
+  // named and pointed at `url`; `isShowSuperVc` as the opener wants back to behave.
+  static std::shared_ptr<WCSuWebVC> page(const std::string& name, const std::string& url, bool isShowSuperVc);
+
   std::shared_ptr<platform::WebView> webView() const { return webView_.lock(); }
   std::shared_ptr<platform::Button> backBtn();
   std::shared_ptr<platform::Button> moreBtn();

@@ -49,14 +49,7 @@ void WCPingVC::pushWebPage(platform::ViewController* from, const std::string& na
     platform::log(kTag, "no navigation controller to open \"" + name + "\" on");
     return;
   }
-  auto board = platform::Storyboard::storyboardWithName(WCSuWebVC::kStoryboard);
-  auto page = board ? std::dynamic_pointer_cast<WCSuWebVC>(board->instantiateViewControllerWithIdentifier("WCSuWebVC"))
-                    : nullptr;
-  if (!page) page = std::make_shared<WCSuWebVC>();
-  page->setName(name);
-  page->setUrl(WCApi::sdkApiBase() + path);
-  page->setIsShowSuperVc(true);
-  nav->pushViewController(page, true);
+  nav->pushViewController(WCSuWebVC::page(name, WCApi::sdkApiBase() + path, true), true);
 }
 
 void WCPingVC::viewDidLoad() {

@@ -24,13 +24,6 @@ namespace {
 
 constexpr const char* kTag = "WCUserMsgVC";
 
-std::shared_ptr<WCSuWebVC> messagePage() {
-  auto board = platform::Storyboard::storyboardWithName(WCSuWebVC::kStoryboard);
-  auto page = board ? std::dynamic_pointer_cast<WCSuWebVC>(board->instantiateViewControllerWithIdentifier("WCSuWebVC"))
-                    : nullptr;
-  return page ? page : std::make_shared<WCSuWebVC>();
-}
-
 }  // namespace
 
 WCRefreshViewController::PageReply WCUserMsgVC::pageFromReply(const Value& reply) {
@@ -93,11 +86,7 @@ void WCUserMsgVC::didSelectRowAtIndexPath(platform::TableView&, const platform::
     platform::log(kTag, "no navigation controller to open the message on");
     return;
   }
-  auto page = messagePage();
-  page->setName(model.title);
-  page->setUrl(model.url);
-  page->setIsShowSuperVc(true);
-  nav->pushViewController(page, true);
+  nav->pushViewController(WCSuWebVC::page(model.title, model.url, true), true);
   if (!model.isRead()) readNewsWithModel(model, indexPath);
 }
 

@@ -81,18 +81,6 @@ std::shared_ptr<View> card(View& parent, Rect frame, const std::string& identifi
   return made;
 }
 
-// The in-center web page from the storyboard, left by popping.
-std::shared_ptr<WCSuWebVC> webPage(const std::string& name, const std::string& url) {
-  auto board = platform::Storyboard::storyboardWithName(WCSuWebVC::kStoryboard);
-  auto page = board ? std::dynamic_pointer_cast<WCSuWebVC>(board->instantiateViewControllerWithIdentifier("WCSuWebVC"))
-                    : nullptr;
-  if (!page) page = std::make_shared<WCSuWebVC>();
-  page->setName(name);
-  page->setUrl(url);
-  page->setIsShowSuperVc(true);
-  return page;
-}
-
 // A reply's text field as the page shows it with "%@": numbers in their text form, a
 // missing value as "".
 std::string shown(const Value& value) { return value.stringValue(); }
@@ -508,7 +496,7 @@ void WCSuUserVC::goToOtherVC(const Button& sender) {
       return;
     }
     case kChatbotTag: {
-      push(webPage(kChatbotTitle, chatbotURL()), "the chatbot");
+      push(WCSuWebVC::page(kChatbotTitle, chatbotURL(), true), "the chatbot");
       return;
     }
     default:
@@ -525,7 +513,7 @@ void WCSuUserVC::messageRead() {
 }
 
 void WCSuUserVC::goToWebVc() {
-  push(webPage(kTitleLevelTitle, WCApi::sdkApiBase() + WCApi::Page::kCenterTx), "the title levels");
+  push(WCSuWebVC::page(kTitleLevelTitle, WCApi::sdkApiBase() + WCApi::Page::kCenterTx, true), "the title levels");
 }
 
 void WCSuUserVC::goToCouponVc() {

@@ -94,14 +94,7 @@ void WCArticleListVC::didSelectRowAtIndexPath(platform::TableView&, const platfo
     platform::log(name_, "no navigation controller to open the article on");
     return;
   }
-  auto board = platform::Storyboard::storyboardWithName(WCSuWebVC::kStoryboard);
-  auto web = board ? std::dynamic_pointer_cast<WCSuWebVC>(board->instantiateViewControllerWithIdentifier("WCSuWebVC"))
-                   : nullptr;
-  if (!web) web = std::make_shared<WCSuWebVC>();
-  web->setName("");
-  web->setUrl((*article)["openurl"].stringValue());
-  web->setIsShowSuperVc(true);
-  nav->pushViewController(web, true);
+  nav->pushViewController(WCSuWebVC::page("", (*article)["openurl"].stringValue(), true), true);
 }
 
 }  // namespace channel
