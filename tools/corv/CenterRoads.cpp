@@ -32,18 +32,11 @@ class Visit {
   bool play() { return minePage() && ledger() && gift() && comment() && tab("我的") && step0("back on the mine page"); }
 
  private:
-  static bool fail(const std::string& why) {
-    step("!! " + why);
-    return false;
-  }
   static bool step0(const std::string& text) {
     step(text);
     return true;
   }
-  std::string text(const std::string& identifier) const {
-    auto label = driver_.find<platform::Label>(Query::identifier(identifier));
-    return label->attributedText().string().empty() ? label->text() : label->attributedText().string();
-  }
+  std::string text(const std::string& identifier) const { return labelText(driver_, identifier); }
   bool shown(const std::string& identifier) const { return driver_.exists(Query::identifier(identifier)); }
 
   // The player taps the user center's tab of that title.

@@ -7,12 +7,24 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UIDriver.h"
 
 namespace corv {
 
 void step(const std::string& text) {
   std::printf("[demo] %s\n", text.c_str());
   std::fflush(stdout);
+}
+
+bool fail(const std::string& why) {
+  step("!! " + why);
+  return false;
+}
+
+std::string labelText(platform::UIDriver& driver, const std::string& identifier) {
+  auto label = driver.find<platform::Label>(platform::Query::identifier(identifier));
+  return label->attributedText().string().empty() ? label->text() : label->attributedText().string();
 }
 
 bool waitFor(const std::function<bool()>& done, double seconds) {

@@ -5,10 +5,18 @@
 #include <functional>
 #include <string>
 
+namespace platform {
+class UIDriver;
+}
+
 namespace corv {
 
 // Prints one step of the demo, at once.
 void step(const std::string& text);
+// Prints why a road stops there; false, for the road to return.
+bool fail(const std::string& why);
+// What the label with that accessibility identifier shows (its styled text when it has one).
+std::string labelText(platform::UIDriver& driver, const std::string& identifier);
 // Lets the client work until `done` holds, for at most `seconds` of its time. On the
 // virtual clock its time moves on to the next timer whenever it has nothing else to
 // do, so a minute of play takes a moment; on the real clock it simply runs.

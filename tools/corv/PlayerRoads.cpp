@@ -91,10 +91,6 @@ class Player {
   bool play();
 
  private:
-  bool fail(const std::string& why) {
-    step("!! " + why);
-    return false;
-  }
   double secondsSince(platform::TimePoint then) const {
     return std::chrono::duration<double>(platform::currentClock().now() - then).count();
   }
@@ -116,10 +112,7 @@ class Player {
         [&](sim::ChannelState& s) { out = s.pay().wallet(SimWorld::kPlayer).ptb.description(); });
     return out;
   }
-  std::string label(const char* identifier) {
-    auto found = driver_.find<platform::Label>(platform::Query::identifier(identifier));
-    return found->attributedText().string().empty() ? found->text() : found->attributedText().string();
-  }
+  std::string label(const char* identifier) { return labelText(driver_, identifier); }
 
   void listenIn();
   void tellMessages();
