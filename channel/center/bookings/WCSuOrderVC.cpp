@@ -30,13 +30,7 @@ constexpr const char* kTag = "WCSuOrderVC";
 }  // namespace
 
 WCRefreshViewController::PageReply WCSuOrderVC::pageFromReply(const Value& reply) {
-  const Value& lists = reply["lists"];
-  // Without its rows the reply is not a page: taking its page numbers would skip a page.
-  if (!lists.isArray()) return PageReply::success({}, std::nullopt, std::nullopt);
-  std::vector<Value> rows;
-  for (std::size_t i = 0; i < lists.size(); ++i)
-    if (lists[i].isDictionary()) rows.push_back(lists[i]);
-  return PageReply::success(std::move(rows), PageReply::pageNumber(reply, "now_page"), PageReply::pageNumber(reply, "total_page"));
+  return PageReply::listed(reply["lists"], reply, "now_page", "total_page");
 }
 
 WCRefreshViewController::PageRequest WCSuOrderVC::bookingRequest(std::string path) {

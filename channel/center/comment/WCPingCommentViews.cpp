@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
+#include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/WCHTTPDictionary.h"
@@ -132,7 +133,7 @@ void WCPingCommentViews::postLike(std::int64_t commentId, std::function<void()> 
   CXRSdpNetTool::sharedTool().PostWithURLString(
       kLikePath, parameters,
       [liked = std::move(liked)](const Value& reply) {
-        if (reply["a"].intValue() == 1) liked();
+        if (WCReplyEnvelope::formSucceeded(reply)) liked();
       },
       [](const platform::HttpError&) {});
 }

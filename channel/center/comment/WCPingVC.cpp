@@ -4,6 +4,7 @@
 #include "channel/center/comment/WCPingCell.h"
 #include "channel/center/comment/WCPingTwoVC.h"
 #include "channel/core/ShareVale.h"
+#include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/net/WCHTTPDictionary.h"
@@ -30,16 +31,9 @@ constexpr const char* kTag = "WCPingVC";
 }  // namespace
 
 WCRefreshViewController::PageReply WCPingVC::pageFromReply(const Value& reply) {
-  if (reply["a"].intValue() != 1) return PageReply::refused(reply["b"].stringValue());
+  if (!WCReplyEnvelope::formSucceeded(reply)) return PageReply::refused(reply["b"].stringValue());
   const Value& c = reply["c"];
-  const Value& lists = c["lists"];
-  // Without its rows the reply is not a page: taking its page numbers would skip one.
-  if (!lists.isArray()) return PageReply::success({}, std::nullopt, std::nullopt);
-  std::vector<Value> rows;
-  for (std::size_t i = 0; i < lists.size(); ++i)
-    if (lists[i].isDictionary()) rows.push_back(lists[i]);
-  return PageReply::success(std::move(rows), PageReply::pageNumber(c, "now_page"),
-                            PageReply::pageNumber(c, "total_page"));
+  return PageReply::listed(c["lists"], c, "now_page", "total_page");
 }
 
 void WCPingVC::pushWebPage(platform::ViewController* from, const std::string& name, const std::string& path) {

@@ -46,12 +46,7 @@ WCRefreshViewController::PageReply WCSuBillVC::pageFromReply(const Value& reply)
   if (!((code.isNumber() && code.intValue() == 1) || (code.isString() && code.stringValue() == "1")))
     return PageReply::refused(reply["b"].stringValue());
   const Value& data = reply["c"];
-  const Value& lists = data["lists"];
-  if (!lists.isArray()) return PageReply::success({}, std::nullopt, std::nullopt);
-  std::vector<Value> rows;
-  for (std::size_t i = 0; i < lists.size(); ++i)
-    if (lists[i].isDictionary()) rows.push_back(lists[i]);
-  return PageReply::success(std::move(rows), PageReply::pageNumber(data, "now_page"), PageReply::pageNumber(data, "total_page"));
+  return PageReply::listed(data["lists"], data, "now_page", "total_page");
 }
 
 void WCSuBillVC::viewDidLoad() {

@@ -5,6 +5,7 @@
 #include "channel/center/WCSuWebVC.h"
 #include "channel/center/messages/WCUserMsgCell.h"
 #include "channel/core/ShareVale.h"
+#include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/WCBaseVC.h"
@@ -27,14 +28,8 @@ constexpr const char* kTag = "WCUserMsgVC";
 }  // namespace
 
 WCRefreshViewController::PageReply WCUserMsgVC::pageFromReply(const Value& reply) {
-  if (reply["a"].intValue() != 1) return PageReply::refused(reply["b"].stringValue());
-  const Value& list = reply["c"];
-  // Without its rows the reply is not a page: taking its page numbers would skip a page.
-  if (!list.isArray()) return PageReply::success({}, std::nullopt, std::nullopt);
-  std::vector<Value> rows;
-  for (std::size_t i = 0; i < list.size(); ++i)
-    if (list[i].isDictionary()) rows.push_back(list[i]);
-  return PageReply::success(std::move(rows), PageReply::pageNumber(reply, "nowpage"), PageReply::pageNumber(reply, "allnum"));
+  if (!WCReplyEnvelope::formSucceeded(reply)) return PageReply::refused(reply["b"].stringValue());
+  return PageReply::listed(reply["c"], reply, "nowpage", "allnum");
 }
 
 void WCUserMsgVC::viewDidLoad() {
@@ -99,7 +94,7 @@ void WCUserMsgVC::readNewsWithModel(const WCUserMsgModel& model, const platform:
   CXRSdpNetTool::sharedTool().PostWithURLString(
       kReadPath, parameters,
       [weak, msgId, indexPath](const Value& reply) {
-        if (reply["a"].intValue() != 1) return;
+        if (!WCReplyEnvelope::formSucceeded(reply)) return;
         if (auto self = std::static_pointer_cast<WCUserMsgVC>(weak.lock())) self->markedRead(msgId, indexPath);
       },
       [](const platform::HttpError&) {});

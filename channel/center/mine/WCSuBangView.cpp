@@ -1,5 +1,6 @@
 #include "channel/center/mine/WCSuBangView.h"
 
+#include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
@@ -75,7 +76,7 @@ void WCSuBangView::doCommit() {
       [weak, phone](const platform::Value& reply) {
         auto self = weak.lock();
         if (!self) return;
-        if (reply["a"].intValue() != 1) return self->toastRefusal(reply);
+        if (!WCReplyEnvelope::formSucceeded(reply)) return self->toastRefusal(reply);
         if (self->backBlock) self->backBlock(maskedPhone(phone));
         self->doClose();
       },

@@ -11,6 +11,7 @@
 #include "channel/center/mine/WCSuBangView.h"
 #include "channel/center/mine/WCSuJieView.h"
 #include "channel/center/mine/WCSuSubNameVC.h"
+#include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
@@ -341,7 +342,7 @@ void WCSuUserVC::loadData() {
         if (!self) return;
         // A body that does not decode is no answer: told as a transport failure.
         if (reply.isNone()) return self->toast(kServerError);
-        if (reply["a"].intValue() != 1) return self->toast(reply["b"].stringValue());
+        if (!WCReplyEnvelope::formSucceeded(reply)) return self->toast(reply["b"].stringValue());
         self->dic = reply["c"].isDictionary() ? reply["c"] : Value::dictionary();
         self->setUpUI();
       },

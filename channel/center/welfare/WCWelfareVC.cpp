@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "channel/center/welfare/WCWelfareVipCell.h"
+#include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/WCHTTPDictionary.h"
@@ -247,7 +248,7 @@ void WCWelfareVC::loadData() {
       [weak](const Value& reply) {
         auto self = std::static_pointer_cast<WCWelfareVC>(weak.lock());
         if (!self) return;
-        if (reply["a"].intValue() != 1) {
+        if (!WCReplyEnvelope::formSucceeded(reply)) {
           CXRMessage::showMessage(reply["b"].stringValue(), self->view());
           return;
         }

@@ -42,6 +42,16 @@ std::optional<std::int32_t> WCRefreshViewController::PageReply::pageNumber(const
   return std::nullopt;
 }
 
+WCRefreshViewController::PageReply WCRefreshViewController::PageReply::listed(const platform::Value& list,
+                                                                              const platform::Value& holder,
+                                                                              const char* nowKey, const char* totalKey) {
+  if (!list.isArray()) return success({}, std::nullopt, std::nullopt);
+  std::vector<platform::Value> rows;
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].isDictionary()) rows.push_back(list[i]);
+  return success(std::move(rows), pageNumber(holder, nowKey), pageNumber(holder, totalKey));
+}
+
 WCRefreshViewController::WCRefreshViewController() = default;
 WCRefreshViewController::~WCRefreshViewController() = default;
 

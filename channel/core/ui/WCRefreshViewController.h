@@ -53,6 +53,11 @@ class WCRefreshViewController : public platform::ViewController,
     // A page number a reply gives under `key` as a number or a text of digits; none
     // otherwise, so a reply without it counts as incomplete rather than as page 0.
     static std::optional<std::int32_t> pageNumber(const platform::Value& holder, const char* key);
+    // A page of a list reply: the dictionaries of `list`, and the page numbers `holder`
+    // gives under the two keys. A `list` that is not an array makes no page (taking its
+    // page numbers would skip one).
+    static PageReply listed(const platform::Value& list, const platform::Value& holder, const char* nowKey,
+                            const char* totalKey);
   };
   using PageCompletion = std::function<void(PageReply)>;
   // Sends the list request for `pagecode` and calls the completion once on the main
