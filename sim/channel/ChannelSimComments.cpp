@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/channel/ChannelPaging.h"
 #include "sim/channel/ChannelSim.h"
 
 namespace sim {
@@ -53,15 +54,12 @@ Value row(const ChannelCommentState& state, const ChannelComment& c, const std::
 // One page of the rows, under "c" with its page numbers.
 Value page(const ChannelState& server, const ChannelCommentState& state, const std::vector<const ChannelComment*>& all,
            const Value& p) {
-  const int size = std::max(1, state.pageSize);
-  const int count = static_cast<int>(all.size());
-  const int total = (count + size - 1) / size;
-  const int pagecode = std::max(1, p["pagecode"].intValue());
-  Value lists = Value::array();
-  for (int i = (pagecode - 1) * size; i < std::min(pagecode * size, count); ++i)
-    lists.push(row(state, *all[static_cast<std::size_t>(i)], text(p, "username"), server.webBase()));
-  return Value{
-      {"a", 1}, {"b", "获取成功"}, {"c", Value{{"lists", lists}, {"now_page", pagecode}, {"total_page", total}}}};
+  std::vector<Value> rows;
+  for (const ChannelComment* comment : all) rows.push_back(row(state, *comment, text(p, "username"), server.webBase()));
+  const ChannelPage page = ChannelPage::slice(rows, state.pageSize, p);
+  return Value{{"a", 1},
+               {"b", "获取成功"},
+               {"c", Value{{"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}}}};
 }
 
 // "Sdkcomments/get": the game's comments, "px" 0 newest first, 1 (or anything else)

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/foundation/DecimalNumber.h"
+#include "sim/channel/ChannelPaging.h"
 #include "sim/channel/ChannelSim.h"
 
 namespace sim {
@@ -149,13 +150,8 @@ Value myCoupons(ChannelState& state, const Value& p) {
     const ChannelCoupon* coupon = coupons.coupon(held.cid);
     if (coupon && ChannelCouponState::validIn(*coupon, text(p, "gid"))) rows.push_back(couponRow(*coupon, true));
   }
-  const int size = std::max(1, coupons.pageSize);
-  const int total = (static_cast<int>(rows.size()) + size - 1) / size;
-  const int page = std::max(1, p["pagecode"].intValue());
-  Value lists = Value::array();
-  for (int i = (page - 1) * size; i < std::min(page * size, static_cast<int>(rows.size())); ++i)
-    lists.push(rows[static_cast<std::size_t>(i)]);
-  return Value{{"a", 1}, {"b", "获取成功"}, {"lists", lists}, {"now_page", page}, {"total_page", total}};
+  const ChannelPage page = ChannelPage::slice(rows, coupons.pageSize, p);
+  return Value{{"a", 1}, {"b", "获取成功"}, {"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/channel/ChannelPaging.h"
 #include "sim/channel/ChannelSim.h"
 
 namespace sim {
@@ -72,13 +73,8 @@ Value serverList(ChannelState& state, const Value& p) {
     if (ChannelGiftState::validIn(server.gid, text(p, "gid")))
       rows.push_back(Value{
           {"servername", server.servername}, {"day", server.day}, {"hour", server.hour}, {"status", server.open}});
-  const int size = std::max(1, gifts.serverPageSize);
-  const int count = static_cast<int>(rows.size());
-  const int page = std::max(1, p["pagecode"].intValue());
-  Value lists = Value::array();
-  for (int i = (page - 1) * size; i < std::min(page * size, count); ++i) lists.push(rows[static_cast<std::size_t>(i)]);
-  return Value{
-      {"auto", gifts.autoOpen}, {"lists", lists}, {"now_page", page}, {"total_page", (count + size - 1) / size}};
+  const ChannelPage page = ChannelPage::slice(rows, gifts.serverPageSize, p);
+  return Value{{"auto", gifts.autoOpen}, {"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}};
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <string>
 
+#include "sim/channel/ChannelPaging.h"
 #include "sim/channel/ChannelSim.h"
 
 namespace sim {
@@ -15,16 +16,13 @@ Value ledgerPage(ChannelState& state, const std::string& path, const Value& p) {
   const std::string user = p["username"].stringValue();
   if (!state.account(user)) return Value{{"a", 0}, {"b", "用户不存在"}};
   const ChannelLedgerState& ledgers = state.ledgers();
-  const auto rows = ledgers.select(path, user, p["screen"].intValue());
-  const int size = std::max(1, ledgers.pageSize);
-  const int total = (static_cast<int>(rows.size()) + size - 1) / size;
-  const int page = std::max(1, p["pagecode"].intValue());
-  Value lists = Value::array();
-  for (int i = (page - 1) * size; i < std::min(page * size, static_cast<int>(rows.size())); ++i) {
-    const auto& entry = rows[static_cast<std::size_t>(i)];
-    lists.push(Value{{"time", entry.time}, {"remark", entry.remark}, {"money", entry.money}});
-  }
-  return Value{{"a", 1}, {"b", "获取成功"}, {"c", Value{{"lists", lists}, {"now_page", page}, {"total_page", total}}}};
+  std::vector<Value> rows;
+  for (const auto& entry : ledgers.select(path, user, p["screen"].intValue()))
+    rows.push_back(Value{{"time", entry.time}, {"remark", entry.remark}, {"money", entry.money}});
+  const ChannelPage page = ChannelPage::slice(rows, ledgers.pageSize, p);
+  return Value{{"a", 1},
+               {"b", "获取成功"},
+               {"c", Value{{"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}}}};
 }
 
 }  // namespace

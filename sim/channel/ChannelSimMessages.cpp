@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/channel/ChannelPaging.h"
 #include "sim/channel/ChannelSim.h"
 
 namespace sim {
@@ -11,24 +12,6 @@ namespace {
 using platform::Value;
 
 std::string text(const Value& p, const char* key) { return p[key].stringValue(); }
-
-// The rows of the asked page ("pagecode", from 1) and the page count.
-struct Page {
-  Value rows = Value::array();
-  int page = 1;
-  int total = 0;
-};
-
-Page slice(const std::vector<Value>& all, int pageSize, const Value& p) {
-  Page out;
-  const int size = std::max(1, pageSize);
-  const int count = static_cast<int>(all.size());
-  out.total = (count + size - 1) / size;
-  out.page = std::max(1, p["pagecode"].intValue());
-  for (int i = (out.page - 1) * size; i < std::min(out.page * size, count); ++i)
-    out.rows.push(all[static_cast<std::size_t>(i)]);
-  return out;
-}
 
 // "Mynews/listnews": a page of the account's messages; "allnum" is the page count.
 Value messageList(ChannelState& state, const Value& p) {
@@ -44,7 +27,7 @@ Value messageList(ChannelState& state, const Value& p) {
                           {"content", m.content},
                           {"addtime", m.addtime},
                           {"url", m.url}});
-  Page page = slice(all, state.messages().pageSize, p);
+  ChannelPage page = ChannelPage::slice(all, state.messages().pageSize, p);
   return Value{{"a", 1}, {"b", "获取成功"}, {"c", page.rows}, {"nowpage", page.page}, {"allnum", page.total}};
 }
 
@@ -73,7 +56,7 @@ Value gameRow(const ChannelBookingGame& g) {
 }
 
 Value pagedGames(const std::vector<Value>& all, int pageSize, const Value& p) {
-  Page page = slice(all, pageSize, p);
+  ChannelPage page = ChannelPage::slice(all, pageSize, p);
   return Value{{"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}};
 }
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/channel/ChannelPaging.h"
 #include "sim/channel/ChannelSim.h"
 
 namespace sim {
@@ -66,14 +67,10 @@ Value articleRow(ChannelState& state, const ChannelArticle& a, const char* kind,
 // One page ("pagecode", from 1) of the game's articles with the page count.
 Value articlePage(ChannelState& state, const std::vector<ChannelArticle>& all, const char* kind, bool activity,
                   const Value& p) {
-  const int size = std::max(1, state.welfare().pageSize);
-  const int count = static_cast<int>(all.size());
-  const int total = (count + size - 1) / size;
-  const int page = std::max(1, p["pagecode"].intValue());
-  Value lists = Value::array();
-  for (int i = (page - 1) * size; i < std::min(page * size, count); ++i)
-    lists.push(articleRow(state, all[static_cast<std::size_t>(i)], kind, activity));
-  return Value{{"lists", lists}, {"now_page", page}, {"total_page", total}};
+  std::vector<Value> rows;
+  for (const ChannelArticle& article : all) rows.push_back(articleRow(state, article, kind, activity));
+  const ChannelPage page = ChannelPage::slice(rows, state.welfare().pageSize, p);
+  return Value{{"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}};
 }
 
 // "Sdkdetail/gameActivity" and "Sdkdetail/gonglue": published to everyone, so no
