@@ -9,21 +9,6 @@ namespace sim {
 
 namespace {
 
-std::string escapeHTML(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 SimResponse page(const std::string& title, const std::string& body, int status = 200) {
   std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHTML(title) +
                      "</title></head><body><h1>" + escapeHTML(title) + "</h1>" + body + "</body></html>";

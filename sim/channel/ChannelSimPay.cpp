@@ -10,20 +10,6 @@ using platform::Value;
 
 ChannelPayContext context(const ChannelState& s) { return ChannelPayContext{s.now(), s.webBase()}; }
 
-std::string escapeHTML(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
-
 SimResponse payPage(const std::string& title, const std::string& orderNumber, int status) {
   std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHTML(title) +
                      "</title></head><body><h1 id=\"status\">" + escapeHTML(title) + "</h1><p id=\"order\">" +

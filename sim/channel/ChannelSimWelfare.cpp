@@ -13,29 +13,6 @@ using platform::Value;
 
 std::string text(const Value& p, const char* key) { return p[key].stringValue(); }
 
-std::string escapeHTML(std::string_view raw) {
-  std::string out;
-  for (char c : raw) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // "Sdkdetail/fuli": the rebate note, the VIP levels and the welfare text of the game.
 Value welfarePage(ChannelState& state, const Value& p) {
   if (!state.account(text(p, "username"))) return Value{{"a", 0}, {"b", "用户不存在"}};

@@ -33,6 +33,9 @@ struct SimRequest {
   std::string queryValue(std::string_view name) const;
 };
 
+// The text with "&", "<", ">" and '"' written as entities, for the simulators' pages.
+std::string escapeHTML(std::string_view text);
+
 struct SimResponse {
   int status = 200;
   SimFields headers;  // a "Content-Type" here wins over contentType
