@@ -17,9 +17,6 @@ Value codeReply(int code, std::string message, Value data = Value::array()) {
   return Value{{"code", code}, {"msg", std::move(message)}, {"data", std::move(data)}};
 }
 
-Value formReply(int status, std::string message, Value data = "") {
-  return Value{{"a", status}, {"b", std::move(message)}, {"c", std::move(data)}};
-}
 
 bool knownSubAccount(const ChannelState& state, const std::string& userName, const std::string& xiaohaoId) {
   auto it = state.data().subAccounts.find(userName);
@@ -67,13 +64,13 @@ Value orderCoupons(ChannelState& state, const Value& p) {
 // "Sdkdetailxiao/couponlists": the game's coupons on offer with the sub-account's claim state.
 Value couponList(ChannelState& state, const Value& p) {
   const std::string user = text(p, "username");
-  if (!state.account(user)) return formReply(0, "用户不存在");
+  if (!state.account(user)) return ChannelState::formReply(0, "用户不存在");
   const std::string sub = text(p, "xiaohao_id");
   Value list = Value::array();
   for (const auto& coupon : state.coupons().offered)
     if (ChannelCouponState::validIn(coupon, text(p, "gid")))
       list.push(couponRow(coupon, state.coupons().holds(user, sub, coupon.cid)));
-  return formReply(1, "获取成功", Value{{"data", list}});
+  return ChannelState::formReply(1, "获取成功", Value{{"data", list}});
 }
 
 // Claims need a sub-account of the account: coupons are held per sub-account.
@@ -114,7 +111,7 @@ Value claimAll(ChannelState& state, const Value& p) {
 // account's sub-accounts, each "未领" while it has something left to claim.
 Value subAccountRecords(ChannelState& state, const Value& p, bool every) {
   const std::string user = text(p, "username");
-  if (!state.account(user)) return formReply(0, "用户不存在");
+  if (!state.account(user)) return ChannelState::formReply(0, "用户不存在");
   const ChannelCouponState& coupons = state.coupons();
   std::vector<std::int64_t> cids;
   if (every) {
@@ -122,7 +119,7 @@ Value subAccountRecords(ChannelState& state, const Value& p, bool every) {
       if (ChannelCouponState::validIn(coupon, text(p, "gid"))) cids.push_back(coupon.cid);
   } else {
     const std::int64_t cid = p["cid"].integerValue();
-    if (!coupons.coupon(cid)) return formReply(0, "抵扣券不存在");
+    if (!coupons.coupon(cid)) return ChannelState::formReply(0, "抵扣券不存在");
     cids.push_back(cid);
   }
   Value list = Value::array();
@@ -134,7 +131,7 @@ Value subAccountRecords(ChannelState& state, const Value& p, bool every) {
           std::any_of(cids.begin(), cids.end(), [&](std::int64_t cid) { return !coupons.holds(user, id, cid); });
       list.push(Value{{"id", sub.id}, {"nickname", sub.nickname}, {"status", open ? "未领" : "已领"}});
     }
-  return formReply(1, "获取成功", list);
+  return ChannelState::formReply(1, "获取成功", list);
 }
 
 // "Sdkhomexiao/mycoupon": one page of the sub-account's coupons in the asked state.

@@ -16,9 +16,9 @@ constexpr std::size_t kMaxNicknameLength = 8;
 
 std::string text(const Value& p, const char* key) { return p[key].stringValue(); }
 
-Value refused(std::string message) { return Value{{"a", 0}, {"b", std::move(message)}, {"c", ""}}; }
+Value refused(std::string message) { return ChannelState::formReply(0, std::move(message)); }
 
-Value done(std::string message) { return Value{{"a", 1}, {"b", std::move(message)}, {"c", ""}}; }
+Value done(std::string message) { return ChannelState::formReply(1, std::move(message)); }
 
 std::string amount(const DecimalNumber& value) { return value.stringWithPlaces(2); }
 
@@ -72,19 +72,14 @@ Value home(ChannelState& state, const Value& p) {
   return Value{{"a", 1}, {"b", "获取成功"}, {"c", Value{{"uinfo", uinfo}, {"coupon", coupon}}}};
 }
 
-bool isPhone(const std::string& phone) {
-  return phone.size() == 11 && phone[0] == '1' &&
-         std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // "Sdkhome/bdtel": binds the phone the bind code (type "4") went to.
 Value bindPhone(ChannelState& state, const Value& p) {
   ChannelAccount* account = state.account(text(p, "username"));
   if (!account) return refused("用户不存在");
   const std::string phone = text(p, "tel");
-  if (!isPhone(phone)) return refused("手机号格式错误");
-  for (const auto& other : state.data().accounts)
-    if (other.phone == phone && other.userName != account->userName) return refused("该手机号已绑定其他账号");
+  if (!ChannelState::isPhone(phone)) return refused("手机号格式错误");
+  if (const ChannelAccount* owner = state.accountByPhone(phone); owner && owner != account)
+    return refused("该手机号已绑定其他账号");
   if (!state.takeSmsCode(phone, "4", text(p, "newcode"))) return refused("验证码错误或已过期");
   account->phone = phone;
   return done("绑定成功");

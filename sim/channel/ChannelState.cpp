@@ -26,15 +26,6 @@ Value codeReply(int code, std::string message, Value data = Value::dictionary())
   return Value{{"code", code}, {"msg", std::move(message)}, {"data", std::move(data)}};
 }
 
-Value formReply(int status, std::string message, Value data = "") {
-  return Value{{"a", status}, {"b", std::move(message)}, {"c", std::move(data)}};
-}
-
-bool isPhone(const std::string& phone) {
-  return phone.size() == 11 && phone[0] == '1' &&
-         std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 bool isDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -324,6 +315,15 @@ Value ChannelState::resetPassword(const Value& p) {
   if (!takeSmsCode(phone, "5", text(p, "yzm"))) return Value{{"a", 0}, {"b", "验证码错误或已过期"}};
   owner->password = text(p, "password");
   return Value{{"a", 1}, {"b", "密码修改成功"}};
+}
+
+Value ChannelState::formReply(int status, std::string message, Value data) {
+  return Value{{"a", status}, {"b", std::move(message)}, {"c", std::move(data)}};
+}
+
+bool ChannelState::isPhone(const std::string& phone) {
+  return phone.size() == 11 && phone[0] == '1' &&
+         std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace sim

@@ -78,9 +78,14 @@ class ChannelState {
   ChannelCommentState& comments() { return comments_; }
   ChannelMineState& mine() { return mine_; }
 
+  // The form envelope of a plain reply: "a" the status, "b" the message, "c" the data.
+  static platform::Value formReply(int status, std::string message, platform::Value data = "");
+  // Eleven digits starting with 1.
+  static bool isPhone(const std::string& phone);
+  ChannelAccount* accountByPhone(const std::string& phone);
+
  private:
   platform::Value loginReply(ChannelAccount& account);
-  ChannelAccount* accountByPhone(const std::string& phone);
   ChannelSubAccount makeSubAccount(const std::string& nickname);
   void refreshSubAccounts(const std::string& userName);
   platform::Value subAccountsValue(const std::string& userName) const;
