@@ -14,7 +14,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kLogTag = "Corv Log";
+constexpr const char* kBaseSDKTag = "Corv Log";
 
 }  // namespace
 
@@ -45,8 +45,8 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
             payload.isString() ? std::optional<std::string>(*payload.string()) : std::nullopt);
         const platform::Value* publisherUid = query ? &(*query)["uid"] : nullptr;
         if (!publisherUid || !publisherUid->isString() || publisherUid->string()->empty()) {
-          platform::log(kLogTag, "publisher login without a game URL and uid, code " + std::to_string(code) + ": " +
-                                     payload.description());
+          platform::log(kBaseSDKTag, "publisher login without a game URL and uid, code " + std::to_string(code) + ": " +
+                                         payload.description());
           self->loginFailDesc("no game URL in the publisher's reply");
           return;
         }
@@ -54,7 +54,7 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
         self->loginResult(true, Value{{"uid", *publisherUid}, {"token", token}, {"loginUrl", payload}});
       },
       [weak](const platform::Error& error) {
-        platform::log(kLogTag, "publisher login failed: " + error.description);
+        platform::log(kBaseSDKTag, "publisher login failed: " + error.description);
         if (auto self = weak.lock()) self->loginFailDesc(error.description);
       });
   if (!task) loginFailDesc("no publisher login endpoint");

@@ -24,7 +24,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kLogTag = "Corv Log";
+constexpr const char* kChannelSDKTag = "Corv Log";
 
 }  // namespace
 
@@ -52,7 +52,7 @@ Value ChannelSDK::readConfiguration() {
   if (!path) return Value::dictionary();
   auto config = platform::PropertyList::readFile(*path);
   if (!config || !config->isDictionary()) {
-    platform::log(kLogTag, std::string("unreadable ") + kConfigName + ".plist");
+    platform::log(kChannelSDKTag, std::string("unreadable ") + kConfigName + ".plist");
     return Value::dictionary();
   }
   return *std::move(config);
@@ -161,8 +161,8 @@ void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const CorvSDK
       [payInfo, roleInfo](const Value& payload, int code, const Value& info) {
         CorvSDKLoadingView::hidden();
         if (code != 0) {
-          platform::log(kLogTag, "publisher order refused, code " + std::to_string(code) + ": " +
-                                     info["message"].description() + " " + payload.description());
+          platform::log(kChannelSDKTag, "publisher order refused, code " + std::to_string(code) + ": " +
+                                            info["message"].description() + " " + payload.description());
           return;
         }
         auto& tessel = TesselSDK::defaultInstance();
@@ -171,7 +171,7 @@ void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const CorvSDK
       },
       [](const platform::Error& error) {
         CorvSDKLoadingView::hidden();
-        platform::log(kLogTag, "publisher order failed: " + error.description);
+        platform::log(kChannelSDKTag, "publisher order failed: " + error.description);
       });
   if (!task) CorvSDKLoadingView::hidden();
 }
@@ -193,7 +193,7 @@ void ChannelSDK::tesselTpLoginResult(const platform::Notification& notification)
     loginSuccessUID(tessel.userId(), info["user_token"], info);
     return;
   }
-  platform::log(kLogTag, "aggregation login failed: " + info.description());
+  platform::log(kChannelSDKTag, "aggregation login failed: " + info.description());
   // Other failures leave the channel's login window open for the player. A refused
   // verification either logs the channel out at once (its logout restarts the loop) or
   // leaves the player logged in to the channel with no game: without a logout by the
@@ -214,7 +214,7 @@ void ChannelSDK::tesselTpLogoutResult(const platform::Notification& notification
     logoutResult();
     return;
   }
-  platform::log(kLogTag, "logout error " + std::to_string(error));
+  platform::log(kChannelSDKTag, "logout error " + std::to_string(error));
 }
 
 void ChannelSDK::tesselTpRechargeResult(const platform::Notification& notification) {
@@ -222,10 +222,10 @@ void ChannelSDK::tesselTpRechargeResult(const platform::Notification& notificati
   const Value& info = notification.userInfo;
   int error = info["error"].intValue();
   if (error == 0 || error == -400 || error == -401)
-    platform::log(kLogTag, "recharge result " + std::to_string(error) + " orderId " + info["orderId"].description() +
-                               " cpOrderId " + info["cpOrderId"].description());
+    platform::log(kChannelSDKTag, "recharge result " + std::to_string(error) + " orderId " +
+                                      info["orderId"].description() + " cpOrderId " + info["cpOrderId"].description());
 }
 
-void ChannelSDK::tesselTpPauseOver(const platform::Notification&) { platform::log(kLogTag, "pause over"); }
+void ChannelSDK::tesselTpPauseOver(const platform::Notification&) { platform::log(kChannelSDKTag, "pause over"); }
 
 }  // namespace app

@@ -17,7 +17,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kLogTag = "Corv Log";
+constexpr const char* kCorvGameViewTag = "Corv Log";
 
 std::string text(const Value& message, const char* key) { return message[key].description(); }
 
@@ -59,17 +59,17 @@ Value CorvGameView::dictionaryWithJsonString(const Value& string) {
   if (string.isNone()) return {};
   const std::string* json = string.string();
   if (!json) {
-    platform::log(kLogTag, "json解析失败：message body is not a JSON text");
+    platform::log(kCorvGameViewTag, "json解析失败：message body is not a JSON text");
     return {};
   }
   auto parsed = Value::fromJSON(*json);
   if (!parsed) {
-    platform::log(kLogTag, "json解析失败：" + parsed.error().description);
+    platform::log(kCorvGameViewTag, "json解析失败：" + parsed.error().description);
     return {};
   }
   // Every field is read by key, so a body that is no object counts as one that did not parse.
   if (!parsed->isDictionary()) {
-    platform::log(kLogTag, "json解析失败：message body is not a JSON object");
+    platform::log(kCorvGameViewTag, "json解析失败：message body is not a JSON object");
     return {};
   }
   return *std::move(parsed);
@@ -113,7 +113,7 @@ CorvSDKRoleInfo CorvGameView::roleInfoFrom(const Value& message) {
 
 void CorvGameView::didReceiveScriptMessage(platform::UserContentController&, const platform::ScriptMessage& message) {
   CORV_ASSERT_MAIN_THREAD();
-  platform::log(kLogTag, "收到消息：" + message.name);
+  platform::log(kCorvGameViewTag, "收到消息：" + message.name);
   Value parsed = dictionaryWithJsonString(message.body);
   if (message.name == kPayMessage) {
     CorvSuperSDK::shareCorvSuperSDK().pay(orderInfoFrom(parsed));
@@ -124,21 +124,21 @@ void CorvGameView::didReceiveScriptMessage(platform::UserContentController&, con
 
 void CorvGameView::decidePolicyForNavigationAction(platform::WebView&, const platform::NavigationAction& action,
                                                    Decision decisionHandler) {
-  platform::log(kLogTag, "decidePolicyForNavigationAction: " + action.request.url);
+  platform::log(kCorvGameViewTag, "decidePolicyForNavigationAction: " + action.request.url);
   decisionHandler(platform::NavigationActionPolicy::Allow);
 }
 
 void CorvGameView::decidePolicyForNavigationResponse(platform::WebView&, const platform::NavigationResponse& response,
                                                      Decision decisionHandler) {
-  platform::log(kLogTag, "decidePolicyForNavigationResponse: " + response.url);
+  platform::log(kCorvGameViewTag, "decidePolicyForNavigationResponse: " + response.url);
   decisionHandler(platform::NavigationActionPolicy::Allow);
 }
 
 void CorvGameView::didStartProvisionalNavigation(platform::WebView&) {
-  platform::log(kLogTag, "didStartProvisionalNavigation");
+  platform::log(kCorvGameViewTag, "didStartProvisionalNavigation");
 }
 
-void CorvGameView::didCommitNavigation(platform::WebView&) { platform::log(kLogTag, "didCommitNavigation"); }
+void CorvGameView::didCommitNavigation(platform::WebView&) { platform::log(kCorvGameViewTag, "didCommitNavigation"); }
 
 void CorvGameView::webViewWebContentProcessDidTerminate(platform::WebView& webView) { webView.reload(); }
 

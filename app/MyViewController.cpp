@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kLogTag = "Corv Log";
+constexpr const char* kMyViewControllerTag = "Corv Log";
 
 void loginLater(platform::Duration delay) {
   platform::after(delay, [] { CorvSuperSDK::shareCorvSuperSDK().login(); });
@@ -40,18 +40,18 @@ void MyViewController::loginSDK() { loginLater(kLoginDelay); }
 void MyViewController::loginResult(bool success, const platform::Value& info) {
   CORV_ASSERT_MAIN_THREAD();
   if (success) {
-    platform::log(kLogTag, "login success");
+    platform::log(kMyViewControllerTag, "login success");
     gameView->setGameUrl(info["loginUrl"].stringValue());
     gameView->setHidden(false);
   } else {
-    platform::log(kLogTag, "login failed");
+    platform::log(kMyViewControllerTag, "login failed");
     loginSDK();
   }
 }
 
 void MyViewController::logoutResult() {
   CORV_ASSERT_MAIN_THREAD();
-  platform::log(kLogTag, "logout success");
+  platform::log(kMyViewControllerTag, "logout success");
   gameView->setHidden(true);
   loginLater(kLoginAfterLogoutDelay);
 }

@@ -5,6 +5,22 @@ target_include_directories(corv_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(CORV_WERROR)
   target_compile_options(corv_options INTERFACE -Werror)
 endif()
+if(CORV_UNITY)
+  # A batch includes its sources, so GCC takes a source's own types for a header's and
+  # warns that they use its anonymous namespace. Inlining across a batch also leads
+  # GCC 12's flow warnings to false reports inside the standard library's variant and
+  # string code: "may be used uninitialized" is left to the file-by-file build and the
+  # sanitizers, the others stay warnings, not errors.
+  set(gcc_unity_flags -Wno-subobject-linkage -Wno-maybe-uninitialized -Wno-error=array-bounds
+                      -Wno-error=stringop-overread)
+  target_compile_options(corv_options INTERFACE "$<$<CXX_COMPILER_ID:GNU>:${gcc_unity_flags}>")
+endif()
+# About forty programs link the same static libraries; scripts/corv names a faster linker
+# (mold, else lld) when one is installed.
+set(CORV_LINKER "" CACHE STRING "Linker for -fuse-ld= (empty: the compiler's default)")
+if(CORV_LINKER)
+  add_link_options(-fuse-ld=${CORV_LINKER})
+endif()
 if(CORV_SANITIZE)
   # -O1 keeps the sanitized build quick to compile while still catching what -O2 would.
   target_compile_options(corv_options INTERFACE -O1 -fsanitize=address,undefined -fno-omit-frame-pointer

@@ -24,7 +24,7 @@ namespace aggregation {
 
 namespace {
 
-constexpr const char* kTag = "TSLog:";
+constexpr const char* kTesselChannelTag = "TSLog:";
 
 // What the adapter answers to; the core probes each before it calls.
 constexpr std::string_view kSelectors[] = {
@@ -67,7 +67,7 @@ struct SharedChannel {
   std::shared_ptr<TesselChannel> channel = std::make_shared<TesselChannel>();
 };
 
-[[maybe_unused]] const bool kRegistered = TesselChannelProtocol::Registry::shared().registerClass(
+[[maybe_unused]] const bool kTesselChannelRegistered = TesselChannelProtocol::Registry::shared().registerClass(
     TesselChannelProtocol::kClassName,
     []() -> std::shared_ptr<TesselChannelProtocol> { return TesselChannel::defaultChannel(); });
 
@@ -109,9 +109,9 @@ void guarded(const char* where, F&& handOver) {
   try {
     std::forward<F>(handOver)();
   } catch (const std::exception& e) {
-    platform::log(kTag, std::string(where) + "," + e.what());
+    platform::log(kTesselChannelTag, std::string(where) + "," + e.what());
   } catch (...) {
-    platform::log(kTag, std::string(where) + ",unknown exception");
+    platform::log(kTesselChannelTag, std::string(where) + ",unknown exception");
   }
 }
 
@@ -252,7 +252,7 @@ void TesselChannel::updateRoleInfoWith(const TesselRoleInfo& role, bool isCreate
   (void)isCreate;
   channel::VorlixSDK::SetUserInfoDataWithRoleId(
       role.gameRoleID, role.gameRoleName, role.gameUserLevel, role.serverId, role.serverName, "",
-      [](int code) { platform::log(kTag, "渠道上传角色信息：" + roleResultText(code)); });
+      [](int code) { platform::log(kTesselChannelTag, "渠道上传角色信息：" + roleResultText(code)); });
 }
 
 std::int64_t TesselChannel::buyOrderId(const std::string& orderId, const TesselProductInfo& product,

@@ -13,14 +13,14 @@ namespace aggregation {
 
 namespace {
 
-constexpr const char* kTag = "TSLog:";
+constexpr const char* kLoginDisablePromptTag = "TSLog:";
 constexpr const char* kRoleStoppedMessage = "由于游戏运营调整,新角色暂时无法进行游戏,给您带来不便敬请见谅。";
 
 struct SharedPrompt {
   std::shared_ptr<LoginDisablePrompt> prompt = std::make_shared<LoginDisablePrompt>();
 };
 
-[[maybe_unused]] const bool kRegistered = TesselSDKPlugNodes::Registry::shared().registerClass(
+[[maybe_unused]] const bool kLoginDisablePromptRegistered = TesselSDKPlugNodes::Registry::shared().registerClass(
     LoginDisablePrompt::kClassName,
     []() -> std::shared_ptr<TesselSDKPlugNodes> { return LoginDisablePrompt::sharedInstance(); });
 
@@ -37,7 +37,7 @@ void showAlert(const std::string& message, bool endsApplication) {
   auto windows = platform::Application::sharedApplication().windows();
   auto presenter = windows.empty() ? nullptr : windows.front()->rootViewController();
   if (!presenter) {
-    platform::log(kTag, "no window to show the alert over: " + message);
+    platform::log(kLoginDisablePromptTag, "no window to show the alert over: " + message);
     return;
   }
   AlertTool::showAlertArrayWith(presenter, "提示", message,

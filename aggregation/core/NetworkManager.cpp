@@ -26,17 +26,17 @@ namespace {
 
 std::mutex g_cooperaterMutex;
 NetworkManager::Cooperater& cooperaterSlot() {
-  static NetworkManager::Cooperater cooperater;
-  return cooperater;
+  static NetworkManager::Cooperater slot;
+  return slot;
 }
 
-NetworkManager::Cooperater cooperater() {
+NetworkManager::Cooperater installedCooperater() {
   std::lock_guard<std::mutex> lock(g_cooperaterMutex);
   return cooperaterSlot();
 }
 
 TesselSDKInitConfigure platformCfg() {
-  NetworkManager::Cooperater c = cooperater();
+  NetworkManager::Cooperater c = installedCooperater();
   return c.platformCfg ? c.platformCfg() : TesselSDKInitConfigure{};
 }
 
@@ -67,7 +67,7 @@ platform::Value textValue(const std::optional<std::string>& text) {
 }
 
 platform::Value realNameInfo() {
-  NetworkManager::Cooperater c = cooperater();
+  NetworkManager::Cooperater c = installedCooperater();
   if (c.realNameInfo) return c.realNameInfo();
   if (auto channel = channelOffering("realNameInfo")) return channel->realNameInfo();
   return platform::Value{{"realName", false}, {"age", -1}};
@@ -236,7 +236,7 @@ void NetworkManager::orderInterface(const TesselSDKPayOrderInfo& order, const Te
                                     Reply reply) {
   platform::Value payload = publicDict();
   std::string payParams;
-  if (Cooperater c = cooperater(); c.getPaayParams) payParams = c.getPaayParams();
+  if (Cooperater c = installedCooperater(); c.getPaayParams) payParams = c.getPaayParams();
   if (!payParams.empty()) payload.set("pay_params", payParams);
 
   // A missing user id goes as "" rather than failing the whole order.

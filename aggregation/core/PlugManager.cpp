@@ -10,7 +10,7 @@ namespace aggregation {
 
 namespace {
 
-constexpr const char* kTag = "TSLog:";
+constexpr const char* kPlugManagerTag = "TSLog:";
 
 constexpr std::string_view kEvents[] = {
     "callPlugParams:",
@@ -54,7 +54,7 @@ void PlugManager::startManager() {
   if (!path) return;
   auto list = platform::PropertyList::readFile(*path);
   if (!list.ok()) {
-    platform::log(kTag, "tesselPlugins.cfg unreadable: " + list.error().description);
+    platform::log(kPlugManagerTag, "tesselPlugins.cfg unreadable: " + list.error().description);
     return;
   }
   if (list->isArray()) pluginsInfo_ = list->asArray();
@@ -81,7 +81,7 @@ PlugManager::Plugs PlugManager::getPlugsOfName(std::string_view name) const {
   if (!plugs.empty()) {
     std::string names;
     for (const auto& plug : plugs) names += (names.empty() ? "" : ", ") + className(*plug);
-    platform::log(kTag, std::string(name) + ",(" + names + ")");
+    platform::log(kPlugManagerTag, std::string(name) + ",(" + names + ")");
   }
   return plugs;
 }

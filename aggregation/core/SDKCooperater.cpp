@@ -22,7 +22,7 @@ namespace aggregation {
 
 namespace {
 
-constexpr const char* kTag = "TSLog:";
+constexpr const char* kSDKCooperaterTag = "TSLog:";
 
 // The reachability watcher starts the init sequence once the network is up.
 [[maybe_unused]] const bool kInitsOnNetwork =
@@ -116,9 +116,9 @@ SDKCooperater::SDKCooperater() { platform::NotificationCenter::defaultCenter(); 
 SDKCooperater& SDKCooperater::shareCooperater() { return platform::Process::current().singleton<SDKCooperater>(); }
 
 void SDKCooperater::addPlatformNotifications() {
-  platform::log(kTag, "addchannelnotify " + std::string(hasAddNotify ? "1" : "0"));
+  platform::log(kSDKCooperaterTag, "addchannelnotify " + std::string(hasAddNotify ? "1" : "0"));
   if (hasAddNotify) return;
-  platform::log(kTag, "addchannelnotifyresult");
+  platform::log(kSDKCooperaterTag, "addchannelnotifyresult");
   hasAddNotify = true;
   using Handler = void (SDKCooperater::*)(const platform::Notification&);
   const std::pair<const char*, Handler> observed[] = {
@@ -131,8 +131,10 @@ void SDKCooperater::addPlatformNotifications() {
       {kTesselTCPauseDidExitNotification, &SDKCooperater::channelPlatformPauseOverResult},
   };
   auto& center = platform::NotificationCenter::defaultCenter();
-  for (const auto& [name, handler] : observed) {
-    auto token = center.addObserver(name, [this, handler](const platform::Notification& n) { (this->*handler)(n); });
+  for (const auto& observation : observed) {
+    auto handler = observation.second;
+    auto token = center.addObserver(observation.first,
+                                    [this, handler](const platform::Notification& n) { (this->*handler)(n); });
     observations_.emplace_back(center, token);
   }
 }
@@ -174,7 +176,7 @@ void SDKCooperater::showAlert(const std::string& message) const {
   auto window = baseGetCurrentShowWindow();
   auto presenter = window ? window->rootViewController() : nullptr;
   if (!presenter) {
-    platform::log(kTag, "no window to show the alert over: " + message);
+    platform::log(kSDKCooperaterTag, "no window to show the alert over: " + message);
     return;
   }
   AlertTool::showAlertArrayWith(presenter, "提示", message, nullptr, {"确定"});
@@ -192,11 +194,11 @@ void SDKCooperater::channelPlatformInitResult(const platform::Notification& noti
   PlugManager::sharedInstance().initDone(plugArgs(channelCfg, {notification.userInfo}));
   if (notification.userInfo["error"].integerValue() != 0) {
     post(kTesselTPInitDidFinishedNotification, platform::Value{{"error", -21}, {"msg", "init finish"}});
-    platform::log(kTag, "初始化失败");
+    platform::log(kSDKCooperaterTag, "初始化失败");
     return;
   }
   post(kTesselTPInitDidFinishedNotification, platform::Value{{"error", 0}, {"msg", "init finish"}});
-  platform::log(kTag, "初始化成功");
+  platform::log(kSDKCooperaterTag, "初始化成功");
   isInitSuccess = true;
   if (isCallLogin) {
     TesselSDK::defaultInstance().login();
@@ -263,7 +265,7 @@ namespace aggregation {
 void SDKCooperater::beginTesselSDKInit() {
   if (!TMNetWorkUtil::sharedInstance().networkAvialable() || !hasCallInit || initing) return;
   initing = true;
-  platform::log(kTag, "nethasworkbegininit");
+  platform::log(kSDKCooperaterTag, "nethasworkbegininit");
   NetworkManager& server = NetworkManager::sharedInstance();
   server.updateServerListWithChannelParams(paramsDic, [] {
     NetworkManager::sharedInstance().initInterface([](std::optional<platform::Value> reply) {
@@ -276,21 +278,21 @@ void SDKCooperater::beginTesselSDKInit() {
   server.getAntiIndulgeMessage(storeAntiIndulge);
   auto channel = TesselChannelProtocol::defaultChannel();
   if (!channel) return;
-  platform::log(kTag, "渠道SDK版本" + channel->channelVersion());
+  platform::log(kSDKCooperaterTag, "渠道SDK版本" + channel->channelVersion());
   if (channel->respondsToSelector("initWithDictionary:application:didFinishLaunchingWithOptions:"))
     channel->initWithDictionary(paramsDic, application, launchOptions);
 }
 
 void SDKCooperater::channelPlatformLoginResult(const platform::Notification& notification) {
   const platform::Value& loginInfo = notification.userInfo;
-  platform::log(kTag, "channelloginresult=" + loginInfo.description());
+  platform::log(kSDKCooperaterTag, "channelloginresult=" + loginInfo.description());
   PlugManager::sharedInstance().loginDone(plugArgs(channelCfg, {loginInfo}));
   int channelError = static_cast<int>(loginInfo["error"].integerValue());
   if (channelError != 0) {
     post(kTesselTPLoginNotification, platform::Value{{"error", errorCode(channelError)}, {"msg", "login fail"}});
     return;
   }
-  platform::log(kTag, "渠道登录成功，正在验证");
+  platform::log(kSDKCooperaterTag, "渠道登录成功，正在验证");
   auto channel = TesselChannelProtocol::defaultChannel();
   platform::Value params{{"uid", channel ? adapterText(channel->userId()) : std::string()},
                          {"user_name", channel ? adapterText(channel->userNick()) : std::string()},
@@ -303,7 +305,7 @@ void SDKCooperater::channelPlatformLoginResult(const platform::Notification& not
 
 void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platform::Value& loginInfo) {
   isCheckLogining = false;
-  platform::log(kTag, "登录校验接口返回数据:" + reply.description());
+  platform::log(kSDKCooperaterTag, "登录校验接口返回数据:" + reply.description());
   PlugManager::sharedInstance().checkLoginResult(
       plugArgs(channelCfg, {reply.isNone() ? platform::Value::dictionary() : reply}));
   auto channel = TesselChannelProtocol::defaultChannel();
@@ -332,7 +334,7 @@ void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platfor
     if (!token.isNone()) info.set("user_token", token);
     if (channel) showToolBar(*channel);
     addExtInfo(info, loginInfo);
-    platform::log(kTag, "QK登陆成功通知");
+    platform::log(kSDKCooperaterTag, "QK登陆成功通知");
     post(kTesselTPLoginNotification, std::move(info));
     return;
   }
@@ -352,12 +354,13 @@ void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platfor
     info.set("user_token", token);
     showToolBar(*channel);
     addExtInfo(info, loginInfo);
-    platform::log(kTag, "QK登陆成功通知:" + token);
+    platform::log(kSDKCooperaterTag, "QK登陆成功通知:" + token);
     post(kTesselTPLoginNotification, std::move(info));
     return;
   }
 
-  platform::log(kTag, "登录验证失败" + reply["error"]["message"].description() + ":" + reply.description());
+  platform::log(kSDKCooperaterTag,
+                "登录验证失败" + reply["error"]["message"].description() + ":" + reply.description());
   post(kTesselTPLoginNotification, platform::Value{{"error", -3}, {"msg", "login fail"}});
   const platform::Value& id = reply["error"]["id"];
   if (isNumericId(id) && id.integerValue() != 30001 && channel && channel->respondsToSelector("logout"))

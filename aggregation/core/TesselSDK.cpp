@@ -30,10 +30,10 @@ namespace aggregation {
 
 namespace {
 
-constexpr const char* kTag = "TSLog:";
+constexpr const char* kTesselSDKTag = "TSLog:";
 constexpr int kNotOffered = -100;
 
-void logLine(std::string_view message) { platform::log(kTag, message); }
+void logLine(std::string_view message) { platform::log(kTesselSDKTag, message); }
 
 // The adapter when it offers the selector; null otherwise (a program without an
 // adapter offers nothing). The adapter's facts (user, channel name, version and code)
@@ -63,7 +63,7 @@ void buy(const std::string& orderId, const TesselProductInfo& product, const Tes
 }
 
 PlugManager& plugs() { return PlugManager::sharedInstance(); }
-SDKCooperater& cooperater() { return SDKCooperater::shareCooperater(); }
+SDKCooperater& sharedCooperater() { return SDKCooperater::shareCooperater(); }
 
 }  // namespace
 
@@ -79,7 +79,7 @@ int TesselSDK::initWithConfig(std::optional<TesselSDKInitConfigure> config, plat
                               const platform::Value& launchOptions) {
   (void)application;
   logLine("开始初始化");
-  SDKCooperater& shared = cooperater();
+  SDKCooperater& shared = sharedCooperater();
   if (shared.hasCallInit) return 0;
   shared.hasCallInit = true;
 
@@ -124,12 +124,12 @@ std::optional<platform::Bytes> TesselSDK::DES128DecryptData(const platform::Byte
 }
 
 platform::Value TesselSDK::getConfigValue(std::string_view key) {
-  return aggregation::getConfigValue(cooperater().channelCfg, key);
+  return aggregation::getConfigValue(sharedCooperater().channelCfg, key);
 }
 
 int TesselSDK::login() {
   logLine("call login");
-  SDKCooperater& shared = cooperater();
+  SDKCooperater& shared = sharedCooperater();
   if (shared.isloginDisabled) {
     auto window = shared.baseGetCurrentShowWindow();
     if (auto presenter = window ? window->rootViewController() : nullptr)
@@ -145,7 +145,7 @@ int TesselSDK::login() {
 }
 
 int TesselSDK::logout() {
-  if (cooperater().isCheckLogining) {
+  if (sharedCooperater().isCheckLogining) {
     logLine("can not call logout while under checking login");
     return -4;
   }
@@ -165,7 +165,7 @@ std::string TesselSDK::userNick() {
   return nick.empty() ? userId() : nick;
 }
 
-std::string TesselSDK::userToken() { return cooperater().lastUserToken; }
+std::string TesselSDK::userToken() { return sharedCooperater().lastUserToken; }
 
 platform::Value TesselSDK::realNameInfo() {
   auto channel = offering("realNameInfo");
@@ -217,7 +217,7 @@ void TesselSDK::reportRole(const std::shared_ptr<TesselSDKGameRoleInfo>& role, b
     return;
   }
   logLine(role->description());
-  SDKCooperater& shared = cooperater();
+  SDKCooperater& shared = sharedCooperater();
   if (shared.stopCreateRole) {
     platform::Value stop{{"data", platform::Value{{"created_at", shared.stopCreateTime}}}};
     plugs().comfirmAbleCreatRoleWithResult(plugArgs(shared.channelCfg, {stop, platform::Value(role->creatTime())}));
@@ -278,13 +278,14 @@ int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
     std::string name = order->productName().description();
     order->setProductDesc(order->count() == 1 ? name : std::to_string(order->count()) + name);
   }
-  plugs().willRecharge(plugArgs(cooperater().channelCfg, {order, role}));
+  plugs().willRecharge(plugArgs(sharedCooperater().channelCfg, {order, role}));
   TesselProductInfo product = getProductInfoWithInfo(*order);
   TesselRoleInfo channelRole = getChannelRoleInfoWith(*role);
   NetworkManager::sharedInstance().orderInterface(
       *order, *role, [order, role, product, channelRole](std::optional<platform::Value> reply) {
-        platform::log(kTag, "payOrderInfo 订单接口返回数据:" + (reply ? reply->description() : std::string("(null)")));
-        const platform::Value& channelCfg = cooperater().channelCfg;
+        platform::log(kTesselSDKTag,
+                      "payOrderInfo 订单接口返回数据:" + (reply ? reply->description() : std::string("(null)")));
+        const platform::Value& channelCfg = sharedCooperater().channelCfg;
         plugs().tesselGetOrderResult(plugArgs(channelCfg, {reply.value_or(platform::Value::dictionary())}));
         if (!reply || !(*reply)["result"].boolValue()) {
           std::string message = reply ? (*reply)["error"]["message"].stringValue() : std::string();
@@ -355,7 +356,7 @@ void TesselSDK::payAntiIndulge(const std::string& orderId, const TesselProductIn
           refused = amount > 50.0f || monthTotal > 200;
         else
           refused = amount > 100.0f || monthTotal >= 401;
-        const platform::Value& channelCfg = cooperater().channelCfg;
+        const platform::Value& channelCfg = sharedCooperater().channelCfg;
         const platform::Value& plug = channelCfg["tesselplugin_antiIndulge_iOS_default"];
         if (refused && plug.isString() && !plug.string()->empty()) {
           plugs().showPayAntiIndulge(plugArgs(channelCfg));
@@ -381,7 +382,7 @@ int TesselSDK::callSDKShare(const TesselSDKShareInfo& share) {
 }
 
 int TesselSDK::callPlug(std::string_view name, const PlugArgs& params) {
-  PlugArgs args{cooperater().channelCfg};
+  PlugArgs args{sharedCooperater().channelCfg};
   args.insert(args.end(), params.begin(), params.end());
   return plugs().callPlug(name, args);
 }
@@ -513,7 +514,7 @@ int TesselSDK::openURL(const std::string& url, platform::Application& applicatio
 int TesselSDK::didRegisterForRemoteNotificationsWithDeviceToken(platform::Application& application,
                                                                 const platform::Bytes& token) {
   TMDevice::sharedInstance().savePushToken(platform::base64Encode(token));
-  plugs().registeredPushToken(plugArgs(cooperater().channelCfg, {platform::Value(token)}));
+  plugs().registeredPushToken(plugArgs(sharedCooperater().channelCfg, {platform::Value(token)}));
   return forward("application:didRegisterForRemoteNotificationsWithDeviceToken:", [&](TesselChannelProtocol& c) {
     return c.didRegisterForRemoteNotificationsWithDeviceToken(application, platform::base64Encode(token));
   });

@@ -16,7 +16,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kTag = "Corv Log";
+constexpr const char* kCorvNetworkTag = "Corv Log";
 
 platform::HttpHeaders headerFields(const platform::Value& dictionary) {
   platform::HttpHeaders fields;
@@ -42,7 +42,7 @@ std::string CorvNetwork::formText(const platform::Value& dic) {
 
 platform::Bytes CorvNetwork::turnParamDataWithDic(const platform::Value& dic) {
   std::string text = formText(dic);
-  platform::log(kTag, "parameters: " + text);
+  platform::log(kCorvNetworkTag, "parameters: " + text);
   return platform::toBytes(text);
 }
 
@@ -87,7 +87,7 @@ std::optional<platform::HttpClient::TaskId> CorvNetwork::corvPOSTRequest(const s
                                                                          Success success, Failure failure) {
   CORV_ASSERT_MAIN_THREAD();
   if (!url || url->empty()) {
-    platform::log(kTag, "POST without a URL, nothing sent");
+    platform::log(kCorvNetworkTag, "POST without a URL, nothing sent");
     return std::nullopt;
   }
   platform::Value fields = headers();
@@ -106,7 +106,7 @@ std::optional<platform::HttpClient::TaskId> CorvNetwork::corvGETRequest(const st
                                                                         Success success, Failure failure) {
   CORV_ASSERT_MAIN_THREAD();
   if (!url || url->empty()) {
-    platform::log(kTag, "GET without a URL, nothing sent");
+    platform::log(kCorvNetworkTag, "GET without a URL, nothing sent");
     return std::nullopt;
   }
   platform::HttpRequest request("GET", handleParameter(withAddedParameters(parameter), *url));
@@ -124,7 +124,7 @@ std::optional<platform::HttpClient::TaskId> CorvNetwork::send(platform::HttpRequ
       [success = std::move(success), failure = std::move(failure)](const platform::HttpResult& result) {
         // The request accepts every status, so an error here is the transport's.
         if (result.error) {
-          platform::log(kTag, "request failed: " + result.error->description);
+          platform::log(kCorvNetworkTag, "request failed: " + result.error->description);
           if (failure)
             failure(platform::Error{result.error->domain, result.error->codeValue(), result.error->description});
           return;
@@ -145,7 +145,7 @@ void CorvNetwork::saveCookies() {
   for (const platform::HttpCookie& cookie : platform::CookieStorage::shared().cookies()) all.push(cookie.properties());
   auto archived = platform::KeyedArchive::archive(all);
   if (!archived) {
-    platform::log(kTag, "cookies not archived: " + archived.error().description);
+    platform::log(kCorvNetworkTag, "cookies not archived: " + archived.error().description);
     return;
   }
   auto& defaults = platform::UserDefaults::standardUserDefaults();
@@ -160,7 +160,7 @@ void CorvNetwork::loadCookies() {
   if (!data) return;
   auto cookies = platform::KeyedArchive::unarchive(*data);
   if (!cookies) {
-    platform::log(kTag, "stored cookies unreadable: " + cookies.error().description);
+    platform::log(kCorvNetworkTag, "stored cookies unreadable: " + cookies.error().description);
     return;
   }
   for (const platform::Value& properties : cookies->asArray())

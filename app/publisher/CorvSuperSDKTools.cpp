@@ -10,7 +10,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kTag = "Corv Log";
+constexpr const char* kCorvSuperSDKToolsTag = "Corv Log";
 constexpr int kTrackingPromptSystem = 14;
 
 }  // namespace
@@ -31,12 +31,13 @@ std::string CorvSuperSDKTools::loadIDFA() {
                            ? device.advertisingIdentifier()
                            : "";
     device.requestTrackingAuthorization([](platform::TrackingAuthorizationStatus status) {
-      if (status != platform::TrackingAuthorizationStatus::Authorized) platform::log(kTag, kTrackingRefused);
+      if (status != platform::TrackingAuthorizationStatus::Authorized)
+        platform::log(kCorvSuperSDKToolsTag, kTrackingRefused);
     });
     return idfa;
   }
   if (device.isAdvertisingTrackingEnabled()) return device.advertisingIdentifier();
-  platform::log(kTag, kTrackingRefused);
+  platform::log(kCorvSuperSDKToolsTag, kTrackingRefused);
   return "";
 }
 

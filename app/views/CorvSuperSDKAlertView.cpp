@@ -14,7 +14,7 @@ namespace app {
 
 namespace {
 
-constexpr const char* kTag = "Corv Log";
+constexpr const char* kCorvSuperSDKAlertViewTag = "Corv Log";
 constexpr double kPadding = 15;
 constexpr double kTitleTop = 12;
 constexpr double kTitleHeight = 24;
@@ -208,7 +208,7 @@ void CorvSuperSDKAlertView::show() {
     self->needsDisplay();
     auto window = platform::Application::sharedApplication().keyWindow();
     if (!window) {
-      platform::log(kTag, "no key window for the alert \"" + self->titleText_ + "\"");
+      platform::log(kCorvSuperSDKAlertViewTag, "no key window for the alert \"" + self->titleText_ + "\"");
       return;
     }
     window->addSubview(self);

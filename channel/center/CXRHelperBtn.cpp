@@ -22,7 +22,7 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kTag = "CXRHelperBtn";
+constexpr const char* kCXRHelperBtnTag = "CXRHelperBtn";
 constexpr const char* kArtRight = "wc_suIcon_right.png";
 constexpr const char* kArtLeft = "wc_suIcon_left.png";
 constexpr const char* kArtCenter = "wc_suIcon_center.png";
@@ -51,7 +51,7 @@ std::shared_ptr<CXRHelperBtn> CXRHelperBtn::shared() {
   if (holder.button) return holder.button;
   auto window = CXRWindowManager::topWindow();
   if (!window) {
-    platform::log(kTag, "no window to put the helper button on");
+    platform::log(kCXRHelperBtnTag, "no window to put the helper button on");
     return nullptr;
   }
   auto button = std::make_shared<CXRHelperBtn>();
@@ -258,7 +258,7 @@ void CXRHelperBtn::doShowHelperVC() {
   auto window = CXRWindowManager::topWindow();
   auto root = window ? window->rootViewController() : nullptr;
   if (!root) {
-    platform::log(kTag, "no window with a root view controller to present the user center from");
+    platform::log(kCXRHelperBtnTag, "no window with a root view controller to present the user center from");
     return;
   }
   setHidden(true);
@@ -283,7 +283,7 @@ void CXRHelperBtn::doShowHelperVC() {
 // Online time.
 
 void CXRHelperBtn::startTimer() {
-  platform::log(kTag, "开启定时器");
+  platform::log(kCXRHelperBtnTag, "开启定时器");
   requestTimer();
 }
 
@@ -304,7 +304,7 @@ void CXRHelperBtn::requestTimer() {
                 if (auto button = again.lock()) button->gameOver(state);
               });
             } else {
-              platform::log(kTag, "no online-time report to send");
+              platform::log(kCXRHelperBtnTag, "no online-time report to send");
             }
           }
           ++state->counter;

@@ -15,10 +15,10 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kTag = "WCSuWebVC";
+constexpr const char* kWCSuWebVCTag = "WCSuWebVC";
 
 // Its scene in the user center's storyboard, where every caller takes the page from.
-const bool kSceneRegistered = platform::Process::addStartupHook("WCSuWebVC.scene", [](platform::Process&) {
+const bool kWCSuWebVCScene = platform::Process::addStartupHook("WCSuWebVC.scene", [](platform::Process&) {
   platform::Storyboard::registerScene(WCSuWebVC::kStoryboard, "WCSuWebVC", [] { return std::make_shared<WCSuWebVC>(); });
 });
 
@@ -69,7 +69,7 @@ std::shared_ptr<platform::Button> WCSuWebVC::moreBtn() {
 }
 
 void WCSuWebVC::loadView() {
-  (void)kSceneRegistered;
+  (void)kWCSuWebVCScene;
   auto root = std::make_shared<platform::View>(platform::Screen::mainScreen().bounds());
   auto web = std::make_shared<platform::WebView>(root->bounds());
   web->setAccessibilityIdentifier("WCSuWebVC.webView");
@@ -96,7 +96,7 @@ void WCSuWebVC::goBack() {
   }
   auto navigation = navigationController();
   if (!navigation) {
-    platform::log(kTag, "no navigation controller to leave the page through");
+    platform::log(kWCSuWebVCTag, "no navigation controller to leave the page through");
     return;
   }
   if (isShowSuperVc_) {
@@ -120,12 +120,14 @@ void WCSuWebVC::decidePolicyForNavigationAction(platform::WebView&, const platfo
   decisionHandler(platform::NavigationActionPolicy::Allow);
 }
 
-void WCSuWebVC::didStartProvisionalNavigation(platform::WebView&) { platform::log(kTag, "开始加载"); }
+void WCSuWebVC::didStartProvisionalNavigation(platform::WebView&) { platform::log(kWCSuWebVCTag, "开始加载"); }
 
 void WCSuWebVC::didFailProvisionalNavigation(platform::WebView&, const platform::WebError&) {
-  platform::log(kTag, "加载失败");
+  platform::log(kWCSuWebVCTag, "加载失败");
 }
 
-void WCSuWebVC::didFailNavigation(platform::WebView&, const platform::WebError&) { platform::log(kTag, "加载失败"); }
+void WCSuWebVC::didFailNavigation(platform::WebView&, const platform::WebError&) {
+  platform::log(kWCSuWebVCTag, "加载失败");
+}
 
 }  // namespace channel

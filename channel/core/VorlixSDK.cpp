@@ -23,7 +23,7 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kTag = "VorlixSDK";
+constexpr const char* kVorlixSDKTag = "VorlixSDK";
 
 struct Hooks {
   std::mutex mutex;
@@ -170,7 +170,7 @@ void VorlixSDK::takeBackURL(const std::string& url) {
     case WCTakeBack::Kind::QuickLogin:
       share.setUserName(takeBack.userName);
       if (!share.setPassWord(takeBack.passWord))
-        platform::log(kTag, "the keychain did not take the box app's password");
+        platform::log(kVorlixSDKTag, "the keychain did not take the box app's password");
       platform::NotificationCenter::defaultCenter().post(kQuickLoginNotification);
       return;
   }

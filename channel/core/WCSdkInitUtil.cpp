@@ -21,7 +21,7 @@
 namespace channel {
 
 namespace {
-constexpr const char* kTag = "VorlixSDK";
+constexpr const char* kWCSdkInitUtilTag = "VorlixSDK";
 constexpr double kViewWidth = 280;
 constexpr double kViewHeight = 160;
 
@@ -96,7 +96,7 @@ void WCSdkInitUtil::initDidFinishLaunchingWithOptions() {
         util.setUpdateUrl(url.isString() ? std::optional<std::string>(url.stringValue()) : std::nullopt);
         if (util.updateRequired()) util.showAlterView();
       },
-      [](const std::string& message) { platform::log(kTag, "errorStr = " + message); });
+      [](const std::string& message) { platform::log(kWCSdkInitUtilTag, "errorStr = " + message); });
 }
 
 void WCSdkInitUtil::showAlterView() {
@@ -106,7 +106,7 @@ void WCSdkInitUtil::showAlterView() {
   if (!view) return;
   auto window = platform::Application::sharedApplication().keyWindow();
   if (!window) {
-    platform::log(kTag, "no key window for the update view; it is not shown");
+    platform::log(kWCSdkInitUtilTag, "no key window for the update view; it is not shown");
     return;
   }
   const platform::Rect screen = platform::Screen::mainScreen().bounds();

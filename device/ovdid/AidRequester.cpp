@@ -13,7 +13,7 @@ namespace device {
 
 namespace {
 
-constexpr std::string_view kTag = "Aid";
+constexpr std::string_view kAidRequesterTag = "Aid";
 constexpr std::string_view kBody = "type=focus-c";
 constexpr double kSyncTimeout = 5.0;
 constexpr double kAsyncTimeout = 30.0;
@@ -66,7 +66,7 @@ std::string AidRequester::postRest(const std::string& appName, const std::string
     reply = replyText(platform::HttpClient::shared().sendSync(makeRequest(*url, kSyncTimeout)));
   auto aid = aidFromJson(reply, oldAid);
   if (!aid) {
-    platform::log(kTag, "malformed aid reply; the old aid stays");
+    platform::log(kAidRequesterTag, "malformed aid reply; the old aid stays");
     return oldAid;
   }
   AidStorage::setAid(*aid, appName);
@@ -90,21 +90,21 @@ void AidRequester::postRestAsync(const std::string& appName, const std::string& 
                                                   [self](const platform::HttpResult& result) { self->finished(result); });
   // Refused (the process is ending): no reply will come, so the request ends here.
   if (task == 0) {
-    platform::log(kTag, "the request was refused: the process is ending");
+    platform::log(kAidRequesterTag, "the request was refused: the process is ending");
     notify(AidProtocolDelegate::kRequestFailed, mOldAid);
   }
 }
 
 void AidRequester::finished(const platform::HttpResult& result) {
   if (!result.ok()) {
-    platform::log(kTag, "didFailWithError: " + result.error->description);
+    platform::log(kAidRequesterTag, "didFailWithError: " + result.error->description);
     notify(AidProtocolDelegate::kRequestFailed, mOldAid);
     return;
   }
   // The whole body at once: a reply split over several reads is still one reply.
   auto aid = aidFromJson(replyText(result), mOldAid);
   if (!aid) {
-    platform::log(kTag, "malformed aid reply; the old aid stays");
+    platform::log(kAidRequesterTag, "malformed aid reply; the old aid stays");
     notify(AidProtocolDelegate::kRequestFailed, mOldAid);
     return;
   }

@@ -10,14 +10,14 @@ namespace device {
 namespace {
 
 constexpr std::size_t kKeyBufferSize = 33;
-constexpr std::size_t kKeySize = 16;
+constexpr std::size_t kOVDIDKeySize = 16;
 
 }  // namespace
 
 platform::Bytes OVDIDAES::keyBytes(std::string_view keyText) {
   std::array<std::uint8_t, kKeyBufferSize> buffer{};
   std::copy_n(keyText.begin(), std::min(keyText.size(), kKeyBufferSize - 1), buffer.begin());
-  return platform::Bytes(buffer.begin(), buffer.begin() + kKeySize);
+  return platform::Bytes(buffer.begin(), buffer.begin() + kOVDIDKeySize);
 }
 
 std::optional<platform::Bytes> OVDIDAES::AES256EncryptWithKey(platform::ByteView data, std::string_view key) {

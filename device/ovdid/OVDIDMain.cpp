@@ -24,7 +24,7 @@ using platform::Value;
 
 // The HMAC key of the record's check field: its 44 bytes as they stand.
 constexpr char kHmacKey[] = "7b2e91c04fa3de5b6c08dm1f3a7e26b0c9d4f15e8a02";
-constexpr std::uint32_t kRandomModulus = 4294967295u;  // so a drawn value is never 0xFFFFFFFF
+constexpr std::uint32_t kRecordRandomModulus = 4294967295u;  // so a drawn value is never 0xFFFFFFFF
 constexpr std::size_t kCheckedSize = 14;               // the bytes the check field covers
 
 // "S_OVDID_OPT_LOCK" and the text it guards: one of each per process.
@@ -59,7 +59,7 @@ OVDIDRecord OVDIDMain::generateOvdid() {
   OVDIDRecord record;
   double now = platform::secondsSince1970(platform::currentClock().now());
   append(record, static_cast<std::uint32_t>(static_cast<std::uint64_t>(now > 0 ? now : 0)));
-  append(record, platform::Crypto::randomUInt32() % kRandomModulus);
+  append(record, platform::Crypto::randomUInt32() % kRecordRandomModulus);
   record.push_back(kRecordVersion);
   record.push_back(0);
   append(record, hashBits(uniqueGlobalDeviceIdentifier()));

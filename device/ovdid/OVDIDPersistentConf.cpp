@@ -13,7 +13,7 @@ namespace {
 using platform::Dictionary;
 using platform::Value;
 
-constexpr std::string_view kTag = "OVDID";
+constexpr std::string_view kOVDIDPersistentConfTag = "OVDID";
 
 // "S_READ_WRITE_LOCK": one per process, shared by every store.
 struct ReadWriteLock {
@@ -28,7 +28,7 @@ std::optional<Dictionary> keychainDictionary(const Value& service) {
   if (!service.isString()) return std::nullopt;
   auto parsed = platform::PropertyList::read(*service.string());
   if (!parsed || !parsed->isDictionary()) {
-    platform::log(kTag, "keychain copy unreadable; the file copy stands in");
+    platform::log(kOVDIDPersistentConfTag, "keychain copy unreadable; the file copy stands in");
     return std::nullopt;
   }
   if (parsed->asDictionary().empty()) return std::nullopt;
@@ -103,7 +103,7 @@ void OVDIDPersistentConf::syncData() {
 void OVDIDPersistentConf::syncToKC(const Dictionary& dict) {
   auto xml = platform::PropertyList::write(Value(dict), platform::PropertyListFormat::XML);
   if (!xml) {
-    platform::log(kTag, "cannot serialise the store: " + xml.error().description);
+    platform::log(kOVDIDPersistentConfTag, "cannot serialise the store: " + xml.error().description);
     return;
   }
   mKeyChainWrapper->setObject(Value(platform::toString(*xml)), OVDIDKeychainItemWrapper::kService);

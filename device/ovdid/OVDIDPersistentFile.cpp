@@ -8,7 +8,7 @@ namespace device {
 
 namespace {
 
-constexpr std::string_view kTag = "OVDID";
+constexpr std::string_view kOVDIDPersistentFileTag = "OVDID";
 
 }  // namespace
 
@@ -31,7 +31,7 @@ void OVDIDPersistentFile::create(std::string_view directory, std::string_view fi
 void OVDIDPersistentFile::checkPath() {
   std::lock_guard lock(mutex_);
   if (auto made = platform::FileManager::defaultManager().createDirectoryAtPath(mOurDocumentPath, true); !made)
-    platform::log(kTag, made.error().description);
+    platform::log(kOVDIDPersistentFileTag, made.error().description);
 }
 
 void OVDIDPersistentFile::initData() {
@@ -43,7 +43,8 @@ void OVDIDPersistentFile::initData() {
   if (read && read->isDictionary())
     mData = read->asDictionary();
   else
-    platform::log(kTag, "unreadable " + mFilePath.string() + (read ? "" : ": " + read.error().description));
+    platform::log(kOVDIDPersistentFileTag,
+                  "unreadable " + mFilePath.string() + (read ? "" : ": " + read.error().description));
 }
 
 platform::Dictionary OVDIDPersistentFile::dataDict() const {
@@ -85,11 +86,11 @@ bool OVDIDPersistentFile::save() {
   checkPath();  // the directory may have been removed since the file was opened
   auto bytes = platform::PropertyList::write(platform::Value(mData), platform::PropertyListFormat::XML);
   if (!bytes) {
-    platform::log(kTag, "cannot write " + mFilePath.string() + ": " + bytes.error().description);
+    platform::log(kOVDIDPersistentFileTag, "cannot write " + mFilePath.string() + ": " + bytes.error().description);
     return false;
   }
   auto written = platform::FileManager::defaultManager().writeToFile(mFilePath, *bytes, true);
-  if (!written) platform::log(kTag, written.error().description);
+  if (!written) platform::log(kOVDIDPersistentFileTag, written.error().description);
   return written.ok();
 }
 

@@ -22,7 +22,7 @@ namespace {
 using platform::Pasteboard;
 using platform::Value;
 
-constexpr std::string_view kTag = "OVDID";
+constexpr std::string_view kOVDIDSharedUDIDTag = "OVDID";
 const std::string kOptedOutValue(40, '0');
 
 struct SharedState {
@@ -184,7 +184,7 @@ Value OVDIDSharedUDID::_getDictFromPasteboard(const Pasteboard& slot) {
 void OVDIDSharedUDID::_setDict(const Value& dict, Pasteboard& slot) {
   auto archived = platform::KeyedArchive::archive(dict);
   if (!archived) {
-    platform::log(kTag, "cannot archive the slot record: " + archived.error().description);
+    platform::log(kOVDIDSharedUDIDTag, "cannot archive the slot record: " + archived.error().description);
     return;
   }
   slot.setData(*archived, kSlotType);

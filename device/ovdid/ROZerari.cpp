@@ -15,7 +15,7 @@ namespace device {
 
 namespace {
 
-constexpr std::string_view kTag = "ROZerari";
+constexpr std::string_view kROZerariTag = "ROZerari";
 constexpr std::size_t kTextLength = 24;
 constexpr std::string_view kSeedAccount = "bundleSeedID";
 
@@ -75,11 +75,11 @@ std::string ROZerari::ovdid() {
     }
     if (!answer) answer = lookUp(state);
     if (!answer->failed) return answer->value ? *answer->value : std::string(kNoIdentifier);
-    platform::log(kTag, "ovdid failed: no identifier for a new local record");
+    platform::log(kROZerariTag, "ovdid failed: no identifier for a new local record");
   } catch (const std::exception& e) {
-    platform::log(kTag, std::string("ovdid failed: ") + e.what());
+    platform::log(kROZerariTag, std::string("ovdid failed: ") + e.what());
   } catch (...) {
-    platform::log(kTag, "ovdid failed");
+    platform::log(kROZerariTag, "ovdid failed");
   }
   return std::string(kFailed);
 }
@@ -88,9 +88,9 @@ std::string ROZerari::aid(const std::string& appName, const std::string& token) 
   try {
     return AidManager::instance().value(appName, token, ovdid());
   } catch (const std::exception& e) {
-    platform::log(kTag, std::string("aid failed: ") + e.what());
+    platform::log(kROZerariTag, std::string("aid failed: ") + e.what());
   } catch (...) {
-    platform::log(kTag, "aid failed");
+    platform::log(kROZerariTag, "aid failed");
   }
   return "";
 }
@@ -100,9 +100,9 @@ void ROZerari::aidAsync(const std::string& appName, const std::string& token,
   try {
     AidManager::instance().requestAid(appName, token, ovdid(), delegate);
   } catch (const std::exception& e) {
-    platform::log(kTag, e.what());
+    platform::log(kROZerariTag, e.what());
   } catch (...) {
-    platform::log(kTag, "aid request failed");
+    platform::log(kROZerariTag, "aid request failed");
   }
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 using platform::Value;
 
-constexpr const char* kLogTag = "GWRpc";
+constexpr const char* kGWJsonDecoderTag = "GWRpc";
 
 // The class name inside an object type encoding (`@"Name"`), if the text is one.
 std::optional<std::string_view> objectTypeName(std::string_view type) {
@@ -85,10 +85,10 @@ GWValue GWJsonDecoder::decodeWithClassFromJSONString(const GWClass* cls, const G
   if (!cls || fromJSONString.empty()) return {};
   platform::Result<Value> parsed = Value::fromJSON(fromJSONString);
   if (!parsed) {
-    platform::log(kLogTag, "-JSONValue failed. Error is: " + parsed.error().description);
+    platform::log(kGWJsonDecoderTag, "-JSONValue failed. Error is: " + parsed.error().description);
     throw GWJsonException("NSGenericException", "The specified string is not a valid JSON string");
   }
-  platform::log(kLogTag, "dict:" + parsed->description());
+  platform::log(kGWJsonDecoderTag, "dict:" + parsed->description());
   return decodeWithClass(cls, elementClass, *parsed);
 }
 

@@ -30,7 +30,7 @@ namespace {
 
 using platform::Value;
 
-constexpr const char* kTag = "APayProcessor";
+constexpr const char* kAPayProcessorTag = "APayProcessor";
 
 struct ProcessorHolder {
   std::shared_ptr<APayProcessor> processor = std::make_shared<APayProcessor>();
@@ -42,7 +42,6 @@ struct Kind {
   const char* apiVersion;
   bool showsLoading;
 };
-
 
 std::string infoText(std::string_view key) {
   const Value& value = platform::Bundle::mainBundle().objectForInfoDictionaryKey(key);
@@ -212,7 +211,7 @@ void APayProcessor::send(std::shared_ptr<Request> request) {
   if (!body) {
     // A request that cannot be framed (a part of 100000 bytes or more) or sealed (no
     // usable public key) is never sent half-made: it fails like an unusable reply.
-    platform::log(kTag, "request not sent: its body cannot be framed or sealed");
+    platform::log(kAPayProcessorTag, "request not sent: its body cannot be framed or sealed");
     std::weak_ptr<APayProcessor> weak = weak_from_this();
     platform::mainQueue()->async([weak, request] {
       if (auto self = weak.lock()) self->finish(request, APayCashierError::busy());
@@ -276,7 +275,8 @@ void APayProcessor::onReply(const std::shared_ptr<Request>& request, const platf
     // later request.
     const std::string key = opened.result["public_key"].stringValue();
     if (request->resent || !APaySecurity::sharedSecurity().savePublicKey(key)) {
-      platform::log(kTag, request->resent ? "second public key for one request" : "unusable public key refused");
+      platform::log(kAPayProcessorTag,
+                    request->resent ? "second public key for one request" : "unusable public key refused");
       finish(request, APayCashierError::busy());
       return;
     }
@@ -333,7 +333,7 @@ void APayProcessor::callbackWithReqType(const Request& request, const Value& res
     std::lock_guard<std::mutex> lock(mutex_);
     Slot& current = slot(request.kind);
     if (current.request != request.number) {
-      platform::log(kTag, "answer of a superseded request dropped");
+      platform::log(kAPayProcessorTag, "answer of a superseded request dropped");
       return;
     }
     callback = current.callback;

@@ -14,7 +14,7 @@ namespace orvipay {
 
 namespace {
 
-constexpr const char* kTag = "MQPTrack";
+constexpr const char* kMQPTrackManagerTag = "MQPTrack";
 
 platform::Value logProtocol() {
   return platform::Value{
@@ -231,7 +231,7 @@ void MQPTrackManager::removeUploadedFiles(const std::string& name, bool succ) {
 void MQPTrackManager::removeLogFile(const std::string& name) {
   if (auto removed = platform::FileManager::defaultManager().removeItemAtPath(MQPTrackUtil::pathWithFileName(name));
       !removed)
-    platform::log(kTag, removed.error().description);
+    platform::log(kMQPTrackManagerTag, removed.error().description);
 }
 
 std::optional<MQPTrackModel> MQPTrackManager::currentLog() const {

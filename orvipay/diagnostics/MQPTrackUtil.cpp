@@ -14,7 +14,7 @@
 namespace orvipay {
 
 namespace {
-constexpr const char* kTag = "MQPTrack";
+constexpr const char* kMQPTrackUtilTag = "MQPTrack";
 }
 
 namespace {
@@ -23,7 +23,8 @@ std::filesystem::path cacheDir(const char* name) {
   platform::FileManager& files = platform::FileManager::defaultManager();
   std::filesystem::path dir = files.cachesDirectory() / name;
   if (files.fileExistsAtPath(dir)) return dir;
-  if (auto made = files.createDirectoryAtPath(dir, true); !made) platform::log(kTag, made.error().description);
+  if (auto made = files.createDirectoryAtPath(dir, true); !made)
+    platform::log(kMQPTrackUtilTag, made.error().description);
   return dir;
 }
 
@@ -46,14 +47,15 @@ namespace {
 std::optional<platform::Bytes> archived(const MQPTrackModel& record, const std::filesystem::path& path) {
   auto archive = platform::KeyedArchive::archive(record.toValue());
   if (!archive) {
-    platform::log(kTag, "cannot write " + path.filename().string() + ": " + archive.error().description);
+    platform::log(kMQPTrackUtilTag, "cannot write " + path.filename().string() + ": " + archive.error().description);
     return std::nullopt;
   }
   return std::move(*archive);
 }
 
 bool reportWrite(const platform::Result<void>& written, const std::filesystem::path& path) {
-  if (!written) platform::log(kTag, "cannot write " + path.filename().string() + ": " + written.error().description);
+  if (!written)
+    platform::log(kMQPTrackUtilTag, "cannot write " + path.filename().string() + ": " + written.error().description);
   return written.ok();
 }
 

@@ -19,7 +19,7 @@ namespace orvipay {
 
 namespace {
 
-constexpr const char* kTag = "VuvazuZOD";
+constexpr const char* kVuvazuZODTag = "VuvazuZOD";
 constexpr const char* kDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
 constexpr platform::Duration kRepeatWindow = platform::seconds(2);
 
@@ -65,7 +65,7 @@ bool VuvazuZOD::checkValidityWithOrderStr(const std::string& order, const Result
     if (!refusal) stopPayIn2S_ = true;
   }
   if (refusal) {
-    platform::log(kTag, "order refused: " + refusal->memo + " (" + refusal->code + ")");
+    platform::log(kVuvazuZODTag, "order refused: " + refusal->memo + " (" + refusal->code + ")");
     VuvazuZOD::callback(callback, refusal->memo, refusal->code, type);
     return false;
   }
@@ -146,7 +146,7 @@ void VuvazuZOD::payWithType(std::string type, const std::string& order, const st
     seams.cashierRequest(sentOrder, std::move(result));
     return;
   }
-  platform::log(kTag, "no wallet took the order and no cashier gateway is wired");
+  platform::log(kVuvazuZODTag, "no wallet took the order and no cashier gateway is wired");
   result(platform::Value{{"memo", "未装钱包客户端"}, {"result", ""}, {"resultStatus", "4000"}});
 }
 
@@ -159,7 +159,7 @@ void VuvazuZOD::TransactionResult::operator()(const platform::Value& result) con
   auto self = facade.lock();
   if (!self) return;
   if (!self->isCurrentTransaction(transaction)) {
-    platform::log(kTag, "result of a superseded transaction dropped");
+    platform::log(kVuvazuZODTag, "result of a superseded transaction dropped");
     return;
   }
   self->callbackWithResult(result);

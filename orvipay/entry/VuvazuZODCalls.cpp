@@ -26,7 +26,7 @@ namespace {
 using platform::Value;
 namespace Keys = APayDefaultsKeys;
 
-constexpr const char* kTag = "VuvazuZOD";
+constexpr const char* kVuvazuZODCallsTag = "VuvazuZOD";
 constexpr platform::Duration kAuthRepeatWindow = platform::seconds(2);
 constexpr auto kTidWait = std::chrono::seconds(15);
 constexpr std::int64_t kDefaultFetchInterval = 10;
@@ -115,7 +115,7 @@ void VuvazuZOD::authWithInfo(const APayAuthInfo& info, ResultBlock callback) {
     }
     const std::string command = answer["command"].stringValue();
     if (command.empty() || routeTypeWithConfig(command) != APayRoute::kRouteWap) {
-      platform::log(kTag, "web auth answer without a page dropped");
+      platform::log(kVuvazuZODCallsTag, "web auth answer without a page dropped");
       return;
     }
     self->route()->authWithInfo(info, APayRoute::kRouteWap, APayRoute::externInfoWithConfig(answer), result);

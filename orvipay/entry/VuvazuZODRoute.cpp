@@ -15,7 +15,7 @@ namespace {
 
 using platform::Value;
 
-constexpr const char* kTag = "VuvazuZOD";
+constexpr const char* kVuvazuZODRouteTag = "VuvazuZOD";
 
 }  // namespace
 
@@ -77,7 +77,7 @@ void VuvazuZOD::handleRouteConfig(const Value& answer, ResultBlock block) {
   // An answer that asked for an earlier transaction neither routes nor ends this one.
   const TransactionResult* bound = block.target<TransactionResult>();
   if (bound && !isCurrentTransaction(bound->transaction)) {
-    platform::log(kTag, "cashier answer of a superseded transaction dropped");
+    platform::log(kVuvazuZODRouteTag, "cashier answer of a superseded transaction dropped");
     return;
   }
   if (Value error = APayCashierError::errorOf(answer); error.isDictionary()) {
@@ -117,7 +117,7 @@ void VuvazuZOD::alertView(APayAlertView& alert, std::int64_t clickedButtonAtInde
   if (action["command"].stringValue() != "download") return;
   const std::string url = action["url"].stringValue();
   platform::Application::sharedApplication().openURL(url, {}, [url](bool opened) {
-    if (!opened) platform::log(kTag, "the confirm dialog's download address did not open: " + url);
+    if (!opened) platform::log(kVuvazuZODRouteTag, "the confirm dialog's download address did not open: " + url);
   });
 }
 

@@ -26,7 +26,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "MQPWebService";
+constexpr const char* kMQPWebServiceTag = "MQPWebService";
 constexpr std::string_view kUaMark = "VuvazuZOD(";
 const platform::Duration kSlide = platform::seconds(0.2);
 
@@ -81,7 +81,7 @@ bool MQPWebService::openWithUrl(const std::string& url, const std::string& metho
   if (!naviVC_) {
     window = MMPTools::keyWindow();
     if (!window) {
-      platform::log(kTag, "no window to show the cashier in: " + url);
+      platform::log(kMQPWebServiceTag, "no window to show the cashier in: " + url);
       return false;
     }
   }

@@ -20,7 +20,7 @@ namespace {
 using platform::Value;
 namespace Keys = APayDefaultsKeys;
 
-constexpr const char* kTag = "APayRoute";
+constexpr const char* kAPayRouteTag = "APayRoute";
 constexpr const char* kWalletScheme = "orvminipayauth";
 
 Value failure(const char* memo) { return Value{{"memo", memo}, {"result", ""}, {"resultStatus", "4000"}}; }
@@ -107,7 +107,7 @@ void APayRoute::callWithWapUrl(const std::string& url, const Value& params) {
   if (webService->openCashier(url, options)) return;
   // A page that cannot open ends the payment as a cashier closed without a result,
   // rather than leaving it waiting for a close that never comes.
-  platform::log(kTag, "the H5 cashier did not open: " + url);
+  platform::log(kAPayRouteTag, "the H5 cashier did not open: " + url);
   webServiceCloseWithParams(*webService, Value());
 }
 
@@ -124,7 +124,7 @@ void APayRoute::authWithInfo(const APayAuthInfo& info, unsigned long long type, 
 void APayRoute::authByWapWithInfo(const APayAuthInfo&, const std::string& url) {
   CORV_ASSERT_MAIN_THREAD();
   if (webService->openWithUrl(url, 1)) return;
-  platform::log(kTag, "the web auth page did not open: " + url);
+  platform::log(kAPayRouteTag, "the web auth page did not open: " + url);
   webServiceCloseWithParams(*webService, Value());
 }
 

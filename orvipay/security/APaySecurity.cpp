@@ -11,7 +11,7 @@ namespace orvipay {
 
 namespace {
 
-constexpr const char* kTag = "APaySecurity";
+constexpr const char* kAPaySecurityTag = "APaySecurity";
 constexpr std::size_t kBlock = 8;
 
 using platform::Crypto::Cipher;
@@ -26,28 +26,28 @@ APaySecurity& APaySecurity::sharedSecurity() { return platform::Process::current
 std::optional<platform::Bytes> APaySecurity::encryptData(platform::ByteView data, std::string_view info) const {
   if (data.empty()) return std::nullopt;
   if (info.size() != kSessionKeySize) {
-    platform::log(kTag, "session key of " + std::to_string(info.size()) + " bytes refused");
+    platform::log(kAPaySecurityTag, "session key of " + std::to_string(info.size()) + " bytes refused");
     return std::nullopt;
   }
   // PKCS#7 always pads, so the block is the next multiple of 8 above the data.
   std::size_t blockSize = (data.size() / kBlock + 1) * kBlock;
   if (blockSize > APayFraming::kMaxPartSize) {
-    platform::log(kTag, "a 3DES block of " + std::to_string(blockSize) + " bytes cannot be framed");
+    platform::log(kAPaySecurityTag, "a 3DES block of " + std::to_string(blockSize) + " bytes cannot be framed");
     return std::nullopt;
   }
   std::string key = publicKey();
   if (key.size() > kMaxPublicKeyText) {
-    platform::log(kTag, "public key text of " + std::to_string(key.size()) + " characters refused");
+    platform::log(kAPaySecurityTag, "public key text of " + std::to_string(key.size()) + " characters refused");
     return std::nullopt;
   }
   auto rsa = platform::Crypto::rsaEncrypt(key, info);
   if (!rsa) {
-    platform::log(kTag, rsa.error().description);
+    platform::log(kAPaySecurityTag, rsa.error().description);
     return std::nullopt;
   }
   auto sealed = platform::Crypto::encrypt(Cipher::TripleDES, info, data);
   if (!sealed) {
-    platform::log(kTag, sealed.error().description);
+    platform::log(kAPaySecurityTag, sealed.error().description);
     return std::nullopt;
   }
   platform::Bytes envelope;
@@ -70,16 +70,16 @@ std::string APaySecurity::publicKey() const {
 bool APaySecurity::savePublicKey(std::string_view key) {
   if (key.empty()) return false;
   if (key.size() > kMaxPublicKeyText) {
-    platform::log(kTag, "public key of " + std::to_string(key.size()) + " characters refused");
+    platform::log(kAPaySecurityTag, "public key of " + std::to_string(key.size()) + " characters refused");
     return false;
   }
   auto bits = platform::Crypto::rsaPublicKeyInfoBits(key);
   if (!bits) {
-    platform::log(kTag, "public key refused: " + bits.error().description);
+    platform::log(kAPaySecurityTag, "public key refused: " + bits.error().description);
     return false;
   }
   if (*bits < kMinPublicKeyBits) {
-    platform::log(kTag, "public key of " + std::to_string(*bits) + " bits refused");
+    platform::log(kAPaySecurityTag, "public key of " + std::to_string(*bits) + " bits refused");
     return false;
   }
   return store_.setObject(key, kPublicKeyStoreKey);

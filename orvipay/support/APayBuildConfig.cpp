@@ -9,12 +9,12 @@ namespace orvipay {
 
 namespace {
 
-constexpr const char* kTag = "APayBuildConfig";
+constexpr const char* kAPayBuildConfigTag = "APayBuildConfig";
 
 std::string readText(const platform::Value& config, const char* key) {
   const platform::Value& v = config[key];
   if (v.isString() && !v.string()->empty()) return *v.string();
-  platform::log(kTag, std::string("orvipay.plist has no ") + key);
+  platform::log(kAPayBuildConfigTag, std::string("orvipay.plist has no ") + key);
   return {};
 }
 
@@ -23,7 +23,7 @@ std::vector<std::string> readTexts(const platform::Value& config, const char* ke
   if (const platform::Value& list = config[key]; list.isArray())
     for (const platform::Value& v : list.asArray())
       if (v.isString() && !v.string()->empty()) texts.push_back(*v.string());
-  if (texts.empty()) platform::log(kTag, std::string("orvipay.plist has no ") + key);
+  if (texts.empty()) platform::log(kAPayBuildConfigTag, std::string("orvipay.plist has no ") + key);
   return texts;
 }
 
@@ -36,9 +36,10 @@ APayBuildConfig::APayBuildConfig(platform::Process& process) {
     if (auto value = platform::PropertyList::readFile(*path); value && value->isDictionary())
       config = std::move(*value);
     else
-      platform::log(kTag, "orvipay.plist unreadable: " + (value ? "not a dictionary" : value.error().description));
+      platform::log(kAPayBuildConfigTag,
+                    "orvipay.plist unreadable: " + (value ? "not a dictionary" : value.error().description));
   } else {
-    platform::log(kTag, "orvipay.plist missing from the main bundle");
+    platform::log(kAPayBuildConfigTag, "orvipay.plist missing from the main bundle");
   }
   publicKey_ = readText(config, kPublicKeyKey);
   appStoreURL_ = readText(config, kAppStoreURLKey);

@@ -15,7 +15,7 @@ namespace orvipay {
 
 namespace {
 
-constexpr const char* kLogTag = "APayAlertView";
+constexpr const char* kAPayAlertViewTag = "APayAlertView";
 
 // The dialogs on screen, kept until they are answered.
 struct ShownAPayAlerts {
@@ -64,12 +64,12 @@ std::int64_t APayAlertView::actionWithTitle(const std::string& title, platform::
 void APayAlertView::show() {
   CORV_ASSERT_MAIN_THREAD();
   if (!alertContrller_ || alertContrller_->presentingViewController()) {
-    platform::log(kLogTag, "the dialog is on screen or has been answered; not shown again");
+    platform::log(kAPayAlertViewTag, "the dialog is on screen or has been answered; not shown again");
     return;
   }
   auto window = MMPTools::keyWindow();
   if (!window) {
-    platform::log(kLogTag, "no key window to show the dialog on");
+    platform::log(kAPayAlertViewTag, "no key window to show the dialog on");
     return;
   }
   if (!bottomContrller_) {
@@ -107,7 +107,7 @@ void APayAlertView::answer(std::int64_t index) {
   answered_ = true;
   auto self = weak_from_this().lock();
   if (!self) {
-    platform::log(kLogTag, "a dialog not held by a shared_ptr cannot tell its delegate");
+    platform::log(kAPayAlertViewTag, "a dialog not held by a shared_ptr cannot tell its delegate");
     return;
   }
   if (delegate.expired()) return;

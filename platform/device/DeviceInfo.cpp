@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kTag = "Device";
+constexpr std::string_view kDeviceInfoTag = "Device";
 constexpr std::string_view kWifiInterface = "en0";
 
 fs::path profilePath(const Process& process) {
@@ -30,14 +30,15 @@ DeviceProfile loadProfile(const fs::path& path) {
   if (path.empty()) return DeviceProfile::defaults();
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    log(kTag, "device profile " + path.string() + " cannot be read; using the default device");
+    log(kDeviceInfoTag, "device profile " + path.string() + " cannot be read; using the default device");
     return DeviceProfile::defaults();
   }
   std::ostringstream text;
   text << in.rdbuf();
   std::vector<std::string> errors;
   DeviceProfile profile = DeviceProfile::fromJSON(text.str(), &errors);
-  for (const auto& error : errors) log(kTag, "device profile " + path.string() + ": " + error + " (default kept)");
+  for (const auto& error : errors)
+    log(kDeviceInfoTag, "device profile " + path.string() + ": " + error + " (default kept)");
   return profile;
 }
 
@@ -81,7 +82,7 @@ bool isIdentifier(const Value& v) { return v.isString() && v.string()->size() ==
 DeviceInfo::DeviceInfo(Process& process)
     : process_(process),
       bundleId_(process.bundleId()),
-      identity_(process.deviceRoot() / "device" / "identity.json", std::string(kTag)),
+      identity_(process.deviceRoot() / "device" / "identity.json", std::string(kDeviceInfoTag)),
       profile_(loadProfile(profilePath(process))) {}
 
 DeviceInfo& DeviceInfo::current() { return Process::current().singleton<DeviceInfo>(); }

@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kTag = "Pasteboard";
+constexpr std::string_view kPasteboardStoreTag = "Pasteboard";
 
 Value newEntry() { return Value{{"persistent", false}, {"changeCount", 0}, {"items", Value::array()}}; }
 
@@ -23,7 +23,7 @@ Value& table(Value& document) {
 }  // namespace
 
 PasteboardStore::PasteboardStore(Process& process)
-    : file_(process.deviceRoot() / "pasteboards" / "pasteboards.json", std::string(kTag)) {
+    : file_(process.deviceRoot() / "pasteboards" / "pasteboards.json", std::string(kPasteboardStoreTag)) {
   process.addShutdownHook([this] { removeUnkeptPasteboards(); });
 }
 

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Value kNone;
+const Value kNoInfoValue;
 
 std::string fileName(std::string_view name, std::string_view type) {
   std::string file(name);
@@ -55,7 +55,7 @@ const Value& Bundle::infoDictionary() const {
 
 const Value& Bundle::objectForInfoDictionaryKey(std::string_view key) const {
   const Value& info = infoDictionary();
-  return info.isDictionary() ? info[key] : kNone;
+  return info.isDictionary() ? info[key] : kNoInfoValue;
 }
 
 std::optional<std::string> Bundle::bundleIdentifier() const {

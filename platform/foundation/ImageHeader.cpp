@@ -13,25 +13,24 @@ std::uint32_t bigEndian(const std::uint8_t* p, int n) {
   return v;
 }
 
-Error malformed(const char* what) { return formatError(ErrorCode::Malformed, what); }
-
 Result<ImageHeader> readPNG(const std::uint8_t* d, std::size_t size) {
   // Signature, then the IHDR chunk, which must come first: length 13, type, width,
   // height and five bytes of depth and layout. Data cut inside IHDR is a cut file.
   constexpr std::size_t kHeaderEnd = 8 + 8 + 13;
-  if (size < kHeaderEnd) return malformed("PNG header is cut short");
-  if (bigEndian(d + 8, 4) != 13 || !std::equal(d + 12, d + 16, "IHDR")) return malformed("PNG does not start with IHDR");
+  if (size < kHeaderEnd) return malformedError("PNG header is cut short");
+  if (bigEndian(d + 8, 4) != 13 || !std::equal(d + 12, d + 16, "IHDR"))
+    return malformedError("PNG does not start with IHDR");
   std::uint32_t w = bigEndian(d + 16, 4), h = bigEndian(d + 20, 4);
   // The format caps both at 2^31 - 1.
-  if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return malformed("PNG size out of range");
+  if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return malformedError("PNG size out of range");
   return ImageHeader{ImageFormat::PNG, w, h};
 }
 
 Result<ImageHeader> readGIF(const std::uint8_t* d, std::size_t size) {
   // Signature and version (6 bytes), then the logical screen descriptor (7 bytes).
-  if (size < 13) return malformed("GIF header is cut short");
+  if (size < 13) return malformedError("GIF header is cut short");
   std::uint32_t w = d[6] | (d[7] << 8), h = d[8] | (d[9] << 8);
-  if (w == 0 || h == 0) return malformed("GIF size is zero");
+  if (w == 0 || h == 0) return malformedError("GIF size is zero");
   return ImageHeader{ImageFormat::GIF, w, h};
 }
 
@@ -42,27 +41,27 @@ bool isStartOfFrame(std::uint8_t m) { return m >= 0xC0 && m <= 0xCF && m != 0xC4
 Result<ImageHeader> readJPEG(const std::uint8_t* d, std::size_t size) {
   std::size_t i = 2;  // past SOI
   for (;;) {
-    if (i >= size) return malformed("JPEG ends before its frame header");
-    if (d[i] != 0xFF) return malformed("JPEG segment does not start with a marker");
+    if (i >= size) return malformedError("JPEG ends before its frame header");
+    if (d[i] != 0xFF) return malformedError("JPEG segment does not start with a marker");
     while (i < size && d[i] == 0xFF) ++i;  // a marker may be preceded by any number of fill bytes
-    if (i >= size) return malformed("JPEG ends before its frame header");
+    if (i >= size) return malformedError("JPEG ends before its frame header");
     std::uint8_t marker = d[i++];
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // standalone, no length
     if (marker == 0x00 || marker == 0xD8 || marker == 0xD9 || marker == 0xDA)
-      return malformed("JPEG has no frame header before its image data");
-    if (size - i < 2) return malformed("JPEG segment length is cut short");
+      return malformedError("JPEG has no frame header before its image data");
+    if (size - i < 2) return malformedError("JPEG segment length is cut short");
     std::size_t length = bigEndian(d + i, 2);  // counts itself, not the marker
-    if (length < 2) return malformed("JPEG segment length is too small");
+    if (length < 2) return malformedError("JPEG segment length is too small");
     if (isStartOfFrame(marker)) {
       // Length, sample precision, height, width.
-      if (length < 8) return malformed("JPEG frame header is too short");
-      if (size - i < 7) return malformed("JPEG frame header is cut short");
+      if (length < 8) return malformedError("JPEG frame header is too short");
+      if (size - i < 7) return malformedError("JPEG frame header is cut short");
       std::uint32_t h = bigEndian(d + i + 3, 2), w = bigEndian(d + i + 5, 2);
-      if (w == 0) return malformed("JPEG width is zero");
+      if (w == 0) return malformedError("JPEG width is zero");
       if (h == 0) return formatError(ErrorCode::Unsupported, "JPEG height is given only after the image data");
       return ImageHeader{ImageFormat::JPEG, w, h};
     }
-    if (length > size - i) return malformed("JPEG segment runs past the end");
+    if (length > size - i) return malformedError("JPEG segment runs past the end");
     i += length;
   }
 }

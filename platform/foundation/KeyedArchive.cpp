@@ -9,8 +9,6 @@ namespace {
 constexpr const char* kArchiver = "CorvKeyedArchive";
 constexpr std::int64_t kVersion = 1;
 
-Error malformed(std::string description) { return formatError(ErrorCode::Malformed, std::move(description)); }
-
 Value encode(const Value& v) {
   switch (v.type()) {
     case Value::Type::None: return Value{{"$nil", true}};
@@ -30,14 +28,14 @@ Value encode(const Value& v) {
   }
 }
 
-Result<void> decode(const Value& v, Value& out) {
+Result<void> decodeArchived(const Value& v, Value& out) {
   switch (v.type()) {
     case Value::Type::Array: {
       Array a;
       a.reserve(v.size());
       for (const Value& item : v.asArray()) {
         Value d;
-        if (auto r = decode(item, d); !r) return r;
+        if (auto r = decodeArchived(item, d); !r) return r;
         a.push_back(std::move(d));
       }
       out = Value(std::move(a));
@@ -58,9 +56,9 @@ Result<void> decode(const Value& v, Value& out) {
       Dictionary d;
       for (const auto& [key, item] : in) {
         if (!key.empty() && key[0] == '$' && (key.size() < 2 || key[1] != '$'))
-          return malformed("keyed archive holds an unknown marker \"" + key + "\"");
+          return malformedError("keyed archive holds an unknown marker \"" + key + "\"");
         Value decoded;
-        if (auto r = decode(item, decoded); !r) return r;
+        if (auto r = decodeArchived(item, decoded); !r) return r;
         d.emplace(key.empty() || key[0] != '$' ? key : key.substr(1), std::move(decoded));
       }
       out = Value(std::move(d));
@@ -81,18 +79,18 @@ Result<Bytes> KeyedArchive::archive(const Value& root) {
 
 Result<Value> KeyedArchive::unarchive(const Bytes& data) {
   auto plist = PropertyList::read(data);
-  if (!plist) return malformed("not a keyed archive: " + plist.error().description);
+  if (!plist) return malformedError("not a keyed archive: " + plist.error().description);
   const Value& archive = *plist;
   if (!archive.isDictionary() || archive["$archiver"] != Value(kArchiver))
-    return malformed("not a keyed archive: no \"$archiver\" of ours");
+    return malformedError("not a keyed archive: no \"$archiver\" of ours");
   if (archive["$version"] != Value(kVersion))
     return formatError(ErrorCode::Unsupported,
                        "keyed archive of unknown version " + archive["$version"].description());
   const Value& top = archive["$top"];
-  if (!top.isDictionary()) return malformed("keyed archive without \"$top\"");
+  if (!top.isDictionary()) return malformedError("keyed archive without \"$top\"");
   if (!top.contains("root")) return Value();
   Value out;
-  if (auto r = decode(top["root"], out); !r) return r.error();
+  if (auto r = decodeArchived(top["root"], out); !r) return r.error();
   return out;
 }
 

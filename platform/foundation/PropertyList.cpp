@@ -32,7 +32,6 @@ struct IterFree {
 using IterPtr = std::unique_ptr<void, IterFree>;
 
 // Reading: input that is not a property list. Writing: a value a property list cannot carry.
-Error malformed(std::string description) { return formatError(ErrorCode::Malformed, std::move(description)); }
 Error unsupported(std::string description) { return formatError(ErrorCode::Unsupported, std::move(description)); }
 
 bool holdsXmlIllegalControl(std::string_view s) {
@@ -144,7 +143,7 @@ Result<void> fromPlist(plist_t node, int depth, Value& out) {
     case PLIST_STRING: {
       const char* s = plist_get_string_ptr(node, nullptr);
       std::string text = s ? s : "";
-      if (!isValidUTF8(text)) return malformed("property list holds text that is not UTF-8");
+      if (!isValidUTF8(text)) return malformedError("property list holds text that is not UTF-8");
       out = Value(std::move(text));
       return {};
     }
@@ -192,12 +191,12 @@ Result<void> fromPlist(plist_t node, int depth, Value& out) {
         if (!item) break;
         plist_t keyNode = plist_dict_item_get_key(item);
         if (!keyNode || plist_get_node_type(keyNode) != PLIST_KEY)
-          return malformed("property list holds a dictionary key that is not text");
+          return malformedError("property list holds a dictionary key that is not text");
         char* rawKey = nullptr;
         plist_get_key_val(keyNode, &rawKey);
         std::unique_ptr<char, decltype(&std::free)> key(rawKey, &std::free);
         std::string k = key ? key.get() : "";
-        if (!isValidUTF8(k)) return malformed("property list holds a key that is not UTF-8");
+        if (!isValidUTF8(k)) return malformedError("property list holds a key that is not UTF-8");
         Value v;
         if (auto r = fromPlist(item, depth + 1, v); !r) return r;
         d[k] = std::move(v);
@@ -205,14 +204,14 @@ Result<void> fromPlist(plist_t node, int depth, Value& out) {
       out = Value(std::move(d));
       return {};
     }
-    default: return malformed("property list holds a value of unknown type");
+    default: return malformedError("property list holds a value of unknown type");
   }
 }
 
 }  // namespace
 
 Result<Value> PropertyList::read(const std::uint8_t* data, std::size_t size, PropertyListFormat* format) {
-  if (size == 0) return malformed("empty property list");
+  if (size == 0) return malformedError("empty property list");
   if (size > UINT32_MAX) return formatError(ErrorCode::TooLarge, "property list too large");
   const char* chars = reinterpret_cast<const char*>(data);
   auto length = static_cast<std::uint32_t>(size);
@@ -226,7 +225,7 @@ Result<Value> PropertyList::read(const std::uint8_t* data, std::size_t size, Pro
   else
     plist_from_xml(chars, length, &raw);
   PlistPtr root(raw);
-  if (!root) return malformed(binary ? "malformed binary property list" : "malformed XML property list");
+  if (!root) return malformedError(binary ? "malformed binary property list" : "malformed XML property list");
   Value v;
   if (auto r = fromPlist(root.get(), 0, v); !r) return r.error();
   if (format) *format = binary ? PropertyListFormat::Binary : PropertyListFormat::XML;

@@ -11,7 +11,6 @@ namespace platform::plistcheck {
 
 namespace {
 
-Error malformed(std::string description) { return formatError(ErrorCode::Malformed, std::move(description)); }
 Error tooDeep() { return formatError(ErrorCode::TooLarge, "property list nested too deeply"); }
 
 // --- XML ---------------------------------------------------------------------------
@@ -157,16 +156,16 @@ Result<void> checkXml(std::string_view xml, int maxDepth) {
   for (const auto& e : elements) {
     std::string name(e.name);
     if (name != "data" && xml.find("<" + name + "/>") != std::string_view::npos)
-      return malformed("malformed XML property list: empty <" + name + ">");
+      return malformedError("malformed XML property list: empty <" + name + ">");
     std::string open = "<" + name + ">", close = "</" + name + ">";
     for (std::size_t at = xml.find(open); at != std::string_view::npos; at = xml.find(open, at + 1)) {
       std::size_t begin = at + open.size();
       std::size_t end = xml.find(close, begin);
-      if (end == std::string_view::npos) return malformed("malformed XML property list: unclosed <" + name + ">");
+      if (end == std::string_view::npos) return malformedError("malformed XML property list: unclosed <" + name + ">");
       std::string_view text = xml.substr(begin, end - begin);
       if (!e.valid(text))
-        return malformed("malformed XML property list: <" + name + "> holds \"" + std::string(text.substr(0, 40)) +
-                         "\"");
+        return malformedError("malformed XML property list: <" + name + "> holds \"" + std::string(text.substr(0, 40)) +
+                              "\"");
     }
   }
   // Containers open with <array> or <dict> and close with </array> or </dict>; an
@@ -260,7 +259,7 @@ Result<void> checkBinary(const std::uint8_t* data, std::size_t size, int maxDept
     if (f.dictionary) {
       auto keyAt = ref(slot) ? offsetOf(*ref(slot)) : std::nullopt;
       if (keyAt && stringHoldsNul(body, *keyAt))
-        return malformed("malformed binary property list: a dictionary key holds a NUL character");
+        return malformedError("malformed binary property list: a dictionary key holds a NUL character");
       slot += static_cast<std::size_t>(f.entries * refWidth);
     }
     auto child = ref(slot);

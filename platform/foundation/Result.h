@@ -51,6 +51,9 @@ inline Error codecError(ErrorCode code, std::string description) {
 inline Error formatError(ErrorCode code, std::string description) {
   return makeError(ErrorDomain::kFormat, code, std::move(description));
 }
+inline Error malformedError(std::string description) {
+  return formatError(ErrorCode::Malformed, std::move(description));
+}
 // Under ErrorDomain::kPOSIX: "<what>: <strerror(err)>".
 Error posixError(int err, const std::string& what);
 

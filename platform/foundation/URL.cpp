@@ -13,8 +13,6 @@ bool isLegal(char c) {
   return std::string_view("-._~!$&'()*+,;=:/?#[]@%").find(c) != std::string_view::npos;
 }
 
-Error malformed(std::string description) { return formatError(ErrorCode::Malformed, std::move(description)); }
-
 std::string describeChar(char c) {
   auto u = static_cast<unsigned char>(c);
   if (u >= 0x21 && u < 0x7F) return std::string("'") + c + "'";
@@ -25,9 +23,9 @@ std::string describeChar(char c) {
 Result<void> checkCharacters(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (!isLegal(c)) return malformed("illegal character " + describeChar(c) + " at " + std::to_string(i));
+    if (!isLegal(c)) return malformedError("illegal character " + describeChar(c) + " at " + std::to_string(i));
     if (c == '%' && (text.size() - i < 3 || !isHexDigit(text[i + 1]) || !isHexDigit(text[i + 2])))
-      return malformed("invalid percent escape at " + std::to_string(i));
+      return malformedError("invalid percent escape at " + std::to_string(i));
   }
   return {};
 }
@@ -43,9 +41,9 @@ Result<void> parsePort(std::string_view digits, URLComponents& parts) {
   if (digits.empty()) return {};
   long value = 0;
   for (char c : digits) {
-    if (!isAsciiDigit(c)) return malformed("port is not a number");
+    if (!isAsciiDigit(c)) return malformedError("port is not a number");
     value = value * 10 + (c - '0');
-    if (value > 65535) return malformed("port is above 65535");
+    if (value > 65535) return malformedError("port is above 65535");
   }
   parts.port = static_cast<int>(value);
   return {};
@@ -63,20 +61,20 @@ Result<void> parseAuthority(std::string_view authority, URLComponents& parts) {
   }
   if (!hostport.empty() && hostport[0] == '[') {
     std::size_t close = hostport.find(']');
-    if (close == std::string_view::npos) return malformed("IPv6 host without ']'");
+    if (close == std::string_view::npos) return malformedError("IPv6 host without ']'");
     std::string_view literal = hostport.substr(1, close - 1);
-    if (literal.find(':') == std::string_view::npos) return malformed("IPv6 host without ':'");
+    if (literal.find(':') == std::string_view::npos) return malformedError("IPv6 host without ':'");
     for (char c : literal)
-      if (!(isHexDigit(c) || c == ':' || c == '.')) return malformed("illegal character in IPv6 host");
+      if (!(isHexDigit(c) || c == ':' || c == '.')) return malformedError("illegal character in IPv6 host");
     parts.host = std::string(literal);
     std::string_view after = hostport.substr(close + 1);
     if (after.empty()) return {};
-    if (after[0] != ':') return malformed("text after IPv6 host");
+    if (after[0] != ':') return malformedError("text after IPv6 host");
     return parsePort(after.substr(1), parts);
   }
   std::size_t colon = hostport.find(':');
   std::string_view host = hostport.substr(0, colon);
-  if (host.find_first_of("[]") != std::string_view::npos) return malformed("bracket in host");
+  if (host.find_first_of("[]") != std::string_view::npos) return malformedError("bracket in host");
   parts.host = std::string(host);
   if (colon == std::string_view::npos) return {};
   return parsePort(hostport.substr(colon + 1), parts);
@@ -88,7 +86,7 @@ Result<void> parseComponents(std::string_view text, URLComponents& parts) {
   std::size_t hash = rest.find('#');
   if (hash != std::string_view::npos) {
     std::string_view fragment = rest.substr(hash + 1);
-    if (fragment.find('#') != std::string_view::npos) return malformed("second '#' in fragment");
+    if (fragment.find('#') != std::string_view::npos) return malformedError("second '#' in fragment");
     parts.fragment = std::string(fragment);
     rest = rest.substr(0, hash);
   }
@@ -171,7 +169,7 @@ std::string merge(const URLComponents& base, const std::string& relative) {
 }  // namespace
 
 Result<URL> URL::parse(std::string_view text) {
-  if (text.empty()) return malformed("empty URL");
+  if (text.empty()) return malformedError("empty URL");
   URLComponents parts;
   if (auto r = parseComponents(text, parts); !r) return r.error();
   return URL(std::string(text), std::move(parts));
@@ -216,7 +214,7 @@ Result<URL> URL::fromComponents(const URLComponents& parts) {
   std::string text = assemble(parts);
   URLComponents back;
   if (auto r = parseComponents(text, back); !r) return r.error();
-  if (!(back == parts)) return malformed("components do not form a URL: " + text);
+  if (!(back == parts)) return malformedError("components do not form a URL: " + text);
   return URL(std::move(text), std::move(back));
 }
 

@@ -11,7 +11,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kTag = "UserDefaults";
+constexpr const char* kUserDefaultsTag = "UserDefaults";
 
 // Property lists have no null: containers keep only real values.
 Value withoutNulls(const Value& v) {
@@ -39,7 +39,7 @@ UserDefaults::UserDefaults(Process& process)
 
 UserDefaults::~UserDefaults() {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (dirty_ && !writeLocked()) log(kTag, "changes not saved at exit: " + path_.string());
+  if (dirty_ && !writeLocked()) log(kUserDefaultsTag, "changes not saved at exit: " + path_.string());
 }
 
 UserDefaults& UserDefaults::standardUserDefaults() { return Process::current().singleton<UserDefaults>(); }
@@ -49,11 +49,11 @@ void UserDefaults::load() {
   if (!std::filesystem::exists(path_, ec)) return;
   auto v = PropertyList::readFile(path_);
   if (!v) {
-    log(kTag, "corrupt preferences read as empty: " + v.error().description);
+    log(kUserDefaultsTag, "corrupt preferences read as empty: " + v.error().description);
     return;
   }
   if (!v->isDictionary()) {
-    log(kTag, "corrupt preferences read as empty: " + path_.string() + " does not hold a dictionary");
+    log(kUserDefaultsTag, "corrupt preferences read as empty: " + path_.string() + " does not hold a dictionary");
     return;
   }
   values_ = v->asDictionary();
@@ -103,7 +103,7 @@ bool UserDefaults::setObject(const Value& value, std::string_view key) {
   Value stored = withoutNulls(value);
   if (auto representable = PropertyList::isRepresentable(Value{{std::string(key), stored}}, PropertyListFormat::Binary);
       !representable) {
-    log(kTag, "refused to store \"" + std::string(key) + "\": " + representable.error().description);
+    log(kUserDefaultsTag, "refused to store \"" + std::string(key) + "\": " + representable.error().description);
     return false;
   }
   std::lock_guard<std::mutex> lock(mutex_);
@@ -133,11 +133,11 @@ bool UserDefaults::synchronize() {
 bool UserDefaults::writeLocked() {
   auto bytes = PropertyList::write(Value(values_), PropertyListFormat::Binary);
   if (!bytes) {
-    log(kTag, "cannot save preferences: " + bytes.error().description);
+    log(kUserDefaultsTag, "cannot save preferences: " + bytes.error().description);
     return false;
   }
   if (Result<void> written = writeFileAtomically(path_, bytes->data(), bytes->size(), 0600); !written) {
-    log(kTag, "cannot save preferences: " + written.error().description);
+    log(kUserDefaultsTag, "cannot save preferences: " + written.error().description);
     return false;
   }
   dirty_ = false;

@@ -18,7 +18,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::string_view kTag = "Keychain";
+constexpr std::string_view kKeychainFileTag = "Keychain";
 constexpr std::int64_t kFormatVersion = 1;
 
 struct Field {
@@ -128,13 +128,13 @@ KeychainStatus KeychainFile::transact(const Edit& edit) {
     std::filesystem::create_directories(dir, ec);
     if (!ec) std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
     if (ec) {
-      log(kTag, "cannot create " + dir.string() + ": " + ec.message());
+      log(kKeychainFileTag, "cannot create " + dir.string() + ": " + ec.message());
       return KeychainStatus::IO;
     }
   }
   FileLock lock(lockPath_);
   if (!lock.held()) {
-    log(kTag, errnoText("cannot lock", lockPath_));
+    log(kKeychainFileTag, errnoText("cannot lock", lockPath_));
     return KeychainStatus::IO;
   }
   std::vector<KeychainItem> items;
@@ -149,7 +149,7 @@ KeychainStatus KeychainFile::load(std::vector<KeychainItem>& items) {
   int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return KeychainStatus::Success;
-    log(kTag, errnoText("cannot open", path_));
+    log(kKeychainFileTag, errnoText("cannot open", path_));
     return KeychainStatus::IO;
   }
   std::string text;
@@ -158,7 +158,7 @@ KeychainStatus KeychainFile::load(std::vector<KeychainItem>& items) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      log(kTag, errnoText("cannot read", path_));
+      log(kKeychainFileTag, errnoText("cannot read", path_));
       ::close(fd);
       return KeychainStatus::IO;
     }
@@ -179,8 +179,8 @@ KeychainStatus KeychainFile::load(std::vector<KeychainItem>& items) {
   }
   if (version.integerValue() > kFormatVersion) {
     // Written by newer software: not damaged, so leave it where it is for that software.
-    log(kTag, path_.string() + " has format version " + std::to_string(version.integerValue()) +
-                  ", newer than this build reads; the keychain is unavailable");
+    log(kKeychainFileTag, path_.string() + " has format version " + std::to_string(version.integerValue()) +
+                              ", newer than this build reads; the keychain is unavailable");
     return KeychainStatus::Decode;
   }
   std::string error;
@@ -202,12 +202,12 @@ void KeychainFile::quarantine(const std::string& reason) {
   } while (std::filesystem::exists(aside, ec));
   std::filesystem::rename(path_, aside, ec);
   if (ec) {
-    log(kTag, "keychain file " + path_.string() + " is damaged (" + reason + ") and could not be moved aside: " +
-                  ec.message());
+    log(kKeychainFileTag, "keychain file " + path_.string() + " is damaged (" + reason +
+                              ") and could not be moved aside: " + ec.message());
     return;
   }
-  log(kTag, "keychain file " + path_.string() + " is damaged (" + reason + "); kept as " + aside.string() +
-                ", the keychain starts again with no items");
+  log(kKeychainFileTag, "keychain file " + path_.string() + " is damaged (" + reason + "); kept as " + aside.string() +
+                            ", the keychain starts again with no items");
 }
 
 KeychainStatus KeychainFile::store(const std::vector<KeychainItem>& items) {
@@ -215,7 +215,7 @@ KeychainStatus KeychainFile::store(const std::vector<KeychainItem>& items) {
   Result<void> written =
       writeFileAtomically(path_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0600);
   if (written) return KeychainStatus::Success;
-  log(kTag, written.error().description);
+  log(kKeychainFileTag, written.error().description);
   return KeychainStatus::IO;
 }
 

@@ -8,7 +8,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kLogTag = "ImageCache";
+constexpr const char* kImageCacheTag = "ImageCache";
 
 // What an image holds on to: its bytes, and a little for the object itself.
 std::size_t costOf(const Image& image) { return image.data().size() + sizeof(Image); }
@@ -25,7 +25,7 @@ ImageCache::ImageCache(const std::filesystem::path& diskFile, ImageCacheLimits l
   if (disk)
     disk_ = std::move(*disk);
   else
-    log(kLogTag, disk.error().description + "; keeping images in memory only");
+    log(kImageCacheTag, disk.error().description + "; keeping images in memory only");
 }
 
 ImageCache::~ImageCache() = default;
@@ -46,8 +46,8 @@ std::shared_ptr<Image> ImageCache::diskImage(const std::string& url) {
   if (!bytes) return nullptr;
   auto image = Image::imageWithData(*bytes);
   if (!image) {
-    log(kLogTag, "dropping stored bytes that are no image: " + url);
-    if (auto removed = disk_->remove(url); !removed) log(kLogTag, removed.error().description);
+    log(kImageCacheTag, "dropping stored bytes that are no image: " + url);
+    if (auto removed = disk_->remove(url); !removed) log(kImageCacheTag, removed.error().description);
     return nullptr;
   }
   std::lock_guard<std::mutex> lock(mutex_);
@@ -58,7 +58,7 @@ std::shared_ptr<Image> ImageCache::diskImage(const std::string& url) {
 void ImageCache::setImage(const std::string& url, std::shared_ptr<Image> image) {
   if (!image) return;
   if (disk_) {
-    if (auto stored = disk_->set(url, image->data()); !stored) log(kLogTag, stored.error().description);
+    if (auto stored = disk_->set(url, image->data()); !stored) log(kImageCacheTag, stored.error().description);
   }
   std::lock_guard<std::mutex> lock(mutex_);
   keepInMemoryLocked(url, std::move(image));
@@ -66,7 +66,7 @@ void ImageCache::setImage(const std::string& url, std::shared_ptr<Image> image) 
 
 void ImageCache::removeAllImages() {
   if (disk_) {
-    if (auto removed = disk_->removeAll(); !removed) log(kLogTag, removed.error().description);
+    if (auto removed = disk_->removeAll(); !removed) log(kImageCacheTag, removed.error().description);
   }
   clearMemory();
 }

@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kLogTag = "ImageCache";
+constexpr const char* kImageDiskCacheTag = "ImageCache";
 constexpr std::size_t kUsesKept = 64;
 
 // The file's layout, in its user_version. Entries (small rows, rewritten on every
@@ -83,7 +83,7 @@ ImageDiskCache::~ImageDiskCache() {
   if (!uses_.empty()) {
     Transaction transaction(db_);
     if (!transaction.began() || !markUsesLocked() || !transaction.commit())
-      log(kLogTag, "image cache " + file_.string() + ": uses since the last write are not kept");
+      log(kImageDiskCacheTag, "image cache " + file_.string() + ": uses since the last write are not kept");
   }
   for (sqlite3_stmt* s : {select_, touch_, sizeOf_, putEntry_, putBlob_, deleteEntry_, deleteBlob_, oldest_})
     sqlite3_finalize(s);
@@ -102,7 +102,7 @@ Result<std::unique_ptr<ImageDiskCache>> ImageDiskCache::open(const std::filesyst
   if (ec) return posixError(ec.value(), "image cache directory " + file.parent_path().string());
   auto cache = attempt(file, capacity, durable);
   if (cache) return cache;
-  log(kLogTag, cache.error().description + "; starting an empty cache");
+  log(kImageDiskCacheTag, cache.error().description + "; starting an empty cache");
   removeDatabaseFiles(file);
   return attempt(file, capacity, durable);
 }
@@ -179,7 +179,7 @@ std::optional<Bytes> ImageDiskCache::get(const std::string& key) {
     int rc = sqlite3_step(select_);
     if (rc == SQLITE_DONE) return std::nullopt;
     if (rc != SQLITE_ROW) {
-      log(kLogTag, failure("read").description);
+      log(kImageDiskCacheTag, failure("read").description);
       return std::nullopt;
     }
     auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(select_, 0));
@@ -192,7 +192,7 @@ std::optional<Bytes> ImageDiskCache::get(const std::string& key) {
     Transaction transaction(db_);
     auto marked = transaction.began() ? markUsesLocked() : Result<void>(failure("begin"));
     if (marked && !transaction.commit()) marked = failure("commit");
-    if (!marked) log(kLogTag, marked.error().description);
+    if (!marked) log(kImageDiskCacheTag, marked.error().description);
   }
   return data;
 }

@@ -38,9 +38,10 @@ void GLibEventSource::pump() {
   if (depth_ > 0 || ended_) return;
   // Callbacks may add or remove callbacks: run over a copy, skipping the removed.
   auto callbacks = afterPump_;
-  for (auto& [token, fn] : callbacks) {
-    bool live = std::any_of(afterPump_.begin(), afterPump_.end(), [&](const auto& c) { return c.first == token; });
-    if (live && !ended_) fn();
+  for (auto& callback : callbacks) {
+    bool live =
+        std::any_of(afterPump_.begin(), afterPump_.end(), [&](const auto& c) { return c.first == callback.first; });
+    if (live && !ended_) callback.second();
   }
 }
 

@@ -13,7 +13,7 @@ namespace sim {
 
 namespace {
 
-constexpr const char* kTag = "CashierSim";
+constexpr const char* kCashierKeyPairTag = "CashierSim";
 
 }  // namespace
 
@@ -24,19 +24,20 @@ CashierKeyPair CashierKeyPair::builtIn() {
   std::ostringstream text;
   text << pem.rdbuf();
   keys.privateKeyPem = text.str();
-  if (keys.privateKeyPem.empty()) platform::log(kTag, "no private key at " + pemPath.string());
+  if (keys.privateKeyPem.empty()) platform::log(kCashierKeyPairTag, "no private key at " + pemPath.string());
 
   auto plist = platform::PropertyList::readFile(resourcePath("resources/orvipay.plist"));
   if (plist) keys.publicKeyBase64 = (*plist)["OrvipayPublicKey"].stringValue();
   if (keys.publicKeyBase64.empty())
-    platform::log(kTag, "no OrvipayPublicKey in resources/orvipay.plist " + (plist ? "" : plist.error().description));
+    platform::log(kCashierKeyPairTag,
+                  "no OrvipayPublicKey in resources/orvipay.plist " + (plist ? "" : plist.error().description));
   return keys;
 }
 
 std::optional<CashierKeyPair> CashierKeyPair::generate() {
   auto pair = platform::Crypto::generateRsaKeyPair(1024);
   if (!pair) {
-    platform::log(kTag, "key generation failed: " + pair.error().description);
+    platform::log(kCashierKeyPairTag, "key generation failed: " + pair.error().description);
     return std::nullopt;
   }
   return CashierKeyPair{pair->privateKeyPem, pair->publicKeyBase64};

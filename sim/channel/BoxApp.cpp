@@ -10,7 +10,7 @@
 namespace sim {
 
 namespace {
-constexpr const char* kTag = "BoxApp";
+constexpr const char* kBoxAppTag = "BoxApp";
 constexpr std::string_view kQuickLogin = "quickLogin&";
 }  // namespace
 
@@ -76,7 +76,7 @@ void BoxApp::State::answer(std::size_t launchIndex, Script played) {
       launch.returnUrl = url;
       app.deliverURL(url, kBundleId);
     } else {
-      platform::log(kTag, "the host does not handle " + scheme + "://; no account handed over");
+      platform::log(kBoxAppTag, "the host does not handle " + scheme + "://; no account handed over");
     }
   }
   app.becomeActive();

@@ -6,6 +6,7 @@
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Strings.h"
 #include "platform/security/crypto.h"
+#include "sim/channel/ChannelReplies.h"
 
 namespace sim {
 
@@ -18,23 +19,11 @@ constexpr const char* kOrderPlaced = "下单成功";
 constexpr const char* kPaid = "支付成功";
 constexpr const char* kFree = "免单成功";
 
-std::string text(const Value& p, std::string_view key) { return p[key].stringValue(); }
-
 // A non-negative amount, or nothing for text that is none.
-std::optional<DecimalNumber> amount(const std::string& text) {
+std::optional<DecimalNumber> nonNegativeAmount(const std::string& text) {
   auto value = DecimalNumber::parse(text);
   if (!value || value->isNegative()) return std::nullopt;
   return *value;
-}
-
-Value zReply(int status, const std::string& messageKey, const std::string& message) {
-  Value reply{{"z", status}};
-  reply.set(messageKey, message);
-  return reply;
-}
-
-Value codeReply(int status, const std::string& message, Value data = Value::dictionary()) {
-  return Value{{"code", status}, {"msg", message}, {"data", std::move(data)}};
 }
 
 std::string dateText(std::int64_t seconds) {
@@ -117,7 +106,7 @@ Value ChannelPayState::payWayList(const Value& p) const {
   Value reply = codeReply(1, "ok", std::move(rows));
   if (!payScreen) return reply;
   ChannelWallet w;
-  if (auto it = wallets.find(text(p, "zz")); it != wallets.end()) w = it->second;
+  if (auto it = wallets.find(paramText(p, "zz")); it != wallets.end()) w = it->second;
   reply.set("ttb", w.ptb.description());
   reply.set("djq", w.vouchers.description());
   reply.set("starcoin", w.starCoins.description());
@@ -131,27 +120,27 @@ Value ChannelPayState::payWayList(const Value& p) const {
 ChannelPayOrder ChannelPayState::record(const Value& p, std::string_view path, const ChannelPayContext& at) const {
   ChannelPayOrder o;
   o.path = std::string(path);
-  o.type = text(p, "z");
-  o.money = text(p, "p");
-  o.realMoney = text(p, "b");
-  o.cid = text(p, "cid");
-  o.sb = text(p, "sb");
-  o.discount = text(p, "xx");
+  o.type = paramText(p, "z");
+  o.money = paramText(p, "p");
+  o.realMoney = paramText(p, "b");
+  o.cid = paramText(p, "cid");
+  o.sb = paramText(p, "sb");
+  o.discount = paramText(p, "xx");
   o.createdAt = at.now;
   return o;
 }
 
 ChannelPayOrder ChannelPayState::gameOrder(const Value& p, std::string_view path, const ChannelPayContext& at) const {
   ChannelPayOrder o = record(p, path, at);
-  o.orderNumber = text(p, "x");
-  o.userName = text(p, "c");
-  o.role = text(p, "d");
-  o.server = text(p, "e");
-  o.gameId = text(p, "f");
-  o.subUserName = text(p, "tr");
-  o.productName = text(p, "l");
-  o.productDesc = text(p, "y");
-  o.cpExtend = text(p, "n");
+  o.orderNumber = paramText(p, "x");
+  o.userName = paramText(p, "c");
+  o.role = paramText(p, "d");
+  o.server = paramText(p, "e");
+  o.gameId = paramText(p, "f");
+  o.subUserName = paramText(p, "tr");
+  o.productName = paramText(p, "l");
+  o.productDesc = paramText(p, "y");
+  o.cpExtend = paramText(p, "n");
   return o;
 }
 
@@ -160,7 +149,7 @@ std::optional<std::string> ChannelPayState::whyRefused(const ChannelPayOrder& o)
   if (o.userName.empty()) return "用户未登录";
   if (o.orderNumber.empty()) return "缺少订单号";
   if (order(o.orderNumber)) return "订单号重复";
-  if (!amount(o.realMoney)) return "金额错误";
+  if (!nonNegativeAmount(o.realMoney)) return "金额错误";
   return std::nullopt;
 }
 
@@ -198,19 +187,19 @@ Value ChannelPayState::h5Order(const Value& p, const ChannelPayContext& at) {
 Value ChannelPayState::walletPay(const Value& p, std::string_view path, const ChannelPayContext& at) {
   auto refuse = [](const std::string& m) { return zReply(0, "c", m); };
   ChannelPayOrder o = record(p, path, at);
-  o.userName = text(p, "f");
-  o.role = text(p, "x");
-  o.server = text(p, "h");
-  o.gameId = text(p, "j");
-  o.productName = text(p, "k");
-  o.productDesc = text(p, "l");
-  o.cpExtend = text(p, "y");
-  o.subUserName = text(p, "tr");
+  o.userName = paramText(p, "f");
+  o.role = paramText(p, "x");
+  o.server = paramText(p, "h");
+  o.gameId = paramText(p, "j");
+  o.productName = paramText(p, "k");
+  o.productDesc = paramText(p, "l");
+  o.cpExtend = paramText(p, "y");
+  o.subUserName = paramText(p, "tr");
   std::optional<WalletKind> kind = walletKind(path);
   if (refusal) return refuse(*refusal);
   if (!kind || o.type != kind->type) return refuse("支付方式错误");
   if (o.userName.empty()) return refuse("用户未登录");
-  std::optional<DecimalNumber> due = amount(o.realMoney);
+  std::optional<DecimalNumber> due = nonNegativeAmount(o.realMoney);
   if (!due) return refuse("金额错误");
   ChannelWallet& w = wallet(o.userName);
   DecimalNumber& balance = w.*(kind->balance);
@@ -229,11 +218,11 @@ Value ChannelPayState::topUp(const Value& p, std::string_view path, const Channe
   ChannelPayOrder o = record(p, path, at);
   o.topUp = true;
   o.money = o.realMoney;
-  o.userName = text(p, "c");
-  o.gameId = text(p, "j");
+  o.userName = paramText(p, "c");
+  o.gameId = paramText(p, "j");
   if (refusal) return refuse(*refusal);
   if (o.userName.empty()) return refuse("用户未登录");
-  std::optional<DecimalNumber> yuan = amount(o.realMoney);
+  std::optional<DecimalNumber> yuan = nonNegativeAmount(o.realMoney);
   if (!yuan || yuan->isZero()) return refuse("金额错误");
   o.orderNumber = nextOrderNumber(at);
   orders.push_back(o);
@@ -243,8 +232,8 @@ Value ChannelPayState::topUp(const Value& p, std::string_view path, const Channe
 }
 
 Value ChannelPayState::payResult(const Value& p) const {
-  const std::string user = text(p, "z");
-  const std::string number = text(p, "x");
+  const std::string user = paramText(p, "z");
+  const std::string number = paramText(p, "x");
   const ChannelPayOrder* found = nullptr;
   if (!number.empty()) {
     found = order(number);
@@ -258,7 +247,7 @@ Value ChannelPayState::payResult(const Value& p) const {
 }
 
 Value ChannelPayState::ptbBalance(const Value& p) const {
-  const std::string user = text(p, "b");
+  const std::string user = paramText(p, "b");
   if (user.empty()) return zReply(0, "c", "用户不存在");
   auto it = wallets.find(user);
   Value reply = zReply(1, "c", "ok");
@@ -267,7 +256,7 @@ Value ChannelPayState::ptbBalance(const Value& p) const {
 }
 
 Value ChannelPayState::voucherBalance(const Value& p) const {
-  const std::string user = text(p, "b");
+  const std::string user = paramText(p, "b");
   if (user.empty()) return zReply(0, "c", "用户不存在");
   auto it = wallets.find(user);
   Value reply = zReply(1, "c", "ok");
@@ -276,9 +265,9 @@ Value ChannelPayState::voucherBalance(const Value& p) const {
 }
 
 Value ChannelPayState::payRecords(const Value& p) const {
-  const std::string user = text(p, "z");
+  const std::string user = paramText(p, "z");
   if (user.empty()) return codeReply(0, "用户不存在");
-  const std::string status = text(p, "c");
+  const std::string status = paramText(p, "c");
   const std::int64_t page = std::max<std::int64_t>(1, p["d"].integerValue());
   Value rows = Value::array();
   std::size_t index = 0;

@@ -13,7 +13,7 @@ namespace {
 
 using platform::Value;
 
-constexpr const char* kTag = "ChannelSim";
+constexpr const char* kChannelSimTag = "ChannelSim";
 
 // "k=v&k2=v2" with "+" for a space and percent escapes, as a form client writes it.
 platform::Result<Value> readForm(const std::string& body) {
@@ -42,7 +42,7 @@ ChannelSim::ChannelSim(ChannelSeed seed, SimServerOptions options)
     codec_ = std::make_unique<ChannelCodec>(*keys);
   } else {
     codecError_ = keys.error().description;
-    platform::log(kTag, "no key table, coded calls will fail: " + codecError_);
+    platform::log(kChannelSimTag, "no key table, coded calls will fail: " + codecError_);
   }
 
   addLoginEndpoints();

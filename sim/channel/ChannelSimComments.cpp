@@ -5,14 +5,13 @@
 
 #include "sim/channel/ChannelPaging.h"
 #include "sim/channel/ChannelSim.h"
+#include "sim/channel/ChannelReplies.h"
 
 namespace sim {
 
 namespace {
 
 using platform::Value;
-
-std::string text(const Value& p, const char* key) { return p[key].stringValue(); }
 
 // "YYYY-MM-DD HH:MM" of the server time, in UTC.
 std::string timeText(std::int64_t seconds) {
@@ -52,10 +51,11 @@ Value row(const ChannelCommentState& state, const ChannelComment& c, const std::
 }
 
 // One page of the rows, under "c" with its page numbers.
-Value page(const ChannelState& server, const ChannelCommentState& state, const std::vector<const ChannelComment*>& all,
-           const Value& p) {
+Value commentPage(const ChannelState& server, const ChannelCommentState& state,
+                  const std::vector<const ChannelComment*>& all, const Value& p) {
   std::vector<Value> rows;
-  for (const ChannelComment* comment : all) rows.push_back(row(state, *comment, text(p, "username"), server.webBase()));
+  for (const ChannelComment* comment : all)
+    rows.push_back(row(state, *comment, paramText(p, "username"), server.webBase()));
   const ChannelPage page = ChannelPage::slice(rows, state.pageSize, p);
   return Value{{"a", 1},
                {"b", "获取成功"},
@@ -65,41 +65,41 @@ Value page(const ChannelState& server, const ChannelCommentState& state, const s
 // "Sdkcomments/get": the game's comments, "px" 0 newest first, 1 (or anything else)
 // most liked first.
 Value commentList(ChannelState& state, const Value& p) {
-  if (!state.account(text(p, "username"))) return Value{{"a", 0}, {"b", "用户不存在"}};
+  if (!state.account(paramText(p, "username"))) return Value{{"a", 0}, {"b", "用户不存在"}};
   ChannelCommentState& comments = state.comments();
   std::vector<const ChannelComment*> all;
   for (const auto& c : comments.comments)
-    if (c.pid == 0 && c.gid == text(p, "gid")) all.push_back(&c);
+    if (c.pid == 0 && c.gid == paramText(p, "gid")) all.push_back(&c);
   const bool byTime = p["px"].intValue() == 0;
   std::stable_sort(all.begin(), all.end(), [&](const ChannelComment* a, const ChannelComment* b) {
     if (!byTime && comments.goodCount(a->id) != comments.goodCount(b->id))
       return comments.goodCount(a->id) > comments.goodCount(b->id);
     return a->time != b->time ? a->time > b->time : a->id > b->id;
   });
-  return page(state, comments, all, p);
+  return commentPage(state, comments, all, p);
 }
 
 // "Sdkcomments/listscomments": the replies to one comment, oldest first.
 Value replyList(ChannelState& state, const Value& p) {
-  if (!state.account(text(p, "username"))) return Value{{"a", 0}, {"b", "用户不存在"}};
+  if (!state.account(paramText(p, "username"))) return Value{{"a", 0}, {"b", "用户不存在"}};
   ChannelCommentState& comments = state.comments();
   const std::int64_t id = p["comments_id"].integerValue();
   if (!comments.comment(id)) return Value{{"a", 0}, {"b", "评论不存在"}};
   std::vector<const ChannelComment*> all;
   for (const auto& c : comments.comments)
     if (c.pid == id) all.push_back(&c);
-  return page(state, comments, all, p);
+  return commentPage(state, comments, all, p);
 }
 
 // "Sdkcomments/commit": a comment on the game, or with "pid" a reply to a comment.
 Value commit(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return Value{{"a", 0}, {"b", "用户不存在"}};
-  const std::string content = text(p, "content");
+  const std::string content = paramText(p, "content");
   if (content.find_first_not_of(" \t\r\n") == std::string::npos) return Value{{"a", 0}, {"b", "评论内容不能为空"}};
   ChannelCommentState& comments = state.comments();
   const std::int64_t pid = p["pid"].integerValue();
-  std::string gid = text(p, "gid");
+  std::string gid = paramText(p, "gid");
   if (p.contains("pid")) {
     const ChannelComment* parent = pid > 0 ? comments.comment(pid) : nullptr;
     if (!parent || parent->pid != 0) return Value{{"a", 0}, {"b", "评论不存在"}};
@@ -112,7 +112,7 @@ Value commit(ChannelState& state, const Value& p) {
 
 // "Sdkcomments/good": one like per account and comment.
 Value like(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return Value{{"a", 0}, {"b", "用户不存在"}};
   ChannelCommentState& comments = state.comments();
   const std::int64_t id = p["comments_id"].integerValue();

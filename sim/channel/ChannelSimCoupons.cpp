@@ -4,19 +4,13 @@
 #include "platform/foundation/DecimalNumber.h"
 #include "sim/channel/ChannelPaging.h"
 #include "sim/channel/ChannelSim.h"
+#include "sim/channel/ChannelReplies.h"
 
 namespace sim {
 
 namespace {
 
 using platform::Value;
-
-std::string text(const Value& p, const char* key) { return p[key].stringValue(); }
-
-Value codeReply(int code, std::string message, Value data = Value::array()) {
-  return Value{{"code", code}, {"msg", std::move(message)}, {"data", std::move(data)}};
-}
-
 
 bool knownSubAccount(const ChannelState& state, const std::string& userName, const std::string& xiaohaoId) {
   auto it = state.data().subAccounts.find(userName);
@@ -36,17 +30,17 @@ Value couponRow(const ChannelCoupon& coupon, bool claimed) {
 // "payxiao/getcoupons": the usable coupons the account's sub-account holds for the
 // game, each marked usable for the amount "mm" or not.
 Value orderCoupons(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "z");
-  if (!state.account(user)) return codeReply(0, "用户不存在");
-  auto amount = platform::DecimalNumber::parse(text(p, "mm"));
-  if (!amount) return codeReply(0, "订单金额错误");
-  const std::string sub = text(p, "xiaohao_id");
+  const std::string user = paramText(p, "z");
+  if (!state.account(user)) return codeReply(0, "用户不存在", Value::array());
+  auto amount = platform::DecimalNumber::parse(paramText(p, "mm"));
+  if (!amount) return codeReply(0, "订单金额错误", Value::array());
+  const std::string sub = paramText(p, "xiaohao_id");
   const ChannelCouponState& coupons = state.coupons();
   Value list = Value::array();
   for (const auto& held : coupons.held) {
     if (held.userName != user || held.xiaohaoId != sub || held.status != ChannelCouponStatus::Usable) continue;
     const ChannelCoupon* coupon = coupons.coupon(held.cid);
-    if (!coupon || !ChannelCouponState::validIn(*coupon, text(p, "e"))) continue;
+    if (!coupon || !ChannelCouponState::validIn(*coupon, paramText(p, "e"))) continue;
     auto least = platform::DecimalNumber::parse(coupon->payMoney);
     const bool usable = least && *amount >= *least;
     list.push(Value{{"gamename", coupon->gamename},
@@ -63,12 +57,12 @@ Value orderCoupons(ChannelState& state, const Value& p) {
 
 // "Sdkdetailxiao/couponlists": the game's coupons on offer with the sub-account's claim state.
 Value couponList(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return ChannelState::formReply(0, "用户不存在");
-  const std::string sub = text(p, "xiaohao_id");
+  const std::string sub = paramText(p, "xiaohao_id");
   Value list = Value::array();
   for (const auto& coupon : state.coupons().offered)
-    if (ChannelCouponState::validIn(coupon, text(p, "gid")))
+    if (ChannelCouponState::validIn(coupon, paramText(p, "gid")))
       list.push(couponRow(coupon, state.coupons().holds(user, sub, coupon.cid)));
   return ChannelState::formReply(1, "获取成功", Value{{"data", list}});
 }
@@ -82,8 +76,8 @@ const char* claimRefusal(ChannelState& state, const std::string& user, const std
 }
 
 Value claimOne(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
-  const std::string sub = text(p, "xiaohao_id");
+  const std::string user = paramText(p, "username");
+  const std::string sub = paramText(p, "xiaohao_id");
   if (const char* refusal = claimRefusal(state, user, sub)) return Value{{"a", 0}, {"b", refusal}};
   const std::int64_t cid = p["cid"].integerValue();
   if (!state.coupons().coupon(cid)) return Value{{"a", 0}, {"b", "抵扣券不存在"}};
@@ -93,13 +87,13 @@ Value claimOne(ChannelState& state, const Value& p) {
 }
 
 Value claimAll(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
-  const std::string sub = text(p, "xiaohao_id");
+  const std::string user = paramText(p, "username");
+  const std::string sub = paramText(p, "xiaohao_id");
   if (const char* refusal = claimRefusal(state, user, sub)) return Value{{"a", 0}, {"b", refusal}};
   ChannelCouponState& coupons = state.coupons();
   int claimed = 0;
   for (const auto& coupon : coupons.offered) {
-    if (!ChannelCouponState::validIn(coupon, text(p, "gid")) || coupons.holds(user, sub, coupon.cid)) continue;
+    if (!ChannelCouponState::validIn(coupon, paramText(p, "gid")) || coupons.holds(user, sub, coupon.cid)) continue;
     coupons.held.push_back({user, sub, coupon.cid, ChannelCouponStatus::Usable});
     ++claimed;
   }
@@ -110,13 +104,13 @@ Value claimAll(ChannelState& state, const Value& p) {
 // "Sdkdetailxiao/record" (one coupon) and "allRecord" (every coupon of the game): the
 // account's sub-accounts, each "未领" while it has something left to claim.
 Value subAccountRecords(ChannelState& state, const Value& p, bool every) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return ChannelState::formReply(0, "用户不存在");
   const ChannelCouponState& coupons = state.coupons();
   std::vector<std::int64_t> cids;
   if (every) {
     for (const auto& coupon : coupons.offered)
-      if (ChannelCouponState::validIn(coupon, text(p, "gid"))) cids.push_back(coupon.cid);
+      if (ChannelCouponState::validIn(coupon, paramText(p, "gid"))) cids.push_back(coupon.cid);
   } else {
     const std::int64_t cid = p["cid"].integerValue();
     if (!coupons.coupon(cid)) return ChannelState::formReply(0, "抵扣券不存在");
@@ -136,16 +130,16 @@ Value subAccountRecords(ChannelState& state, const Value& p, bool every) {
 
 // "Sdkhomexiao/mycoupon": one page of the sub-account's coupons in the asked state.
 Value myCoupons(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return Value{{"a", 0}, {"b", "用户不存在"}};
-  const std::string sub = text(p, "xiaohao_id");
+  const std::string sub = paramText(p, "xiaohao_id");
   const int status = p["status"].intValue();
   const ChannelCouponState& coupons = state.coupons();
   std::vector<Value> rows;
   for (const auto& held : coupons.held) {
     if (held.userName != user || held.xiaohaoId != sub || static_cast<int>(held.status) != status) continue;
     const ChannelCoupon* coupon = coupons.coupon(held.cid);
-    if (coupon && ChannelCouponState::validIn(*coupon, text(p, "gid"))) rows.push_back(couponRow(*coupon, true));
+    if (coupon && ChannelCouponState::validIn(*coupon, paramText(p, "gid"))) rows.push_back(couponRow(*coupon, true));
   }
   const ChannelPage page = ChannelPage::slice(rows, coupons.pageSize, p);
   return Value{{"a", 1}, {"b", "获取成功"}, {"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}};

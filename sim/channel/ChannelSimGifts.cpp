@@ -4,14 +4,13 @@
 
 #include "sim/channel/ChannelPaging.h"
 #include "sim/channel/ChannelSim.h"
+#include "sim/channel/ChannelReplies.h"
 
 namespace sim {
 
 namespace {
 
 using platform::Value;
-
-std::string text(const Value& p, const char* key) { return p[key].stringValue(); }
 
 // An empty id is no sub-account chosen; any other must be one of the account's.
 bool ownSubAccount(const ChannelState& state, const std::string& userName, const std::string& xiaohaoId) {
@@ -40,23 +39,23 @@ Value giftRow(const ChannelGift& gift, const ChannelGiftClaim* claim) {
 // claim state of the account's sub-account. An unknown account is refused with an
 // "a"/"b" object, which is not a list.
 Value giftList(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return Value{{"a", 0}, {"b", "用户不存在"}};
-  const std::string sub = text(p, "xiaohao_id");
+  const std::string sub = paramText(p, "xiaohao_id");
   if (!ownSubAccount(state, user, sub)) return Value{{"a", 0}, {"b", "小号不存在"}};
   const int lx = p["lx"].intValue();
   Value list = Value::array();
   for (const auto& gift : state.gifts().gifts)
-    if (gift.lx == lx && ChannelGiftState::validIn(gift.gid, text(p, "gid")))
+    if (gift.lx == lx && ChannelGiftState::validIn(gift.gid, paramText(p, "gid")))
       list.push(giftRow(gift, state.gifts().claim(user, sub, gift.id)));
   return list;
 }
 
 // "Card1/receive": one claim per pack and sub-account; a second is refused.
 Value claimGift(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return Value{{"a", 0}, {"b", "用户不存在"}};
-  const std::string sub = text(p, "xiaohao_id");
+  const std::string sub = paramText(p, "xiaohao_id");
   if (!ownSubAccount(state, user, sub)) return Value{{"a", 0}, {"b", "小号不存在"}};
   const ChannelGift* gift = state.gifts().gift(p["cardid"].integerValue());
   if (!gift) return Value{{"a", 0}, {"b", "礼包不存在"}};
@@ -70,7 +69,7 @@ Value serverList(ChannelState& state, const Value& p) {
   const ChannelGiftState& gifts = state.gifts();
   std::vector<Value> rows;
   for (const auto& server : gifts.servers)
-    if (ChannelGiftState::validIn(server.gid, text(p, "gid")))
+    if (ChannelGiftState::validIn(server.gid, paramText(p, "gid")))
       rows.push_back(Value{
           {"servername", server.servername}, {"day", server.day}, {"hour", server.hour}, {"status", server.open}});
   const ChannelPage page = ChannelPage::slice(rows, gifts.serverPageSize, p);

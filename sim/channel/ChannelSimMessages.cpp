@@ -4,6 +4,7 @@
 
 #include "sim/channel/ChannelPaging.h"
 #include "sim/channel/ChannelSim.h"
+#include "sim/channel/ChannelReplies.h"
 
 namespace sim {
 
@@ -11,11 +12,9 @@ namespace {
 
 using platform::Value;
 
-std::string text(const Value& p, const char* key) { return p[key].stringValue(); }
-
 // "Mynews/listnews": a page of the account's messages; "allnum" is the page count.
 Value messageList(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return Value{{"a", 0}, {"b", "用户不存在"}};
   std::vector<Value> all;
   auto it = state.messages().messages.find(user);
@@ -33,7 +32,7 @@ Value messageList(ChannelState& state, const Value& p) {
 
 // "Mynews/news": marks one of the account's messages read.
 Value markRead(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return Value{{"a", 0}, {"b", "用户不存在"}};
   ChannelMessage* message = state.messages().message(user, p["id"].integerValue());
   if (!message) return Value{{"a", 0}, {"b", "消息不存在"}};
@@ -69,7 +68,7 @@ Value bookingList(ChannelState& state, const Value& p) {
 
 // "Sdkhome/mybookinglist": the games the account has booked.
 Value myBookingList(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return Value{{"a", 0}, {"b", "用户不存在"}};
   std::vector<Value> all;
   auto it = state.messages().booked.find(user);

@@ -4,6 +4,7 @@
 #include "platform/foundation/DecimalNumber.h"
 #include "platform/foundation/Unicode.h"
 #include "sim/channel/ChannelSim.h"
+#include "sim/channel/ChannelReplies.h"
 
 namespace sim {
 
@@ -14,13 +15,11 @@ using platform::Value;
 
 constexpr std::size_t kMaxNicknameLength = 8;
 
-std::string text(const Value& p, const char* key) { return p[key].stringValue(); }
-
 Value refused(std::string message) { return ChannelState::formReply(0, std::move(message)); }
 
 Value done(std::string message) { return ChannelState::formReply(1, std::move(message)); }
 
-std::string amount(const DecimalNumber& value) { return value.stringWithPlaces(2); }
+std::string amountText(const DecimalNumber& value) { return value.stringWithPlaces(2); }
 
 // The bound phone as the page shows it: "138****5678".
 std::string maskedPhone(const std::string& phone) {
@@ -51,7 +50,7 @@ int unreadMessages(ChannelState& state, const std::string& user) {
 
 // "sdkhomexiao/index": the account's card, balances, coupon summary and unread count.
 Value home(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   const ChannelAccount* account = state.account(user);
   if (!account) return refused("用户不存在");
   const ChannelProfile card = state.mine().profile(user, state.webBase());
@@ -61,36 +60,36 @@ Value home(ChannelState& state, const Value& p) {
               {"paypic", card.paypic},
               {"nicename", card.nicename},
               {"user_login", user},
-              {"money", amount(wallet.ptb)},
-              {"djq", amount(wallet.vouchers)},
-              {"starcoin", amount(wallet.starCoins)},
+              {"money", amountText(wallet.ptb)},
+              {"djq", amountText(wallet.vouchers)},
+              {"starcoin", amountText(wallet.starCoins)},
               {"ismobile", account->phone.empty() ? 0 : 1},
               {"mobile", maskedPhone(account->phone)},
               {"id_card", account->realNameStatus == "0" ? 0 : 1},
               {"weidu", unreadMessages(state, user)}};
-  Value coupon = couponSummary(state.coupons(), user, text(p, "xiaohao_id"), text(p, "gid"));
+  Value coupon = couponSummary(state.coupons(), user, paramText(p, "xiaohao_id"), paramText(p, "gid"));
   return Value{{"a", 1}, {"b", "获取成功"}, {"c", Value{{"uinfo", uinfo}, {"coupon", coupon}}}};
 }
 
 // "Sdkhome/bdtel": binds the phone the bind code (type "4") went to.
 Value bindPhone(ChannelState& state, const Value& p) {
-  ChannelAccount* account = state.account(text(p, "username"));
+  ChannelAccount* account = state.account(paramText(p, "username"));
   if (!account) return refused("用户不存在");
-  const std::string phone = text(p, "tel");
+  const std::string phone = paramText(p, "tel");
   if (!ChannelState::isPhone(phone)) return refused("手机号格式错误");
   if (const ChannelAccount* owner = state.accountByPhone(phone); owner && owner != account)
     return refused("该手机号已绑定其他账号");
-  if (!state.takeSmsCode(phone, "4", text(p, "newcode"))) return refused("验证码错误或已过期");
+  if (!state.takeSmsCode(phone, "4", paramText(p, "newcode"))) return refused("验证码错误或已过期");
   account->phone = phone;
   return done("绑定成功");
 }
 
 // "Sdkhome/jiebang": unbinds the account's phone with the unbind code (type "7") sent to it.
 Value unbindPhone(ChannelState& state, const Value& p) {
-  ChannelAccount* account = state.account(text(p, "username"));
+  ChannelAccount* account = state.account(paramText(p, "username"));
   if (!account) return refused("用户不存在");
   if (account->phone.empty()) return refused("该账号未绑定手机号");
-  if (!state.takeSmsCode(account->phone, "7", text(p, "code"))) return refused("验证码错误或已过期");
+  if (!state.takeSmsCode(account->phone, "7", paramText(p, "code"))) return refused("验证码错误或已过期");
   account->phone.clear();
   return done("解绑成功");
 }
@@ -105,7 +104,7 @@ const ChannelRoleReport* lastRole(const ChannelState& state, const std::string& 
 
 // "Sdkhome/myxiaohao": the account's sub-accounts with their roles.
 Value mySubAccounts(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return refused("用户不存在");
   Value list = Value::array();
   for (const auto& sub : state.data().subAccounts[user]) {
@@ -123,13 +122,14 @@ Value mySubAccounts(ChannelState& state, const Value& p) {
 
 // "Sdkhome/editxiaohao": renames one of the account's sub-accounts.
 Value renameSubAccount(ChannelState& state, const Value& p) {
-  const std::string user = text(p, "username");
+  const std::string user = paramText(p, "username");
   if (!state.account(user)) return refused("用户不存在");
-  const std::string nickname = text(p, "nickname");
+  const std::string nickname = paramText(p, "nickname");
   const std::size_t length = platform::lengthInUTF16(nickname);
   if (length < 1 || length > kMaxNicknameLength) return refused("请输入有效字符");
   auto& subs = state.data().subAccounts[user];
-  auto chosen = std::find_if(subs.begin(), subs.end(), [&](const auto& s) { return s.username == text(p, "xiaohao"); });
+  auto chosen =
+      std::find_if(subs.begin(), subs.end(), [&](const auto& s) { return s.username == paramText(p, "xiaohao"); });
   if (chosen == subs.end()) return refused("小号不存在");
   for (const auto& sub : subs)
     if (&sub != &*chosen && sub.nickname == nickname) return refused("小号名称已存在");

@@ -4,6 +4,7 @@
 
 #include "sim/channel/ChannelPaging.h"
 #include "sim/channel/ChannelSim.h"
+#include "sim/channel/ChannelReplies.h"
 
 namespace sim {
 
@@ -11,12 +12,10 @@ namespace {
 
 using platform::Value;
 
-std::string text(const Value& p, const char* key) { return p[key].stringValue(); }
-
 // "Sdkdetail/fuli": the rebate note, the VIP levels and the welfare text of the game.
 Value welfarePage(ChannelState& state, const Value& p) {
-  if (!state.account(text(p, "username"))) return Value{{"a", 0}, {"b", "用户不存在"}};
-  const ChannelWelfare* welfare = state.welfare().welfareOf(text(p, "gid"));
+  if (!state.account(paramText(p, "username"))) return Value{{"a", 0}, {"b", "用户不存在"}};
+  const ChannelWelfare* welfare = state.welfare().welfareOf(paramText(p, "gid"));
   if (!welfare) return Value{{"a", 0}, {"b", "此游戏暂无福利"}};
   Value vipList = Value::array();
   for (const auto& level : welfare->vipList) vipList.push(Value{{"item1", level.level}, {"item2", level.topUp}});
@@ -53,11 +52,11 @@ Value articlePage(ChannelState& state, const std::vector<ChannelArticle>& all, c
 // "Sdkdetail/gameActivity" and "Sdkdetail/gonglue": published to everyone, so no
 // account is checked, as with the booking list.
 Value activityList(ChannelState& state, const Value& p) {
-  return articlePage(state, state.welfare().activitiesOf(text(p, "gid")), "activity", true, p);
+  return articlePage(state, state.welfare().activitiesOf(paramText(p, "gid")), "activity", true, p);
 }
 
 Value strategyList(ChannelState& state, const Value& p) {
-  return articlePage(state, state.welfare().strategiesOf(text(p, "gid")), "strategy", false, p);
+  return articlePage(state, state.welfare().strategiesOf(paramText(p, "gid")), "strategy", false, p);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Unicode.h"
 #include "platform/security/crypto.h"
+#include "sim/channel/ChannelReplies.h"
 
 namespace sim {
 
@@ -13,18 +14,6 @@ namespace {
 using platform::Value;
 
 constexpr const char* kAppKey = "tovelpa@!qrn";
-
-std::string text(const Value& p, const char* key) { return p[key].stringValue(); }
-
-Value zReply(int status, const char* messageKey, std::string message) {
-  Value reply{{"z", status}};
-  reply.set(messageKey, std::move(message));
-  return reply;
-}
-
-Value codeReply(int code, std::string message, Value data = Value::dictionary()) {
-  return Value{{"code", code}, {"msg", std::move(message)}, {"data", std::move(data)}};
-}
 
 bool isDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -76,7 +65,7 @@ std::optional<std::string> ChannelState::token(const std::string& userName) cons
 }
 
 Value ChannelState::sdkInfo(const Value& p) {
-  if (text(p, "z").empty()) return codeReply(0, "缺少应用编号");
+  if (paramText(p, "z").empty()) return codeReply(0, "缺少应用编号");
   return codeReply(1, "获取成功", Value{{"url", seed_.updateUrl}, {"tel", seed_.kefuTel}, {"qq", seed_.kefuQQ}});
 }
 
@@ -106,8 +95,8 @@ Value ChannelState::loginReply(ChannelAccount& account) {
 }
 
 Value ChannelState::login(const Value& p) {
-  std::string name = text(p, "z");
-  std::string password = text(p, "b");
+  std::string name = paramText(p, "z");
+  std::string password = paramText(p, "b");
   if (name.empty() || password.empty()) return zReply(0, "x", "用户名或密码不能为空");
   ChannelAccount* found = account(name);
   if (!found || found->password != password) return zReply(0, "x", "用户名或密码错误");
@@ -115,8 +104,8 @@ Value ChannelState::login(const Value& p) {
 }
 
 Value ChannelState::registerAccount(const Value& p) {
-  std::string name = text(p, "z");
-  std::string password = text(p, "b");
+  std::string name = paramText(p, "z");
+  std::string password = paramText(p, "b");
   if (platform::lengthInUTF16(name) < 6) return zReply(0, "d", "用户名不少于6位");
   if (platform::lengthInUTF16(password) < 6) return zReply(0, "d", "密码不少于6位");
   if (account(name)) return zReply(0, "d", "用户名已存在");
@@ -125,9 +114,9 @@ Value ChannelState::registerAccount(const Value& p) {
 }
 
 Value ChannelState::phoneLogin(const Value& p) {
-  std::string phone = text(p, "z");
+  std::string phone = paramText(p, "z");
   if (!isPhone(phone)) return zReply(0, "x", "手机号格式错误");
-  if (!takeSmsCode(phone, "8", text(p, "i"))) return zReply(0, "x", "验证码错误或已过期");
+  if (!takeSmsCode(phone, "8", paramText(p, "i"))) return zReply(0, "x", "验证码错误或已过期");
   ChannelAccount* found = accountByPhone(phone);
   if (!found) {
     // A new number gets an account of its own, named by the number.
@@ -138,16 +127,16 @@ Value ChannelState::phoneLogin(const Value& p) {
 }
 
 Value ChannelState::tokenLogin(const Value& p) {
-  std::string name = text(p, "z");
+  std::string name = paramText(p, "z");
   ChannelAccount* found = account(name);
   auto held = token(name);
-  if (!found || !held || text(p, "tk").empty() || *held != text(p, "tk"))
+  if (!found || !held || paramText(p, "tk").empty() || *held != paramText(p, "tk"))
     return zReply(0, "x", "登录已过期，请重新登录");
   return loginReply(*found);
 }
 
 Value ChannelState::suggestName(const Value& p) {
-  if (text(p, "z").empty()) return zReply(0, "x", "缺少应用编号");
+  if (paramText(p, "z").empty()) return zReply(0, "x", "缺少应用编号");
   std::string name;
   do name = "vx" + std::to_string(nextSuggested_++);
   while (account(name));
@@ -155,11 +144,11 @@ Value ChannelState::suggestName(const Value& p) {
 }
 
 Value ChannelState::smsCode(const Value& p) {
-  std::string phone = text(p, "sj");
-  std::string type = text(p, "type");
+  std::string phone = paramText(p, "sj");
+  std::string type = paramText(p, "type");
   // The unbind form sends no number: its code goes to the phone the named account has bound.
   if (type == "7" && phone.empty()) {
-    ChannelAccount* named = account(text(p, "username"));
+    ChannelAccount* named = account(paramText(p, "username"));
     if (!named || named->phone.empty()) return formReply(0, "该账号未绑定手机号");
     phone = named->phone;
   }
@@ -190,10 +179,10 @@ bool ChannelState::takeSmsCode(const std::string& phone, const std::string& type
 }
 
 Value ChannelState::realNameCheck(const Value& p) {
-  ChannelAccount* found = account(text(p, "i"));
+  ChannelAccount* found = account(paramText(p, "i"));
   if (!found) return zReply(0, "b", "用户不存在");
-  std::string name = text(p, "r");
-  std::string id = text(p, "id");
+  std::string name = paramText(p, "r");
+  std::string id = paramText(p, "id");
   if (name.empty()) return zReply(0, "b", "请输入真实姓名");
   auto age = ageFromIdNumber(id, now_);
   if (!age) return zReply(0, "b", "身份证号码格式错误");
@@ -215,14 +204,14 @@ Value ChannelState::notice(const Value& p) {
 }
 
 Value ChannelState::logout(const Value& p) {
-  std::string name = text(p, "z");
+  std::string name = paramText(p, "z");
   logouts_.push_back(name);
   if (!account(name)) return zReply(0, "b", "用户不存在");
   return zReply(1, "b", "退出成功");
 }
 
 Value ChannelState::onlineTime(const Value& p) {
-  ChannelAccount* found = account(text(p, "n"));
+  ChannelAccount* found = account(paramText(p, "n"));
   if (!found) return zReply(0, "b", "用户不存在");
   found->onlineSeconds += kReportSeconds;
   bool limitReached = seed_.playTimeLimitSeconds && found->onlineSeconds >= *seed_.playTimeLimitSeconds;
@@ -231,8 +220,9 @@ Value ChannelState::onlineTime(const Value& p) {
 }
 
 Value ChannelState::roleReport(const Value& p) {
-  ChannelRoleReport report{text(p, "z"), text(p, "b"), text(p, "c"), text(p, "d"), text(p, "e"),
-                           text(p, "f"), text(p, "x"), text(p, "h"), text(p, "i"), text(p, "xh")};
+  ChannelRoleReport report{paramText(p, "z"), paramText(p, "b"), paramText(p, "c"), paramText(p, "d"),
+                           paramText(p, "e"), paramText(p, "f"), paramText(p, "x"), paramText(p, "h"),
+                           paramText(p, "i"), paramText(p, "xh")};
   roleReports_.push_back(report);
   if (!account(report.userName)) return codeReply(0, "用户不存在");
   for (const std::string* field : {&report.roleId, &report.roleName, &report.roleLevel, &report.zoneId, &report.zoneName})
@@ -271,7 +261,7 @@ Value ChannelState::subAccountsValue(const std::string& userName) const {
 }
 
 Value ChannelState::subAccountList(const Value& p) {
-  std::string name = text(p, "z");
+  std::string name = paramText(p, "z");
   if (!account(name)) return Value{{"code", 0}, {"msg", "用户不存在"}, {"data", Value::array()}};
   Value list = subAccountsValue(name);
   if (list.empty()) return Value{{"code", 0}, {"msg", "暂无小号，请添加"}, {"data", list}};
@@ -279,8 +269,8 @@ Value ChannelState::subAccountList(const Value& p) {
 }
 
 Value ChannelState::addSubAccount(const Value& p) {
-  std::string name = text(p, "z");
-  std::string nickname = text(p, "x");
+  std::string name = paramText(p, "z");
+  std::string nickname = paramText(p, "x");
   if (!account(name)) return codeReply(0, "用户不存在", Value::array());
   std::size_t length = platform::lengthInUTF16(nickname);
   if (length < 1 || length > 8) return codeReply(0, "请输入有效字符", Value::array());
@@ -294,8 +284,9 @@ Value ChannelState::addSubAccount(const Value& p) {
 }
 
 Value ChannelState::subAccountLogin(const Value& p) {
-  ChannelLoginRecord record{text(p, "username"), text(p, "cpsId"), text(p, "gid"), text(p, "xh"),
-                            text(p, "login_device"), text(p, "version"), text(p, "imeil"), nowText()};
+  ChannelLoginRecord record{
+      paramText(p, "username"),     paramText(p, "cpsId"),   paramText(p, "gid"),   paramText(p, "xh"),
+      paramText(p, "login_device"), paramText(p, "version"), paramText(p, "imeil"), nowText()};
   auto it = seed_.subAccounts.find(record.username);
   ChannelSubAccount* chosen = nullptr;
   if (it != seed_.subAccounts.end())
@@ -308,12 +299,12 @@ Value ChannelState::subAccountLogin(const Value& p) {
 }
 
 Value ChannelState::resetPassword(const Value& p) {
-  std::string phone = text(p, "phone");
+  std::string phone = paramText(p, "phone");
   ChannelAccount* owner = isPhone(phone) ? accountByPhone(phone) : nullptr;
   if (!owner) return Value{{"a", 0}, {"b", "该手机号未绑定账号"}};
-  if (platform::lengthInUTF16(text(p, "password")) < 6) return Value{{"a", 0}, {"b", "密码不少于6位"}};
-  if (!takeSmsCode(phone, "5", text(p, "yzm"))) return Value{{"a", 0}, {"b", "验证码错误或已过期"}};
-  owner->password = text(p, "password");
+  if (platform::lengthInUTF16(paramText(p, "password")) < 6) return Value{{"a", 0}, {"b", "密码不少于6位"}};
+  if (!takeSmsCode(phone, "5", paramText(p, "yzm"))) return Value{{"a", 0}, {"b", "验证码错误或已过期"}};
+  owner->password = paramText(p, "password");
   return Value{{"a", 1}, {"b", "密码修改成功"}};
 }
 

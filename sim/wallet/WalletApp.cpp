@@ -15,7 +15,7 @@ namespace sim {
 
 namespace {
 
-constexpr const char* kTag = "WalletApp";
+constexpr const char* kWalletAppTag = "WalletApp";
 
 std::string memoFor(WalletApp::Outcome outcome) {
   switch (outcome) {
@@ -137,7 +137,7 @@ void WalletApp::State::receive(const std::string& url) {
       launch.requestType = (*json)["requestType"].stringValue();
     }
   }
-  if (!launch.decoded) platform::log(kTag, "cannot read the launch payload of " + url);
+  if (!launch.decoded) platform::log(kWalletAppTag, "cannot read the launch payload of " + url);
   launches.push_back(std::move(launch));
 
   // The answer comes later on the run loop, as the player finishes in the wallet.
@@ -169,7 +169,7 @@ void WalletApp::State::answer(std::size_t launchIndex, Script played) {
       launch.returnUrl = url;
       app.deliverURL(url, kBundleId);
     } else {
-      platform::log(kTag, "the host does not handle " + launch.fromAppUrlScheme + "://; no result returned");
+      platform::log(kWalletAppTag, "the host does not handle " + launch.fromAppUrlScheme + "://; no result returned");
     }
   }
   app.becomeActive();

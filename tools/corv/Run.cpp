@@ -34,7 +34,7 @@ void say(const std::string& text) {
   std::fflush(stdout);
 }
 
-int fail(const std::string& text) {
+int runFailed(const std::string& text) {
   std::fprintf(stderr, "corv run: %s\n", text.c_str());
   return 1;
 }
@@ -52,17 +52,17 @@ int runClient(const std::string& bundleDir) {
   fs::path bundle = bundleDir;
   if (bundle.empty()) {
     if (sim::resourceDir().empty())
-      return fail(
+      return runFailed(
           "no corv-resources directory next to the executable; name a bundle directory or set "
           "CORV_RESOURCE_DIR");
     bundle = sim::resourcePath("resources");
   }
   std::error_code ec;
-  if (!fs::is_directory(bundle, ec)) return fail("no bundle directory at " + bundle.string());
+  if (!fs::is_directory(bundle, ec)) return runFailed("no bundle directory at " + bundle.string());
   // The shell cannot start without its publisher configuration; a directory without it
   // is not a client bundle.
   if (!fs::is_regular_file(bundle / "CorvSuperSDK.plist", ec))
-    return fail(bundle.string() + " is not a client bundle: it has no CorvSuperSDK.plist");
+    return runFailed(bundle.string() + " is not a client bundle: it has no CorvSuperSDK.plist");
 
   platform::ProcessOptions options;
   options.deviceRoot = deviceRoot();
@@ -73,7 +73,7 @@ int runClient(const std::string& bundleDir) {
   ::setenv("XDG_DATA_HOME", (options.deviceRoot / "web-data").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (options.deviceRoot / "web-cache").c_str(), 1);
   if (!platform::WebKitEngine::install())
-    return fail(
+    return runFailed(
         "the game page's web engine needs a display and found none; set DISPLAY, or run it as "
         "`xvfb-run -a corv run`");
 

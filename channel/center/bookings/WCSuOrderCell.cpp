@@ -15,7 +15,7 @@ using platform::Rect;
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuOrderCell>(WCSuOrderCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCSuOrderCellNib = registerNibOfClass<WCSuOrderCell>(WCSuOrderCell::kReuseIdentifier);
 
 }  // namespace
 

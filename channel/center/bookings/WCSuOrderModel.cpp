@@ -10,8 +10,6 @@ namespace {
 
 bool scalar(const Value& v) { return v.isString() || v.isNumber(); }
 
-std::string text(const Value& dic, const char* key) { return WCReplyEnvelope::textOrEmpty(dic, key); }
-
 }  // namespace
 
 WCSuOrderModel WCSuOrderModel::mj_objectWithKeyValues(const Value& dic) {
@@ -19,12 +17,12 @@ WCSuOrderModel WCSuOrderModel::mj_objectWithKeyValues(const Value& dic) {
   if (!dic.isDictionary()) return m;
   if (scalar(dic["id"])) m.gid = dic["id"];
   if (scalar(dic["downloadnum"])) m.downloadnum = dic["downloadnum"];
-  m.pic1 = text(dic, "pic1");
-  m.welfare = text(dic, "welfare");
-  m.booking = text(dic, "booking");
-  m.box_discount = text(dic, "box_discount");
-  m.gamesize = text(dic, "gamesize");
-  m.gamename = text(dic, "gamename");
+  m.pic1 = WCReplyEnvelope::textOrEmpty(dic, "pic1");
+  m.welfare = WCReplyEnvelope::textOrEmpty(dic, "welfare");
+  m.booking = WCReplyEnvelope::textOrEmpty(dic, "booking");
+  m.box_discount = WCReplyEnvelope::textOrEmpty(dic, "box_discount");
+  m.gamesize = WCReplyEnvelope::textOrEmpty(dic, "gamesize");
+  m.gamename = WCReplyEnvelope::textOrEmpty(dic, "gamename");
   const Value& tags = dic["fuli"];
   if (tags.isArray())
     for (std::size_t i = 0; i < tags.size(); ++i)

@@ -25,7 +25,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "WCSuOrderVC";
+constexpr const char* kWCSuOrderVCTag = "WCSuOrderVC";
 
 }  // namespace
 
@@ -74,7 +74,7 @@ std::shared_ptr<platform::TableViewCell> WCSuOrderVC::bookingCell(const WCRefres
 void WCSuOrderVC::openBoxApp() {
   const std::string url = ShareVale::sharedInstance().iosWapBoxUrl().value_or("");
   if (url.empty()) {
-    platform::log(kTag, "no box app address to open");
+    platform::log(kWCSuOrderVCTag, "no box app address to open");
     return;
   }
   platform::Application::sharedApplication().openURL(url);
@@ -122,7 +122,7 @@ void WCSuOrderVC::goToMyOrderVc() {
   CORV_ASSERT_MAIN_THREAD();
   auto* nav = navigationController();
   if (!nav) {
-    platform::log(kTag, "no navigation controller to push my bookings on");
+    platform::log(kWCSuOrderVCTag, "no navigation controller to push my bookings on");
     return;
   }
   nav->pushViewController(std::make_shared<WCSuMyOrderVC>(), true);

@@ -12,7 +12,7 @@ using platform::Rect;
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCPingCell>(WCPingCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCPingCellNib = registerNibOfClass<WCPingCell>(WCPingCell::kReuseIdentifier);
 
 }  // namespace
 

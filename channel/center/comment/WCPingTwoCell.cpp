@@ -8,7 +8,7 @@ namespace channel {
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCPingTwoCell>(WCPingTwoCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCPingTwoCellNib = registerNibOfClass<WCPingTwoCell>(WCPingTwoCell::kReuseIdentifier);
 
 }  // namespace
 

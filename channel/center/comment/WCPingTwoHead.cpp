@@ -9,7 +9,7 @@ namespace channel {
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCPingTwoHead>(WCPingTwoHead::kNibName);
+[[maybe_unused]] const bool kWCPingTwoHeadNib = registerNibOfClass<WCPingTwoHead>(WCPingTwoHead::kNibName);
 
 }  // namespace
 

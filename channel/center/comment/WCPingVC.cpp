@@ -26,7 +26,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "WCPingVC";
+constexpr const char* kWCPingVCTag = "WCPingVC";
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void WCPingVC::pushWebPage(platform::ViewController* from, const std::string& na
   CORV_ASSERT_MAIN_THREAD();
   auto* nav = from ? from->navigationController() : nullptr;
   if (!nav) {
-    platform::log(kTag, "no navigation controller to open \"" + name + "\" on");
+    platform::log(kWCPingVCTag, "no navigation controller to open \"" + name + "\" on");
     return;
   }
   nav->pushViewController(WCSuWebVC::page(name, WCApi::sdkApiBase() + path, true), true);
@@ -155,7 +155,7 @@ void WCPingVC::didSelectRowAtIndexPath(platform::TableView&, const platform::Ind
   if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= dataSource.size()) return;
   auto* nav = navigationController();
   if (!nav) {
-    platform::log(kTag, "no navigation controller to open the replies on");
+    platform::log(kWCPingVCTag, "no navigation controller to open the replies on");
     return;
   }
   auto replies = std::make_shared<WCPingTwoVC>();

@@ -21,7 +21,7 @@ using platform::Value;
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCGiftCell>(WCGiftCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCGiftCellNib = registerNibOfClass<WCGiftCell>(WCGiftCell::kReuseIdentifier);
 
 constexpr const char* kClaimColor = "#6137E7";
 

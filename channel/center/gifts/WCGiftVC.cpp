@@ -29,7 +29,7 @@ constexpr double kInset = 16;
 constexpr double kButtonsHeight = 44;
 constexpr double kShadowRadius = 10;
 
-const bool kSceneRegistered =
+const bool kWCGiftVCScene =
     platform::Process::addStartupHook("channel.scene.WCGiftVC", [](platform::Process&) { WCGiftVC::registerScene(); });
 
 }  // namespace
@@ -59,7 +59,7 @@ WCGiftVC::GiftList WCGiftVC::giftListFromReply(const Value& reply) {
 
 void WCGiftVC::viewDidLoad() {
   ViewController::viewDidLoad();
-  (void)kSceneRegistered;
+  (void)kWCGiftVCScene;
   _initUI();
 }
 

@@ -14,7 +14,7 @@ using platform::Value;
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCServerCell>(WCServerCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCServerCellNib = registerNibOfClass<WCServerCell>(WCServerCell::kReuseIdentifier);
 
 }  // namespace
 

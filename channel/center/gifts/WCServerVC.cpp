@@ -21,7 +21,7 @@ using platform::Value;
 
 namespace {
 
-const bool kSceneRegistered = platform::Process::addStartupHook(
+const bool kWCServerVCScene = platform::Process::addStartupHook(
     "channel.scene.WCServerVC", [](platform::Process&) { WCServerVC::registerScene(); });
 
 }  // namespace
@@ -32,7 +32,7 @@ void WCServerVC::registerScene() {
 
 void WCServerVC::viewDidLoad() {
   WCRefreshViewController::viewDidLoad();
-  (void)kSceneRegistered;
+  (void)kWCServerVCScene;
   _initUI();
 }
 

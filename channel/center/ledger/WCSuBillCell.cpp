@@ -11,13 +11,13 @@ using platform::Rect;
 
 namespace {
 
-std::shared_ptr<Label> label(Rect frame, double fontSize, const char* id) {
+std::shared_ptr<Label> billLabel(Rect frame, double fontSize, const char* id) {
   auto l = UIViewExtension::labelWithFontSize(frame, fontSize, id);
   l->setTextColor(platform::Color::darkGray());
   return l;
 }
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuBillCell>(WCSuBillCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCSuBillCellNib = registerNibOfClass<WCSuBillCell>(WCSuBillCell::kReuseIdentifier);
 
 }  // namespace
 
@@ -25,9 +25,9 @@ WCSuBillCell::WCSuBillCell() : platform::TableViewCell(platform::TableViewCellSt
   setFrame(Rect{0, 0, 343, 45});
   setBackgroundColor(platform::Color::white());
   selectionStyle = platform::TableViewCellSelectionStyle::None;
-  timeL = label(Rect{12, 4, 200, 18}, 12, "WCSuBillCell.timeL");
-  extL = label(Rect{12, 23, 220, 18}, 13, "WCSuBillCell.extL");
-  numL = label(Rect{232, 12, 100, 21}, 15, "WCSuBillCell.numL");
+  timeL = billLabel(Rect{12, 4, 200, 18}, 12, "WCSuBillCell.timeL");
+  extL = billLabel(Rect{12, 23, 220, 18}, 13, "WCSuBillCell.extL");
+  numL = billLabel(Rect{232, 12, 100, 21}, 15, "WCSuBillCell.numL");
   numL->setTextAlignment(platform::TextAlignment::Right);
   for (const auto& l : {timeL, extL, numL}) contentView()->addSubview(l);
 }

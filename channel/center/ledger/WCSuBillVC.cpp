@@ -29,10 +29,10 @@ const std::vector<std::string> kStarIncomeOptions = {"后台发放", "金币兑�
 const std::vector<std::string> kDjqIncomeOptions = {"后台代充", "金币兑换", "渠道代充"};
 const std::vector<std::string> kDjqSpendingOptions = {"游戏充值", "代理撤回"};
 
-const bool kSceneRegistered = platform::Process::addStartupHook(
+const bool kWCSuBillVCScene = platform::Process::addStartupHook(
     "channel.scene.WCSuBillVC", [](platform::Process&) { WCSuBillVC::registerScene(); });
 
-Color rgb(int r, int g, int b) { return Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
+Color billRgb(int r, int g, int b) { return Color::rgba(r / 255.0, g / 255.0, b / 255.0); }
 
 }  // namespace
 
@@ -51,7 +51,7 @@ WCRefreshViewController::PageReply WCSuBillVC::pageFromReply(const Value& reply)
 
 void WCSuBillVC::viewDidLoad() {
   WCRefreshViewController::viewDidLoad();
-  (void)kSceneRegistered;
+  (void)kWCSuBillVCScene;
   _initUI();
 }
 
@@ -72,7 +72,7 @@ std::shared_ptr<platform::DropdownMenu> WCSuBillVC::menu() {
     menu_->optionFont = Font::systemFontOfSize(12);
     menu_->optionTextColor = Color::darkGray();
     menu_->optionBgColor = Color::white();
-    menu_->optionLineColor = rgb(240, 240, 240);
+    menu_->optionLineColor = billRgb(240, 240, 240);
     menu_->setAccessibilityIdentifier("WCSuBillVC.menu");
   }
   return menu_;
@@ -80,7 +80,7 @@ std::shared_ptr<platform::DropdownMenu> WCSuBillVC::menu() {
 
 void WCSuBillVC::_initUI() {
   CORV_ASSERT_MAIN_THREAD();
-  view()->setBackgroundColor(rgb(250, 250, 250));
+  view()->setBackgroundColor(billRgb(250, 250, 250));
   const double width = view()->bounds().size.width;
 
   // The scene's outlets: the balance's name, the two tabs with their underline, and
@@ -111,7 +111,7 @@ void WCSuBillVC::_initUI() {
   oneBtn = buttons[0];
   twoBtn = buttons[1];
   auto line = std::make_shared<platform::View>(Rect{0, kTabHeight - 2, 30, 2});
-  line->setBackgroundColor(rgb(73, 88, 167));
+  line->setBackgroundColor(billRgb(73, 88, 167));
   line->setAccessibilityIdentifier("WCSuBillVC.indicator");
   tabs->addSubview(line);
   indicator = line;

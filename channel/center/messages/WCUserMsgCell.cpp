@@ -13,7 +13,7 @@ using platform::Rect;
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCUserMsgCell>(WCUserMsgCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCUserMsgCellNib = registerNibOfClass<WCUserMsgCell>(WCUserMsgCell::kReuseIdentifier);
 
 }  // namespace
 

@@ -6,22 +6,16 @@ namespace channel {
 
 using platform::Value;
 
-namespace {
-
-std::string text(const Value& dic, const char* key) { return WCReplyEnvelope::textOrEmpty(dic, key); }
-
-}  // namespace
-
 WCUserMsgModel WCUserMsgModel::mj_objectWithKeyValues(const Value& dic) {
   WCUserMsgModel m;
   if (!dic.isDictionary()) return m;
   const Value& id = dic["id"];
   if (id.isNumber() || id.isString()) m.msgId = id;
-  m.status = text(dic, "status");
-  m.title = text(dic, "title");
-  m.content = text(dic, "content");
-  m.addtime = text(dic, "addtime");
-  m.url = text(dic, "url");
+  m.status = WCReplyEnvelope::textOrEmpty(dic, "status");
+  m.title = WCReplyEnvelope::textOrEmpty(dic, "title");
+  m.content = WCReplyEnvelope::textOrEmpty(dic, "content");
+  m.addtime = WCReplyEnvelope::textOrEmpty(dic, "addtime");
+  m.url = WCReplyEnvelope::textOrEmpty(dic, "url");
   return m;
 }
 

@@ -23,7 +23,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "WCUserMsgVC";
+constexpr const char* kWCUserMsgVCTag = "WCUserMsgVC";
 
 }  // namespace
 
@@ -78,7 +78,7 @@ void WCUserMsgVC::didSelectRowAtIndexPath(platform::TableView&, const platform::
   const WCUserMsgModel model = modelAt(static_cast<std::size_t>(indexPath.row));
   auto* nav = navigationController();
   if (!nav) {
-    platform::log(kTag, "no navigation controller to open the message on");
+    platform::log(kWCUserMsgVCTag, "no navigation controller to open the message on");
     return;
   }
   nav->pushViewController(WCSuWebVC::page(model.title, model.url, true), true);

@@ -16,7 +16,7 @@ namespace channel {
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuBangView>(WCSuBangView::kNibName);
+[[maybe_unused]] const bool kWCSuBangViewNib = registerNibOfClass<WCSuBangView>(WCSuBangView::kNibName);
 
 constexpr std::size_t kPhoneLength = 11;
 

@@ -15,7 +15,7 @@ namespace channel {
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuJieView>(WCSuJieView::kNibName);
+[[maybe_unused]] const bool kWCSuJieViewNib = registerNibOfClass<WCSuJieView>(WCSuJieView::kNibName);
 
 }  // namespace
 

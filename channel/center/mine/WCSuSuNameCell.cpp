@@ -15,7 +15,7 @@ using platform::Rect;
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuSuNameCell>(WCSuSuNameCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCSuSuNameCellNib = registerNibOfClass<WCSuSuNameCell>(WCSuSuNameCell::kReuseIdentifier);
 
 }  // namespace
 

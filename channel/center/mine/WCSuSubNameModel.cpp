@@ -6,21 +6,15 @@ namespace channel {
 
 using platform::Value;
 
-namespace {
-
-std::string text(const Value& dic, const char* key) { return WCReplyEnvelope::textOrEmpty(dic, key); }
-
-}  // namespace
-
 WCSuSubNameModel WCSuSubNameModel::mj_objectWithKeyValues(const Value& dic) {
   WCSuSubNameModel m;
   if (!dic.isDictionary()) return m;
-  m.rolename = text(dic, "rolename");
-  m.zonename = text(dic, "zonename");
-  m.rolelevel = text(dic, "rolelevel");
-  m.lasttime = text(dic, "lasttime");
-  m.nickname = text(dic, "nickname");
-  m.username = text(dic, "username");
+  m.rolename = WCReplyEnvelope::textOrEmpty(dic, "rolename");
+  m.zonename = WCReplyEnvelope::textOrEmpty(dic, "zonename");
+  m.rolelevel = WCReplyEnvelope::textOrEmpty(dic, "rolelevel");
+  m.lasttime = WCReplyEnvelope::textOrEmpty(dic, "lasttime");
+  m.nickname = WCReplyEnvelope::textOrEmpty(dic, "nickname");
+  m.username = WCReplyEnvelope::textOrEmpty(dic, "username");
   return m;
 }
 

@@ -34,10 +34,10 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kTag = "WCSuSubNameVC";
+constexpr const char* kWCSuSubNameVCTag = "WCSuSubNameVC";
 const Color kPurple = Color::rgba(0x61 / 255.0, 0x37 / 255.0, 0xE7 / 255.0);
 
-const bool kSceneRegistered = platform::Process::addStartupHook(
+const bool kWCSuSubNameVCScene = platform::Process::addStartupHook(
     "channel.scene.WCSuSubNameVC", [](platform::Process&) { WCSuSubNameVC::registerScene(); });
 
 }  // namespace
@@ -47,7 +47,7 @@ void WCSuSubNameVC::registerScene() {
 }
 
 void WCSuSubNameVC::viewDidLoad() {
-  (void)kSceneRegistered;
+  (void)kWCSuSubNameVCScene;
   buildScene();
   _initUI();
 }
@@ -147,7 +147,7 @@ void WCSuSubNameVC::doLogout() {
 void WCSuSubNameVC::askForName(const std::string& title, std::function<void(const std::string& name)> confirmed) {
   CORV_ASSERT_MAIN_THREAD();
   if (!isViewLoaded() || !view()->window()) {
-    platform::log(kTag, "no window to present \"" + title + "\" on");
+    platform::log(kWCSuSubNameVCTag, "no window to present \"" + title + "\" on");
     return;
   }
   auto alert = platform::AlertController::alertControllerWithTitle(title, "", platform::AlertControllerStyle::Alert);

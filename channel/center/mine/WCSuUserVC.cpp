@@ -57,24 +57,24 @@ using platform::View;
 
 namespace {
 
-constexpr const char* kTag = "WCSuUserVC";
+constexpr const char* kWCSuUserVCTag = "WCSuUserVC";
 constexpr const char* kPlaceholderIcon = "wc_noPic.png";
-constexpr double kMargin = 15;
+constexpr double kUserMargin = 15;
 constexpr double kRowHeight = 40;
 constexpr double kCardRadius = 10;
 
-const bool kSceneRegistered = platform::Process::addStartupHook(
+const bool kWCSuUserVCScene = platform::Process::addStartupHook(
     "channel.scene.WCSuUserVC", [](platform::Process&) { WCSuUserVC::registerScene(); });
 
 Color hex(const char* text) { return UIColorXTExtention::colorWithHexString(text); }
 
-std::shared_ptr<Label> label(View& parent, Rect frame, double fontSize, const std::string& identifier) {
+std::shared_ptr<Label> userLabel(View& parent, Rect frame, double fontSize, const std::string& identifier) {
   auto made = UIViewExtension::labelWithFontSize(frame, fontSize, identifier);
   parent.addSubview(made);
   return made;
 }
 
-std::shared_ptr<View> card(View& parent, Rect frame, const std::string& identifier) {
+std::shared_ptr<View> userCard(View& parent, Rect frame, const std::string& identifier) {
   auto made = std::make_shared<View>(frame);
   made->setBackgroundColor(Color::white());
   made->setAccessibilityIdentifier(identifier);
@@ -103,7 +103,7 @@ std::string WCSuUserVC::copyText(const std::string& account) {
 std::string WCSuUserVC::chatbotURL() { return platform::ServerConfig::current().url(kChatbotServerKey) + kChatbotPath; }
 
 void WCSuUserVC::viewDidLoad() {
-  (void)kSceneRegistered;
+  (void)kWCSuUserVCScene;
   buildScene();
   _initUI();
 }
@@ -113,7 +113,7 @@ void WCSuUserVC::buildScene() {
   auto root = view();
   root->setBackgroundColor(hex("#F5F5F5"));
   const double width = std::max(320.0, root->bounds().size.width);
-  const double inner = width - 2 * kMargin;
+  const double inner = width - 2 * kUserMargin;
   std::weak_ptr<platform::ViewController> weakVC = weak_from_this();
   auto act = [weakVC](void (WCSuUserVC::*action)()) {
     return [weakVC, action](platform::Control&) {
@@ -150,7 +150,7 @@ void WCSuUserVC::buildScene() {
   back->setImage(UIImageWCColor::sdkImageNamed("WC_nav_back.png"), ControlState::Normal);
 
   // The player's card with the three balances.
-  auto user = card(*scroll, Rect{kMargin, 80, inner, 140}, "WCSuUserVC.userView");
+  auto user = userCard(*scroll, Rect{kUserMargin, 80, inner, 140}, "WCSuUserVC.userView");
   userView = user;
   auto icon = std::make_shared<platform::ImageView>(Rect{12, 12, 56, 56});
   icon->setAccessibilityIdentifier("WCSuUserVC.iconView");
@@ -172,9 +172,9 @@ void WCSuUserVC::buildScene() {
   auto leading = platform::LayoutConstraint::constraintWithItem(title, platform::LayoutAttribute::Leading, 5);
   leading->setActive(true);
   payPicLeft = leading;
-  nickL = label(*user, Rect{80, 34, 160, 20}, 16, "WCSuUserVC.nickL");
-  nameL = label(*user, Rect{80, 56, 160, 16}, 12, "WCSuUserVC.nameL");
-  xiaohao_nickL = label(*user, Rect{80, 74, 160, 16}, 12, "WCSuUserVC.xiaohao_nickL");
+  nickL = userLabel(*user, Rect{80, 34, 160, 20}, 16, "WCSuUserVC.nickL");
+  nameL = userLabel(*user, Rect{80, 56, 160, 16}, 12, "WCSuUserVC.nameL");
+  xiaohao_nickL = userLabel(*user, Rect{80, 74, 160, 16}, 12, "WCSuUserVC.xiaohao_nickL");
   button(*user, Rect{inner - 62, 54, 50, 20}, "复制", "WCSuUserVC.copyBtn", &WCSuUserVC::doCopy);
   button(*user, Rect{inner - 92, 12, 80, 24}, "小号管理", "WCSuUserVC.subNameBtn", &WCSuUserVC::goToSubNameVC);
   const double column = inner / 3;
@@ -188,22 +188,22 @@ void WCSuUserVC::buildScene() {
                   {"星币", "WCSuUserVC.xin", &WCSuUserVC::goToStarsVc, &xinL}};
   for (std::size_t i = 0; i < 3; ++i) {
     const double x = column * static_cast<double>(i);
-    auto value = label(*user, Rect{x, 96, column, 20}, 16, std::string(balances[i].identifier) + "L");
+    auto value = userLabel(*user, Rect{x, 96, column, 20}, 16, std::string(balances[i].identifier) + "L");
     value->setTextAlignment(platform::TextAlignment::Center);
     *balances[i].value = value;
     button(*user, Rect{x, 116, column, 20}, balances[i].title, balances[i].identifier, balances[i].action);
   }
 
   // The coupon summary.
-  auto coupon = card(*scroll, Rect{kMargin, 230, inner, 50}, "WCSuUserVC.couponView");
+  auto coupon = userCard(*scroll, Rect{kUserMargin, 230, inner, 50}, "WCSuUserVC.couponView");
   couponView = coupon;
-  label(*coupon, Rect{12, 15, 60, 20}, 14, "")->setText("抵扣券");
-  couponMoneyL = label(*coupon, Rect{80, 15, 90, 20}, 16, "WCSuUserVC.couponMoneyL");
-  couponNumL = label(*coupon, Rect{170, 15, 70, 20}, 12, "WCSuUserVC.couponNumL");
+  userLabel(*coupon, Rect{12, 15, 60, 20}, 14, "")->setText("抵扣券");
+  couponMoneyL = userLabel(*coupon, Rect{80, 15, 90, 20}, 16, "WCSuUserVC.couponMoneyL");
+  couponNumL = userLabel(*coupon, Rect{170, 15, 70, 20}, 12, "WCSuUserVC.couponNumL");
   button(*coupon, Rect{inner - 82, 10, 70, 30}, "去领取", "WCSuUserVC.couponBtn", &WCSuUserVC::goToCouponVc);
 
   // The four buttons; their targets are wired once the page is laid out.
-  auto buttons = card(*scroll, Rect{kMargin, 290, inner, 70}, "WCSuUserVC.btnsView");
+  auto buttons = userCard(*scroll, Rect{kUserMargin, 290, inner, 70}, "WCSuUserVC.btnsView");
   btnsView = buttons;
   struct Shortcut {
     int tag;
@@ -221,7 +221,7 @@ void WCSuUserVC::buildScene() {
     shortcut->setAccessibilityIdentifier("WCSuUserVC.btn" + std::to_string(shortcuts[i].tag));
     buttons->addSubview(shortcut);
   }
-  auto badge = label(*buttons, Rect{quarter * 2 - 30, 4, 20, 16}, 10, "WCSuUserVC.msgNumL");
+  auto badge = userLabel(*buttons, Rect{quarter * 2 - 30, 4, 20, 16}, 10, "WCSuUserVC.msgNumL");
   badge->setTextAlignment(platform::TextAlignment::Center);
   badge->setTextColor(Color::white());
   badge->setBackgroundColor(hex("#FF3B30"));
@@ -230,27 +230,27 @@ void WCSuUserVC::buildScene() {
   msgNumL = badge;
 
   // Phone, real name and password rows: each row is one button holding its labels.
-  auto info = card(*scroll, Rect{kMargin, 370, inner, 3 * kRowHeight}, "WCSuUserVC.infoView");
+  auto info = userCard(*scroll, Rect{kUserMargin, 370, inner, 3 * kRowHeight}, "WCSuUserVC.infoView");
   infoView = info;
   auto row = [&](View& parent, int index, const std::string& identifier, void (WCSuUserVC::*action)()) {
     return button(parent, Rect{0, kRowHeight * index, inner, kRowHeight}, "", identifier, action);
   };
   auto phone = row(*info, 0, "WCSuUserVC.phoneRow", &WCSuUserVC::showBangView);
-  mobileTitleL = label(*phone, Rect{12, 10, 120, 20}, 14, "WCSuUserVC.mobileTitleL");
-  mobileL = label(*phone, Rect{inner - 172, 10, 160, 20}, 14, "WCSuUserVC.mobileL");
+  mobileTitleL = userLabel(*phone, Rect{12, 10, 120, 20}, 14, "WCSuUserVC.mobileTitleL");
+  mobileL = userLabel(*phone, Rect{inner - 172, 10, 160, 20}, 14, "WCSuUserVC.mobileL");
   auto rz = row(*info, 1, "WCSuUserVC.rzRow", &WCSuUserVC::goToRz);
-  label(*rz, Rect{12, 10, 120, 20}, 14, "")->setText("实名认证");
-  rzL = label(*rz, Rect{inner - 112, 10, 100, 20}, 14, "WCSuUserVC.rzL");
+  userLabel(*rz, Rect{12, 10, 120, 20}, 14, "")->setText("实名认证");
+  rzL = userLabel(*rz, Rect{inner - 112, 10, 100, 20}, 14, "WCSuUserVC.rzL");
   auto password = row(*info, 2, "WCSuUserVC.forgetRow", &WCSuUserVC::showForgetView);
-  label(*password, Rect{12, 10, 120, 20}, 14, "")->setText("修改密码");
+  userLabel(*password, Rect{12, 10, 120, 20}, 14, "")->setText("修改密码");
   for (const auto& value : {mobileL.lock(), rzL.lock()}) value->setTextAlignment(platform::TextAlignment::Right);
 
   // The two switches and the version.
-  auto settings = card(*scroll, Rect{kMargin, 500, inner, 3 * kRowHeight}, "WCSuUserVC.setView");
+  auto settings = userCard(*scroll, Rect{kUserMargin, 500, inner, 3 * kRowHeight}, "WCSuUserVC.setView");
   setView = settings;
   auto toggle = [&](int index, const std::string& name, const std::string& identifier,
                     void (WCSuUserVC::*action)(Button&)) {
-    label(*settings, Rect{12, kRowHeight * index + 10, 160, 20}, 14, "")->setText(name);
+    userLabel(*settings, Rect{12, kRowHeight * index + 10, 160, 20}, 14, "")->setText(name);
     auto made = std::make_shared<Button>(Rect{inner - 62, kRowHeight * index + 5, 50, 30});
     made->setTitle("关", ControlState::Normal);
     made->setTitle("开", ControlState::Selected);
@@ -269,12 +269,12 @@ void WCSuUserVC::buildScene() {
   auto suspend = toggle(1, "显示悬浮窗", "WCSuUserVC.suspendStatusBtn", &WCSuUserVC::doShowOrHideSuspenBtn);
   suspend->setSelected(!ShareVale::sharedInstance().isHideSuspend());
   suspendStatusBtn = suspend;
-  label(*settings, Rect{12, kRowHeight * 2 + 10, 160, 20}, 14, "")->setText("版本号");
-  versionL = label(*settings, Rect{inner - 112, kRowHeight * 2 + 10, 100, 20}, 14, "WCSuUserVC.versionL");
+  userLabel(*settings, Rect{12, kRowHeight * 2 + 10, 160, 20}, 14, "")->setText("版本号");
+  versionL = userLabel(*settings, Rect{inner - 112, kRowHeight * 2 + 10, 100, 20}, 14, "WCSuUserVC.versionL");
   versionL.lock()->setTextAlignment(platform::TextAlignment::Right);
 
-  auto logout = button(*scroll, Rect{kMargin, 630, inner, 40}, WCSuPlaceholderVC::kLogoutTitle, "WCSuUserVC.logoutBtn",
-                       &WCSuUserVC::doLogout);
+  auto logout = button(*scroll, Rect{kUserMargin, 630, inner, 40}, WCSuPlaceholderVC::kLogoutTitle,
+                       "WCSuUserVC.logoutBtn", &WCSuUserVC::doLogout);
   logout->setBackgroundColor(Color::white());
   scroll->setContentSize({width, 690});
 }
@@ -408,13 +408,13 @@ void WCSuUserVC::setIsRz(bool verified) {
 
 platform::NavigationController* WCSuUserVC::navigation(const std::string& what) {
   auto* nav = navigationController();
-  if (!nav) platform::log(kTag, "no navigation controller to open " + what + " on");
+  if (!nav) platform::log(kWCSuUserVCTag, "no navigation controller to open " + what + " on");
   return nav;
 }
 
 void WCSuUserVC::push(std::shared_ptr<platform::ViewController> page, const std::string& what) {
   if (!page) {
-    platform::log(kTag, "no scene for " + what);
+    platform::log(kWCSuUserVCTag, "no scene for " + what);
     return;
   }
   if (auto* nav = navigation(what)) nav->pushViewController(std::move(page), true);
@@ -458,7 +458,7 @@ void WCSuUserVC::doShowOrHideSuspenBtn(Button& button) {
 void WCSuUserVC::doShowAlterWarnUser() {
   CORV_ASSERT_MAIN_THREAD();
   if (!isViewLoaded() || !view()->window()) {
-    platform::log(kTag, "no window to ask about the helper button on");
+    platform::log(kWCSuUserVCTag, "no window to ask about the helper button on");
     return;
   }
   auto alert = platform::AlertController::alertControllerWithTitle(kWarnTitle, kWarnMessage,
@@ -481,7 +481,7 @@ void WCSuUserVC::goToOtherVC(const Button& sender) {
     case kBoxTag: {
       const std::string box = ShareVale::sharedInstance().iosWapBoxUrl().value_or("");
       if (box.empty()) {
-        platform::log(kTag, "no box app address to open");
+        platform::log(kWCSuUserVCTag, "no box app address to open");
         return;
       }
       platform::Application::sharedApplication().openURL(box);
@@ -639,7 +639,7 @@ std::shared_ptr<WCLoginWebView> WCSuUserVC::webView() {
 void WCSuUserVC::showOnCover(const std::shared_ptr<View>& overlay) {
   CORV_ASSERT_MAIN_THREAD();
   if (!overlay) {
-    platform::log(kTag, "no overlay to show");
+    platform::log(kWCSuUserVCTag, "no overlay to show");
     return;
   }
   auto cover = coverView();

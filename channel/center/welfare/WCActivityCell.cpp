@@ -15,9 +15,9 @@ using platform::Rect;
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCActivityCell>(WCActivityCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCActivityCellNib = registerNibOfClass<WCActivityCell>(WCActivityCell::kReuseIdentifier);
 
-constexpr double kMargin = 15;
+constexpr double kActivityMargin = 15;
 constexpr double kTagWidth = 56;
 
 }  // namespace
@@ -27,7 +27,7 @@ WCActivityCell::WCActivityCell() : platform::TableViewCell(platform::TableViewCe
   selectionStyle = platform::TableViewCellSelectionStyle::None;
   setBackgroundColor(platform::Color::clear());
   contentView()->setBackgroundColor(platform::Color::clear());
-  bgView = std::make_shared<platform::View>(Rect{kMargin, 8, 345, 220});
+  bgView = std::make_shared<platform::View>(Rect{kActivityMargin, 8, 345, 220});
   bgView->setBackgroundColor(platform::Color::white());
   bgView->setAccessibilityIdentifier("WCActivityCell.bgView");
   picView = std::make_shared<platform::ImageView>(Rect{0, 0, 345, 150});
@@ -56,7 +56,7 @@ void WCActivityCell::setDic(const platform::Value& dic) {
 
 void WCActivityCell::layoutSubviews() {
   platform::TableViewCell::layoutSubviews();
-  const double width = std::max(0.0, contentView()->bounds().size.width - 2 * kMargin);
+  const double width = std::max(0.0, contentView()->bounds().size.width - 2 * kActivityMargin);
   UIViewExtension::setWidth(*bgView, width);
   UIViewExtension::setWidth(*picView, width);
   UIViewExtension::setWidth(*nameL, std::max(0.0, width - 20 - kTagWidth - 8));

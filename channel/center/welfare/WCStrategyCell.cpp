@@ -15,9 +15,9 @@ using platform::Rect;
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCStrategyCell>(WCStrategyCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCStrategyCellNib = registerNibOfClass<WCStrategyCell>(WCStrategyCell::kReuseIdentifier);
 
-constexpr double kMargin = 15;
+constexpr double kStrategyMargin = 15;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ WCStrategyCell::WCStrategyCell() : platform::TableViewCell(platform::TableViewCe
   selectionStyle = platform::TableViewCellSelectionStyle::None;
   setBackgroundColor(platform::Color::clear());
   contentView()->setBackgroundColor(platform::Color::clear());
-  bgView = std::make_shared<platform::View>(Rect{kMargin, 8, 345, 227});
+  bgView = std::make_shared<platform::View>(Rect{kStrategyMargin, 8, 345, 227});
   bgView->setBackgroundColor(platform::Color::white());
   bgView->setAccessibilityIdentifier("WCStrategyCell.bgView");
   picView = std::make_shared<platform::ImageView>(Rect{0, 0, 345, 160});
@@ -49,7 +49,7 @@ void WCStrategyCell::setDic(const platform::Value& dic) {
 
 void WCStrategyCell::layoutSubviews() {
   platform::TableViewCell::layoutSubviews();
-  const double width = std::max(0.0, contentView()->bounds().size.width - 2 * kMargin);
+  const double width = std::max(0.0, contentView()->bounds().size.width - 2 * kStrategyMargin);
   UIViewExtension::setWidth(*bgView, width);
   UIViewExtension::setWidth(*picView, width);
   UIViewExtension::setWidth(*nameL, std::max(0.0, width - 20));

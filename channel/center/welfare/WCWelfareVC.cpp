@@ -34,22 +34,22 @@ using platform::View;
 
 namespace {
 
-constexpr const char* kTag = "WCWelfareVC";
-constexpr double kMargin = 16;
+constexpr const char* kWCWelfareVCTag = "WCWelfareVC";
+constexpr double kWelfareMargin = 16;
 constexpr double kCardGap = 12;
 constexpr double kContentTop = 44;  // below a card's title
 constexpr double kFanliHeight = 96;
 constexpr double kButtonRoom = 44;  // below a folded table or text, for its button
 constexpr double kTextFontSize = 14;
 
-const bool kSceneRegistered = platform::Process::addStartupHook(
+const bool kWCWelfareVCScene = platform::Process::addStartupHook(
     "channel.scene.WCWelfareVC", [](platform::Process&) { WCWelfareVC::registerScene(); });
 
-std::shared_ptr<View> card(const std::string& title, const std::string& identifier) {
-  auto holder = std::make_shared<View>(Rect{kMargin, 0, 343, 100});
+std::shared_ptr<View> welfareCard(const std::string& title, const std::string& identifier) {
+  auto holder = std::make_shared<View>(Rect{kWelfareMargin, 0, 343, 100});
   holder->setBackgroundColor(Color::white());
   holder->setAccessibilityIdentifier(identifier);
-  auto label = UIViewExtension::labelWithFontSize(Rect{kMargin, 12, 200, 22}, 16);
+  auto label = UIViewExtension::labelWithFontSize(Rect{kWelfareMargin, 12, 200, 22}, 16);
   label->setFont(platform::Font::boldSystemFontOfSize(16));
   label->setText(title);
   holder->addSubview(label);
@@ -88,7 +88,7 @@ std::string WCWelfareVC::welfareTextFromReply(const Value& data) {
 
 // The scene: three cards one below the other in a vertical scroller.
 void WCWelfareVC::loadView() {
-  (void)kSceneRegistered;
+  (void)kWCWelfareVCScene;
   auto root = std::make_shared<View>(platform::Screen::mainScreen().bounds());
   auto scroller = std::make_shared<platform::ScrollView>(root->bounds());
   scroller->setAccessibilityIdentifier("WCWelfareVC.scrollView");
@@ -96,8 +96,9 @@ void WCWelfareVC::loadView() {
   root->addSubview(scroller);
   scroller_ = scroller;
 
-  auto fanli = card("返利说明", "WCWelfareVC.fanliView");
-  auto note = UIViewExtension::labelWithFontSize(Rect{kMargin, kContentTop - 4, 220, 44}, 13, "WCWelfareVC.fanliL");
+  auto fanli = welfareCard("返利说明", "WCWelfareVC.fanliView");
+  auto note =
+      UIViewExtension::labelWithFontSize(Rect{kWelfareMargin, kContentTop - 4, 220, 44}, 13, "WCWelfareVC.fanliL");
   note->setNumberOfLines(0);
   note->setTextColor(UIColorXTExtention::colorWithHexString("#666666"));
   fanli->addSubview(note);
@@ -111,8 +112,8 @@ void WCWelfareVC::loadView() {
   fanli->addSubview(apply);
   scroller->addSubview(fanli);
 
-  auto vip = card("VIP等级", "WCWelfareVC.vipView");
-  auto table = std::make_shared<platform::TableView>(Rect{kMargin, kContentTop, 311, 0});
+  auto vip = welfareCard("VIP等级", "WCWelfareVC.vipView");
+  auto table = std::make_shared<platform::TableView>(Rect{kWelfareMargin, kContentTop, 311, 0});
   table->setAccessibilityIdentifier("WCWelfareVC.tableView");
   table->setScrollEnabled(false);
   table->separatorStyle = platform::TableViewCellSeparatorStyle::None;
@@ -122,12 +123,12 @@ void WCWelfareVC::loadView() {
   vip->addSubview(vipFold);
   scroller->addSubview(vip);
 
-  auto fuli = card("福利内容", "WCWelfareVC.fuliView");
+  auto fuli = welfareCard("福利内容", "WCWelfareVC.fuliView");
   auto text = std::make_shared<WCShowLabel>();
   text->setFont(platform::Font::systemFontOfSize(kTextFontSize));
   text->setTextColor(UIColorXTExtention::colorWithHexString("#333333"));
   text->setAccessibilityIdentifier("WCWelfareVC.fuliL");
-  text->setFrame(Rect{kMargin, kContentTop, 311, 0});
+  text->setFrame(Rect{kWelfareMargin, kContentTop, 311, 0});
   fuli->addSubview(text);
   auto fuliFold = foldButton("WCWelfareVC.fuliBtn");
   fuliFold->setHidden(true);
@@ -211,31 +212,31 @@ void WCWelfareVC::viewDidLayoutSubviews() {
   auto text = fuliL.lock();
   if (!scroller || !fanli || !vip || !fuli || !table || !text) return;
   const double width = view()->bounds().size.width;
-  const double cardWidth = std::max(0.0, width - 2 * kMargin);
+  const double cardWidth = std::max(0.0, width - 2 * kWelfareMargin);
   const double inner = std::max(0.0, width - kTextInset);
   scroller->setFrame(view()->bounds());
 
   double y = kCardGap;
-  fanli->setFrame(Rect{kMargin, y, cardWidth, kFanliHeight});
-  if (auto button = fanliBtn.lock()) UIViewExtension::setX(*button, cardWidth - kMargin - 76);
-  if (auto note = fanliL.lock()) UIViewExtension::setWidth(*note, std::max(0.0, cardWidth - 3 * kMargin - 76));
+  fanli->setFrame(Rect{kWelfareMargin, y, cardWidth, kFanliHeight});
+  if (auto button = fanliBtn.lock()) UIViewExtension::setX(*button, cardWidth - kWelfareMargin - 76);
+  if (auto note = fanliL.lock()) UIViewExtension::setWidth(*note, std::max(0.0, cardWidth - 3 * kWelfareMargin - 76));
   y += kFanliHeight + kCardGap;
 
   const double tableHeight = tableViewH.lock() ? tableViewH.lock()->constant() : 0;
   const double tableRoom = tableViewBottom.lock() ? tableViewBottom.lock()->constant() : 0;
-  table->setFrame(Rect{kMargin, kContentTop, inner, tableHeight});
+  table->setFrame(Rect{kWelfareMargin, kContentTop, inner, tableHeight});
   if (auto button = vipBtn.lock())
     button->setFrame(Rect{(cardWidth - 100) / 2, kContentTop + tableHeight + 7, 100, 30});
-  vip->setFrame(Rect{kMargin, y, cardWidth, kContentTop + tableHeight + tableRoom});
+  vip->setFrame(Rect{kWelfareMargin, y, cardWidth, kContentTop + tableHeight + tableRoom});
   y += vip->frame().size.height + kCardGap;
 
   const double textHeight = fuliH.lock() ? fuliH.lock()->constant() : 0;
   const double textRoom = fuliBottom.lock() ? fuliBottom.lock()->constant() : 0;
-  text->setFrame(Rect{kMargin, kContentTop, inner, textHeight});
+  text->setFrame(Rect{kWelfareMargin, kContentTop, inner, textHeight});
   UIViewExtension::setHeight(*text, textHeight);
   if (auto button = fuliBtn.lock())
     button->setFrame(Rect{(cardWidth - 100) / 2, kContentTop + textHeight + 7, 100, 30});
-  fuli->setFrame(Rect{kMargin, y, cardWidth, kContentTop + textHeight + textRoom});
+  fuli->setFrame(Rect{kWelfareMargin, y, cardWidth, kContentTop + textHeight + textRoom});
   y += fuli->frame().size.height + kCardGap;
   scroller->setContentSize(platform::Size{width, y});
 }
@@ -307,7 +308,7 @@ void WCWelfareVC::showWelfare(const Value& data) {
 void WCWelfareVC::doFanliBtnClick() {
   auto* tabs = tabBarController();
   if (!tabs) {
-    platform::log(kTag, "no tab bar to switch to customer service");
+    platform::log(kWCWelfareVCTag, "no tab bar to switch to customer service");
     return;
   }
   tabs->setSelectedIndex(kCustomerServiceTab);

@@ -14,7 +14,8 @@ using platform::Rect;
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCWelfareVipCell>(WCWelfareVipCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCWelfareVipCellNib =
+    registerNibOfClass<WCWelfareVipCell>(WCWelfareVipCell::kReuseIdentifier);
 
 constexpr double kFontSize = 16;
 

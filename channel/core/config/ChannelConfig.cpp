@@ -13,7 +13,7 @@ namespace channel {
 namespace {
 
 // Delivery files are written by hand: a number where text was meant reads as its digits.
-std::optional<std::string> textOf(const platform::Value& value) {
+std::optional<std::string> configText(const platform::Value& value) {
   if (value.isString()) return *value.string();
   if (value.type() == platform::Value::Type::Int || value.type() == platform::Value::Type::Double)
     return value.stringValue();
@@ -34,7 +34,7 @@ platform::Value ChannelConfig::wcPlist() {
   return std::move(*plist);
 }
 
-std::optional<std::string> ChannelConfig::wcValue(std::string_view key) { return textOf(wcPlist()[key]); }
+std::optional<std::string> ChannelConfig::wcValue(std::string_view key) { return configText(wcPlist()[key]); }
 
 std::optional<std::string> ChannelConfig::channelId() {
   platform::Bundle& bundle = platform::Bundle::mainBundle();
@@ -45,7 +45,7 @@ std::optional<std::string> ChannelConfig::channelId() {
     platform::Result<std::vector<std::string>> entries = files.subpathsOfDirectoryAtPath(folder);
     if (entries && !entries->empty() && !entries->front().empty()) return entries->front();
   }
-  if (std::optional<std::string> info = textOf(bundle.objectForInfoDictionaryKey(kInfoChannelKey));
+  if (std::optional<std::string> info = configText(bundle.objectForInfoDictionaryKey(kInfoChannelKey));
       info && !info->empty())
     return info;
   std::optional<std::string> agent = wcValue(kAgent);

@@ -40,6 +40,17 @@ class WCReplyEnvelope {
   static std::string textOrEmpty(const platform::Value& reply, std::string_view key) {
     return text(reply, key).value_or(std::string());
   }
+  // The server's message, or the operation's own `fallback` when the reply did not
+  // decode or carries none: a failure must always say something.
+  static std::string messageOr(const platform::Value& reply, std::string_view key, std::string_view fallback) {
+    std::optional<std::string> message = text(reply, key);
+    return message && !message->empty() ? *message : std::string(fallback);
+  }
+  // The reply's status as text; a reply without one is no answer, reported with the
+  // operation's transport-failure status `noAnswer`.
+  static std::string statusOr(const platform::Value& reply, std::string_view key, std::string_view noAnswer) {
+    return messageOr(reply, key, noAnswer);
+  }
 
   static const platform::Value& codeData(const platform::Value& reply) { return reply[kCodeDataKey]; }
   static const platform::Value& formData(const platform::Value& reply) { return reply[kFormDataKey]; }

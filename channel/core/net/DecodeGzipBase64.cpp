@@ -16,9 +16,9 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kTag = "WCSDK";
+constexpr const char* kDecodeGzipBase64Tag = "WCSDK";
 
-void logJSONFailure(const std::string& why) { platform::log(kTag, "JSON序列化失败----" + why); }
+void logJSONFailure(const std::string& why) { platform::log(kDecodeGzipBase64Tag, "JSON序列化失败----" + why); }
 
 // The process's table, read once from its main bundle.
 class WCCodecKeys {
@@ -27,18 +27,20 @@ class WCCodecKeys {
     platform::Bundle bundle(process);
     auto path = bundle.pathForResource(DecodeGzipBase64::kKeyTableResource, "plist");
     if (!path) {
-      platform::log(kTag, std::string(DecodeGzipBase64::kKeyTableResource) + ".plist is missing from the bundle");
+      platform::log(kDecodeGzipBase64Tag,
+                    std::string(DecodeGzipBase64::kKeyTableResource) + ".plist is missing from the bundle");
       return;
     }
     auto list = platform::PropertyList::readFile(*path);
     if (!list) {
-      platform::log(kTag, std::string(DecodeGzipBase64::kKeyTableResource) +
-                              ".plist is unreadable: " + list.error().description);
+      platform::log(kDecodeGzipBase64Tag, std::string(DecodeGzipBase64::kKeyTableResource) +
+                                              ".plist is unreadable: " + list.error().description);
       return;
     }
     std::string why;
     table_ = DecodeGzipBase64::keyTableFromList(*list, &why);
-    if (!table_) platform::log(kTag, std::string(DecodeGzipBase64::kKeyTableResource) + ".plist: " + why);
+    if (!table_)
+      platform::log(kDecodeGzipBase64Tag, std::string(DecodeGzipBase64::kKeyTableResource) + ".plist: " + why);
   }
   const std::optional<DecodeGzipBase64::KeyTable>& table() const { return table_; }
 

@@ -11,7 +11,7 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kTag = "WCSDK";
+constexpr const char* kCxrLFCGzipUtillityTag = "WCSDK";
 constexpr const char* kGzipName = "+[cxrLFCGzipUtillity gzipData:]";
 constexpr const char* kUncompressName = "+[cxrLFCGzipUtillity uncompressZippedData:]";
 
@@ -43,14 +43,15 @@ std::string cxrLFCGzipUtillity::errorText(int zlibCode, bool duringCompression) 
 
 std::optional<platform::Bytes> cxrLFCGzipUtillity::gzipData(platform::ByteView data) {
   if (data.empty()) {
-    platform::log(kTag, std::string(kGzipName) + ": Error: Can't compress an empty or nil NSData object");
+    platform::log(kCxrLFCGzipUtillityTag,
+                  std::string(kGzipName) + ": Error: Can't compress an empty or nil NSData object");
     return std::nullopt;
   }
   // zlib takes its input length as a 32-bit count; cutting it would send a stream that
   // silently lacks the rest of the body.
   if (data.size() > UINT_MAX) {
-    platform::log(kTag, std::string(kGzipName) + ": Error: input of " + std::to_string(data.size()) +
-                            " bytes is beyond what one deflate call takes");
+    platform::log(kCxrLFCGzipUtillityTag, std::string(kGzipName) + ": Error: input of " + std::to_string(data.size()) +
+                                              " bytes is beyond what one deflate call takes");
     return std::nullopt;
   }
   z_stream zs{};
@@ -58,8 +59,9 @@ std::optional<platform::Bytes> cxrLFCGzipUtillity::gzipData(platform::ByteView d
   zs.avail_in = static_cast<uInt>(data.size());
   int rc = deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
   if (rc != Z_OK) {
-    platform::log(kTag, "initError的值 = " + std::to_string(rc) + " --- " + kGzipName + ":deflateInit2() Error: \"" +
-                            errorText(rc, false) + "\" Message: \"" + zlibMessage(zs) + "\"");
+    platform::log(kCxrLFCGzipUtillityTag, "initError的值 = " + std::to_string(rc) + " --- " + kGzipName +
+                                              ":deflateInit2() Error: \"" + errorText(rc, false) + "\" Message: \"" +
+                                              zlibMessage(zs) + "\"");
     return std::nullopt;
   }
   // The one buffer the stream gets: what does not fit is a failure, not a longer buffer.
@@ -70,8 +72,8 @@ std::optional<platform::Bytes> cxrLFCGzipUtillity::gzipData(platform::ByteView d
     rc = deflate(&zs, Z_FINISH);
   } while (rc == Z_OK);
   if (rc != Z_STREAM_END) {
-    platform::log(kTag, std::string(kGzipName) + ": zlib error while attempting compression: \"" + errorText(rc, true) +
-                            "\" Message: \"" + zlibMessage(zs) + "\"");
+    platform::log(kCxrLFCGzipUtillityTag, std::string(kGzipName) + ": zlib error while attempting compression: \"" +
+                                              errorText(rc, true) + "\" Message: \"" + zlibMessage(zs) + "\"");
     deflateEnd(&zs);
     return std::nullopt;
   }
@@ -113,8 +115,8 @@ std::optional<platform::Bytes> cxrLFCGzipUtillity::uncompressZippedData(platform
   const std::size_t produced = zs.total_out;
   if (inflateEnd(&zs) != Z_OK) return std::nullopt;
   if (tooLong || produced > limit) {
-    platform::log(kTag, std::string(kUncompressName) + ": Error: the inflated reply passes " + std::to_string(limit) +
-                            " bytes");
+    platform::log(kCxrLFCGzipUtillityTag, std::string(kUncompressName) + ": Error: the inflated reply passes " +
+                                              std::to_string(limit) + " bytes");
     return std::nullopt;
   }
   if (!done) return std::nullopt;

@@ -11,7 +11,7 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kTag = "VorlixSDK";
+constexpr const char* kCXRWindowManagerTag = "VorlixSDK";
 
 bool coversScreen(const platform::Window& window) {
   return window.bounds() == platform::Screen::mainScreen().bounds() && !window.isHidden() && window.isOpaque();
@@ -23,13 +23,13 @@ std::shared_ptr<platform::Window> CXRWindowManager::topWindow() {
   CORV_ASSERT_MAIN_THREAD();
   auto& app = platform::Application::sharedApplication();
   if (auto key = app.keyWindow(); key && coversScreen(*key)) {
-    platform::log(kTag, "keyWindow = " + key->className());
+    platform::log(kCXRWindowManagerTag, "keyWindow = " + key->className());
     return key;
   }
   auto windows = app.windows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it)
     if (coversScreen(**it)) return *it;
-  platform::log(kTag, "topWindow: no visible full-screen window to show over");
+  platform::log(kCXRWindowManagerTag, "topWindow: no visible full-screen window to show over");
   return nullptr;
 }
 
@@ -40,7 +40,8 @@ bool CXRWindowManager::presentFromTopWindow(std::shared_ptr<platform::ViewContro
   auto window = topWindow();
   auto root = window ? window->rootViewController() : nullptr;
   if (!root) {
-    platform::log(kTag, "present " + controller->className() + ": no top window controller to present from");
+    platform::log(kCXRWindowManagerTag,
+                  "present " + controller->className() + ": no top window controller to present from");
     return false;
   }
   root->presentViewController(std::move(controller), animated, std::move(completion));
@@ -52,7 +53,7 @@ bool CXRWindowManager::addToTopWindow(const std::shared_ptr<platform::View>& vie
   if (!view) return false;
   auto window = topWindow();
   if (!window) {
-    platform::log(kTag, "show " + view->className() + ": no top window to lay it on");
+    platform::log(kCXRWindowManagerTag, "show " + view->className() + ": no top window to lay it on");
     return false;
   }
   window->addSubview(view);

@@ -16,7 +16,7 @@ namespace channel {
 using platform::Rect;
 
 namespace {
-constexpr const char* kTag = "VorlixSDK";
+constexpr const char* kWCBaseVCTag = "VorlixSDK";
 }
 
 WCBaseVC::WCBaseVC() = default;
@@ -103,7 +103,7 @@ void WCBaseVC::popAction() {
   hiddenLeftBtn();
   auto* nav = navigationController();
   if (!nav) {
-    platform::log(kTag, "popAction: " + className() + " is in no navigation controller; nothing to close");
+    platform::log(kWCBaseVCTag, "popAction: " + className() + " is in no navigation controller; nothing to close");
     return;
   }
   if (auto titleView = navigationItem().titleView(); titleView && titleView->tag() == kTitleViewTag) {

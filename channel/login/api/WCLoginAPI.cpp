@@ -27,19 +27,6 @@ using Text = WCLoginAPI::Text;
 // Read at the time of each request: the player may change it between requests.
 std::string advertisingIdentifier() { return platform::DeviceInfo::current().advertisingIdentifier(); }
 
-// The server's message, or the operation's own transport-failure message when the reply
-// did not decode or carries none: a failure must always say something.
-std::string messageOr(const Value& reply, std::string_view key, std::string_view fallback) {
-  Text text = WCReplyEnvelope::text(reply, key);
-  return text && !text->empty() ? *text : std::string(fallback);
-}
-
-// The reply's status as text; a reply without one is no answer, reported as the transport's.
-std::string statusOr(const Value& reply, std::string_view key) {
-  Text text = WCReplyEnvelope::text(reply, key);
-  return text && !text->empty() ? *text : std::string(WCLoginAPI::kTransportFailureCode);
-}
-
 // The three logins share their reply: "z" = 1 is a LoginResult, anything else fails with
 // "x" and the status; `onSuccess` stores what the operation keeps of it first.
 void postLogin(std::string_view path, const Value& parameters, std::string_view transportMessage,
@@ -53,7 +40,8 @@ void postLogin(std::string_view path, const Value& parameters, std::string_view 
           onSuccess(reply);
           if (success) success(LoginResult::responseWithDic(reply));
         } else if (failed) {
-          failed(messageOr(reply, "x", fallback), statusOr(reply, WCReplyEnvelope::kCodedStatusKey));
+          failed(WCReplyEnvelope::messageOr(reply, "x", fallback),
+                 WCReplyEnvelope::statusOr(reply, WCReplyEnvelope::kCodedStatusKey, WCLoginAPI::kTransportFailureCode));
         }
       },
       [fallback, failed](const platform::HttpError&) {
@@ -98,7 +86,7 @@ void WCLoginAPI::registerNewWithUsername(const Text& userName, const Text& passW
         if (WCReplyEnvelope::codedSucceeded(reply)) {
           if (success) success(RegisterResult::responseWithDic(reply));
         } else if (failed) {
-          failed(messageOr(reply, "d", kServerErrorMessage));
+          failed(WCReplyEnvelope::messageOr(reply, "d", kServerErrorMessage));
         }
       },
       [failed](const platform::HttpError&) {
@@ -159,7 +147,7 @@ void WCLoginAPI::getSdkCodeWithNumber(const Text& number, const Text& name, cons
           response.mesage = kSmsCodeSentMessage;
           if (success) success(response);
         } else if (failed) {
-          failed(messageOr(reply, WCReplyEnvelope::kFormMessageKey, kServerErrorMessage));
+          failed(WCReplyEnvelope::messageOr(reply, WCReplyEnvelope::kFormMessageKey, kServerErrorMessage));
         }
       },
       [failed](const platform::HttpError&) {
@@ -181,7 +169,7 @@ void WCLoginAPI::postRealNameToServerWithRealName(const Text& realName, const Te
         if (WCReplyEnvelope::codedSucceeded(reply)) {
           if (success) success(rzResult::responseWithDic(reply));
         } else if (failed) {
-          failed(messageOr(reply, "b", kServerErrorMessage));
+          failed(WCReplyEnvelope::messageOr(reply, "b", kServerErrorMessage));
         }
       },
       [failed](const platform::HttpError&) {
@@ -201,7 +189,8 @@ void WCLoginAPI::GetNoticeWithSuccess(NoticeSuccess success, Failed failed) {
         if (WCReplyEnvelope::codeSucceeded(reply)) {
           if (success) success(GetNotice::responseWithDic(reply));
         } else if (failed) {
-          failed(kNoticeFailedMessage, statusOr(reply, WCReplyEnvelope::kCodeStatusKey));
+          failed(kNoticeFailedMessage,
+                 WCReplyEnvelope::statusOr(reply, WCReplyEnvelope::kCodeStatusKey, WCLoginAPI::kTransportFailureCode));
         }
       },
       [failed](const platform::HttpError&) {

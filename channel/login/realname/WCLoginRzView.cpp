@@ -96,10 +96,11 @@ std::vector<std::shared_ptr<View>> suRzNib(platform::Responder*) {
   return {form};
 }
 
-const bool registered = platform::Process::addStartupHook("channel.realname.nibs", [](platform::Process&) {
-  platform::Nib::registerNib(WCLoginRzView::kNibName, loginRzNib);
-  platform::Nib::registerNib(WCSuRzView::kNibName, suRzNib);
-});
+const bool kWCLoginRzViewRegistered =
+    platform::Process::addStartupHook("channel.realname.nibs", [](platform::Process&) {
+      platform::Nib::registerNib(WCLoginRzView::kNibName, loginRzNib);
+      platform::Nib::registerNib(WCSuRzView::kNibName, suRzNib);
+    });
 
 template <class Form>
 std::shared_ptr<Form> loadForm(const char* nibName) {
@@ -112,7 +113,7 @@ std::shared_ptr<Form> loadForm(const char* nibName) {
 
 void WCRzFormBase::awakeFromNib() {
   CORV_ASSERT_MAIN_THREAD();
-  (void)registered;
+  (void)kWCLoginRzViewRegistered;
   auto self = std::dynamic_pointer_cast<WCRzFormBase>(shared_from_this());
   if (auto f = nameF.lock()) f->setDelegate(self);
   if (auto f = codeF.lock()) f->setDelegate(self);

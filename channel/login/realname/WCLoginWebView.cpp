@@ -44,9 +44,9 @@ std::vector<std::shared_ptr<platform::View>> webNib(platform::Responder*) {
   return {page};
 }
 
-const bool registered = platform::Process::addStartupHook("channel.realname.webnib", [](platform::Process&) {
-  platform::Nib::registerNib(WCLoginWebView::kNibName, webNib);
-});
+const bool kWCLoginWebViewRegistered = platform::Process::addStartupHook(
+    "channel.realname.webnib",
+    [](platform::Process&) { platform::Nib::registerNib(WCLoginWebView::kNibName, webNib); });
 
 }  // namespace
 
@@ -59,7 +59,7 @@ std::shared_ptr<WCLoginWebView> WCLoginWebView::loadFromNib() {
 
 void WCLoginWebView::awakeFromNib() {
   CORV_ASSERT_MAIN_THREAD();
-  (void)registered;
+  (void)kWCLoginWebViewRegistered;
   if (auto web = webView.lock())
     web->setNavigationDelegate(std::dynamic_pointer_cast<WCLoginWebView>(shared_from_this()));
 }

@@ -14,7 +14,7 @@ using platform::Rect;
 
 namespace {
 
-const bool registered = platform::Process::addStartupHook("channel.realname.notice", [](platform::Process&) {
+const bool kWCNoticeVCRegistered = platform::Process::addStartupHook("channel.realname.notice", [](platform::Process&) {
   platform::Storyboard::registerScene(WCNoticeVC::kStoryboard, WCNoticeVC::kScene,
                                       [] { return std::make_shared<WCNoticeVC>(); });
 });
@@ -23,7 +23,7 @@ const bool registered = platform::Process::addStartupHook("channel.realname.noti
 
 void WCNoticeVC::loadView() {
   CORV_ASSERT_MAIN_THREAD();
-  (void)registered;
+  (void)kWCNoticeVCRegistered;
   const Rect screen = platform::Screen::mainScreen().bounds();
   auto root = std::make_shared<platform::View>(screen);
   root->setBackgroundColor(platform::Color{0, 0, 0, 0.5});

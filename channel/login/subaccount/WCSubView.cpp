@@ -36,8 +36,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kLogTag = "VorlixSDK";
-
+constexpr const char* kWCSubViewTag = "VorlixSDK";
 
 // The parameters the list and add calls share.
 Value accountParameters() {
@@ -51,7 +50,7 @@ Value accountParameters() {
   return parameters;
 }
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCSubView>(WCSubView::kNibName);
+[[maybe_unused]] const bool kWCSubViewNib = registerNibOfClass<WCSubView>(WCSubView::kNibName);
 
 }  // namespace
 
@@ -122,7 +121,7 @@ std::shared_ptr<WCSubView> WCSubView::goToSuNameVC(std::shared_ptr<WCSubView> ch
                                                    std::function<void()> loggedOut) {
   CORV_ASSERT_MAIN_THREAD();
   if (!loginView) {
-    platform::log(kLogTag, "sub-account chooser: no login view to show it on");
+    platform::log(kWCSubViewTag, "sub-account chooser: no login view to show it on");
     return nullptr;
   }
   if (!chooser) chooser = subView();
@@ -152,7 +151,7 @@ void WCSubView::toast(std::optional<std::string> text) { CXRMessage::showMessage
 void WCSubView::present(const std::shared_ptr<platform::ViewController>& alert) {
   auto vc = myVC();
   if (!vc) {
-    platform::log(kLogTag, "sub-account chooser: no screen to present \"" + alert->title() + "\" on");
+    platform::log(kWCSubViewTag, "sub-account chooser: no screen to present \"" + alert->title() + "\" on");
     return;
   }
   vc->presentViewController(alert, true);

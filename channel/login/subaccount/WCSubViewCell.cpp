@@ -34,7 +34,7 @@ void WCSubViewCell::setModel(const WCSubViewModel& model) {
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCSubViewCell>(WCSubViewCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCSubViewCellNib = registerNibOfClass<WCSubViewCell>(WCSubViewCell::kReuseIdentifier);
 
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace channel {
 
 namespace {
 
-std::string textOf(const platform::Value& dic, std::string_view key) {
+std::string subAccountText(const platform::Value& dic, std::string_view key) {
   return WCReplyEnvelope::text(dic, key).value_or(std::string());
 }
 
@@ -23,11 +23,11 @@ WCSubViewModel WCSubViewModel::mj_objectWithKeyValues(const platform::Value& dic
   if (!dic.isDictionary()) return model;
   const platform::Value& id = dic[mj_replacedKeyFromPropertyName().at("xiaohao_id")];
   if (!id.isNoneOrNull()) model.xiaohao_id = id;
-  model.nickname = textOf(dic, "nickname");
-  model.username = textOf(dic, "username");
-  model.sign = textOf(dic, "sign");
-  model.login_time = textOf(dic, "login_time");
-  model.lasttime = textOf(dic, "lasttime");
+  model.nickname = subAccountText(dic, "nickname");
+  model.username = subAccountText(dic, "username");
+  model.sign = subAccountText(dic, "sign");
+  model.login_time = subAccountText(dic, "login_time");
+  model.lasttime = subAccountText(dic, "lasttime");
   return model;
 }
 

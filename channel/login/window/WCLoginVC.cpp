@@ -41,10 +41,11 @@ using platform::View;
 
 namespace {
 
-const bool kScene = platform::Process::addStartupHook("channel.loginWindowScene", [](platform::Process&) {
-  platform::Storyboard::registerScene(WCLoginVC::kStoryboard, WCLoginVC::kScene,
-                                      [] { return std::make_shared<WCLoginVC>(); });
-});
+[[maybe_unused]] const bool kWCLoginVCScene =
+    platform::Process::addStartupHook("channel.loginWindowScene", [](platform::Process&) {
+      platform::Storyboard::registerScene(WCLoginVC::kStoryboard, WCLoginVC::kScene,
+                                          [] { return std::make_shared<WCLoginVC>(); });
+    });
 
 void log(const std::string& text) { platform::log("VorlixSDK", "WCLoginVC: " + text); }
 

@@ -28,24 +28,11 @@ constexpr const char* kFreePaymentMessage = "11";
 constexpr const char* kGameDetailPath = "d";  // the server names this path with one letter
 
 // Read at the time of each request: the player may change it between requests.
-Text advertisingIdentifier() { return platform::DeviceInfo::current().advertisingIdentifier(); }
+Text currentAdvertisingIdentifier() { return platform::DeviceInfo::current().advertisingIdentifier(); }
 
 // A missing value goes out as an empty text, as the requests to the absolute URL send it.
 void setOrEmpty(Value& parameters, const Text& value, std::string_view key) {
   setObjectForField(parameters, value ? Value(*value) : Value(), key);
-}
-
-// The server's message, or the operation's own transport-failure message when the reply
-// did not decode or carries none: a failure must always say something.
-std::string messageOr(const Value& reply, std::string_view key, std::string_view fallback) {
-  Text text = WCReplyEnvelope::text(reply, key);
-  return text && !text->empty() ? *text : std::string(fallback);
-}
-
-// The reply's status as text; a reply without one is no answer, reported as the transport's.
-std::string statusOr(const Value& reply, std::string_view key) {
-  Text text = WCReplyEnvelope::text(reply, key);
-  return text && !text->empty() ? *text : std::string(WCPayAPI::kTransportFailureCode);
 }
 
 // The status compared as text, a numeric status by its decimal text.
@@ -126,7 +113,7 @@ void orderFailed(const Value& reply, std::string_view statusKey, std::string_vie
   } else if (WCReplyEnvelope::status(reply, statusKey) == WCPayAPI::kFreePaymentStatus) {
     failed(kFreePaymentMessage, OrderStatus::FreePayment);
   } else {
-    failed(messageOr(reply, messageKey, WCPayAPI::kServerErrorMessage), OrderStatus::Refused);
+    failed(WCReplyEnvelope::messageOr(reply, messageKey, WCPayAPI::kServerErrorMessage), OrderStatus::Refused);
   }
 }
 
@@ -153,8 +140,8 @@ void postWalletPay(std::string_view path, const Value& parameters, std::function
         if (WCReplyEnvelope::codedSucceeded(reply)) {
           if (success) success(Model::responseWithDic(reply));
         } else if (failed) {
-          failed(messageOr(reply, "c", WCPayAPI::kServerErrorMessage),
-                 statusOr(reply, WCReplyEnvelope::kCodedStatusKey));
+          failed(WCReplyEnvelope::messageOr(reply, "c", WCPayAPI::kServerErrorMessage),
+                 WCReplyEnvelope::statusOr(reply, WCReplyEnvelope::kCodedStatusKey, WCPayAPI::kTransportFailureCode));
         }
       },
       [failed](const platform::HttpError&) {
@@ -173,7 +160,7 @@ void postTopUp(std::string_view path, const char* type, const Text& money, std::
   setObjectForOPField(p, money, "b");
   setObjectForOPField(p, share.userName(), "c");
   p.set("os", WCPayAPI::kOS);
-  setObjectForOPField(p, advertisingIdentifier(), "h");
+  setObjectForOPField(p, currentAdvertisingIdentifier(), "h");
   setObjectForOPField(p, share.gameID(), "j");
   setObjectForOPField(p, share.chanelid(), "k");
   post(
@@ -182,7 +169,7 @@ void postTopUp(std::string_view path, const char* type, const Text& money, std::
         if (WCReplyEnvelope::codedSucceeded(reply)) {
           if (success) success(Model::responseWithDic(reply));
         } else if (failed) {
-          failed(messageOr(reply, "b", WCPayAPI::kServerErrorMessage));
+          failed(WCReplyEnvelope::messageOr(reply, "b", WCPayAPI::kServerErrorMessage));
         }
       },
       messageTransportFailed(failed, WCPayAPI::kServerErrorMessage));
@@ -208,7 +195,7 @@ void WCPayAPI::doOrvipayAppPayWithMoney(const PayOrder& order, std::string_view 
 
 void WCPayAPI::doWxPayWithMoney(const PayOrder& order, std::string_view url, NotifySuccess success,
                                 OrderFailed failed) {
-  Value p = orderParameters(order, advertisingIdentifier());
+  Value p = orderParameters(order, currentAdvertisingIdentifier());
   p.set("z", "wx");
   post(
       url, p,
@@ -228,7 +215,7 @@ void WCPayAPI::doH5PayWithMoney(const PayOrder& order, const Text& payType, Noti
                                 OrderFailed failed) {
   PayOrder withoutSubsidy = order;
   withoutSubsidy.sb.reset();
-  Value p = orderParameters(withoutSubsidy, advertisingIdentifier());
+  Value p = orderParameters(withoutSubsidy, currentAdvertisingIdentifier());
   setObjectForOPField(p, payType, "z");
   post(
       WCApi::Path::kH5Pay, p,
@@ -278,7 +265,7 @@ void WCPayAPI::GetMyPtbMoneyWithsuccess(PtbBalanceSuccess success, MessageFailed
         if (statusIsOne(reply, WCReplyEnvelope::kCodedStatusKey)) {
           if (success) success(GetMyPtbResult::responseWithDic(reply));
         } else if (failed) {
-          failed(messageOr(reply, "c", kCannotConnectMessage));
+          failed(WCReplyEnvelope::messageOr(reply, "c", kCannotConnectMessage));
         }
       },
       messageTransportFailed(failed, kCannotConnectMessage));
@@ -296,7 +283,7 @@ void WCPayAPI::GetMyDiscountMoneyWithsuccess(DiscountBalanceSuccess success, Mes
         if (statusIsOne(reply, WCReplyEnvelope::kCodedStatusKey)) {
           if (success) success(GetMyDiscountResult::responseWithDic(reply));
         } else if (failed) {
-          failed(messageOr(reply, "c", kCannotConnectMessage));
+          failed(WCReplyEnvelope::messageOr(reply, "c", kCannotConnectMessage));
         }
       },
       messageTransportFailed(failed, kCannotConnectMessage));
@@ -316,7 +303,7 @@ void WCPayAPI::payRecordsWithStatus(const Text& status, const Text& page, Record
         if (statusIsOne(reply, WCReplyEnvelope::kCodeStatusKey)) {
           if (success) success(OrderRecords::responseWithDic(reply));
         } else if (failed) {
-          failed(messageOr(reply, WCReplyEnvelope::kCodeMessageKey, kCannotConnectMessage));
+          failed(WCReplyEnvelope::messageOr(reply, WCReplyEnvelope::kCodeMessageKey, kCannotConnectMessage));
         }
       },
       messageTransportFailed(failed, kCannotConnectMessage));
@@ -333,7 +320,7 @@ void WCPayAPI::getGameDetailInfosuccess(ValueSuccess success, MessageFailed fail
         if (statusIsOne(reply, WCReplyEnvelope::kCodeStatusKey)) {
           if (success) success(WCReplyEnvelope::codeData(reply));
         } else if (failed) {
-          failed(messageOr(reply, WCReplyEnvelope::kCodeMessageKey, kCannotConnectMessage));
+          failed(WCReplyEnvelope::messageOr(reply, WCReplyEnvelope::kCodeMessageKey, kCannotConnectMessage));
         }
       },
       messageTransportFailed(failed, kCannotConnectMessage));
@@ -344,13 +331,14 @@ void WCPayAPI::GetPayWayssuccess(ValueSuccess success, MessageFailed failed) {
   Value p = Value::dictionary();
   setOrEmpty(p, share.appID(), "z");
   setOrEmpty(p, share.gameID(), "b");
-  setOrEmpty(p, advertisingIdentifier(), "h");
+  setOrEmpty(p, currentAdvertisingIdentifier(), "h");
   p.set("os", kOS);
   postAbsolute(
       WCApi::Path::kPayWays, p,
       [success = std::move(success), failed](const Value& reply) {
         if (!statusIsOne(reply, WCReplyEnvelope::kCodeStatusKey)) {
-          if (failed) failed(messageOr(reply, WCReplyEnvelope::kCodeMessageKey, kCannotConnectMessage));
+          if (failed)
+            failed(WCReplyEnvelope::messageOr(reply, WCReplyEnvelope::kCodeMessageKey, kCannotConnectMessage));
           return;
         }
         std::optional<Value> detail = firstPayWayDetail(WCReplyEnvelope::codeData(reply));

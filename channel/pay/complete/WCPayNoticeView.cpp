@@ -16,7 +16,7 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kTag = "WCPayNoticeView";
+constexpr const char* kWCPayNoticeViewTag = "WCPayNoticeView";
 
 std::shared_ptr<platform::Button> panelButton(const char* title, platform::Rect frame, platform::Color background) {
   auto button = platform::Button::buttonWithType(platform::ButtonType::Custom);
@@ -69,7 +69,7 @@ void WCPayNoticeView::registerNib() {
 std::shared_ptr<WCPayNoticeView> WCPayNoticeView::fromNib() {
   registerNib();
   auto panel = std::dynamic_pointer_cast<WCPayNoticeView>(UIViewExtension::ViewFromXib(kNibName));
-  if (!panel) platform::log(kTag, "the nib \"WCPayNoticeView\" made no result panel");
+  if (!panel) platform::log(kWCPayNoticeViewTag, "the nib \"WCPayNoticeView\" made no result panel");
   return panel;
 }
 

@@ -14,7 +14,7 @@
 namespace channel {
 
 namespace {
-constexpr const char* kTag = "WCPayPlug";
+constexpr const char* kWCPayPlugTag = "WCPayPlug";
 }  // namespace
 
 WCPayPlug::WCPayPlug(platform::Process&) {}
@@ -56,7 +56,7 @@ void WCPayPlug::Orvipay() {
   platform::QueuePtr main = platform::mainQueue();
   orvipay::VuvazuZOD::defaultService().payOrder(
       orvipayInfo.signStr, returnScheme(), [payment, main](const platform::Value& result) {
-        platform::log(kTag, "回调 = " + result.description());
+        platform::log(kWCPayPlugTag, "回调 = " + result.description());
         auto answered = [payment, result] {
           // The payment was replaced (or the plug ended) since: nobody waits for it.
           if (auto waiting = payment.lock()) WCPayPlug::sharedInstance().paymentSdkAnswered(waiting, result);
@@ -70,7 +70,7 @@ void WCPayPlug::Orvipay() {
 
 void WCPayPlug::paymentSdkAnswered(const std::shared_ptr<Payment>& payment, const platform::Value& result) {
   if (result["resultStatus"].stringValue() == kRepeatedOrderStatus) {
-    platform::log(kTag, "the payment SDK turned away a repeat of the order under way; that payment goes on");
+    platform::log(kWCPayPlugTag, "the payment SDK turned away a repeat of the order under way; that payment goes on");
     payment->refusedAsRepeat = true;
     return;
   }
@@ -90,7 +90,8 @@ void WCPayPlug::report(const std::shared_ptr<Payment>& payment, const platform::
   orvipayResultDic_ = result;
   if (!payment->block) return;
   if (payment->reported) {
-    platform::log(kTag, "the payment's result was already reported; this one reaches no one: " + result.description());
+    platform::log(kWCPayPlugTag,
+                  "the payment's result was already reported; this one reaches no one: " + result.description());
     return;
   }
   payment->reported = true;

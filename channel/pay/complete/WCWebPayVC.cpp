@@ -12,7 +12,7 @@
 namespace channel {
 
 namespace {
-constexpr const char* kTag = "WCWebPayVC";
+constexpr const char* kWCWebPayVCTag = "WCWebPayVC";
 constexpr const char* kDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
 }  // namespace
 
@@ -21,7 +21,7 @@ WCWebPayVC::WCWebPayVC() = default;
 WCWebPayVC::~WCWebPayVC() {
   stopObserving();
   if (webView_) webView_->setNavigationDelegate({});
-  platform::log(kTag, "web销毁了");
+  platform::log(kWCWebPayVCTag, "web销毁了");
 }
 
 std::shared_ptr<platform::WebView> WCWebPayVC::webView() {
@@ -91,17 +91,19 @@ void WCWebPayVC::decidePolicyForNavigationAction(platform::WebView&, const platf
   decisionHandler(platform::NavigationActionPolicy::Allow);
 }
 
-void WCWebPayVC::didStartProvisionalNavigation(platform::WebView&) { platform::log(kTag, "开始加载"); }
+void WCWebPayVC::didStartProvisionalNavigation(platform::WebView&) { platform::log(kWCWebPayVCTag, "开始加载"); }
 
 void WCWebPayVC::didFinishNavigation(platform::WebView&) {
   if (avi_) avi_->stopAnimating();
 }
 
 void WCWebPayVC::didFailProvisionalNavigation(platform::WebView&, const platform::WebError&) {
-  platform::log(kTag, "加载失败");
+  platform::log(kWCWebPayVCTag, "加载失败");
 }
 
-void WCWebPayVC::didFailNavigation(platform::WebView&, const platform::WebError&) { platform::log(kTag, "加载失败"); }
+void WCWebPayVC::didFailNavigation(platform::WebView&, const platform::WebError&) {
+  platform::log(kWCWebPayVCTag, "加载失败");
+}
 
 void WCWebPayVC::stopObserving() {
   if (!activeObserver_) return;

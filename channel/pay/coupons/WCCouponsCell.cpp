@@ -14,9 +14,9 @@ using platform::Rect;
 
 namespace {
 
-Color rgb(double r, double g, double b) { return Color::rgba(r / 255, g / 255, b / 255); }
+Color couponRgb(double r, double g, double b) { return Color::rgba(r / 255, g / 255, b / 255); }
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCCouponsCell>(WCCouponsCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCCouponsCellNib = registerNibOfClass<WCCouponsCell>(WCCouponsCell::kReuseIdentifier);
 
 }  // namespace
 
@@ -62,9 +62,9 @@ void WCCouponsCell::setModel(const WCCouponsModel& model) {
   UIViewExtension::setLayerCornerRadius(*bgView, 5);
   UIViewExtension::setLayerCornerRadius(*btn, 5);
   btn->titleLabel()->setLineBreakMode(platform::LineBreakMode::WordWrap);
-  UIButtonFillColor::setBackgroundColor(*btn, rgb(48, 146, 246), platform::ControlState::Normal);
-  UIButtonFillColor::setBackgroundColor(*btn, rgb(170, 170, 170), platform::ControlState::Disabled);
-  btn->setBackgroundColor(rgb(40, 144, 249));
+  UIButtonFillColor::setBackgroundColor(*btn, couponRgb(48, 146, 246), platform::ControlState::Normal);
+  UIButtonFillColor::setBackgroundColor(*btn, couponRgb(170, 170, 170), platform::ControlState::Disabled);
+  btn->setBackgroundColor(couponRgb(40, 144, 249));
 }
 
 void WCCouponsCell::btnClick() {

@@ -4,25 +4,17 @@
 
 namespace channel {
 
-namespace {
-
-std::string textOf(const platform::Value& dic, const char* key) {
-  return WCReplyEnvelope::text(dic, key).value_or(std::string());
-}
-
-}  // namespace
-
 WCCouponsModel WCCouponsModel::initWithDictionary(const platform::Value& dic) {
   WCCouponsModel model;
   if (!dic.isDictionary()) return model;
-  model.gamename = textOf(dic, "gamename");
-  model.cid = textOf(dic, "cid");
-  model.coupon_name = textOf(dic, "coupon_name");
-  model.pay_money = textOf(dic, "pay_money");
-  model.coupon_money = textOf(dic, "coupon_money");
-  model.av_time = textOf(dic, "av_time");
-  model.av = textOf(dic, "av");
-  model.gid = textOf(dic, "gid");
+  model.gamename = WCReplyEnvelope::textOrEmpty(dic, "gamename");
+  model.cid = WCReplyEnvelope::textOrEmpty(dic, "cid");
+  model.coupon_name = WCReplyEnvelope::textOrEmpty(dic, "coupon_name");
+  model.pay_money = WCReplyEnvelope::textOrEmpty(dic, "pay_money");
+  model.coupon_money = WCReplyEnvelope::textOrEmpty(dic, "coupon_money");
+  model.av_time = WCReplyEnvelope::textOrEmpty(dic, "av_time");
+  model.av = WCReplyEnvelope::textOrEmpty(dic, "av");
+  model.gid = WCReplyEnvelope::textOrEmpty(dic, "gid");
   return model;
 }
 

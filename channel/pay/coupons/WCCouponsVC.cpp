@@ -27,10 +27,10 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kLogTag = "VorlixSDK";
+constexpr const char* kWCCouponsVCTag = "VorlixSDK";
 constexpr double kPanelWidth = 360;
 
-const bool kSceneRegistered = platform::Process::addStartupHook("channel.scene.WCCouponsVC", [](platform::Process&) {
+const bool kWCCouponsVCScene = platform::Process::addStartupHook("channel.scene.WCCouponsVC", [](platform::Process&) {
   platform::Storyboard::registerScene(WCCouponsVC::kStoryboard, WCCouponsVC::kScene,
                                       [] { return std::make_shared<WCCouponsVC>(); });
 });
@@ -44,7 +44,7 @@ double leadingMargin() {
   return sideways && modernSystem && key && key->safeAreaInsets().bottom > 0 ? 40 : 10;
 }
 
-std::shared_ptr<platform::Button> button(Rect frame, const char* title, const char* id) {
+std::shared_ptr<platform::Button> couponsButton(Rect frame, const char* title, const char* id) {
   auto b = std::make_shared<platform::Button>(frame);
   b->setTitle(title, platform::ControlState::Normal);
   b->setTitleColor(Color::darkGray(), platform::ControlState::Normal);
@@ -70,7 +70,7 @@ std::shared_ptr<WCCouponsVC> WCCouponsVC::presentFrom(const std::shared_ptr<plat
   }
   auto view = presenter->viewIfLoaded();
   if (!view || !view->window()) {
-    platform::log(kLogTag, "coupon chooser: the screen to present it from is not on screen");
+    platform::log(kWCCouponsVCTag, "coupon chooser: the screen to present it from is not on screen");
     return nullptr;
   }
   presenter->presentViewController(chooser, true);
@@ -79,7 +79,7 @@ std::shared_ptr<WCCouponsVC> WCCouponsVC::presentFrom(const std::shared_ptr<plat
 
 void WCCouponsVC::loadView() {
   CORV_ASSERT_MAIN_THREAD();
-  (void)kSceneRegistered;
+  (void)kWCCouponsVCScene;
   const Rect screen = platform::Screen::mainScreen().bounds();
   auto root = std::make_shared<platform::View>(screen);
   root->setBackgroundColor(Color{0, 0, 0, 0.4});
@@ -90,8 +90,8 @@ void WCCouponsVC::loadView() {
   auto title = std::make_shared<platform::Label>(Rect{0, 0, width, 44});
   title->setText(kTitle);
   title->setTextAlignment(platform::TextAlignment::Center);
-  cancelBtn = button(Rect{width - 60, 7, 50, 30}, kCancelTitle, "WCCouponsVC.cancel");
-  boxBtn = button(Rect{10, panel->frame().size.height - 44, width - 20, 34}, kBoxTitle, "WCCouponsVC.box");
+  cancelBtn = couponsButton(Rect{width - 60, 7, 50, 30}, kCancelTitle, "WCCouponsVC.cancel");
+  boxBtn = couponsButton(Rect{10, panel->frame().size.height - 44, width - 20, 34}, kBoxTitle, "WCCouponsVC.box");
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   cancelBtn->addTarget(
       [weak](platform::Control&) {

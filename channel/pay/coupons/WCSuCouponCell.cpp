@@ -14,7 +14,7 @@ using platform::Rect;
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuCouponCell>(WCSuCouponCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCSuCouponCellNib = registerNibOfClass<WCSuCouponCell>(WCSuCouponCell::kReuseIdentifier);
 
 }  // namespace
 

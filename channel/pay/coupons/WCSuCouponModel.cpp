@@ -4,25 +4,17 @@
 
 namespace channel {
 
-namespace {
-
-std::string textOf(const platform::Value& dic, const char* key) {
-  return WCReplyEnvelope::text(dic, key).value_or(std::string());
-}
-
-}  // namespace
-
 WCSuCouponModel WCSuCouponModel::mj_objectWithKeyValues(const platform::Value& dic) {
   WCSuCouponModel model;
   if (!dic.isDictionary()) return model;
-  model.gamename = textOf(dic, "gamename");
-  model.time = textOf(dic, "time");
+  model.gamename = WCReplyEnvelope::textOrEmpty(dic, "gamename");
+  model.time = WCReplyEnvelope::textOrEmpty(dic, "time");
   const platform::Value& cid = dic["cid"];
   if (cid.isNumber() || cid.isString()) model.cid = cid;
-  model.coupon_money = textOf(dic, "coupon_money");
-  model.pay_money = textOf(dic, "pay_money");
-  model.is_get = textOf(dic, "is_get");
-  model.end_time = textOf(dic, "end_time");
+  model.coupon_money = WCReplyEnvelope::textOrEmpty(dic, "coupon_money");
+  model.pay_money = WCReplyEnvelope::textOrEmpty(dic, "pay_money");
+  model.is_get = WCReplyEnvelope::textOrEmpty(dic, "is_get");
+  model.end_time = WCReplyEnvelope::textOrEmpty(dic, "end_time");
   return model;
 }
 

@@ -25,11 +25,11 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kLogTag = "VorlixSDK";
+constexpr const char* kWCSuCouponSubViewTag = "VorlixSDK";
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuCouponSubView>(WCSuCouponSubView::kNibName);
+[[maybe_unused]] const bool kWCSuCouponSubViewNib = registerNibOfClass<WCSuCouponSubView>(WCSuCouponSubView::kNibName);
 
-std::shared_ptr<platform::Button> button(Rect frame, const char* title, const char* id) {
+std::shared_ptr<platform::Button> subViewButton(Rect frame, const char* title, const char* id) {
   auto b = std::make_shared<platform::Button>(frame);
   b->setTitle(title, platform::ControlState::Normal);
   b->setTitleColor(Color::darkGray(), platform::ControlState::Normal);
@@ -48,8 +48,8 @@ WCSuCouponSubView::WCSuCouponSubView() : platform::View(Rect{0, 0, 300, 300}) {
   grid_ = std::make_shared<platform::CollectionView>(Rect{15, 50, 270, 190});
   grid_->setAccessibilityIdentifier("WCSuCouponSubView.collectionView");
   collectionView = grid_;
-  closeBtn = button(Rect{20, 250, 120, 40}, kCloseTitle, "WCSuCouponSubView.close");
-  getBtn = button(Rect{160, 250, 120, 40}, kGetTitle, "WCSuCouponSubView.get");
+  closeBtn = subViewButton(Rect{20, 250, 120, 40}, kCloseTitle, "WCSuCouponSubView.close");
+  getBtn = subViewButton(Rect{160, 250, 120, 40}, kGetTitle, "WCSuCouponSubView.get");
   addSubview(title);
   addSubview(grid_);
   addSubview(closeBtn);
@@ -89,7 +89,7 @@ std::shared_ptr<WCSuCouponSubView> WCSuCouponSubView::showForCoupon(std::string 
   CORV_ASSERT_MAIN_THREAD();
   auto window = CXRWindowManager::topWindow();
   if (!window) {
-    platform::log(kLogTag, "coupon claim panel: no window to show it over");
+    platform::log(kWCSuCouponSubViewTag, "coupon claim panel: no window to show it over");
     return nullptr;
   }
   auto panel = subView();

@@ -13,9 +13,10 @@ using platform::Rect;
 
 namespace {
 
-constexpr const char* kChosenColor = "#4958A7";
+constexpr const char* kSubViewChosenColor = "#4958A7";
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuCouponSubViewCol>(WCSuCouponSubViewCol::kReuseIdentifier);
+[[maybe_unused]] const bool kWCSuCouponSubViewColNib =
+    registerNibOfClass<WCSuCouponSubViewCol>(WCSuCouponSubViewCol::kReuseIdentifier);
 
 }  // namespace
 
@@ -54,7 +55,7 @@ void WCSuCouponSubViewCol::setDic(const platform::Value& dic) {
     state->setTextColor(Color::lightGray());
   } else {
     state->setBackgroundColor(UIColorXTExtention::colorWithHexString("#b5bcd5"));
-    state->setTextColor(UIColorXTExtention::colorWithHexString(kChosenColor));
+    state->setTextColor(UIColorXTExtention::colorWithHexString(kSubViewChosenColor));
   }
 }
 
@@ -62,7 +63,7 @@ void WCSuCouponSubViewCol::setSelected(bool selected) {
   CollectionViewCell::setSelected(selected);
   auto name = subL.lock();
   if (!name) return;
-  const Color colour = selected ? UIColorXTExtention::colorWithHexString(kChosenColor) : Color::lightGray();
+  const Color colour = selected ? UIColorXTExtention::colorWithHexString(kSubViewChosenColor) : Color::lightGray();
   UIViewExtension::setLayerBorderWidth(*name, 1, colour);
   name->setTextColor(selected ? colour : Color::darkGray());
 }

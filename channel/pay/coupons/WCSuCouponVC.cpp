@@ -29,10 +29,10 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kLogTag = "VorlixSDK";
+constexpr const char* kWCSuCouponVCTag = "VorlixSDK";
 constexpr double kBottomBarHeight = 50;
 
-const bool kSceneRegistered = platform::Process::addStartupHook(
+const bool kWCSuCouponVCScene = platform::Process::addStartupHook(
     "channel.scene.WCSuCouponVC", [](platform::Process&) { WCSuCouponVC::registerScene(); });
 
 // The sub-account the vouchers are claimed for, as the server gave its id.
@@ -98,7 +98,7 @@ void WCSuCouponVC::viewDidLoad() {
 
 void WCSuCouponVC::_initUI() {
   CORV_ASSERT_MAIN_THREAD();
-  (void)kSceneRegistered;
+  (void)kWCSuCouponVCScene;
   navTitleL->setText(kTitle);
   navTitleL->sizeToFit();
   navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(navBtn()));
@@ -229,7 +229,7 @@ void WCSuCouponVC::goToMyCouponVC() {
   CORV_ASSERT_MAIN_THREAD();
   auto* nav = navigationController();
   if (!nav) {
-    platform::log(kLogTag, "coupon centre: no navigation controller to push my coupons on");
+    platform::log(kWCSuCouponVCTag, "coupon centre: no navigation controller to push my coupons on");
     return;
   }
   nav->pushViewController(std::make_shared<WCSuMyCouponVC>(), true);

@@ -23,7 +23,8 @@ std::shared_ptr<platform::Image> background(const char* name) {
   return image ? image->resizableImageWithCapInsets({0, 226, 0, 18}, platform::ImageResizingMode::Stretch) : nullptr;
 }
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCSuMyCouponCell>(WCSuMyCouponCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCSuMyCouponCellNib =
+    registerNibOfClass<WCSuMyCouponCell>(WCSuMyCouponCell::kReuseIdentifier);
 
 }  // namespace
 

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kStripHeight = 45;
 constexpr const char* kTabColor = "#959697";
-constexpr const char* kChosenColor = "#4958A7";
+constexpr const char* kMyCouponChosenColor = "#4958A7";
 
 }  // namespace
 
@@ -72,7 +72,8 @@ void WCSuMyCouponVC::_initUI() {
     button->setTag(kFirstTabTag + static_cast<int>(i));
     button->setTitle(kTabTitles[i], platform::ControlState::Normal);
     button->setTitleColor(UIColorXTExtention::colorWithHexString(kTabColor), platform::ControlState::Normal);
-    button->setTitleColor(UIColorXTExtention::colorWithHexString(kChosenColor), platform::ControlState::Disabled);
+    button->setTitleColor(UIColorXTExtention::colorWithHexString(kMyCouponChosenColor),
+                          platform::ControlState::Disabled);
     button->titleLabel()->setFont(Font::systemFontOfSize(15));
     button->addTarget(
         [weak](platform::Control& control) {
@@ -87,7 +88,7 @@ void WCSuMyCouponVC::_initUI() {
   first->titleLabel()->setFont(Font::systemFontOfSize(16));
   nowBtn = first;
   auto bar = std::make_shared<platform::View>(Rect{0, kStripHeight - 3, 40, 3});
-  bar->setBackgroundColor(UIColorXTExtention::colorWithHexString(kChosenColor));
+  bar->setBackgroundColor(UIColorXTExtention::colorWithHexString(kMyCouponChosenColor));
   bar->setCenter({first->center().x, kStripHeight - 1.5});
   bar->setAccessibilityIdentifier("WCSuMyCouponVC.indicator");
   strip->addSubview(bar);

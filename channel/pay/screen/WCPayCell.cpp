@@ -46,7 +46,7 @@ void WCPayCell::setSelected(bool selected, bool animated) {
 
 namespace {
 
-[[maybe_unused]] const bool kNib = registerNibOfClass<WCPayCell>(WCPayCell::kReuseIdentifier);
+[[maybe_unused]] const bool kWCPayCellNib = registerNibOfClass<WCPayCell>(WCPayCell::kReuseIdentifier);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
+#include "channel/pay/screen/WCPayVCLog.h"
 
 namespace channel {
 
@@ -21,8 +22,6 @@ namespace {
 struct AlonePolls {
   std::vector<std::shared_ptr<WCPayResultPoll>> polls;
 };
-
-void log(const std::string& text) { platform::log("VorlixSDK", "WCPayVC: " + text); }
 
 }  // namespace
 
@@ -59,7 +58,7 @@ void WCPayResultPoll::tick() {
       [weak](const platform::Value& reply) {
         if (auto self = weak.lock()) self->replied(reply["z"].intValue() == 1);
       },
-      [](const platform::HttpError& error) { log("error = " + error.description); });
+      [](const platform::HttpError& error) { payScreenLog("error = " + error.description); });
   ++sent_;
   --counter_;
 }

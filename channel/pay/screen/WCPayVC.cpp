@@ -35,6 +35,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
+#include "channel/pay/screen/WCPayVCLog.h"
 
 namespace channel {
 
@@ -48,11 +49,11 @@ using platform::View;
 
 namespace {
 
-const bool kScene = platform::Process::addStartupHook("channel.payScene", [](platform::Process&) {
-  platform::Storyboard::registerScene(WCPayVC::kStoryboard, WCPayVC::kScene, [] { return std::make_shared<WCPayVC>(); });
-});
-
-void log(const std::string& text) { platform::log("VorlixSDK", "WCPayVC: " + text); }
+[[maybe_unused]] const bool kWCPayVCScene =
+    platform::Process::addStartupHook("channel.payScene", [](platform::Process&) {
+      platform::Storyboard::registerScene(WCPayVC::kStoryboard, WCPayVC::kScene,
+                                          [] { return std::make_shared<WCPayVC>(); });
+    });
 
 std::string balanceText(const char* format, double value) {
   char text[64];
@@ -92,13 +93,13 @@ std::shared_ptr<WCPayVC> WCPayVC::loadToPayVCWithroleid(const std::string& roleI
   }
   auto window = CXRWindowManager::topWindow();
   if (!window || !window->rootViewController()) {
-    log("no top window controller to present the pay screen from");
+    payScreenLog("no top window controller to present the pay screen from");
     return nullptr;
   }
   auto storyboard = platform::Storyboard::storyboardWithName(kStoryboard);
   auto pay = std::dynamic_pointer_cast<WCPayVC>(storyboard->instantiateViewControllerWithIdentifier(kScene));
   if (!pay) {
-    log("no pay scene to show");
+    payScreenLog("no pay scene to show");
     return nullptr;
   }
   CXRHelperBtn::hide();
@@ -346,7 +347,7 @@ bool WCPayVC::showPrice() {
   auto price = WCPayPriceCalculator::compute(
       {.amount = pending.amount, .couponMoney = pending.couponMoney, .finalDiscount = finalDiscount, .payStyle = payStyle});
   if (!price) {
-    log("no price for amount " + pending.amount + " with coupon " + pending.couponMoney.value_or("(none)"));
+    payScreenLog("no price for amount " + pending.amount + " with coupon " + pending.couponMoney.value_or("(none)"));
     return false;
   }
   pending.couponBase = price->couponBase;
@@ -390,7 +391,7 @@ void WCPayVC::didPickCoupon(const std::string& cid, const std::string& payMoney,
   WCPayPending& pending = WCPayPending::shared();
   // A coupon whose value is no number would price the order as "NaN": it is not taken.
   if (!WCPayPriceCalculator::compute({.amount = pending.amount, .couponMoney = couponMoney})) {
-    log("coupon " + cid + " has no usable value: " + couponMoney);
+    payScreenLog("coupon " + cid + " has no usable value: " + couponMoney);
     return;
   }
   pending.cid = cid;

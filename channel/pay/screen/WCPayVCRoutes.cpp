@@ -25,12 +25,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
+#include "channel/pay/screen/WCPayVCLog.h"
 
 namespace channel {
 
 namespace {
-
-void log(const std::string& text) { platform::log("VorlixSDK", "WCPayVC: " + text); }
 
 const char* orderPath(unsigned style) {
   switch (style) {
@@ -120,7 +119,8 @@ void WCPayVC::payInWallet(const OrvipayInfo& info) {
 void WCPayVC::openPayPage(const NotifyServer& notify) {
   auto* navigation = navigationController();
   if (!navigation) {
-    log("the pay screen is in no navigation controller; the pay page cannot "
+    payScreenLog(
+        "the pay screen is in no navigation controller; the pay page cannot "
         "open");
     setPayEnabled(true);
     return;
@@ -200,7 +200,7 @@ std::shared_ptr<WCPayNoticeView> WCPayVC::noticeView() {
 void WCPayVC::showPanel(const std::string& shown, const std::string& status, std::optional<WCPayError> error) {
   auto panel = noticeView();
   if (!panel) {
-    log("no result panel to show: " + status);
+    payScreenLog("no result panel to show: " + status);
     return;
   }
   panel->payError = std::move(error);
@@ -208,7 +208,7 @@ void WCPayVC::showPanel(const std::string& shown, const std::string& status, std
   panel->setStatusText(shown);
   auto cover = coverView();
   cover->addSubview(panel);
-  if (!CXRWindowManager::addToTopWindow(cover)) log("no top window to show the result panel on: " + status);
+  if (!CXRWindowManager::addToTopWindow(cover)) payScreenLog("no top window to show the result panel on: " + status);
 }
 
 void WCPayVC::panelClosed(const std::optional<WCPayError>& error, const std::string& status) {

@@ -34,18 +34,17 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kTag = "WCSuPtbVC";
+constexpr const char* kWCSuPtbVCTag = "WCSuPtbVC";
 constexpr std::uint32_t kSelectedBorder = 0x6137E7;
 
-const bool kSceneRegistered = platform::Process::addStartupHook("WCSuPtbVC.scene", [](platform::Process&) {
-  WCSuPtbVC::registerScene();
-});
+const bool kWCSuPtbVCScene =
+    platform::Process::addStartupHook("WCSuPtbVC.scene", [](platform::Process&) { WCSuPtbVC::registerScene(); });
 
 platform::Color normalBorder() { return platform::Color::rgba(220 / 255.0, 220 / 255.0, 220 / 255.0); }
 
 void setBorder(platform::View& view, platform::Color color) { UIViewExtension::setLayerBorderWidth(view, 1, color); }
 
-std::shared_ptr<platform::Label> label(platform::Rect frame, double size) {
+std::shared_ptr<platform::Label> topUpLabel(platform::Rect frame, double size) {
   auto made = std::make_shared<platform::Label>(frame);
   made->setFont(platform::Font::systemFontOfSize(size));
   made->setTextColor(platform::Color::black());
@@ -61,7 +60,7 @@ std::shared_ptr<platform::View> panel(platform::Rect frame) {
 }  // namespace
 
 std::shared_ptr<WCSuPtbVC> WCSuPtbVC::make() {
-  (void)kSceneRegistered;
+  (void)kWCSuPtbVCScene;
   return std::make_shared<WCSuPtbVC>();
 }
 
@@ -90,11 +89,11 @@ void WCSuPtbVC::loadView() {
   icon->setAccessibilityIdentifier("WCSuPtbVC.icon");
   root->addSubview(icon);
   iconView = icon;
-  auto name = label(platform::Rect{85, 22, width - 100, 24}, 16);
+  auto name = topUpLabel(platform::Rect{85, 22, width - 100, 24}, 16);
   name->setAccessibilityIdentifier("WCSuPtbVC.name");
   root->addSubview(name);
   nameL = name;
-  auto balance = label(platform::Rect{85, 52, width - 100, 24}, 15);
+  auto balance = topUpLabel(platform::Rect{85, 52, width - 100, 24}, 15);
   balance->setAccessibilityIdentifier("WCSuPtbVC.balance");
   root->addSubview(balance);
   ptbL = balance;
@@ -304,7 +303,7 @@ void WCSuPtbVC::payByWx() {
         self->hideHUD();
         auto* navigation = self->navigationController();
         if (!navigation) {
-          platform::log(kTag, "the top-up screen is in no navigation controller; the pay page cannot open");
+          platform::log(kWCSuPtbVCTag, "the top-up screen is in no navigation controller; the pay page cannot open");
           return;
         }
         auto page = std::make_shared<WCWebPayVC>();

@@ -10,7 +10,7 @@ namespace Crypto = platform::Crypto;
 
 namespace {
 
-constexpr std::size_t kKeySize = 16;
+constexpr std::size_t kModuleKeySize = 16;
 
 template <class Op>
 std::optional<platform::Bytes> run(Op op, const platform::Bytes& data, std::string_view keyText) {
@@ -25,8 +25,8 @@ std::optional<platform::Bytes> run(Op op, const platform::Bytes& data, std::stri
 }  // namespace
 
 platform::Bytes ASSModuleAESKey(std::string_view keyText) {
-  platform::Bytes key(kKeySize, 0);
-  std::copy_n(keyText.begin(), std::min(keyText.size(), kKeySize), key.begin());
+  platform::Bytes key(kModuleKeySize, 0);
+  std::copy_n(keyText.begin(), std::min(keyText.size(), kModuleKeySize), key.begin());
   return key;
 }
 

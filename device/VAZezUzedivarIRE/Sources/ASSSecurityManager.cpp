@@ -28,7 +28,7 @@ namespace {
 // Peak days of the year: a cached answer then serves as it is, without a report.
 constexpr std::array<std::string_view, 4> kCachedDates = {"11-10", "11-11", "12-11", "12-12"};
 
-std::string textParameter(const Value& parameters, std::string_view key) {
+std::string managerTextParameter(const Value& parameters, std::string_view key) {
   return ASSCommonUtils::getValueFromDictionary(parameters, key, "").stringValue();
 }
 
@@ -75,8 +75,8 @@ std::string ASSSecurityManager::fallbackSdid(const State& state) { return state.
 void ASSSecurityManager::init(std::int32_t envMode, const Value& parameters, TokenCallback callback) {
   ASSInputArgument argument;
   argument.envMode = envMode;
-  argument.userid = textParameter(parameters, "userid");
-  argument.tid = tidOrHostTid(textParameter(parameters, "tid"));
+  argument.userid = managerTextParameter(parameters, "userid");
+  argument.tid = tidOrHostTid(managerTextParameter(parameters, "tid"));
   argument.callback = std::move(callback);
   enqueue(std::move(argument));
 }
@@ -117,7 +117,7 @@ void ASSSecurityManager::updateSdidAndToken(ASSTokenResult& result) const {
 std::optional<std::string> ASSSecurityManager::getSdidResult(const Value& parameters) {
   State s = state();
   if (s.modelCache) return s.modelCache->sdid;
-  init(0, Value{{"tid", tidOrHostTid(textParameter(parameters, "tid"))}}, nullptr);
+  init(0, Value{{"tid", tidOrHostTid(managerTextParameter(parameters, "tid"))}}, nullptr);
   return fallbackSdid(s);
 }
 
@@ -176,7 +176,7 @@ ASSStorageModel ASSSecurityManager::getSdidToken(const Value& parameters) {
   // Taken before the dynamic facts and the user id go in: it covers the static facts only.
   std::string hash = collector.getCurrentStaticInfoHash();
   collector.updateDynamicInfo();
-  collector.updateUserID(textParameter(parameters, "userid"));
+  collector.updateUserID(managerTextParameter(parameters, "userid"));
 
   ASSStorageModel handed;
   bool report = true;

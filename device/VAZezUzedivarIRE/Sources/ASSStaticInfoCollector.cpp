@@ -16,7 +16,7 @@ constexpr const char* kCollectorVersion = "deviceinfo-iossdk-v1001";
 constexpr const char* kModuleName = "VAZezUzedivarIRE";
 constexpr const char* kModuleVersion = "1.3.4.20180409";
 
-std::string textParameter(const Value& parameters, std::string_view key) {
+std::string collectorTextParameter(const Value& parameters, std::string_view key) {
   return ASSCommonUtils::getValueFromDictionary(parameters, key, "").stringValue();
 }
 
@@ -55,7 +55,7 @@ void ASSStaticInfoCollector::generateDeviceInfo(const Value& parameters) {
   deviceInfo_["ID1"] = "";
   deviceInfo_["ID2"] = "";
   deviceInfo_["ID3"] = Info::_16923bf24c2b4257b579fcc6bffd08881120170518L();
-  deviceInfo_["ID4"] = textParameter(parameters, "ovdid");
+  deviceInfo_["ID4"] = collectorTextParameter(parameters, "ovdid");
   deviceInfo_["ID5"] = generateHashForSensors();
   deviceInfo_["ID7"] = Info::_16923bf24c2b4257b579fcc6bffd0888520170518L();
   deviceInfo_["ID8"] = Info::_16923bf24c2b4257b579fcc6bffd08882220170518L();
@@ -80,8 +80,8 @@ void ASSStaticInfoCollector::generateApplicationInfo() {
 }
 
 void ASSStaticInfoCollector::generateCustomInfo(const Value& parameters) {
-  customInfo_["IC1"] = textParameter(parameters, "tid");
-  customInfo_["IC2"] = textParameter(parameters, "ovdid");
+  customInfo_["IC1"] = collectorTextParameter(parameters, "tid");
+  customInfo_["IC2"] = collectorTextParameter(parameters, "ovdid");
   customInfo_["IC3"] = "";
 }
 

@@ -4,15 +4,15 @@
 
 namespace device {
 
-using Request = TSCENTERAppListCmdRequest;
+using AppListRequest = TSCENTERAppListCmdRequest;
 
 const GWClass& TSCENTERAppListCmdRequest::gwClass() {
-  static const GWClass cls(GWClass::model<Request>({
-      GWProperty::field("os", &Request::os),
-      GWProperty::field("userId", &Request::userId),
-      GWProperty::field("sdid", &Request::sdid),
-      GWProperty::field("token", &Request::token),
-      GWProperty::field("applist", &Request::applist),
+  static const GWClass cls(GWClass::model<AppListRequest>({
+      GWProperty::field("os", &AppListRequest::os),
+      GWProperty::field("userId", &AppListRequest::userId),
+      GWProperty::field("sdid", &AppListRequest::sdid),
+      GWProperty::field("token", &AppListRequest::token),
+      GWProperty::field("applist", &AppListRequest::applist),
   }));
   return cls;
 }
@@ -20,7 +20,8 @@ const GWClass& TSCENTERAppListCmdRequest::gwClass() {
 namespace {
 
 // Known to the decoder by name from the start, as a runtime knows every class it carries.
-[[maybe_unused]] const bool kRegistered = GWModelRegistry::shared().registerClass(TSCENTERAppListCmdRequest::gwClass());
+[[maybe_unused]] const bool kTSCENTERAppListCmdRequestRegistered =
+    GWModelRegistry::shared().registerClass(TSCENTERAppListCmdRequest::gwClass());
 
 }  // namespace
 

@@ -15,7 +15,8 @@ const GWClass& TSCENTERAppListCmdResult::gwClass() {
 namespace {
 
 // Known to the decoder by name from the start, as a runtime knows every class it carries.
-[[maybe_unused]] const bool kRegistered = GWModelRegistry::shared().registerClass(TSCENTERAppListCmdResult::gwClass());
+[[maybe_unused]] const bool kTSCENTERAppListCmdResultRegistered =
+    GWModelRegistry::shared().registerClass(TSCENTERAppListCmdResult::gwClass());
 
 }  // namespace
 

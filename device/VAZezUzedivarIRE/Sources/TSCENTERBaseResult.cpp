@@ -15,7 +15,8 @@ const GWClass& TSCENTERBaseResult::gwClass() {
 namespace {
 
 // Known to the decoder by name from the start, as a runtime knows every class it carries.
-[[maybe_unused]] const bool kRegistered = GWModelRegistry::shared().registerClass(TSCENTERBaseResult::gwClass());
+[[maybe_unused]] const bool kTSCENTERBaseResultRegistered =
+    GWModelRegistry::shared().registerClass(TSCENTERBaseResult::gwClass());
 
 }  // namespace
 

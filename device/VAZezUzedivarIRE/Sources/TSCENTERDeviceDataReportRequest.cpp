@@ -4,20 +4,20 @@
 
 namespace device {
 
-using Request = TSCENTERDeviceDataReportRequest;
+using ReportRequest = TSCENTERDeviceDataReportRequest;
 
 const GWClass& TSCENTERDeviceDataReportRequest::gwClass() {
-  static const GWClass cls(GWClass::model<Request>(
+  static const GWClass cls(GWClass::model<ReportRequest>(
       {
-          GWProperty::field("os", &Request::os),
-          GWProperty::field("sdid", &Request::sdid),
-          GWProperty::field("pubSdid", &Request::pubSdid),
-          GWProperty::field("priSdid", &Request::priSdid),
-          GWProperty::field("token", &Request::token),
-          GWProperty::field("omidToken", &Request::omidToken),
-          GWProperty::field("version", &Request::version),
-          GWProperty::field("lastTime", &Request::lastTime),
-          GWProperty::field("dataMap", &Request::dataMap),
+          GWProperty::field("os", &ReportRequest::os),
+          GWProperty::field("sdid", &ReportRequest::sdid),
+          GWProperty::field("pubSdid", &ReportRequest::pubSdid),
+          GWProperty::field("priSdid", &ReportRequest::priSdid),
+          GWProperty::field("token", &ReportRequest::token),
+          GWProperty::field("omidToken", &ReportRequest::omidToken),
+          GWProperty::field("version", &ReportRequest::version),
+          GWProperty::field("lastTime", &ReportRequest::lastTime),
+          GWProperty::field("dataMap", &ReportRequest::dataMap),
       },
       {{"dataMapElementClass", &GWClass::textClass}}));
   return cls;
@@ -26,7 +26,8 @@ const GWClass& TSCENTERDeviceDataReportRequest::gwClass() {
 namespace {
 
 // Known to the decoder by name from the start, as a runtime knows every class it carries.
-[[maybe_unused]] const bool kRegistered = GWModelRegistry::shared().registerClass(TSCENTERDeviceDataReportRequest::gwClass());
+[[maybe_unused]] const bool kTSCENTERDeviceDataReportRequestRegistered =
+    GWModelRegistry::shared().registerClass(TSCENTERDeviceDataReportRequest::gwClass());
 
 }  // namespace
 

@@ -4,17 +4,17 @@
 
 namespace device {
 
-using Result = TSCENTERDeviceDataReportResult;
+using ReportResult = TSCENTERDeviceDataReportResult;
 
 const GWClass& TSCENTERDeviceDataReportResult::gwClass() {
-  static const GWClass cls(GWClass::model<Result>({
-      GWProperty::field("sdid", &Result::sdid),
-      GWProperty::field("token", &Result::token),
-      GWProperty::field("currentTime", &Result::currentTime),
-      GWProperty::field("version", &Result::version),
-      GWProperty::field("wkeySwitch", &Result::wkeySwitch),
-      GWProperty::field("bugTrackSwitch", &Result::bugTrackSwitch),
-      GWProperty::field("appListVer", &Result::appListVer),
+  static const GWClass cls(GWClass::model<ReportResult>({
+      GWProperty::field("sdid", &ReportResult::sdid),
+      GWProperty::field("token", &ReportResult::token),
+      GWProperty::field("currentTime", &ReportResult::currentTime),
+      GWProperty::field("version", &ReportResult::version),
+      GWProperty::field("wkeySwitch", &ReportResult::wkeySwitch),
+      GWProperty::field("bugTrackSwitch", &ReportResult::bugTrackSwitch),
+      GWProperty::field("appListVer", &ReportResult::appListVer),
   }));
   return cls;
 }
@@ -22,7 +22,8 @@ const GWClass& TSCENTERDeviceDataReportResult::gwClass() {
 namespace {
 
 // Known to the decoder by name from the start, as a runtime knows every class it carries.
-[[maybe_unused]] const bool kRegistered = GWModelRegistry::shared().registerClass(TSCENTERDeviceDataReportResult::gwClass());
+[[maybe_unused]] const bool kTSCENTERDeviceDataReportResultRegistered =
+    GWModelRegistry::shared().registerClass(TSCENTERDeviceDataReportResult::gwClass());
 
 }  // namespace
 

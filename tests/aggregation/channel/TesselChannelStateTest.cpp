@@ -255,7 +255,7 @@ TEST(TesselChannel, IsTheProgramsRegisteredAdapterAndOffersWhatItImplements) {
 const platform::Bytes kOpensslSealed = {0xd2, 0xc7, 0x06, 0xe3, 0xd7, 0x20, 0x3f, 0x36, 0xfc, 0x52, 0x36, 0xe8,
                                         0x61, 0xce, 0x2e, 0x1b, 0xb1, 0x2c, 0x84, 0x56, 0xa7, 0x36, 0x90, 0x84};
 
-void writeBytes(const std::filesystem::path& path, const platform::Bytes& bytes) {
+void writeFileBytes(const std::filesystem::path& path, const platform::Bytes& bytes) {
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -302,12 +302,12 @@ TEST(TesselChannel, TakesItsChannelCodeFromItsStartThenFromTheConfigurationFileT
        Value(), false},
       {"an encrypted file", Value(),
        [&] {
-         writeBytes(file, sealedConfig(Value{{"channel_type", "702"}}));
+         writeFileBytes(file, sealedConfig(Value{{"channel_type", "702"}}));
        },
        Value("702"), false},
       {"a damaged file", Value(),
        [&] {
-         writeBytes(file, platform::Bytes{1, 2, 3, 4, 5, 6, 7, 8});
+         writeFileBytes(file, platform::Bytes{1, 2, 3, 4, 5, 6, 7, 8});
        },
        Value("977"), true},
       {"an empty plain dictionary", Value(), [&] { adaptertest::writePlist(file, Value::dictionary()); }, Value("977"),

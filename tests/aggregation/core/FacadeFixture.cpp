@@ -38,13 +38,14 @@ class RecordingPlug : public aggregation::TesselSDKPlugNodes {
   }
 };
 
-[[maybe_unused]] const bool kRegistered = aggregation::TesselSDKPlugNodes::Registry::shared().registerClass(
-    "FacadeRecordingPlug", []() -> std::shared_ptr<aggregation::TesselSDKPlugNodes> {
-      struct Shared {
-        std::shared_ptr<RecordingPlug> plug = std::make_shared<RecordingPlug>();
-      };
-      return platform::Process::current().singleton<Shared>().plug;
-    });
+[[maybe_unused]] const bool kFacadeFixtureRegistered =
+    aggregation::TesselSDKPlugNodes::Registry::shared().registerClass(
+        "FacadeRecordingPlug", []() -> std::shared_ptr<aggregation::TesselSDKPlugNodes> {
+          struct Shared {
+            std::shared_ptr<RecordingPlug> plug = std::make_shared<RecordingPlug>();
+          };
+          return platform::Process::current().singleton<Shared>().plug;
+        });
 
 }  // namespace
 

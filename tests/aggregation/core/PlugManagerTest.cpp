@@ -70,7 +70,7 @@ class RecordingPlug : public TesselSDKPlugNodes {
   }
 };
 
-const bool kRegistered =
+const bool kPlugManagerTestRegistered =
     TesselSDKPlugNodes::Registry::shared().registerClass("TestPlugA", RecordingPlug<'A'>::sharedInstance) &&
     TesselSDKPlugNodes::Registry::shared().registerClass("TestPlugB", RecordingPlug<'B'>::sharedInstance) &&
     TesselSDKPlugNodes::Registry::shared().registerClass("TestPlugDeaf", RecordingPlug<'D', true>::sharedInstance) &&
@@ -87,7 +87,7 @@ Value entry(const char* name, const char* managerName, const char* eventManager 
 
 class PlugManagerTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(kRegistered); }
+  void SetUp() override { ASSERT_TRUE(kPlugManagerTestRegistered); }
 
   void writeList(const std::string& contents) {
     std::ofstream(app.bundleDir() / "tesselPlugins.cfg", std::ios::binary) << contents;

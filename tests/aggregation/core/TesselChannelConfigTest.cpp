@@ -13,7 +13,7 @@
 
 namespace {
 
-void writeBytes(const corvtest::TestProcess& app, const platform::Bytes& bytes) {
+void writeChannelCfg(const corvtest::TestProcess& app, const platform::Bytes& bytes) {
   std::ofstream(app.bundleDir() / "tesselChannel.cfg", std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
@@ -21,7 +21,7 @@ void writeBytes(const corvtest::TestProcess& app, const platform::Bytes& bytes) 
 void writePlain(const corvtest::TestProcess& app, const platform::Value& settings) {
   auto plist = platform::PropertyList::write(settings, platform::PropertyListFormat::XML);
   ASSERT_TRUE(plist);
-  writeBytes(app, *plist);
+  writeChannelCfg(app, *plist);
 }
 
 // The packaged form: a keyed archive of the settings, DES-ECB under the file's key.
@@ -30,7 +30,7 @@ void writeEncrypted(const corvtest::TestProcess& app, const platform::Value& set
   ASSERT_TRUE(archive);
   std::optional<platform::Bytes> sealed = aggregation::Extend::des128Encryptt(*archive, key);
   ASSERT_TRUE(sealed);
-  writeBytes(app, *sealed);
+  writeChannelCfg(app, *sealed);
 }
 
 const platform::Value kSettings{{"channel_type", "977"}, {"product_code", "73055"}, {"product_key", "pk-1"}};
@@ -56,7 +56,7 @@ TEST(TesselChannelConfigTest, ReadsThePlainAndTheEncryptedForm) {
        platform::Value::dictionary()},
       {"damaged",
        [](auto& app) {
-         writeBytes(app, {1, 2, 3, 4, 5, 6, 7, 8});
+         writeChannelCfg(app, {1, 2, 3, 4, 5, 6, 7, 8});
        },
        platform::Value::dictionary()},
       {"missing", [](auto&) {}, platform::Value::dictionary()},

@@ -42,7 +42,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kGameScheme = "VorlixOrviPayScheme2001";
+using wctest::kGameScheme;
 
 // The game's delegate: the SDK starts at launch and takes back every opened URL.
 class GameDelegate : public platform::ApplicationDelegate {

@@ -9,6 +9,9 @@
 
 namespace wctest {
 
+// The URL scheme the test game registers, under which the wallet app returns to it.
+constexpr const char* kGameScheme = "VorlixOrviPayScheme2001";
+
 // Writes `contents` as the bundle's "WC.plist".
 void writeWCPlist(const corvtest::TestProcess& app, const platform::Value& contents);
 // Writes the bundle's Info.plist.

@@ -586,15 +586,15 @@ const StepRow kSteps[] = {
     {"SubAccountPick", Step::SubAccountPick, Path::kSubAccountLoginLog, kServerError},
     {"OnlineTimeReport", Step::OnlineTime, Path::kSetTime, ""},
 };
-const FaultRow kFaults[] = {
+const FaultRow kRoadFaults[] = {
     {"TimeOut", sim::RouteFault::hanging(), true, false},
     {"Http500", sim::RouteFault::withStatus(500, "<html><body>Internal Server Error</body></html>"), false, true},
     {"MalformedBody", sim::RouteFault::malformed("x12_34_5"), false, true},
     {"DroppedConnection", sim::RouteFault::dropped(), false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Steps, ChannelRoadFaults, ::testing::Combine(::testing::ValuesIn(kSteps),
-                                                                      ::testing::ValuesIn(kFaults)),
+INSTANTIATE_TEST_SUITE_P(Steps, ChannelRoadFaults,
+                         ::testing::Combine(::testing::ValuesIn(kSteps), ::testing::ValuesIn(kRoadFaults)),
                          [](const auto& info) {
                            return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

@@ -22,7 +22,7 @@ using platform::Query;
 namespace {
 
 constexpr const char* kNotice = "今晚两点停服维护";
-constexpr const char* kAdultId = "110101199003070019";
+constexpr const char* kAdultIdNumber = "110101199003070019";
 
 class LoginRoadTest : public logintest::LoginFixture {
  protected:
@@ -55,7 +55,7 @@ TEST_F(LoginRoadTest, APasswordLoginThroughRealNameAndNoticeEndsWithThePickedSub
   auto form = driver.find<channel::WCLoginRzView>(Query::className("WCLoginRzView"));
   ASSERT_TRUE(form) << driver.describe();
   form->nameF.lock()->setText("张三");
-  form->codeF.lock()->setText(kAdultId);
+  form->codeF.lock()->setText(kAdultIdNumber);
   driver.tap("提交认证");
   settle();
   driver.settle();

@@ -33,13 +33,13 @@ using platform::Value;
 
 namespace {
 
-struct Delivered {
+struct WindowDelivered {
   std::string loginTime, userName, sign, rzStatus;
-  bool operator==(const Delivered&) const = default;
+  bool operator==(const WindowDelivered&) const = default;
 };
-struct Failed {
+struct WindowFailed {
   std::string message, code;
-  bool operator==(const Failed&) const = default;
+  bool operator==(const WindowFailed&) const = default;
 };
 
 const WCSubAccountChoice kSub{"sub-player01", Value(7), "1700000123", "sign-77"};
@@ -152,8 +152,8 @@ class LoginWindow : public logintest::LoginFixture {
   int realNameForms = 0;
   std::vector<std::string> rulesPages;
   std::vector<std::string> notices;
-  std::vector<Delivered> delivered;
-  std::vector<Failed> failures;
+  std::vector<WindowDelivered> delivered;
+  std::vector<WindowFailed> failures;
 };
 
 class LoginWindowVerified : public LoginWindow {
@@ -176,7 +176,7 @@ TEST_F(LoginWindowVerified, APasswordLoginRunsTheRealNameFormNoticeAndChooserAnd
   EXPECT_EQ(rulesPages, (std::vector<std::string>{"防沉迷系统详情 " + channel->apiURL("Agreement/Information2")}));
   EXPECT_EQ(notices, (std::vector<std::string>{"今晚八点停服维护"}));
   // The sub-account's time, name and sign; the main login's real-name status.
-  EXPECT_EQ(delivered, (std::vector<Delivered>{{"1700000123", "sub-player01", "sign-77", "0"}}));
+  EXPECT_EQ(delivered, (std::vector<WindowDelivered>{{"1700000123", "sub-player01", "sign-77", "0"}}));
   EXPECT_TRUE(failures.empty());
   ShareVale& share = ShareVale::sharedInstance();
   EXPECT_EQ(share.userName(), "player01");
@@ -221,7 +221,7 @@ TEST_F(LoginWindow, ARefusedLoginShowsTheServersMessageAndKeepsTheWindowOpen) {
   passwordLogin(logintest::kPlayer, "wrong-pw");
   settle();
   EXPECT_TRUE(driver.exists("用户名或密码错误"));
-  EXPECT_EQ(failures, (std::vector<Failed>{{"用户名或密码错误", "0"}}));
+  EXPECT_EQ(failures, (std::vector<WindowFailed>{{"用户名或密码错误", "0"}}));
   EXPECT_EQ(ShareVale::sharedInstance().userName(), std::nullopt);
   EXPECT_NE(ShareVale::sharedInstance().loginStyle(), ShareVale::kLoginStyleLoggedIn);
   advance(5);
@@ -307,7 +307,7 @@ TEST_F(LoginWindow, AnSmsCodeLoginCountsDownThirtySecondsAndLogsInWithTheCode) {
   finishAfterLogin(false, false);
   ASSERT_EQ(channel->calls("Login/telregister").size(), 1u);
   EXPECT_TRUE(notices.empty());  // the server has no notice: its content is null
-  EXPECT_EQ(delivered, (std::vector<Delivered>{{"1700000123", "sub-player01", "sign-77", "0"}}));
+  EXPECT_EQ(delivered, (std::vector<WindowDelivered>{{"1700000123", "sub-player01", "sign-77", "0"}}));
   EXPECT_EQ(ShareVale::sharedInstance().userName(), "player01");
 }
 

@@ -17,9 +17,9 @@ using channel::WCLoginVC;
 
 namespace {
 
-struct Delivered {
+struct SubDelivered {
   std::string loginTime, userName, sign, rzStatus;
-  bool operator==(const Delivered&) const = default;
+  bool operator==(const SubDelivered&) const = default;
 };
 
 class SubAccountLoginWindowTest : public logintest::LoginFixture {
@@ -31,7 +31,7 @@ class SubAccountLoginWindowTest : public logintest::LoginFixture {
 };
 
 TEST_F(SubAccountLoginWindowTest, APasswordLoginEndsWithThePickedSubAccountsValues) {
-  std::vector<Delivered> delivered;
+  std::vector<SubDelivered> delivered;
   auto login = WCLoginVC::loadAlterLoginVCResultSuccess(
       [&](const std::string& t, const std::string& u, const std::string& s, const std::string& r) {
         delivered.push_back({t, u, s, r});
@@ -60,7 +60,7 @@ TEST_F(SubAccountLoginWindowTest, APasswordLoginEndsWithThePickedSubAccountsValu
   std::vector<sim::ChannelSubAccount> subs = channel->subAccounts(logintest::kPlayer);
   ASSERT_EQ(subs.size(), 2u);
   ASSERT_EQ(delivered.size(), 1u);
-  EXPECT_EQ(delivered[0], (Delivered{subs[1].loginTime, "xh42", subs[1].sign, "0"}));
+  EXPECT_EQ(delivered[0], (SubDelivered{subs[1].loginTime, "xh42", subs[1].sign, "0"}));
   EXPECT_FALSE(subs[1].sign.empty());
   EXPECT_EQ(ShareVale::sharedInstance().subUserName(), "xh42");
   EXPECT_EQ(ShareVale::sharedInstance().xiaohao_id().integerValue(), 42);

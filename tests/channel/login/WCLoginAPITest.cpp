@@ -97,7 +97,7 @@ class LoginServer {
 };
 
 // What an operation reported: how many callbacks ran, the failure's message and code.
-struct Outcome {
+struct LoginOutcome {
   int successes = 0;
   int failures = 0;
   std::string message;
@@ -115,7 +115,7 @@ struct Expect {
 Expect fails(std::string message, std::string code = "") { return Expect{0, 1, std::move(message), std::move(code)}; }
 Expect succeeds() { return Expect{1, 0, "", ""}; }
 
-void check(const Outcome& out, const Expect& want) {
+void check(const LoginOutcome& out, const Expect& want) {
   EXPECT_EQ(out.successes, want.successes);
   EXPECT_EQ(out.failures, want.failures);
   EXPECT_EQ(out.message, want.message);
@@ -123,17 +123,17 @@ void check(const Outcome& out, const Expect& want) {
   EXPECT_TRUE(out.onMainThread);
 }
 
-// The operations under one shape: `start` sends the request and records into an Outcome
+// The operations under one shape: `start` sends the request and records into a LoginOutcome
 // that lives until the process is idle. The online-time block counts as a success.
-struct Op {
+struct LoginOp {
   const char* name;
   std::string path;
-  std::function<void(Outcome&)> start;
+  std::function<void(LoginOutcome&)> start;
 };
 
-std::vector<Op> operations() {
-  auto mark = [](Outcome& o) { o.onMainThread = o.onMainThread && platform::isMainThread(); };
-  auto failed2 = [mark](Outcome& o) {
+std::vector<LoginOp> loginOperations() {
+  auto mark = [](LoginOutcome& o) { o.onMainThread = o.onMainThread && platform::isMainThread(); };
+  auto failed2 = [mark](LoginOutcome& o) {
     return [&o, mark](const std::string& m, const std::string& c) {
       mark(o);
       ++o.failures;
@@ -141,14 +141,14 @@ std::vector<Op> operations() {
       o.code = c;
     };
   };
-  auto failed1 = [mark](Outcome& o) {
+  auto failed1 = [mark](LoginOutcome& o) {
     return [&o, mark](const std::string& m) {
       mark(o);
       ++o.failures;
       o.message = m;
     };
   };
-  auto succeeded = [mark](Outcome& o) {
+  auto succeeded = [mark](LoginOutcome& o) {
     return [&o, mark](const auto&...) {
       mark(o);
       ++o.successes;
@@ -156,34 +156,38 @@ std::vector<Op> operations() {
   };
   return {
       {"password login", Path::kLogin,
-       [=](Outcome& o) { WCLoginAPI::LonginWithUsername("player01", "pw-1", succeeded(o), failed2(o)); }},
+       [=](LoginOutcome& o) { WCLoginAPI::LonginWithUsername("player01", "pw-1", succeeded(o), failed2(o)); }},
       {"registration", Path::kRegister,
-       [=](Outcome& o) { WCLoginAPI::registerNewWithUsername("player02", "pw-2", succeeded(o), failed1(o)); }},
+       [=](LoginOutcome& o) { WCLoginAPI::registerNewWithUsername("player02", "pw-2", succeeded(o), failed1(o)); }},
       {"SMS-code login", Path::kTelRegister,
-       [=](Outcome& o) { WCLoginAPI::doPhoneYzmLoginWithNumber("13800000000", "4321", succeeded(o), failed2(o)); }},
+       [=](LoginOutcome& o) {
+         WCLoginAPI::doPhoneYzmLoginWithNumber("13800000000", "4321", succeeded(o), failed2(o));
+       }},
       {"token login", Path::kAutoLogin,
-       [=](Outcome& o) { WCLoginAPI::doNoPwdLoginWithSuccess(succeeded(o), failed2(o)); }},
+       [=](LoginOutcome& o) { WCLoginAPI::doNoPwdLoginWithSuccess(succeeded(o), failed2(o)); }},
       {"SMS code", Path::kSmsCode,
-       [=](Outcome& o) { WCLoginAPI::getSdkCodeWithNumber("13800000000", "player01", "8", succeeded(o), failed1(o)); }},
+       [=](LoginOutcome& o) {
+         WCLoginAPI::getSdkCodeWithNumber("13800000000", "player01", "8", succeeded(o), failed1(o));
+       }},
       {"real-name check", Path::kIdCheck,
-       [=](Outcome& o) {
+       [=](LoginOutcome& o) {
          WCLoginAPI::postRealNameToServerWithRealName("张三", "11010119900307001X", succeeded(o), failed1(o));
        }},
-      {"notice", Path::kNotice, [=](Outcome& o) { WCLoginAPI::GetNoticeWithSuccess(succeeded(o), failed2(o)); }},
-      {"logout report", Path::kLogout, [](Outcome&) { WCLoginAPI::LonginOutSendToService(); }},
+      {"notice", Path::kNotice, [=](LoginOutcome& o) { WCLoginAPI::GetNoticeWithSuccess(succeeded(o), failed2(o)); }},
+      {"logout report", Path::kLogout, [](LoginOutcome&) { WCLoginAPI::LonginOutSendToService(); }},
       {"role report", Path::kSetRole,
-       [=](Outcome& o) {
+       [=](LoginOutcome& o) {
          Value info{{"roleId", "r-9"}, {"roleName", "剑客"}, {"roleLevel", "30"},
                     {"zoneId", "z-1"}, {"zoneName", "一区"},  {"ext", "extra"}};
          WCLoginAPI::SetRoleInfoWithInfoDic(info, succeeded(o), failed1(o));
        }},
       {"online-time report", Path::kSetTime,
-       [=](Outcome& o) { WCLoginAPI::doUploadUserOlineTimeBlock(succeeded(o)); }},
+       [=](LoginOutcome& o) { WCLoginAPI::doUploadUserOlineTimeBlock(succeeded(o)); }},
   };
 }
 
-const Op& operation(const std::vector<Op>& ops, const std::string& path) {
-  for (const Op& op : ops)
+const LoginOp& operation(const std::vector<LoginOp>& ops, const std::string& path) {
+  for (const LoginOp& op : ops)
     if (op.path == path) return op;
   ADD_FAILURE() << "no operation for " << path;
   return ops.front();
@@ -191,8 +195,8 @@ const Op& operation(const std::vector<Op>& ops, const std::string& path) {
 
 // Sends and waits until every callback has run; `clockRunsOn` is virtual time that passes
 // once the request has reached the server.
-Outcome run(LoginServer& at, const Op& op, platform::Duration clockRunsOn = platform::Duration::zero()) {
-  Outcome out;
+LoginOutcome run(LoginServer& at, const LoginOp& op, platform::Duration clockRunsOn = platform::Duration::zero()) {
+  LoginOutcome out;
   std::size_t before = at.server.requests(LoginServer::route(op.path)).size();
   op.start(out);
   if (clockRunsOn > platform::Duration::zero()) {
@@ -247,7 +251,7 @@ TEST(WCLoginAPITest, EachOperationSendsItsKeysFromItsArgumentsAndTheSharedState)
   const std::string idfa = platform::DeviceInfo::current().advertisingIdentifier();
   const std::string os = platform::DeviceInfo::current().systemVersion();
   ASSERT_FALSE(idfa.empty());
-  const std::vector<Op> ops = operations();
+  const std::vector<LoginOp> ops = loginOperations();
   struct Case {
     std::string path;
     Value request;
@@ -293,7 +297,7 @@ TEST(WCLoginAPITest, EachOperationSendsItsKeysFromItsArgumentsAndTheSharedState)
 
 TEST(WCLoginAPITest, LoginsHandTheirResultOnAndKeepTheBoxPageAndToken) {
   LoginServer at;
-  const std::vector<Op> ops = operations();
+  const std::vector<LoginOp> ops = loginOperations();
   Value reply{{"z", 1},      {"x", "登录成功"}, {"b", "player01"}, {"c", "pw-server"}, {"d", "sign-1"},
               {"e", "1700000000"}, {"sid", "sid-1"}, {"rz", "1"},    {"isck", "0"},       {"frz", "true"},
               {"nrz", "2"},   {"lmit", "90"},    {"url", "http://box.vorlix.example/new"}, {"tk", "tk-new"}};
@@ -338,7 +342,7 @@ TEST(WCLoginAPITest, LoginsHandTheirResultOnAndKeepTheBoxPageAndToken) {
     Value r = reply;
     r.set("z", c.status);
     at.reply(c.path, r);
-    Outcome out = run(at, operation(ops, c.path));
+    LoginOutcome out = run(at, operation(ops, c.path));
     check(out, succeeds());
     EXPECT_EQ(share.loginToken(), c.token);
     EXPECT_EQ(share.iosWapBoxUrl(), c.box);
@@ -393,7 +397,7 @@ TEST(WCLoginAPITest, TheOtherOperationsHandOnTheirModels) {
   EXPECT_EQ(roleReported, 1);
 
   // The online-time report speaks only when the server ends play time.
-  const std::vector<Op> ops = operations();
+  const std::vector<LoginOp> ops = loginOperations();
   struct Case {
     Value reply;
     int calls;
@@ -421,7 +425,7 @@ TEST(WCLoginAPITest, TheOtherOperationsHandOnTheirModels) {
 TEST(WCLoginAPITest, RefusalsCarryTheServersMessageAndStatus) {
   LoginServer at;
   const LoginState before = seedLoggedInPlayer();
-  const std::vector<Op> ops = operations();
+  const std::vector<LoginOp> ops = loginOperations();
   struct Case {
     std::string path;
     Value reply;
@@ -495,7 +499,7 @@ TEST(WCLoginAPITest, ServerFaultsGiveEachOperationsMessageAndKeepTheStoredLogin)
       LoginServer at;
       const LoginState before = seedLoggedInPlayer();
       at.fault(row.path, f.fault);
-      const std::vector<Op> ops = operations();
+      const std::vector<LoginOp> ops = loginOperations();
       // The SMS code is a plain call, on the session library's default time-out.
       platform::Duration timeout =
           row.path == Path::kSmsCode ? channel::CXRSdpNetTool::kTimeout : channel::NetWorkManager::kTimeout;

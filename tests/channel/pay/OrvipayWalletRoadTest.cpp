@@ -18,6 +18,7 @@
 #include "sim/wallet/WalletApp.h"
 #include "tests/channel/core/GameURLDelegate.h"
 #include "tests/channel/pay/PayAPIFixture.h"
+#include "tests/channel/core/WCTestBundle.h"
 
 using channel::OrvipayInfo;
 using channel::VorlixSDK;
@@ -27,7 +28,7 @@ using sim::WalletApp;
 
 namespace {
 
-constexpr const char* kGameScheme = "VorlixOrviPayScheme2001";
+using wctest::kGameScheme;
 
 class OrvipayWalletRoadTest : public paytest::PayAPIFixture {
  protected:

@@ -91,7 +91,7 @@ class Forwarder : public AidProtocolDelegate {
   std::shared_ptr<Events> events_;
 };
 
-void writeServers(const std::filesystem::path& bundleDir, const std::string& aidBase) {
+void writeAidServers(const std::filesystem::path& bundleDir, const std::string& aidBase) {
   auto plist = platform::PropertyList::write(Value{{"ovdid.aid", aidBase}}, platform::PropertyListFormat::XML);
   std::ofstream(bundleDir / "servers.plist", std::ios::binary)
       .write(reinterpret_cast<const char*>(plist->data()), static_cast<std::streamsize>(plist->size()));
@@ -109,7 +109,7 @@ class AidEndpoint : public ::testing::Test {
     configure(server.baseURL() + "/");
   }
 
-  void configure(const std::string& base) { writeServers(app.bundleDir(), base); }
+  void configure(const std::string& base) { writeAidServers(app.bundleDir(), base); }
 
   void answer(std::string body) {
     std::lock_guard lock(mutex);
@@ -271,7 +271,7 @@ TEST(AidRequesterShutdown, ARequestRefusedAsTheProcessEndsEndsInAFailure) {
   auto events = std::make_shared<Events>();
   {
     corvtest::TestProcess app;
-    writeServers(app.bundleDir(), "http://127.0.0.1:9/");
+    writeAidServers(app.bundleDir(), "http://127.0.0.1:9/");
     AidStorage::setAid("A-1", "game");
     platform::mainLoop().advance(platform::seconds(25 * kHour));
     ASSERT_TRUE(AidRequester::postUrl("game", "tok", kOvdid, "A-1"));

@@ -17,8 +17,8 @@ using platform::Bytes;
 using platform::Pasteboard;
 using platform::Value;
 
-const std::string kA = "AAAAAAAAAAAAAAAAAAAAAAAA";
-const std::string kB = "BBBBBBBBBBBBBBBBBBBBBBBB";
+const std::string kUdidA = "AAAAAAAAAAAAAAAAAAAAAAAA";
+const std::string kUdidB = "BBBBBBBBBBBBBBBBBBBBBBBB";
 
 void putSlot(int index, const Value& record) {
   auto slot = Pasteboard::pasteboardWithName(OVDIDSharedUDID::slotName(index), true);
@@ -55,14 +55,16 @@ TEST(OVDIDSharedUDID, AdoptsTheMajorityAndTakesTheFirstFreeSlot) {
     int written;           // -1: none
   } cases[] = {
       {"no slots: OVDIDMain's value into slot 0", {}, "", 0},
-      {"majority", {{0, holds(kA)}, {1, holds(kA)}, {2, holds(kB)}}, kA, 3},
-      {"count beats position", {{0, holds(kB)}, {1, holds(kA)}, {2, holds(kA)}}, kA, 3},
-      {"tie: the value met first", {{0, holds(kB)}, {1, holds(kA)}}, kB, 2},
-      {"tie over gaps: the lowest slot's value", {{1, holds(kA)}, {3, holds(kB)}, {5, holds(kB)}, {7, holds(kA)}}, kA,
+      {"majority", {{0, holds(kUdidA)}, {1, holds(kUdidA)}, {2, holds(kUdidB)}}, kUdidA, 3},
+      {"count beats position", {{0, holds(kUdidB)}, {1, holds(kUdidA)}, {2, holds(kUdidA)}}, kUdidA, 3},
+      {"tie: the value met first", {{0, holds(kUdidB)}, {1, holds(kUdidA)}}, kUdidB, 2},
+      {"tie over gaps: the lowest slot's value",
+       {{1, holds(kUdidA)}, {3, holds(kUdidB)}, {5, holds(kUdidB)}, {7, holds(kUdidA)}},
+       kUdidA,
        0},
-      {"a record without a value is free", {{0, {Slot::NoIdentifier, ""}}, {1, holds(kB)}}, kB, 0},
-      {"an empty value is no value", {{0, {Slot::EmptyIdentifier, ""}}, {1, holds(kB)}}, kB, 0},
-      {"an item that does not unarchive is free", {{0, {Slot::Garbage, ""}}, {1, holds(kB)}}, kB, 0},
+      {"a record without a value is free", {{0, {Slot::NoIdentifier, ""}}, {1, holds(kUdidB)}}, kUdidB, 0},
+      {"an empty value is no value", {{0, {Slot::EmptyIdentifier, ""}}, {1, holds(kUdidB)}}, kUdidB, 0},
+      {"an item that does not unarchive is free", {{0, {Slot::Garbage, ""}}, {1, holds(kUdidB)}}, kUdidB, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,25 +109,25 @@ TEST(OVDIDSharedUDID, AdoptsTheMajorityAndTakesTheFirstFreeSlot) {
 
 TEST(OVDIDSharedUDID, WithEverySlotTakenNoSlotIsWritten) {
   corvtest::TestProcess app;
-  for (int i = 0; i < OVDIDSharedUDID::kSlotCount; ++i) putSlot(i, Value{{"OVDID", i < 60 ? kA : kB}});
-  EXPECT_EQ(OVDIDSharedUDID::value(), kA);
-  EXPECT_EQ(localRecord()["OVDID"], Value(kA));
+  for (int i = 0; i < OVDIDSharedUDID::kSlotCount; ++i) putSlot(i, Value{{"OVDID", i < 60 ? kUdidA : kUdidB}});
+  EXPECT_EQ(OVDIDSharedUDID::value(), kUdidA);
+  EXPECT_EQ(localRecord()["OVDID"], Value(kUdidA));
   EXPECT_TRUE(localRecord()["OVDID_slot"].isNone());
   for (int i = 0; i < OVDIDSharedUDID::kSlotCount; ++i) EXPECT_EQ(slotRecord(i).size(), 1u);
 }
 
 TEST(OVDIDSharedUDID, ALocalRecordAnswersWithoutTouchingTheSlots) {
   corvtest::TestProcess app;
-  platform::UserDefaults::standardUserDefaults().setObject(Value{{"OVDID", kB}}, "OVDID");
-  putSlot(0, Value{{"OVDID", kA}});
-  putSlot(1, Value{{"OVDID", kA}});
+  platform::UserDefaults::standardUserDefaults().setObject(Value{{"OVDID", kUdidB}}, "OVDID");
+  putSlot(0, Value{{"OVDID", kUdidA}});
+  putSlot(1, Value{{"OVDID", kUdidA}});
   OVDIDSharedUDIDError error{"untouched", 99, {}};
-  EXPECT_EQ(OVDIDSharedUDID::valueWithError(&error), kB);
+  EXPECT_EQ(OVDIDSharedUDID::valueWithError(&error), kUdidB);
   EXPECT_EQ(error.code, 99);
-  EXPECT_EQ(localRecord(), (Value{{"OVDID", kB}}));
+  EXPECT_EQ(localRecord(), (Value{{"OVDID", kUdidB}}));
   EXPECT_FALSE(Pasteboard::pasteboardWithName(OVDIDSharedUDID::slotName(2), false));
-  EXPECT_EQ(OVDIDSharedUDID::getOVDIDFromNSUserDefaults(), kB);
-  EXPECT_EQ(OVDIDSharedUDID::getOVDIDFromUIPasteboard(), kA);
+  EXPECT_EQ(OVDIDSharedUDID::getOVDIDFromNSUserDefaults(), kUdidB);
+  EXPECT_EQ(OVDIDSharedUDID::getOVDIDFromUIPasteboard(), kUdidA);
 }
 
 TEST(OVDIDSharedUDID, OptedOutAnswersZeros) {
@@ -134,7 +136,7 @@ TEST(OVDIDSharedUDID, OptedOutAnswersZeros) {
   defaults.setObject(Value("app-1"), "OVDID_appUID");
   // A local record without a value but with an opt-out date.
   defaults.setObject(Value{{"OVDID_optOutTS", platform::Date{1.7e9}}}, "OVDID");
-  putSlot(0, Value{{"OVDID", kA}});
+  putSlot(0, Value{{"OVDID", kUdidA}});
   OVDIDSharedUDIDError error;
   EXPECT_EQ(OVDIDSharedUDID::valueWithError(&error), std::string(40, '0'));
   EXPECT_EQ(error.code, 1);
@@ -149,8 +151,8 @@ TEST(OVDIDSharedUDID, OptedOutAnswersZeros) {
   auto& otherDefaults = platform::UserDefaults::standardUserDefaults();
   otherDefaults.setObject(Value("me"), "OVDID_appUID");
   otherDefaults.setObject(Value{{"OVDID_optOutTS", platform::Date{1.7e9}}}, "OVDID");
-  putSlot(0, Value{{"OVDID", kA}, {"OVDID_appUID", "me"}});
-  EXPECT_EQ(OVDIDSharedUDID::value(), kA);
+  putSlot(0, Value{{"OVDID", kUdidA}, {"OVDID_appUID", "me"}});
+  EXPECT_EQ(OVDIDSharedUDID::value(), kUdidA);
 }
 
 TEST(OVDIDSharedUDID, SetOptOutMarksTheLocalRecord) {
@@ -166,10 +168,10 @@ TEST(OVDIDSharedUDID, SetOptOutMarksTheLocalRecord) {
 
 TEST(OVDIDSharedUDID, ResetForgetsEverything) {
   corvtest::TestProcess app;
-  putSlot(5, Value{{"OVDID", kA}});
-  putSlot(42, Value{{"OVDID", kA}});
+  putSlot(5, Value{{"OVDID", kUdidA}});
+  putSlot(42, Value{{"OVDID", kUdidA}});
   platform::UserDefaults::standardUserDefaults().setObject(Value("me"), "OVDID_appUID");
-  EXPECT_EQ(OVDIDSharedUDID::value(), kA);
+  EXPECT_EQ(OVDIDSharedUDID::value(), kUdidA);
   ovdidtest::putInStore(ovdidtest::packedRecord());
 
   OVDIDSharedUDID::reset();
@@ -182,7 +184,7 @@ TEST(OVDIDSharedUDID, ResetForgetsEverything) {
   // The next value starts from nothing: a new identifier, stored and shared from slot 0.
   auto fresh = OVDIDSharedUDID::value();
   ASSERT_TRUE(fresh);
-  EXPECT_NE(*fresh, kA);
+  EXPECT_NE(*fresh, kUdidA);
   EXPECT_EQ(ovdidtest::textOf(*ovdidtest::storeValue()), *fresh);
   EXPECT_EQ(slotRecord(0)["OVDID"], Value(*fresh));
 }

@@ -68,9 +68,9 @@ const GWClass& TCResult::gwClass() {
 }
 
 // Registered the way a model's own source registers it; TCChild and TCBase come along.
-[[maybe_unused]] const bool kRegistered = GWModelRegistry::shared().registerClass(TCResult::gwClass()) &&
-                                          GWModelRegistry::shared().registerClass(TCText::gwClass()) &&
-                                          GWModelRegistry::shared().registerClass(TCScalars::gwClass());
+[[maybe_unused]] const bool kGWTestModelsRegistered = GWModelRegistry::shared().registerClass(TCResult::gwClass()) &&
+                                                      GWModelRegistry::shared().registerClass(TCText::gwClass()) &&
+                                                      GWModelRegistry::shared().registerClass(TCScalars::gwClass());
 
 std::shared_ptr<GWInteger> makeInteger(int v) {
   auto box = std::make_shared<GWInteger>();

@@ -16,7 +16,7 @@ using platform::Bytes;
 using platform::Value;
 using Utils = ASSCommonUtils;
 
-Value json(std::string_view text) { return Value::fromJSON(text).valueOr(Value()); }
+Value jsonOf(std::string_view text) { return Value::fromJSON(text).valueOr(Value()); }
 
 TEST(ASSCommonUtils, BlankText) {
   struct Case {
@@ -31,7 +31,7 @@ TEST(ASSCommonUtils, BlankText) {
 }
 
 TEST(ASSCommonUtils, TolerantReads) {
-  Value dict = json(R"({"text": "t", "number": 5, "null": null})");
+  Value dict = jsonOf(R"({"text": "t", "number": 5, "null": null})");
   EXPECT_EQ(Utils::getValueFromDictionary(dict, "text", "d"), Value("t"));
   for (const char* key : {"number", "null", "missing"})
     EXPECT_EQ(Utils::getValueFromDictionary(dict, key, "d"), Value("d"));
@@ -41,8 +41,8 @@ TEST(ASSCommonUtils, TolerantReads) {
 }
 
 TEST(ASSCommonUtils, SortedTextOrdersKeysWithoutRegardToCase) {
-  EXPECT_EQ(Utils::stringFromSortedDictionary(json(R"({"IC1": "y", "IA1": "x"})")), "IA1=x&IC1=y&");
-  EXPECT_EQ(Utils::stringFromSortedDictionary(json(R"({"b": 1, "A": "a=b&c", "C": 2.5})")), "A=a=b&c&b=1&C=2.5&");
+  EXPECT_EQ(Utils::stringFromSortedDictionary(jsonOf(R"({"IC1": "y", "IA1": "x"})")), "IA1=x&IC1=y&");
+  EXPECT_EQ(Utils::stringFromSortedDictionary(jsonOf(R"({"b": 1, "A": "a=b&c", "C": 2.5})")), "A=a=b&c&b=1&C=2.5&");
   EXPECT_EQ(Utils::stringFromSortedDictionary(Value::dictionary()), "");
   EXPECT_EQ(Utils::stringFromSortedDictionary(Value()), "");
   EXPECT_TRUE(Utils::caseInsensitiveLess("ASSErrorLog20261208.log", "assErrorLog20261209.log"));
@@ -119,7 +119,7 @@ TEST(ASSCommonUtils, LogPackingIsGzipBehindAPrefixInWebSafeBase64) {
 }
 
 TEST(ASSJsonWrapper, WritesOnlyWhatJsonCanHold) {
-  EXPECT_EQ(ASSJsonWrapper::convertToJsonStringWithDictionary(json(R"({"b": [1, true, null], "a": "x/y"})")),
+  EXPECT_EQ(ASSJsonWrapper::convertToJsonStringWithDictionary(jsonOf(R"({"b": [1, true, null], "a": "x/y"})")),
             R"({"a":"x\/y","b":[1,true,null]})");
   EXPECT_EQ(ASSJsonWrapper::convertToJsonDataWithDictionary(Value::array()), platform::toBytes("[]"));
   struct Case {
@@ -137,8 +137,8 @@ TEST(ASSJsonWrapper, WritesOnlyWhatJsonCanHold) {
 }
 
 TEST(ASSJsonWrapper, ReadsOnlyAnArrayOrAnObject) {
-  EXPECT_EQ(ASSJsonWrapper::convertoDictionaryWithJsonString(R"({"a":1})"), json(R"({"a":1})"));
-  EXPECT_EQ(ASSJsonWrapper::convertoDictionaryWithJsonData(platform::toBytes("[2]")), json("[2]"));
+  EXPECT_EQ(ASSJsonWrapper::convertoDictionaryWithJsonString(R"({"a":1})"), jsonOf(R"({"a":1})"));
+  EXPECT_EQ(ASSJsonWrapper::convertoDictionaryWithJsonData(platform::toBytes("[2]")), jsonOf("[2]"));
   for (std::optional<std::string> text : {std::optional<std::string>(), std::optional<std::string>("1"),
                                           std::optional<std::string>("{"), std::optional<std::string>("")})
     EXPECT_EQ(ASSJsonWrapper::convertoDictionaryWithJsonString(text), std::nullopt) << text.value_or("(none)");

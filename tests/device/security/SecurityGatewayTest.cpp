@@ -23,9 +23,10 @@ void writeServers(const corvtest::TestProcess& app, const platform::Value& serve
 }
 
 platform::TimePoint localTime(int year, unsigned month, unsigned day, int hour, int minute, int second) {
-  using namespace std::chrono;
-  sys_seconds local = sys_days{std::chrono::year{year} / month / day} + hours(hour) + minutes(minute) + seconds(second);
-  return local - seconds(platform::DeviceInfo::current().timeZone().secondsFromGMT);
+  namespace chrono = std::chrono;
+  chrono::sys_seconds local = chrono::sys_days{chrono::year{year} / month / day} + chrono::hours(hour) +
+                              chrono::minutes(minute) + chrono::seconds(second);
+  return local - chrono::seconds(platform::DeviceInfo::current().timeZone().secondsFromGMT);
 }
 
 void setNow(platform::TimePoint t) { platform::Dispatch::current().virtualClock()->setNow(t); }

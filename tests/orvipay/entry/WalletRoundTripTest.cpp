@@ -22,7 +22,8 @@ using platform::Value;
 using sim::WalletApp;
 namespace Keys = APayDefaultsKeys;
 
-const std::string kOrder = "partner=\"P4410\"&out_trade_no=\"N100\"&total_fee=\"6.00\"&payment_inst=\"ORVIPAYCN\"";
+const std::string kRoundTripOrder =
+    "partner=\"P4410\"&out_trade_no=\"N100\"&total_fee=\"6.00\"&payment_inst=\"ORVIPAYCN\"";
 const std::vector<std::string> kRoundTrip = {"resignActive", "background", "foreground",
                                              std::string("openURL ") + WalletApp::kBundleId, "active"};
 
@@ -78,7 +79,7 @@ TEST_F(WalletRoundTripTest, EachOutcomeReachesTheStandbyCallbackInEitherResultFo
     host.events.clear();
     host.standbyResults.clear();
     wallet.setScript({.outcome = c.outcome, .form = c.form, .model = c.model, .tradeToken = "TT9"});
-    std::string order = kOrder + "&n=" + std::to_string(n++);
+    std::string order = kRoundTripOrder + "&n=" + std::to_string(n++);
 
     host.pay(order);
     EXPECT_EQ(host.facade().executingOrderStr(), order);
@@ -104,7 +105,7 @@ TEST_F(WalletRoundTripTest, EachOutcomeReachesTheStandbyCallbackInEitherResultFo
 
 TEST_F(WalletRoundTripTest, NoReturnFreesTheOrderButKeepsTheCallbackForALateReturn) {
   wallet.setScript({.outcome = WalletApp::Outcome::NoReturn});
-  host.pay(kOrder);
+  host.pay(kRoundTripOrder);
   host.drain();
   EXPECT_EQ(host.events, (std::vector<std::string>{"resignActive", "background", "foreground", "active"}));
   EXPECT_EQ(host.facade().executingOrderStr(), "");
@@ -112,7 +113,7 @@ TEST_F(WalletRoundTripTest, NoReturnFreesTheOrderButKeepsTheCallbackForALateRetu
   EXPECT_TRUE(host.results.empty());
 
   platform::mainLoop().advance(platform::seconds(2));
-  host.pay(kOrder);
+  host.pay(kRoundTripOrder);
   host.drain();
   EXPECT_TRUE(host.results.empty()) << "the same order may be paid again";
   EXPECT_EQ(wallet.launches().size(), 2u);
@@ -120,7 +121,8 @@ TEST_F(WalletRoundTripTest, NoReturnFreesTheOrderButKeepsTheCallbackForALateRetu
   // A return that comes without a standby callback reaches the pending one.
   WalletApp::Script paid;
   host.facade().processOrderWithPaymentResult(
-      std::string(orvtest::EntryTestHost::kScheme) + "://safepay/?" + WalletApp::returnQuery(paid, kOrder), nullptr);
+      std::string(orvtest::EntryTestHost::kScheme) + "://safepay/?" + WalletApp::returnQuery(paid, kRoundTripOrder),
+      nullptr);
   ASSERT_EQ(host.results.size(), 1u);
   EXPECT_EQ(host.results[0]["resultStatus"], Value("9000"));
   EXPECT_EQ(finished, 1);
@@ -128,9 +130,9 @@ TEST_F(WalletRoundTripTest, NoReturnFreesTheOrderButKeepsTheCallbackForALateRetu
 
 TEST_F(WalletRoundTripTest, ReturnsOfAnotherHostOrTransactionTypeAreIgnored) {
   wallet.setScript({.outcome = WalletApp::Outcome::NoReturn});
-  host.pay(kOrder);
+  host.pay(kRoundTripOrder);
   host.drain();
-  const std::string query = WalletApp::returnQuery(WalletApp::Script{}, kOrder);
+  const std::string query = WalletApp::returnQuery(WalletApp::Script{}, kRoundTripOrder);
   const std::string scheme = orvtest::EntryTestHost::kScheme;
 
   host.facade().processOrderWithPaymentResult(scheme + "://pay/?" + query, host.recorder(host.standbyResults));
@@ -153,7 +155,8 @@ TEST_F(WalletRoundTripTest, ReturnsOfAnotherHostOrTransactionTypeAreIgnored) {
 TEST_F(WalletRoundTripTest, AUrlPayKeepsItsOwnCallbackAndGetsTheUrlPayForm) {
   defaults().setObject("https://s.example/ok", Keys::kSuccessReturnUrl);
   defaults().setObject("", Keys::kReturnUrl);
-  host.facade().payWithType("urlpay", kOrder, orvtest::EntryTestHost::kScheme, false, host.recorder(host.results));
+  host.facade().payWithType("urlpay", kRoundTripOrder, orvtest::EntryTestHost::kScheme, false,
+                            host.recorder(host.results));
   host.drain();
   ASSERT_EQ(wallet.launches().size(), 1u);
   EXPECT_NE(wallet.launches()[0].dataString.find("h5tonative"), std::string::npos);
@@ -172,7 +175,7 @@ TEST_F(WalletRoundTripTest, TheWalletAnswersNothingToWhatItCannotReadOrReach) {
 
   // A return scheme the host does not handle: no result comes back.
   host.events.clear();
-  host.facade().payOrder(kOrder, "UnknownScheme1", host.recorder(host.results));
+  host.facade().payOrder(kRoundTripOrder, "UnknownScheme1", host.recorder(host.results));
   host.drain();
   ASSERT_EQ(wallet.launches().size(), 2u);
   EXPECT_TRUE(wallet.launches()[1].decoded);
@@ -183,14 +186,15 @@ TEST_F(WalletRoundTripTest, TheWalletAnswersNothingToWhatItCannotReadOrReach) {
 }
 
 TEST_F(WalletRoundTripTest, ACallbackMayStartTheNextPayment) {
-  const std::string next = kOrder + "&n=next";
+  const std::string next = kRoundTripOrder + "&n=next";
   wallet.setScript({.outcome = WalletApp::Outcome::NoReturn});
-  host.facade().payOrder(kOrder, orvtest::EntryTestHost::kScheme, [&](const Value&) { host.pay(next); });
+  host.facade().payOrder(kRoundTripOrder, orvtest::EntryTestHost::kScheme, [&](const Value&) { host.pay(next); });
   host.drain();
   platform::mainLoop().advance(platform::seconds(2));
 
   host.facade().processOrderWithPaymentResult(
-      std::string(orvtest::EntryTestHost::kScheme) + "://safepay/?" + WalletApp::returnQuery({}, kOrder), nullptr);
+      std::string(orvtest::EntryTestHost::kScheme) + "://safepay/?" + WalletApp::returnQuery({}, kRoundTripOrder),
+      nullptr);
   EXPECT_EQ(host.facade().executingOrderStr(), next) << "the ending must not wipe the payment its callback started";
   EXPECT_TRUE(host.facade().hasPendingCallback());
   host.drain();
@@ -203,13 +207,13 @@ TEST_F(WalletRoundTripTest, ACallbackMayStartTheNextPayment) {
 // app is still coming back from the wallet: the ended payment's clean-up leaves the new
 // one's order, scheme and return alone.
 TEST_F(WalletRoundTripTest, APaymentStartedFromThePreviousResultKeepsItsOrderAndScheme) {
-  const std::string next = kOrder + "&n=next";
+  const std::string next = kRoundTripOrder + "&n=next";
   const WalletApp::Script later{.delay = platform::seconds(3)};
   wallet.setScript(later);
   host.afterStandbyResult = [&] {
     if (host.standbyResults.size() == 1) host.pay(next);
   };
-  host.pay(kOrder);
+  host.pay(kRoundTripOrder);
   platform::mainLoop().advance(platform::seconds(3));
   host.drain();
   ASSERT_EQ(host.standbyResults.size(), 1u);

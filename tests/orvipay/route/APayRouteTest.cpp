@@ -26,7 +26,7 @@ using platform::Value;
 using sim::WalletApp;
 namespace Keys = APayDefaultsKeys;
 
-const std::string kOrder = R"(partner="P4410"&out_trade_no="R-1"&total_fee="6.00")";
+const std::string kRouteOrder = R"(partner="P4410"&out_trade_no="R-1"&total_fee="6.00")";
 
 Value error(int code, const char* description) {
   return Value{{"error", Value{{"domain", "d"}, {"code", code}, {"description", description}}}};
@@ -54,7 +54,7 @@ class APayRouteTest : public ::testing::Test {
   }
   void pay() {
     platform::mainLoop().advance(platform::seconds(2));  // past the repeat guard
-    host.pay(kOrder, true);
+    host.pay(kRouteOrder, true);
     host.pump();
   }
   std::vector<std::string> opened() const { return platform::InstalledApps::current().openedURLs(); }
@@ -104,7 +104,7 @@ TEST_F(APayRouteTest, EachAnswerEndsInItsResultOrOpensItsApp) {
     } else {
       ASSERT_EQ(wallet.launches().size(), 1u);
       EXPECT_EQ(wallet.launches()[0].scheme, c.launchScheme);
-      EXPECT_EQ(wallet.launches()[0].dataString, kOrder) << "the order as the caller gave it, without biz context";
+      EXPECT_EQ(wallet.launches()[0].dataString, kRouteOrder) << "the order as the caller gave it, without biz context";
       EXPECT_EQ(wallet.launches()[0].fromAppUrlScheme, orvtest::EntryTestHost::kScheme);
     }
     const std::vector<std::string> now = opened();
@@ -134,7 +134,7 @@ TEST_F(APayRouteTest, RouteTypesAndAnUnknownType) {
   for (const char* other : {"wappay", "h5pay", "", "exit"}) EXPECT_EQ(VuvazuZOD::routeTypeWithConfig(other), 4u);
 
   std::vector<Value> results;
-  host.facade().route()->callWithInfo(kOrder, "s", 3, Value(), host.recorder(results));
+  host.facade().route()->callWithInfo(kRouteOrder, "s", 3, Value(), host.recorder(results));
   ASSERT_EQ(results.size(), 1u);
   EXPECT_EQ(results[0], (Value{{"memo", "未知支付错误"}, {"result", ""}, {"resultStatus", "4000"}}));
 }
@@ -160,7 +160,7 @@ TEST_F(APayRouteTest, H5AnswersOpenTheCashierWithTheirRules) {
                                   {"ap_h5_options", Value{{"method", "GET"}, {"hosts", Value::array({host.site.host()})}}}}}};
   host.results.clear();
   platform::mainLoop().advance(platform::seconds(2));
-  host.pay(kOrder + "&payment_inst=\"ORVIPAYHK\"", true);
+  host.pay(kRouteOrder + "&payment_inst=\"ORVIPAYHK\"", true);
   host.pump();
   ASSERT_TRUE(cashier().isOpen());
   EXPECT_EQ(cashier().whiteHostList, std::vector<std::string>{host.site.host()});
@@ -245,7 +245,7 @@ TEST_F(APayRouteTest, TheConfirmDialogOutlivesItsTransaction) {
 // host replaced the facade's seams: its record is wired with the route, not with them.
 TEST_F(APayRouteTest, TheCashierRecordsItsBusinessErrorsWhateverSeamsTheHostSet) {
   MQPTrackManager& diagnostics = MQPTrackManager::shared();
-  diagnostics.transactionWillStart(kOrder);
+  diagnostics.transactionWillStart(kRouteOrder);
   answer = Value{{"command", "h5pay"},
                  {"url", host.site.cashierUrl()},
                  {"params", Value{{"ap_h5_options", Value{{"hosts", Value::array({host.site.host()})}}}}}};

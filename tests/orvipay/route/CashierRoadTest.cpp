@@ -29,7 +29,7 @@ using platform::Value;
 using sim::CashierCall;
 using sim::CashierKind;
 
-const std::string kOrder = R"(partner="P4410"&out_trade_no="E2E-1"&subject="gems"&total_fee="6.00")";
+const std::string kRoadOrder = R"(partner="P4410"&out_trade_no="E2E-1"&subject="gems"&total_fee="6.00")";
 
 bool started(sim::MobileGatewaySim& gateway) {
   EXPECT_TRUE(gateway.start());
@@ -67,7 +67,7 @@ class CashierRoadTest : public ::testing::Test {
 
 TEST_F(CashierRoadTest, WithoutAWalletTheGatewaySendsThePaymentToTheH5Cashier) {
   gateway.cashier().setH5CashierURL(host.site.cashierUrl());
-  host.pay(kOrder);
+  host.pay(kRoadOrder);
   ASSERT_TRUE(waitFor([&] { return cashier().isOpen(); }));
   host.pump();
   ASSERT_TRUE(host.site.lastPage());
@@ -84,7 +84,7 @@ TEST_F(CashierRoadTest, WithoutAWalletTheGatewaySendsThePaymentToTheH5Cashier) {
   std::vector<CashierCall> pays = gateway.cashier().calls(CashierKind::Main);
   ASSERT_EQ(pays.size(), 1u);
   EXPECT_FALSE(pays[0].refusal) << *pays[0].refusal;
-  EXPECT_EQ(pays[0].param("external_info").stringValue().rfind(kOrder, 0), 0u);
+  EXPECT_EQ(pays[0].param("external_info").stringValue().rfind(kRoadOrder, 0), 0u);
   EXPECT_TRUE(uploaded("wr,calledH5pay")) << "the transaction's record reaches the log endpoint";
   EXPECT_TRUE(waitFor([&] { return !gateway.cashier().calls(CashierKind::Info).empty(); }))
       << "the settings are fetched after the transaction";
@@ -95,7 +95,7 @@ TEST_F(CashierRoadTest, WithoutAWalletTheGatewaySendsThePaymentToTheH5Cashier) {
 
 TEST_F(CashierRoadTest, AGatewayFailureEndsIn6002AndItsRecordIsUploaded) {
   gateway.cashier().script(CashierKind::Main, sim::CashierReply::failing(sim::CashierFault::HttpError), 1);
-  host.pay(kOrder);
+  host.pay(kRoadOrder);
   ASSERT_TRUE(waitFor([&] { return !host.results.empty(); }));
   EXPECT_EQ(host.results[0]["resultStatus"].stringValue(), "6002");
   EXPECT_FALSE(host.results[0]["memo"].stringValue().empty());
@@ -112,7 +112,7 @@ TEST_F(CashierRoadTest, TheServersConfirmDialogDownloadsTheWallet) {
                               .okAction = sim::CashierCommand::download("https://apps.apple.com/app/orvipay/id7"),
                               .cancelAction = sim::CashierCommand::exit()};
   gateway.cashier().script(CashierKind::Main, sim::CashierReply::commands({sim::CashierCommand::confirm(confirm)}), 1);
-  host.pay(kOrder);
+  host.pay(kRoadOrder);
   ASSERT_TRUE(waitFor([&] { return !host.results.empty(); }));
   EXPECT_EQ(host.results[0]["memo"].stringValue(), "需要下载钱包");
   platform::UIDriver driver;

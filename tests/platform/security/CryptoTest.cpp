@@ -16,7 +16,7 @@ namespace {
 
 const std::string kFixtures = corvtest::sourcePath("tests/platform/security/fixtures/").string();
 
-std::string readFixture(const std::string& name) {
+std::string readCryptoFixture(const std::string& name) {
   std::ifstream in(kFixtures + name, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -133,7 +133,7 @@ TEST(CryptoCipher, PublishedBlockVectorsWithoutPadding) {
 }
 
 TEST(CryptoCipher, PaddedVectorsFromOpenssl) {
-  std::istringstream lines(readFixture("cipher_vectors.txt"));
+  std::istringstream lines(readCryptoFixture("cipher_vectors.txt"));
   std::string name, mode, key, iv, plain, cipherText;
   int count = 0;
   while (lines >> name >> mode >> key >> iv >> plain >> cipherText) {
@@ -205,13 +205,13 @@ TEST(CryptoCipher, BadInputIsAnErrorValue) {
 }
 
 TEST(CryptoRsa, DecryptsWhatOpensslEncrypted) {
-  auto plain = rsaDecrypt(readFixture("rsa_private.pem"), readFixture("rsa_cipher.bin"));
+  auto plain = rsaDecrypt(readCryptoFixture("rsa_private.pem"), readCryptoFixture("rsa_cipher.bin"));
   ASSERT_TRUE(plain) << plain.error();
-  EXPECT_EQ(toString(*plain), readFixture("rsa_plain.txt"));
+  EXPECT_EQ(toString(*plain), readCryptoFixture("rsa_plain.txt"));
 }
 
 TEST(CryptoRsa, EncryptsUnderABase64SubjectPublicKeyInfo) {
-  std::string publicKey = readFixture("rsa_public.b64");
+  std::string publicKey = readCryptoFixture("rsa_public.b64");
   ASSERT_EQ(publicKey.size(), 216u);
   const std::string sessionKey = "ABCDEFGHIJKLMNOPQRSTUVWX";
   auto sealed = rsaEncrypt(publicKey, sessionKey);
@@ -219,7 +219,7 @@ TEST(CryptoRsa, EncryptsUnderABase64SubjectPublicKeyInfo) {
   EXPECT_EQ(sealed->size(), 128u);
   // Block type 2 padding is random: the same key never seals the same way twice.
   EXPECT_NE(*sealed, *rsaEncrypt(publicKey, sessionKey));
-  auto opened = rsaDecrypt(readFixture("rsa_private.pem"), *sealed);
+  auto opened = rsaDecrypt(readCryptoFixture("rsa_private.pem"), *sealed);
   ASSERT_TRUE(opened) << opened.error();
   EXPECT_EQ(toString(*opened), sessionKey);
   // The same key with line breaks, and as PEM.
@@ -242,11 +242,11 @@ TEST(CryptoRsa, GeneratedPairRoundTripsAndFitsTheGatewayForm) {
 }
 
 TEST(CryptoRsa, BadKeysAndLengthsAreErrorValues) {
-  std::string publicKey = readFixture("rsa_public.b64");
-  std::string privateKey = readFixture("rsa_private.pem");
+  std::string publicKey = readCryptoFixture("rsa_public.b64");
+  std::string privateKey = readCryptoFixture("rsa_private.pem");
   Bytes der = *base64Decode(publicKey);
   Bytes truncatedDer(der.begin(), der.begin() + 100);
-  Bytes cipherText = toBytes(readFixture("rsa_cipher.bin"));
+  Bytes cipherText = toBytes(readCryptoFixture("rsa_cipher.bin"));
   Bytes flipped = cipherText;
   flipped[60] ^= 1;
   struct Case {

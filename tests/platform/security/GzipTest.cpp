@@ -13,7 +13,7 @@ using Format = Gzip::Format;
 
 namespace {
 
-std::string readFixture(const std::string& name) {
+std::string readGzipFixture(const std::string& name) {
   std::ifstream in(corvtest::sourcePath("tests/platform/security/fixtures") / name, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -62,10 +62,10 @@ TEST(Gzip, RoundTripsInEveryFormat) {
 }
 
 TEST(Gzip, ReadsWhatTheGzipToolWrote) {
-  auto text = Gzip::inflate(readFixture("fox.txt.gz"));
+  auto text = Gzip::inflate(readGzipFixture("fox.txt.gz"));
   ASSERT_TRUE(text) << text.error();
-  EXPECT_EQ(toString(*text), readFixture("fox.txt"));
-  EXPECT_EQ(*Gzip::inflate(readFixture("fox.txt.gz"), Format::Gzip), *text);
+  EXPECT_EQ(toString(*text), readGzipFixture("fox.txt"));
+  EXPECT_EQ(*Gzip::inflate(readGzipFixture("fox.txt.gz"), Format::Gzip), *text);
 }
 
 TEST(Gzip, MalformedInputIsAnErrorValue) {

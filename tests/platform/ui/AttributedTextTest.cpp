@@ -12,21 +12,14 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/UIDriver.h"
+#include "tests/platform/ui/TextTestSupport.h"
 #include "tests/platform/ui/UITestSupport.h"
 
 using namespace platform;
 
 namespace {
 
-// A screen's own attribute: the plain text a displayed run stands for.
-struct BackedText : AttributeObject {
-  explicit BackedText(std::string s) : string(std::move(s)) {}
-  bool isEqual(const AttributeObject& other) const override {
-    auto* o = dynamic_cast<const BackedText*>(&other);
-    return o && o->string == string;
-  }
-  std::string string;
-};
+using uitest::BackedText;
 
 const std::string kGrin = "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units
 
@@ -41,8 +34,6 @@ static void PrintTo(const AttributedString& s, std::ostream* out) {
     *out << "}";
   }
 }
-static void PrintTo(const TextRange& r, std::ostream* out) { *out << "{" << r.location << "," << r.length << "}"; }
-static void PrintTo(const Rect& r, std::ostream* out) { *out << describeRect(r); }
 }  // namespace platform
 
 namespace {

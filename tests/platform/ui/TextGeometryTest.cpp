@@ -10,14 +10,10 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/UIDriver.h"
+#include "tests/platform/ui/TextTestSupport.h"
 #include "tests/platform/ui/UITestSupport.h"
 
 using namespace platform;
-
-namespace platform {
-static void PrintTo(const Rect& r, std::ostream* out) { *out << describeRect(r); }
-static void PrintTo(const TextRange& r, std::ostream* out) { *out << "{" << r.location << "," << r.length << "}"; }
-}  // namespace platform
 
 namespace {
 
@@ -206,11 +202,7 @@ TEST_F(TextGeometry, MarkedTextIsNotCommittedUntilConfirmed) {
   EXPECT_EQ(box->restyled, 5);
 }
 
-// A screen's own attribute: the plain text a displayed run stands for.
-struct BackedText : AttributeObject {
-  explicit BackedText(std::string s) : string(std::move(s)) {}
-  std::string string;
-};
+using uitest::BackedText;
 
 TEST_F(TextGeometry, AttributedTextRoundTripsAndTypingTakesItsAttributes) {
   view->setDelegate(std::weak_ptr<TextViewDelegate>());

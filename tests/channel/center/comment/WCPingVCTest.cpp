@@ -40,11 +40,11 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kList = WCPingVC::kListPath;
+constexpr const char* kCommentList = WCPingVC::kListPath;
 constexpr const char* kCommit = channel::WCPingSender::kCommitPath;
 constexpr const char* kGood = channel::WCPingCommentViews::kLikePath;
 constexpr const char* kReplies = WCPingTwoVC::kListPath;
-const std::string kFace = "\U0001F620";
+const std::string kKeyboardFace = "\U0001F620";
 
 // The sample: 1 "画面很精致…" (2 likes, by player01 too, level 2, both badges, one
 // reply), 2 "新手引导有点长😅" (1 like, no badges), 3 "每天签到奖励不错" (player01's
@@ -138,14 +138,14 @@ TEST_F(PingTest, LoadsByHeatPagesToTheEndAndSortsByTime) {
   EXPECT_EQ(page->menu->title(), "按热度");
   EXPECT_TRUE(driver.exists(WCPingVC::kTitle));
   EXPECT_TRUE(page->showRefreshHeader());
-  ASSERT_EQ(calls(kList).size(), 1u);
-  EXPECT_FALSE(channel->calls(kList)[0].coded);
-  EXPECT_EQ(calls(kList)[0], (Value{{"appid", "1001"},
-                                    {"gid", "2001"},
-                                    {"username", "player01"},
-                                    {"cpsId", "77"},
-                                    {"px", "1"},
-                                    {"pagecode", "1"}}));
+  ASSERT_EQ(calls(kCommentList).size(), 1u);
+  EXPECT_FALSE(channel->calls(kCommentList)[0].coded);
+  EXPECT_EQ(calls(kCommentList)[0], (Value{{"appid", "1001"},
+                                           {"gid", "2001"},
+                                           {"username", "player01"},
+                                           {"cpsId", "77"},
+                                           {"px", "1"},
+                                           {"pagecode", "1"}}));
   EXPECT_EQ(contents(*page),
             (std::vector<std::string>{"画面很精致，剧情也用心，推荐！", "新手引导有点长😅", "每天签到奖励不错"}));
   EXPECT_EQ(page->tableView()->refreshFooter()->state(), RefreshState::Idle);
@@ -162,7 +162,7 @@ TEST_F(PingTest, LoadsByHeatPagesToTheEndAndSortsByTime) {
   EXPECT_EQ(contents(*page).back(), "老评论5");
   EXPECT_EQ(page->tableView()->refreshFooter()->state(), RefreshState::NoMoreData);
   pullUp(*page);
-  EXPECT_EQ(calls(kList).size(), 3u) << "nothing more is asked for";
+  EXPECT_EQ(calls(kCommentList).size(), 3u) << "nothing more is asked for";
 
   driver.tap(page->menu);
   settle();
@@ -172,8 +172,8 @@ TEST_F(PingTest, LoadsByHeatPagesToTheEndAndSortsByTime) {
   settle();
   EXPECT_EQ(page->flag, 0);
   EXPECT_EQ(page->menu->title(), "按时间");
-  EXPECT_EQ(calls(kList).back()["px"].stringValue(), "0");
-  EXPECT_EQ(calls(kList).back()["pagecode"].stringValue(), "1");
+  EXPECT_EQ(calls(kCommentList).back()["px"].stringValue(), "0");
+  EXPECT_EQ(calls(kCommentList).back()["pagecode"].stringValue(), "1");
   EXPECT_EQ(contents(*page),
             (std::vector<std::string>{"每天签到奖励不错", "新手引导有点长😅", "画面很精致，剧情也用心，推荐！"}));
   EXPECT_EQ(page->tableView()->refreshFooter()->state(), RefreshState::Idle) << "three pages again";
@@ -234,7 +234,7 @@ TEST_F(PingTest, ALikeCountsOnceTheServerConfirmsIt) {
   EXPECT_FALSE(liked->goodBtn->isEnabled());
   EXPECT_EQ(imageName(liked->goodIcon->image()), "wc_tab_ping_good1.png");
   EXPECT_EQ(serverLikes(id), 2);
-  EXPECT_EQ(calls(kList).size(), 1u) << "without a reload";
+  EXPECT_EQ(calls(kCommentList).size(), 1u) << "without a reload";
 
   // Refused or failed likes change nothing and show nothing.
   struct Case {
@@ -311,16 +311,16 @@ TEST_F(PingTest, APostedCommentLeavesTheBarOnlyOnceTheServerConfirmsIt) {
     settle();
     ASSERT_EQ(requestsTo(kCommit), 1u);
     EXPECT_TRUE(driver.exists(c.toast));
-    EXPECT_EQ(page->inputView->plainText(), c.cleared ? "" : "好玩" + kFace);
+    EXPECT_EQ(page->inputView->plainText(), c.cleared ? "" : "好玩" + kKeyboardFace);
     EXPECT_EQ(page->inputView->isFirstResponder(), !c.cleared) << "the keyboard goes with a confirmed post only";
-    EXPECT_EQ(calls(kList).size(), 1u) << "the list is not reloaded";
+    EXPECT_EQ(calls(kCommentList).size(), 1u) << "the list is not reloaded";
     if (c.cleared) {
       EXPECT_EQ(calls(kCommit)[0], (Value{{"gid", "2001"},
                                           {"username", "player01"},
                                           {"appid", "1001"},
-                                          {"content", "好玩" + kFace},
+                                          {"content", "好玩" + kKeyboardFace},
                                           {"cpsId", "77"}}));
-      EXPECT_EQ(serverComments().back(), "好玩" + kFace);
+      EXPECT_EQ(serverComments().back(), "好玩" + kKeyboardFace);
     }
   }
 }
@@ -354,7 +354,7 @@ TEST_F(PingTest, AnEmptyBarPostsAndTypingOnDuringAPostIsKept) {
 }
 
 TEST_F(PingTest, ARefusedOrFailedPageKeepsTheRowsAndTheNextPullAsksAgain) {
-  channel->script(kList, Value{{"a", 0}, {"b", "评论已关闭"}}, 1);
+  channel->script(kCommentList, Value{{"a", 0}, {"b", "评论已关闭"}}, 1);
   auto page = open();
   EXPECT_TRUE(driver.exists("评论已关闭"));
   EXPECT_TRUE(page->dataSource.empty());
@@ -363,7 +363,7 @@ TEST_F(PingTest, ARefusedOrFailedPageKeepsTheRowsAndTheNextPullAsksAgain) {
   page->tableView()->refreshHeader()->beginRefreshing();
   settle();
   ASSERT_EQ(contents(*page).size(), 3u);
-  channel->fault(kList, sim::RouteFault::withStatus(502, "bad gateway"));
+  channel->fault(kCommentList, sim::RouteFault::withStatus(502, "bad gateway"));
   pullUp(*page);
   EXPECT_EQ(contents(*page).size(), 3u);
   EXPECT_EQ(page->page, 1) << "steps back";
@@ -371,12 +371,12 @@ TEST_F(PingTest, ARefusedOrFailedPageKeepsTheRowsAndTheNextPullAsksAgain) {
   settle();
   EXPECT_EQ(contents(*page).size(), 3u) << "a failed first page keeps the rows";
   EXPECT_FALSE(page->isHeaderRefreshing());
-  channel->clearFault(kList);
-  channel->script(kList, Value{{"a", 1}, {"c", Value{{"lists", "x"}, {"now_page", 2}, {"total_page", 3}}}}, 1);
+  channel->clearFault(kCommentList);
+  channel->script(kCommentList, Value{{"a", 1}, {"c", Value{{"lists", "x"}, {"now_page", 2}, {"total_page", 3}}}}, 1);
   pullUp(*page);
   EXPECT_EQ(contents(*page).size(), 3u) << "rows that are no list add nothing";
   pullUp(*page);
-  EXPECT_EQ(calls(kList).back()["pagecode"].stringValue(), "2");
+  EXPECT_EQ(calls(kCommentList).back()["pagecode"].stringValue(), "2");
   EXPECT_EQ(contents(*page).size(), 6u);
 }
 

@@ -28,7 +28,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kList = WCGiftVC::kListPath;
+constexpr const char* kGiftList = WCGiftVC::kListPath;
 constexpr const char* kClaim = WCGiftCell::kClaimPath;
 
 class GiftTest : public coupontest::CouponTest {
@@ -97,20 +97,20 @@ class GiftTest : public coupontest::CouponTest {
 
   std::vector<std::string> categoriesAsked() const {
     std::vector<std::string> out;
-    for (const auto& call : channel->calls(kList)) out.push_back(call.params["lx"].stringValue());
+    for (const auto& call : channel->calls(kGiftList)) out.push_back(call.params["lx"].stringValue());
     return out;
   }
 };
 
 TEST_F(GiftTest, OpensOnTheFirstCategoryWithEachRowInItsClaimState) {
   auto page = open();
-  ASSERT_EQ(channel->calls(kList).size(), 1u);
-  EXPECT_FALSE(channel->calls(kList)[0].coded);
-  EXPECT_EQ(channel->calls(kList)[0].params, (Value{{"appid", "1001"},
-                                                    {"gid", coupontest::kGameId},
-                                                    {"username", coupontest::kUser},
-                                                    {"xiaohao_id", "31"},
-                                                    {"lx", "0"}}));
+  ASSERT_EQ(channel->calls(kGiftList).size(), 1u);
+  EXPECT_FALSE(channel->calls(kGiftList)[0].coded);
+  EXPECT_EQ(channel->calls(kGiftList)[0].params, (Value{{"appid", "1001"},
+                                                        {"gid", coupontest::kGameId},
+                                                        {"username", coupontest::kUser},
+                                                        {"xiaohao_id", "31"},
+                                                        {"lx", "0"}}));
   EXPECT_EQ(names(*page), (std::vector<std::string>{"新手礼包", "签到礼包"}));
   EXPECT_EQ(tableHeight(*page), 2 * WCGiftVC::kRowHeight) << "as tall as its rows";
   EXPECT_EQ(page->tableView.lock()->frame().size.height, 2 * WCGiftVC::kRowHeight);
@@ -161,7 +161,7 @@ TEST_F(GiftTest, ACategoryChangeLoadsThatCategoryOnce) {
 TEST_F(GiftTest, WithoutASubAccountTheKeyIsLeftOut) {
   channel::ShareVale::sharedInstance().setXiaohao_id(Value());
   auto page = open();
-  EXPECT_FALSE(channel->calls(kList).at(0).params.contains("xiaohao_id"));
+  EXPECT_FALSE(channel->calls(kGiftList).at(0).params.contains("xiaohao_id"));
   EXPECT_EQ(cell(*page, 1)->btn->currentTitle(), WCGiftCell::kClaimTitle) << "the claim was sub-account 31's";
   driver.tap(cell(*page, 1)->btn);
   settle();
@@ -223,7 +223,7 @@ TEST_F(GiftTest, ClaimAnswersAndFailures) {
     settle();
     EXPECT_EQ(requestsTo(kClaim), 1u);
     EXPECT_TRUE(driver.exists(c.toast));
-    EXPECT_EQ(channel->calls(kList).size(), c.reloads ? 2u : 1u);
+    EXPECT_EQ(channel->calls(kGiftList).size(), c.reloads ? 2u : 1u);
     EXPECT_EQ(names(*page), (std::vector<std::string>{"新手礼包", "签到礼包"}));
   }
 }
@@ -238,7 +238,7 @@ TEST_F(GiftTest, TheServerClaimsOncePerSubAccount) {
   driver.tap(stale->btn);
   settle();
   EXPECT_TRUE(driver.exists("您已领取过该礼包"));
-  EXPECT_EQ(channel->calls(kList).size(), 2u) << "a refusal reloads nothing";
+  EXPECT_EQ(channel->calls(kGiftList).size(), 2u) << "a refusal reloads nothing";
 
   // The other sub-account still has it to claim.
   channel::ShareVale::sharedInstance().setXiaohao_id(Value(32));
@@ -271,11 +271,11 @@ TEST_F(GiftTest, AListReplyThatIsNotAListLeavesTheListAsItWas) {
     SCOPED_TRACE(c.name);
     restart();
     auto page = open();
-    if (c.reply) channel->script(kList, *c.reply, 1);
-    if (c.fault) channel->fault(kList, *c.fault);
+    if (c.reply) channel->script(kGiftList, *c.reply, 1);
+    if (c.fault) channel->fault(kGiftList, *c.fault);
     driver.tap("特权礼包");
     settle();
-    EXPECT_EQ(requestsTo(kList), 2u);
+    EXPECT_EQ(requestsTo(kGiftList), 2u);
     EXPECT_EQ(names(*page), (std::vector<std::string>{"新手礼包", "签到礼包"}));
     EXPECT_EQ(tableHeight(*page), 2 * WCGiftVC::kRowHeight);
     EXPECT_EQ(page->tableView.lock()->numberOfRowsInSection(0), 2);
@@ -291,9 +291,9 @@ TEST_F(GiftTest, AReplyANewerRequestOvertookChangesNothing) {
   auto page = open();
   auto hanging = sim::RouteFault::hanging();
   hanging.times = 1;
-  channel->fault(kList, hanging);
+  channel->fault(kGiftList, hanging);
   driver.tap("特权礼包");
-  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kList) == 2; }));
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kGiftList) == 2; }));
   driver.tap("活动礼包");
   ASSERT_TRUE(platform::mainLoop().runUntil([&] { return tableHeight(*page) == 0; }));
   // Just past the time-out, while a toast of its failure would still show.

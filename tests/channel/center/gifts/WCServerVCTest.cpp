@@ -27,7 +27,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kList = WCServerVC::kListPath;
+constexpr const char* kServerList = WCServerVC::kListPath;
 
 class ServerTest : public coupontest::CouponTest {
  protected:
@@ -70,7 +70,7 @@ class ServerTest : public coupontest::CouponTest {
 
   std::vector<std::string> pagecodes() const {
     std::vector<std::string> out;
-    for (const auto& call : channel->calls(kList)) out.push_back(call.params["pagecode"].stringValue());
+    for (const auto& call : channel->calls(kServerList)) out.push_back(call.params["pagecode"].stringValue());
     return out;
   }
 
@@ -93,9 +93,9 @@ class ServerTest : public coupontest::CouponTest {
 
 TEST_F(ServerTest, PagesToTheEndWithTheExplanationAboveTheList) {
   auto page = open();
-  ASSERT_EQ(channel->calls(kList).size(), 1u);
-  EXPECT_FALSE(channel->calls(kList)[0].coded);
-  EXPECT_EQ(channel->calls(kList)[0].params, (Value{{"gid", coupontest::kGameId}, {"pagecode", "1"}}))
+  ASSERT_EQ(channel->calls(kServerList).size(), 1u);
+  EXPECT_FALSE(channel->calls(kServerList)[0].coded);
+  EXPECT_EQ(channel->calls(kServerList)[0].params, (Value{{"gid", coupontest::kGameId}, {"pagecode", "1"}}))
       << "no account is sent";
   EXPECT_EQ(names(*page).size(), 10u);
   EXPECT_EQ(names(*page).front(), "S1");
@@ -151,7 +151,7 @@ TEST_F(ServerTest, OnePageEndsAtOnceAndALaterFirstPageWithoutAutoRemovesTheExpla
 }
 
 TEST_F(ServerTest, AnOpenStateOtherThanTrueReadsNotOpen) {
-  channel->script(kList,
+  channel->script(kServerList,
                   Value{{"lists", Value::array({Value{{"servername", "a"}, {"status", 0}}, Value{{"servername", "b"}},
                                                 Value{{"servername", "c"}, {"status", "1"}},
                                                 Value{{"servername", "d"}, {"status", true}}})},
@@ -188,10 +188,10 @@ TEST_F(ServerTest, AFailedOrIncompleteNextPageAddsNothing) {
     restart();
     auto page = open();
     ASSERT_EQ(page->dataSource.size(), 10u);
-    if (c.reply) channel->script(kList, *c.reply, 1);
-    if (c.fault) channel->fault(kList, *c.fault);
+    if (c.reply) channel->script(kServerList, *c.reply, 1);
+    if (c.fault) channel->fault(kServerList, *c.fault);
     driver.scrollToEnd(page->tableView());
-    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kList) == 2; }));
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kServerList) == 2; }));
     if (c.fault && c.fault->delay > platform::Duration::zero())
       advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 1);
     settle();
@@ -200,7 +200,7 @@ TEST_F(ServerTest, AFailedOrIncompleteNextPageAddsNothing) {
     EXPECT_EQ(footer(*page)->state(), RefreshState::Idle);
     EXPECT_TRUE(explained(*page));
 
-    if (c.fault) channel->clearFault(kList);
+    if (c.fault) channel->clearFault(kServerList);
     pullUp(*page);
     EXPECT_EQ(pagecodes().back(), "2");
     EXPECT_EQ(page->dataSource.size(), 20u);
@@ -223,24 +223,24 @@ TEST_F(ServerTest, AFailedOrIncompleteFirstPageKeepsWhatWasShown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
-    if (c.reply) channel->script(kList, *c.reply, 1);
-    if (c.fault) channel->fault(kList, *c.fault);
+    if (c.reply) channel->script(kServerList, *c.reply, 1);
+    if (c.fault) channel->fault(kServerList, *c.fault);
     auto page = open();
     EXPECT_TRUE(page->dataSource.empty());
     EXPECT_EQ(page->tableView()->tableHeaderView(), nullptr);
     EXPECT_FALSE(page->showRefreshFooter()) << "no page yet, nothing to load more of";
 
-    if (c.fault) channel->clearFault(kList);
+    if (c.fault) channel->clearFault(kServerList);
     page->tableViewDidTriggerHeaderRefresh();
     settle();
     EXPECT_EQ(page->dataSource.size(), 10u);
     EXPECT_TRUE(explained(*page));
 
-    if (c.reply) channel->script(kList, *c.reply, 1);
-    if (c.fault) channel->fault(kList, *c.fault);
+    if (c.reply) channel->script(kServerList, *c.reply, 1);
+    if (c.fault) channel->fault(kServerList, *c.fault);
     page->tableViewDidTriggerHeaderRefresh();
     settle();
-    EXPECT_EQ(requestsTo(kList), 3u);
+    EXPECT_EQ(requestsTo(kServerList), 3u);
     EXPECT_EQ(page->dataSource.size(), 10u);
     EXPECT_TRUE(explained(*page)) << "the header keeps its last state";
     EXPECT_EQ(footer(*page)->state(), RefreshState::Idle);

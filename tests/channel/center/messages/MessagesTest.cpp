@@ -29,7 +29,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kList = WCUserMsgVC::kListPath;
+constexpr const char* kMessageList = WCUserMsgVC::kListPath;
 constexpr const char* kRead = WCUserMsgVC::kReadPath;
 
 class MessagesTest : public coupontest::CouponTest {
@@ -72,7 +72,7 @@ class MessagesTest : public coupontest::CouponTest {
 
   std::vector<std::string> pagecodes() const {
     std::vector<std::string> out;
-    for (const auto& call : channel->calls(kList)) out.push_back(call.params["pagecode"].stringValue());
+    for (const auto& call : channel->calls(kMessageList)) out.push_back(call.params["pagecode"].stringValue());
     return out;
   }
 
@@ -99,9 +99,10 @@ TEST_F(MessagesTest, PagesToTheEndAndShowsEachMessage) {
   EXPECT_FALSE(page->showRefreshHeader()) << "no pull-down on this page";
   ASSERT_GT(window->safeAreaInsets().bottom, 0) << "the test device has a bottom inset";
   EXPECT_EQ(page->tableView()->frame().origin.y, 88);
-  ASSERT_EQ(channel->calls(kList).size(), 1u);
-  EXPECT_FALSE(channel->calls(kList)[0].coded);
-  EXPECT_EQ(channel->calls(kList)[0].params, (Value{{"username", "player01"}, {"channel", "77"}, {"pagecode", "1"}}));
+  ASSERT_EQ(channel->calls(kMessageList).size(), 1u);
+  EXPECT_FALSE(channel->calls(kMessageList)[0].coded);
+  EXPECT_EQ(channel->calls(kMessageList)[0].params,
+            (Value{{"username", "player01"}, {"channel", "77"}, {"pagecode", "1"}}));
   EXPECT_EQ(ids(*page), (std::vector<std::string>{"1", "2"}));
   auto first = cell(*page, 0);
   EXPECT_EQ(first->nameL->text(), "消息1");
@@ -201,7 +202,7 @@ TEST_F(MessagesTest, AMarkThatIsRefusedOrFailsLeavesTheDotForTheNextTap) {
 }
 
 TEST_F(MessagesTest, ARefusedFirstPageShowsItsMessageAndNoRows) {
-  channel->script(kList, Value{{"a", 0}, {"b", "用户不存在"}}, 1);
+  channel->script(kMessageList, Value{{"a", 0}, {"b", "用户不存在"}}, 1);
   auto page = open();
   EXPECT_TRUE(driver.exists("用户不存在"));
   EXPECT_TRUE(page->dataSource.empty());
@@ -236,10 +237,10 @@ TEST_F(MessagesTest, AFailedRefusedOrIncompleteNextPageAddsNothingAndIsAskedForA
     restart();
     auto page = open();
     ASSERT_EQ(ids(*page), (std::vector<std::string>{"1", "2"}));
-    if (c.reply) channel->script(kList, *c.reply, 1);
-    if (c.fault) channel->fault(kList, *c.fault);
+    if (c.reply) channel->script(kMessageList, *c.reply, 1);
+    if (c.fault) channel->fault(kMessageList, *c.fault);
     driver.scrollToEnd(page->tableView());
-    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kList) == 2; }));
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kMessageList) == 2; }));
     if (c.fault && c.fault->delay > platform::Duration::zero())
       advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 1);
     settle();
@@ -247,7 +248,7 @@ TEST_F(MessagesTest, AFailedRefusedOrIncompleteNextPageAddsNothingAndIsAskedForA
     EXPECT_EQ(page->page, 1);
     EXPECT_EQ(footerState(*page), RefreshState::Idle) << "more pages stay to load";
 
-    if (c.fault) channel->clearFault(kList);
+    if (c.fault) channel->clearFault(kMessageList);
     pullUp(*page);
     EXPECT_EQ(pagecodes().back(), "2");
     EXPECT_EQ(ids(*page), (std::vector<std::string>{"1", "2", "3", "4"})) << "once, in order";

@@ -29,7 +29,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kList = "Sdkhome/myxiaohao";
+constexpr const char* kSubAccountList = "Sdkhome/myxiaohao";
 constexpr const char* kAdd = "loginxiao/addxiaohao";
 constexpr const char* kEdit = "Sdkhome/editxiaohao";
 
@@ -109,9 +109,9 @@ TEST_F(SubAccountsTest, ListsTheSubAccountsWithTheirRolesAndTheLastUsedMark) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->title(), "小号管理");
   EXPECT_EQ(page->nameL.lock()->text(), "player01");
-  ASSERT_EQ(channel->calls(kList).size(), 1u);
-  EXPECT_TRUE(channel->calls(kList)[0].coded);
-  EXPECT_EQ(channel->calls(kList)[0].params,
+  ASSERT_EQ(channel->calls(kSubAccountList).size(), 1u);
+  EXPECT_TRUE(channel->calls(kSubAccountList)[0].coded);
+  EXPECT_EQ(channel->calls(kSubAccountList)[0].params,
             (Value{{"username", "player01"}, {"gid", "2001"}, {"cpsId", "77"}, {"appid", "1001"}}));
   EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号"}));
   auto first = cell(*page, 0);
@@ -156,7 +156,7 @@ TEST_F(SubAccountsTest, AddingANameOfOneToEightCharactersListsItOthersAreRefused
             (Value{{"z", "player01"}, {"c", "2001"}, {"e", "77"}, {"f", "1001"}, {"x", "八个字的小号名字"}}));
   EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号", "八个字的小号名字"}));
   EXPECT_FALSE(hudShowing(*page));
-  EXPECT_EQ(channel->calls(kList).size(), 2u);
+  EXPECT_EQ(channel->calls(kSubAccountList).size(), 2u);
 
   struct Case {
     const char* name;
@@ -221,13 +221,13 @@ TEST_F(SubAccountsTest, ATappedRowIsRenamedOnceTheServerConfirms) {
 
 TEST_F(SubAccountsTest, ARefusedListingKeepsThePreviousListWithoutAMessage) {
   auto page = openPage();
-  channel->script(kList, Value{{"a", 0}, {"b", "列表不可用"}}, 1);
+  channel->script(kSubAccountList, Value{{"a", 0}, {"b", "列表不可用"}}, 1);
   page->loadData();
   settle();
   EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号"}));
   EXPECT_FALSE(driver.exists("列表不可用"));
 
-  channel->fault(kList, sim::RouteFault::dropped());
+  channel->fault(kSubAccountList, sim::RouteFault::dropped());
   page->loadData();
   settle();
   EXPECT_TRUE(driver.exists(WCSuSubNameVC::kServerError));

@@ -17,7 +17,7 @@ using platform::Value;
 
 namespace {
 
-struct Outcome {
+struct TransportOutcome {
   std::optional<Value> object;
   std::optional<platform::HttpError> error;
   int calls = 0;
@@ -47,8 +47,8 @@ class ChannelTransportTest : public ::testing::Test {
   }
 
   template <class Start>
-  Outcome run(Start start) {
-    Outcome out;
+  TransportOutcome run(Start start) {
+    TransportOutcome out;
     start([&](const Value& v) {
           ++out.calls;
           out.onMainThread = out.onMainThread && platform::isMainThread();
@@ -66,13 +66,13 @@ class ChannelTransportTest : public ::testing::Test {
     return out;
   }
 
-  Outcome coded(const std::string& path, const Value& params) {
+  TransportOutcome coded(const std::string& path, const Value& params) {
     return run([&](auto success, auto failure) {
       NetWorkManager::sharedInstance().PostCouponURL(path, params, success, failure);
     });
   }
 
-  Outcome plain(const std::string& path, const Value& params, int method = CXRSdpNetTool::kMethodPOST) {
+  TransportOutcome plain(const std::string& path, const Value& params, int method = CXRSdpNetTool::kMethodPOST) {
     return run([&](auto success, auto failure) {
       CXRSdpNetTool::sharedTool().requestWithURLString(WCApi::sdkApiBase() + path, params, method, success, failure);
     });
@@ -84,7 +84,7 @@ class ChannelTransportTest : public ::testing::Test {
 
 TEST_F(ChannelTransportTest, ACodedCallPostsTheCodedBodyAsTextHtmlAndDecodesTheReply) {
   Value params{{"z", "player01"}, {"b", "pw/一二三"}, {"c", "3"}, {"d", "1001"}, {"x", "app"}};
-  Outcome out = coded("login/dologin", params);
+  TransportOutcome out = coded("login/dologin", params);
   ASSERT_TRUE(out.object);
   EXPECT_EQ((*out.object)["z"].intValue(), 1);
   EXPECT_EQ((*out.object)["x"].stringValue(), "登录成功");
@@ -129,7 +129,7 @@ TEST_F(ChannelTransportTest, AnyCodedReplyBodyGoesToTheDecoderAndOnlyNoBodyFails
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     server.setFault("POST", path, c.fault);
-    Outcome out = coded("Sdkmsg/getmsg", Value{{"z", "u"}});
+    TransportOutcome out = coded("Sdkmsg/getmsg", Value{{"z", "u"}});
     EXPECT_EQ(out.object.has_value(), c.succeeds);
     EXPECT_EQ(out.error.has_value(), !c.succeeds);
     if (out.object) {
@@ -139,14 +139,14 @@ TEST_F(ChannelTransportTest, AnyCodedReplyBodyGoesToTheDecoderAndOnlyNoBodyFails
 }
 
 TEST_F(ChannelTransportTest, ParametersThatCannotBeCodedFailWithoutARequest) {
-  Outcome out = coded("login/dologin", Value{{"z", platform::Bytes{1}}});
+  TransportOutcome out = coded("login/dologin", Value{{"z", platform::Bytes{1}}});
   ASSERT_TRUE(out.error);
   EXPECT_EQ(server.requestCount(), 0u);
 }
 
 TEST_F(ChannelTransportTest, APlainCallSendsAFormAndParsesTheJSONReply) {
   Value params{{"sj", "13800000000"}, {"username", "玩家 01"}, {"type", "8"}};
-  Outcome out = run([&](auto success, auto failure) {
+  TransportOutcome out = run([&](auto success, auto failure) {
     CXRSdpNetTool::sharedTool().PostWithURLString("Sdkhome/yzm", params, success, failure);
   });
   ASSERT_TRUE(out.object);
@@ -159,7 +159,7 @@ TEST_F(ChannelTransportTest, APlainCallSendsAFormAndParsesTheJSONReply) {
   EXPECT_EQ(requests[0].header("Content-Type"), "application/x-www-form-urlencoded");
   EXPECT_EQ(platform::queryDictionary(requests[0].body)["type"].stringValue(), "8");
 
-  Outcome get = plain("Sdkhome/yzm", params, CXRSdpNetTool::kMethodGET);
+  TransportOutcome get = plain("Sdkhome/yzm", params, CXRSdpNetTool::kMethodGET);
   ASSERT_TRUE(get.object);
   EXPECT_EQ((*get.object)["c"]["method"].stringValue(), "GET");
   EXPECT_EQ((*get.object)["c"]["query"].stringValue(), platform::formURLEncode(params));
@@ -196,7 +196,7 @@ TEST_F(ChannelTransportTest, APlainCallFailsOnStatusContentTypeOrABodyThatIsNotJ
     SCOPED_TRACE(c.name);
     server.setFault("*", path, c.fault);
     platform::LogCapture log;
-    Outcome out = plain("Sdkhome/yzm", Value{{"sj", "1"}});
+    TransportOutcome out = plain("Sdkhome/yzm", Value{{"sj", "1"}});
     EXPECT_EQ(out.object.has_value(), c.succeeds);
     EXPECT_EQ(out.error.has_value(), !c.succeeds);
     EXPECT_EQ(log.contains("error = Error Domain=NSURLErrorDomain Code="), !c.succeeds);
@@ -221,7 +221,7 @@ TEST_F(ChannelTransportTest, ACodedCallTimesOutAfter10sAndAPlainCallAfter60s) {
     SCOPED_TRACE(c.path);
     std::string route = std::string("/sdkapicoupon2/") + c.path;
     server.setFault("*", route, sim::RouteFault::hanging());
-    Outcome out;
+    TransportOutcome out;
     auto record = [&](const platform::HttpError& e) {
       ++out.calls;
       out.error = e;

@@ -18,6 +18,7 @@
 #include "sim/wallet/WalletApp.h"
 #include "tests/channel/core/GameURLDelegate.h"
 #include "tests/support/TestProcess.h"
+#include "tests/channel/core/WCTestBundle.h"
 
 using channel::VorlixSDK;
 using channel::WCPayError;
@@ -27,13 +28,13 @@ using sim::WalletApp;
 
 namespace {
 
-constexpr const char* kGameScheme = "VorlixOrviPayScheme2001";
+using wctest::kGameScheme;
 
-struct Report {
+struct PlugReport {
   unsigned payWay;
   std::string text;
   std::optional<WCPayError> error;
-  bool operator==(const Report&) const = default;
+  bool operator==(const PlugReport&) const = default;
 };
 
 std::string order(const std::string& number) {
@@ -60,7 +61,7 @@ class WCPayPlugTest : public ::testing::Test {
   static void settle() { platform::mainLoop().drain(); }
 
   // Starts an Orvipay payment of `signStr` whose reports land in `into`.
-  static void pay(const std::string& signStr, std::vector<Report>& into) {
+  static void pay(const std::string& signStr, std::vector<PlugReport>& into) {
     WCPayPlug& plug = WCPayPlug::sharedInstance();
     plug.orvipayInfo.signStr = signStr;
     plug.payWay = WCPayPlug::kPayWayOrvipay;
@@ -102,7 +103,7 @@ TEST_F(WCPayPlugTest, TheWalletsPaidAndCancelledReturnsReachThePayment) {
   struct Case {
     WalletApp::Outcome outcome;
     WalletApp::ResultForm form;
-    Report expected;
+    PlugReport expected;
   };
   const Case cases[] = {
       {WalletApp::Outcome::Paid, WalletApp::ResultForm::Json, {0, "充值成功", std::nullopt}},
@@ -113,7 +114,7 @@ TEST_F(WCPayPlugTest, TheWalletsPaidAndCancelledReturnsReachThePayment) {
   for (const Case& c : cases) {
     SCOPED_TRACE(WalletApp::resultStatus(c.outcome));
     wallet.setScript({.outcome = c.outcome, .form = c.form});
-    std::vector<Report> reports;
+    std::vector<PlugReport> reports;
     const std::string signStr = order("N" + std::to_string(n++));
     pay(signStr, reports);
     EXPECT_TRUE(reports.empty()) << "the wallet answers later, by the return URL";
@@ -121,7 +122,7 @@ TEST_F(WCPayPlugTest, TheWalletsPaidAndCancelledReturnsReachThePayment) {
     ASSERT_EQ(wallet.launches().size(), static_cast<std::size_t>(n));
     EXPECT_EQ(wallet.launches().back().fromAppUrlScheme, kGameScheme);
     EXPECT_NE(wallet.launches().back().dataString.find(signStr), std::string::npos);
-    EXPECT_EQ(reports, std::vector<Report>{c.expected});
+    EXPECT_EQ(reports, std::vector<PlugReport>{c.expected});
     EXPECT_EQ(WCPayPlug::sharedInstance().orvipayResultDic()["resultStatus"],
               Value(WalletApp::resultStatus(c.outcome)));
     platform::mainLoop().advance(platform::seconds(2));
@@ -130,7 +131,7 @@ TEST_F(WCPayPlugTest, TheWalletsPaidAndCancelledReturnsReachThePayment) {
 
 TEST_F(WCPayPlugTest, AReplayedReturnStillReachesThePaymentSdkButNotTheGameAgain) {
   WalletApp wallet(app.process());
-  std::vector<Report> reports;
+  std::vector<PlugReport> reports;
   pay(order("N1"), reports);
   settle();
   ASSERT_EQ(reports.size(), 1u);
@@ -147,32 +148,32 @@ TEST_F(WCPayPlugTest, AReplayedReturnStillReachesThePaymentSdkButNotTheGameAgain
 
 TEST_F(WCPayPlugTest, ResultsOnlyThePaymentSdksOwnCallbackSeesFinishThePayment) {
   // No wallet on the device: the order goes to the cashier, whose H5 page answers.
-  std::vector<Report> cashier;
+  std::vector<PlugReport> cashier;
   pay(order("N1"), cashier);
   ASSERT_TRUE(cashierResult);
   EXPECT_TRUE(cashier.empty());
   cashierResult(Value{{"resultStatus", "6001"}, {"memo", "用户取消"}, {"result", ""}});
-  EXPECT_EQ(cashier, (std::vector<Report>{{0, "取消充值", WCPayError{"支付失败,用户取消支付", 6001, "用户取消"}}}));
+  EXPECT_EQ(cashier, (std::vector<PlugReport>{{0, "取消充值", WCPayError{"支付失败,用户取消支付", 6001, "用户取消"}}}));
 
   platform::mainLoop().advance(platform::seconds(2));
-  std::vector<Report> empty;
+  std::vector<PlugReport> empty;
   pay("", empty);
-  EXPECT_EQ(empty, (std::vector<Report>{{0, "充值失败", WCPayError{"支付失败", 4000, "订单缺失"}}}));
+  EXPECT_EQ(empty, (std::vector<PlugReport>{{0, "充值失败", WCPayError{"支付失败", 4000, "订单缺失"}}}));
 }
 
 TEST_F(WCPayPlugTest, ARefusedRepeatLeavesThePaymentUnderWayToFinishForItsOwnCaller) {
   WalletApp wallet(app.process());
   wallet.setScript({.outcome = WalletApp::Outcome::Paid, .delay = platform::seconds(30)});
-  std::vector<Report> first, repeat, tooSoon;
+  std::vector<PlugReport> first, repeat, tooSoon;
   pay(order("N1"), first);
   pay(order("N1"), repeat);
   EXPECT_TRUE(repeat.empty()) << "the repeat is turned away without ending anything";
   pay(order("N2"), tooSoon);
-  EXPECT_EQ(tooSoon, (std::vector<Report>{{0, "充值失败", WCPayError{"支付失败", 4000, "重复请求(2S)"}}}));
+  EXPECT_EQ(tooSoon, (std::vector<PlugReport>{{0, "充值失败", WCPayError{"支付失败", 4000, "重复请求(2S)"}}}));
 
   platform::mainLoop().advance(platform::seconds(30));
   settle();
-  EXPECT_EQ(first, (std::vector<Report>{{0, "充值成功", std::nullopt}}));
+  EXPECT_EQ(first, (std::vector<PlugReport>{{0, "充值成功", std::nullopt}}));
   EXPECT_TRUE(repeat.empty());
   EXPECT_EQ(tooSoon.size(), 1u);
 }
@@ -183,7 +184,7 @@ TEST_F(WCPayPlugTest, WithoutABlockOrAnotherPayWayNothingIsCalled) {
   EXPECT_EQ(plug.orvipayResultDic()["resultStatus"], Value("9000"));
 
   WalletApp wallet(app.process());
-  std::vector<Report> reports;
+  std::vector<PlugReport> reports;
   plug.payWay = 1;
   plug.orvipayInfo.signStr = order("N1");
   plug.doPay([&](unsigned way, const std::string& text, const std::optional<WCPayError>& error) {
@@ -192,7 +193,7 @@ TEST_F(WCPayPlugTest, WithoutABlockOrAnotherPayWayNothingIsCalled) {
   settle();
   EXPECT_TRUE(wallet.launches().empty());
   plug.setOrvipayResultDic(Value{{"resultStatus", "9000"}});
-  EXPECT_EQ(reports, (std::vector<Report>{{1, "充值成功", std::nullopt}}));
+  EXPECT_EQ(reports, (std::vector<PlugReport>{{1, "充值成功", std::nullopt}}));
 }
 
 }  // namespace

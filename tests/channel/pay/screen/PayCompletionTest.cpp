@@ -20,6 +20,7 @@
 #include "tests/channel/core/GameURLDelegate.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
 #include "tests/channel/pay/screen/PayScreenFixture.h"
+#include "tests/channel/core/WCTestBundle.h"
 
 using channel::WCPayVC;
 using payscreentest::failure;
@@ -32,7 +33,7 @@ using sim::WalletApp;
 
 namespace {
 
-constexpr const char* kGameScheme = "VorlixOrviPayScheme2001";
+using wctest::kGameScheme;
 constexpr const char* kPollPath = "Pay/getUserSuccess";
 constexpr const char* kGameButton = "返回游戏";
 

@@ -43,7 +43,7 @@ using platform::Value;
 namespace {
 
 constexpr const char* kPlayer = "player01";
-constexpr const char* kGameScheme = "VorlixOrviPayScheme2001";
+using wctest::kGameScheme;
 
 const platform::Color kSelectedBorder = platform::Color::rgba(0x61 / 255.0, 0x37 / 255.0, 0xE7 / 255.0);
 const platform::Color kNormalBorder = platform::Color::rgba(220 / 255.0, 220 / 255.0, 220 / 255.0);
