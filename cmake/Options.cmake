@@ -15,20 +15,31 @@ if(CORV_UNITY)
                       -Wno-error=stringop-overread)
   target_compile_options(corv_options INTERFACE "$<$<CXX_COMPILER_ID:GNU>:${gcc_unity_flags}>")
 endif()
+# Programs, not position-independent executables: a test program then starts without
+# relocating its data at load time (most of a sanitized program's start-up), and no
+# library of ours is shared.
+target_compile_options(corv_options INTERFACE -fno-pie)
+target_link_options(corv_options INTERFACE -no-pie)
 # About forty programs link the same static libraries; scripts/corv names a faster linker
 # (mold, else lld) when one is installed.
 set(CORV_LINKER "" CACHE STRING "Linker for -fuse-ld= (empty: the compiler's default)")
 if(CORV_LINKER)
   add_link_options(-fuse-ld=${CORV_LINKER})
 endif()
+# The sanitized builds compile at -O0: they are for finding faults, and -O1 costs half
+# as much compile time again (and GCC's flow warnings report false overflows there).
+set(CORV_SANITIZED_OPT -O0 CACHE STRING "Optimization of the sanitized builds")
+set(CORV_SANITIZED OFF)
+if(CORV_SANITIZE OR CORV_TSAN)
+  set(CORV_SANITIZED ON)
+endif()
 if(CORV_SANITIZE)
-  # -O1 keeps the sanitized build quick to compile while still catching what -O2 would.
-  target_compile_options(corv_options INTERFACE -O1 -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                -fno-sanitize-recover=undefined)
+  target_compile_options(corv_options INTERFACE ${CORV_SANITIZED_OPT} -fsanitize=address,undefined
+                                                -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   target_link_options(corv_options INTERFACE -fsanitize=address,undefined)
 endif()
 if(CORV_TSAN)
-  target_compile_options(corv_options INTERFACE -O1 -fsanitize=thread -fno-omit-frame-pointer)
+  target_compile_options(corv_options INTERFACE ${CORV_SANITIZED_OPT} -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(corv_options INTERFACE -fsanitize=thread)
 endif()
 if(CORV_SANITIZE OR CORV_TSAN)
@@ -68,6 +79,33 @@ function(corv_tests name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE corv_options ${T_LINKS} GTest::gtest GTest::gmock)
   add_dependencies(${name} corv_resources)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  corv_add_gtests(${name} "${srcs}")
+endfunction()
+
+# Under a sanitizer, starting a test program costs more than most of its tests (the
+# runtime maps its shadow memory and registers every global, and the leak check runs at
+# exit), so a sanitized build runs each program as a few processes, each taking every
+# N-th test (GoogleTest's sharding), one for about every six test sources. Every test
+# still runs; a failure is named in its shard's output. The plain build keeps one
+# process per test, so `ctest -R` picks single tests there.
+option(CORV_TEST_SHARDS "Run each test program as a few shards instead of one process per test"
+       ${CORV_SANITIZED})
+function(corv_add_gtests name srcs)
+  if(NOT CORV_TEST_SHARDS)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+    return()
+  endif()
+  list(FILTER srcs INCLUDE REGEX "Test\\.cpp$")
+  list(LENGTH srcs files)
+  math(EXPR shards "(${files} + 5) / 6")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    add_test(NAME ${name}.shard${i} COMMAND ${name})
+    set_tests_properties(${name}.shard${i} PROPERTIES TIMEOUT 600
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}")
+  endforeach()
 endfunction()
 include(GoogleTest)

@@ -9,11 +9,12 @@
 
 #include "aggregation/core/Extend.h"
 #include "aggregation/core/TesselChannelConfig.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/Log.h"
 
 using aggregation::Extend;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(aggregation_core) {
   platform::LogCapture quiet;  // parse errors are logged; keep them off the fuzzer's output
   const platform::Bytes bytes(data, data + size);
   const std::string text(bytes.begin(), bytes.end());

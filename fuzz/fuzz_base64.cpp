@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/Base64.h"
 
 using namespace platform;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(base64) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   for (Base64Variant variant : {Base64Variant::Standard, Base64Variant::WebSafe}) {
     auto bytes = base64Decode(text, variant);

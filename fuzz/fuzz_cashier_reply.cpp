@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzTarget.h"
 #include "orvipay/cashier/APayCommandParser.h"
 #include "orvipay/cashier/APayReplyOpener.h"
 #include "platform/security/crypto.h"
@@ -25,7 +26,7 @@ void checkCommand(const Value& command) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(cashier_reply) {
   if (size == 0) return 0;
   const int zipType = data[0] % 3;
   platform::ByteView body(data + 1, size - 1);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "channel/core/net/DecodeGzipBase64.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -46,7 +47,7 @@ platform::Bytes serverForm(const std::string& json) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(channel_codec) {
   static platform::LogCapture quiet;  // the decoder logs what it refuses
   Value v = DecodeGzipBase64::decodingJSON(platform::ByteView(data, size), keys());
   if (v.isNone()) return 0;

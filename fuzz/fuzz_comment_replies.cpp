@@ -11,6 +11,7 @@
 
 #include "channel/center/comment/WCPingModel.h"
 #include "channel/center/comment/WCPingVC.h"
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/PagedReplyChecks.h"
 
 using namespace channel;
@@ -22,7 +23,7 @@ namespace {
 using fuzzcheck::elements;
 using fuzzcheck::pageKeyReadable;
 
-void readAll(const Value& reply) {
+void readComments(const Value& reply) {
   PageReply page = WCPingVC::pageFromReply(reply);
   if (reply["a"].intValue() != 1 && page.outcome != PageReply::Outcome::Refused) std::abort();
   const Value& c = reply["c"];
@@ -45,12 +46,12 @@ void readAll(const Value& reply) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(comment_replies) {
   std::string text(reinterpret_cast<const char*>(data), size);
   Value reply = Value::fromJSON(text).valueOr(Value(text));
-  readAll(reply);
-  readAll(Value{{"a", 1}, {"c", reply}});
-  readAll(Value{{"a", 1}, {"c", Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}}}});
-  readAll(Value{{"a", 1}, {"c", Value{{"lists", Value::array({reply})}, {"now_page", 1}, {"total_page", 1}}}});
+  readComments(reply);
+  readComments(Value{{"a", 1}, {"c", reply}});
+  readComments(Value{{"a", 1}, {"c", Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}}}});
+  readComments(Value{{"a", 1}, {"c", Value{{"lists", Value::array({reply})}, {"now_page", 1}, {"total_page", 1}}}});
   return 0;
 }

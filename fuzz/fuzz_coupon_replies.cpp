@@ -13,6 +13,7 @@
 #include "channel/pay/coupons/WCSuCouponModel.h"
 #include "channel/pay/coupons/WCSuCouponVC.h"
 #include "channel/pay/coupons/WCSuMyCouponVC.h"
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/PagedReplyChecks.h"
 
 using namespace channel;
@@ -24,7 +25,7 @@ namespace {
 using fuzzcheck::elements;
 using fuzzcheck::pageKeyReadable;
 
-void readAll(const Value& reply) {
+void readCoupons(const Value& reply) {
   auto coupons = WCCouponsVC::couponsFromReply(reply);
   if (coupons.size() > elements(reply["data"])) std::abort();
   if (!coupons.empty() && reply["code"].intValue() != 1) std::abort();
@@ -44,12 +45,12 @@ void readAll(const Value& reply) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(coupon_replies) {
   std::string text(reinterpret_cast<const char*>(data), size);
   Value reply = Value::fromJSON(text).valueOr(Value(text));
-  readAll(reply);
-  readAll(Value{{"code", 1}, {"data", reply}});
-  readAll(Value{{"a", 1}, {"c", Value{{"data", reply}}}});
-  readAll(Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}});
+  readCoupons(reply);
+  readCoupons(Value{{"code", 1}, {"data", reply}});
+  readCoupons(Value{{"a", 1}, {"c", Value{{"data", reply}}}});
+  readCoupons(Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}});
   return 0;
 }

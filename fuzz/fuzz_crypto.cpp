@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/security/crypto.h"
 
 using namespace platform;
@@ -19,7 +20,7 @@ void expectSoundFailure(const Result<Bytes>& result) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(crypto) {
   if (size == 0) return 0;
   std::uint8_t pick = data[0];
   ByteView rest(data + 1, size - 1);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/DecimalNumber.h"
 
 using namespace platform;
@@ -19,7 +20,7 @@ void checkRoundTrip(const DecimalNumber& v) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(decimal) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   // Two operands, split at the first line break.
   std::size_t cut = text.find('\n');

@@ -12,6 +12,7 @@
 #include "channel/center/bookings/WCSuOrderVC.h"
 #include "channel/center/gifts/WCGiftVC.h"
 #include "channel/center/gifts/WCServerVC.h"
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/PagedReplyChecks.h"
 
 using namespace channel;
@@ -23,7 +24,7 @@ namespace {
 using fuzzcheck::elements;
 using fuzzcheck::pageKeyReadable;
 
-void readAll(const Value& reply) {
+void readGifts(const Value& reply) {
   WCGiftVC::GiftList gifts = WCGiftVC::giftListFromReply(reply);
   if (gifts.isList != reply.isArray()) std::abort();
   if (gifts.rows.size() > elements(reply)) std::abort();
@@ -42,12 +43,12 @@ void readAll(const Value& reply) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(gift_replies) {
   std::string text(reinterpret_cast<const char*>(data), size);
   Value reply = Value::fromJSON(text).valueOr(Value(text));
-  readAll(reply);
-  readAll(Value{{"auto", reply}, {"lists", reply}, {"now_page", 1}, {"total_page", "2"}});
-  readAll(Value::array({reply}));
-  readAll(Value{{"a", 0}, {"b", reply}});
+  readGifts(reply);
+  readGifts(Value{{"auto", reply}, {"lists", reply}, {"now_page", 1}, {"total_page", "2"}});
+  readGifts(Value::array({reply}));
+  readGifts(Value{{"a", 0}, {"b", reply}});
   return 0;
 }

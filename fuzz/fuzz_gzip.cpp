@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/security/Gzip.h"
 
 using namespace platform;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(gzip) {
   constexpr std::size_t kLimit = 1 << 20;
   ByteView input(data, size);
   for (Gzip::Format format : {Gzip::Format::Gzip, Gzip::Format::AutoDetect, Gzip::Format::Zlib, Gzip::Format::Raw}) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/FuzzTarget.h"
 #include "orvipay/entry/APayH5PayOrder.h"
 #include "orvipay/support/APayBuildConfig.h"
 #include "orvipay/support/APayDefaultsKeys.h"
@@ -23,8 +24,8 @@ namespace {
 
 namespace Keys = orvipay::APayDefaultsKeys;
 
-struct App {
-  App() {
+struct PayUrlApp {
+  PayUrlApp() {
     root = std::filesystem::temp_directory_path() / ("fuzz_h5_pay_url." + std::to_string(::getpid()));
     platform::ProcessOptions options;
     options.deviceRoot = root / "device";
@@ -35,7 +36,7 @@ struct App {
     options.durableWrites = false;
     process = std::make_unique<platform::Process>(options);
   }
-  ~App() {
+  ~PayUrlApp() {
     process.reset();
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
@@ -46,8 +47,8 @@ struct App {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static App app;
+CORV_FUZZ_TARGET(h5_pay_url) {
+  static PayUrlApp app;
   if (size == 0) return 0;
   platform::UserDefaults& defaults = platform::UserDefaults::standardUserDefaults();
   const orvipay::APayBuildConfig& config = orvipay::APayBuildConfig::current();

@@ -4,11 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/ImageHeader.h"
 
 using namespace platform;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(image_header) {
   auto header = readImageHeader(data, size);
   if (!header) return 0;
   if (header->pixelWidth == 0 || header->pixelHeight == 0) std::abort();

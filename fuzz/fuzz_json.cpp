@@ -3,11 +3,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/Value.h"
 
 using namespace platform;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(json) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   auto v = Value::fromJSON(text);
   if (!v) return 0;

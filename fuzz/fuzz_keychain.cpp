@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/security/Keychain.h"
@@ -21,15 +22,15 @@ fs::path workDir() { return fs::temp_directory_path() / ("corv-fuzz-keychain-" +
 
 // The keychain's writes run in this process, whose files are thrown away, so they
 // skip the flush to disk that would otherwise dominate each input's time.
-struct App {
-  App() {
+struct KeychainApp {
+  KeychainApp() {
     ProcessOptions options;
     options.deviceRoot = workDir() / "device";
     options.bundleId = "com.corv.fuzz";
     options.durableWrites = false;
     process = std::make_unique<Process>(options);
   }
-  ~App() {
+  ~KeychainApp() {
     process.reset();
     std::error_code ec;
     fs::remove_all(workDir(), ec);
@@ -39,8 +40,8 @@ struct App {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static App app;
+CORV_FUZZ_TARGET(keychain) {
+  static KeychainApp app;
   static const fs::path dir = workDir() / "keychain";
   fs::remove_all(dir);
   fs::create_directories(dir);

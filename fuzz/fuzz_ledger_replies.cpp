@@ -9,6 +9,7 @@
 
 #include "channel/center/ledger/WCSuBillCell.h"
 #include "channel/center/ledger/WCSuBillVC.h"
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/PagedReplyChecks.h"
 
 using namespace channel;
@@ -20,7 +21,7 @@ namespace {
 using fuzzcheck::elements;
 using fuzzcheck::pageKeyReadable;
 
-void readAll(const Value& reply, WCSuBillCell& cell) {
+void readLedger(const Value& reply, WCSuBillCell& cell) {
   PageReply page = WCSuBillVC::pageFromReply(reply);
   const Value& data = reply["c"];
   if (page.rows.size() > elements(data["lists"])) std::abort();
@@ -39,12 +40,12 @@ void readAll(const Value& reply, WCSuBillCell& cell) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(ledger_replies) {
   static WCSuBillCell* cell = new WCSuBillCell();
   std::string text(reinterpret_cast<const char*>(data), size);
   Value reply = Value::fromJSON(text).valueOr(Value(text));
-  readAll(reply, *cell);
-  readAll(Value{{"a", 1}, {"c", reply}}, *cell);
-  readAll(Value{{"a", "1"}, {"c", Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}}}}, *cell);
+  readLedger(reply, *cell);
+  readLedger(Value{{"a", 1}, {"c", reply}}, *cell);
+  readLedger(Value{{"a", "1"}, {"c", Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}}}}, *cell);
   return 0;
 }

@@ -13,6 +13,7 @@
 #include "channel/center/bookings/WCSuOrderVC.h"
 #include "channel/center/messages/WCUserMsgModel.h"
 #include "channel/center/messages/WCUserMsgVC.h"
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/PagedReplyChecks.h"
 
 using namespace channel;
@@ -24,7 +25,7 @@ namespace {
 using fuzzcheck::elements;
 using fuzzcheck::pageKeyReadable;
 
-void checkPage(const PageReply& page, const Value& reply, const char* rows, const char* now, const char* total) {
+void checkMessagePage(const PageReply& page, const Value& reply, const char* rows, const char* now, const char* total) {
   if (page.rows.size() > elements(reply[rows])) std::abort();
   if (page.outcome != PageReply::Outcome::Success && !page.rows.empty()) std::abort();
   if (page.outcome != PageReply::Outcome::Success) return;
@@ -33,16 +34,16 @@ void checkPage(const PageReply& page, const Value& reply, const char* rows, cons
   if (page.totalPage.has_value() != (listed && pageKeyReadable(reply[total]))) std::abort();
 }
 
-void readAll(const Value& reply) {
+void readMessages(const Value& reply) {
   PageReply messages = WCUserMsgVC::pageFromReply(reply);
   if (reply["a"].intValue() != 1 && messages.outcome != PageReply::Outcome::Refused) std::abort();
-  checkPage(messages, reply, "c", "nowpage", "allnum");
+  checkMessagePage(messages, reply, "c", "nowpage", "allnum");
   for (const auto& row : messages.rows) (void)WCUserMsgModel::mj_objectWithKeyValues(row).isRead();
   auto models = WCUserMsgModel::mj_objectArrayWithKeyValuesArray(reply["c"]);
   if (models.size() > elements(reply["c"])) std::abort();
 
   PageReply games = WCSuOrderVC::pageFromReply(reply);
-  checkPage(games, reply, "lists", "now_page", "total_page");
+  checkMessagePage(games, reply, "lists", "now_page", "total_page");
   for (const auto& row : games.rows) {
     WCSuOrderModel game = WCSuOrderModel::mj_objectWithKeyValues(row);
     if (game.fuli.size() > elements(row["fuli"])) std::abort();
@@ -51,18 +52,18 @@ void readAll(const Value& reply) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(message_replies) {
   std::string text(reinterpret_cast<const char*>(data), size);
   Value reply = Value::fromJSON(text).valueOr(Value(text));
-  readAll(reply);
-  readAll(Value{{"a", 1}, {"c", reply}, {"nowpage", 1}, {"allnum", "2"}});
-  readAll(Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}});
-  readAll(Value{{"a", 1},
-                {"c", Value::array({reply})},
-                {"lists", Value::array({reply})},
-                {"nowpage", 1},
-                {"allnum", 1},
-                {"now_page", 1},
-                {"total_page", 1}});
+  readMessages(reply);
+  readMessages(Value{{"a", 1}, {"c", reply}, {"nowpage", 1}, {"allnum", "2"}});
+  readMessages(Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}});
+  readMessages(Value{{"a", 1},
+                     {"c", Value::array({reply})},
+                     {"lists", Value::array({reply})},
+                     {"nowpage", 1},
+                     {"allnum", 1},
+                     {"now_page", 1},
+                     {"total_page", 1}});
   return 0;
 }

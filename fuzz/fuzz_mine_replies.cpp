@@ -9,6 +9,7 @@
 
 #include "channel/center/mine/WCSuBangView.h"
 #include "channel/center/mine/WCSuSubNameModel.h"
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/PagedReplyChecks.h"
 
 using channel::WCSuBangView;
@@ -19,7 +20,7 @@ namespace {
 
 using fuzzcheck::elements;
 
-void readList(const Value& list) {
+void readMineList(const Value& list) {
   auto models = WCSuSubNameModel::mj_objectArrayWithKeyValuesArray(list);
   if (models.size() > elements(list)) std::abort();
   for (const auto& model : models) {
@@ -31,12 +32,12 @@ void readList(const Value& list) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(mine_replies) {
   std::string text(reinterpret_cast<const char*>(data), size);
   Value reply = Value::fromJSON(text).valueOr(Value(text));
-  readList(reply);
-  readList(reply["c"]);
-  readList(Value::array({reply}));
+  readMineList(reply);
+  readMineList(reply["c"]);
+  readMineList(Value::array({reply}));
   if (WCSuBangView::maskedPhone(text).find("****") == std::string::npos) std::abort();
   return 0;
 }

@@ -8,11 +8,12 @@
 #include "app/CorvGameView.h"
 #include "app/CorvSDKOrderInfo.h"
 #include "app/CorvSDKRoleInfo.h"
+#include "fuzz/FuzzTarget.h"
 
 using app::CorvGameView;
 using platform::Value;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(page_messages) {
   const std::string body(reinterpret_cast<const char*>(data), size);
   const Value message = CorvGameView::dictionaryWithJsonString(Value(body));
   if (!message.isNone() && !message.isDictionary()) std::abort();

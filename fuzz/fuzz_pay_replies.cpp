@@ -17,13 +17,14 @@
 #include "channel/pay/model/PtbPay.h"
 #include "channel/pay/model/QuickPay.h"
 #include "channel/pay/model/WeiXinInfo.h"
+#include "fuzz/FuzzTarget.h"
 
 using namespace channel;
 using platform::Value;
 
 namespace {
 
-void readAll(const Value& reply) {
+void readPayReplies(const Value& reply) {
   (void)OrvipayInfo::responseWithDic(reply);
   (void)NotifyServer::responseWithDic(reply);
   (void)PtbPay::responseWithDic(reply);
@@ -47,10 +48,10 @@ void readAll(const Value& reply) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(pay_replies) {
   std::string text(reinterpret_cast<const char*>(data), size);
   Value reply = Value::fromJSON(text).valueOr(Value(text));
-  readAll(reply);
-  readAll(Value{{"data", reply}});
+  readPayReplies(reply);
+  readPayReplies(Value{{"data", reply}});
   return 0;
 }

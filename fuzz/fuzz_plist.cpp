@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/PropertyList.h"
 
@@ -39,7 +40,7 @@ bool same(const Value& a, const Value& b) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(plist) {
   if (auto v = PropertyList::read(data, size)) {
     for (auto format : {PropertyListFormat::Binary, PropertyListFormat::XML}) {
       auto bytes = PropertyList::write(*v, format);

@@ -12,12 +12,13 @@
 
 #include "app/publisher/CorvNetwork.h"
 #include "app/publisher/CorvSuperSDKTools.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Strings.h"
 
 using platform::Value;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(publisher_reply) {
   std::string text(reinterpret_cast<const char*>(data), size);
 
   app::CorvNetwork::Reply reply = app::CorvNetwork::readReply(platform::Bytes(data, data + size));

@@ -8,12 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzTarget.h"
 #include "orvipay/entry/APayResultParser.h"
 #include "platform/foundation/URL.h"
 
 using platform::Value;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(return_url) {
   if (size == 0) return 0;
   const bool is12306 = data[0] & 1;
   std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Strings.h"
@@ -42,7 +43,7 @@ void checkOpened(const platform::Result<Value>& opened) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(sim_aggregation_request) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
 
   if (auto envelope = sim::AggregationEnvelope::parse(input)) {

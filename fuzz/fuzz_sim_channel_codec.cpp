@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "channel/core/net/DecodeGzipBase64.h"
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/Log.h"
 #include "platform/security/Gzip.h"
 #include "sim/channel/ChannelCodec.h"
@@ -28,7 +29,7 @@ const sim::ChannelCodec& codec() {
   return instance;
 }
 
-void check(const platform::Bytes& body) {
+void checkCodedBody(const platform::Bytes& body) {
   auto decoded = codec().decode(body);
   if (!decoded) return;
   const Value& v = *decoded;
@@ -46,10 +47,10 @@ void check(const platform::Bytes& body) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(sim_channel_codec) {
   static platform::LogCapture quiet;  // the client's coder logs what it refuses
   platform::Bytes input(data, data + size);
-  check(input);
-  if (auto packed = platform::Gzip::compress(input)) check(*packed);
+  checkCodedBody(input);
+  if (auto packed = platform::Gzip::compress(input)) checkCodedBody(*packed);
   return 0;
 }

@@ -9,11 +9,12 @@
 #include <string_view>
 
 #include "channel/core/VorlixSDK.h"
+#include "fuzz/FuzzTarget.h"
 
 using channel::VorlixSDK;
 using channel::WCTakeBack;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(take_back_url) {
   if (size == 0) return 0;
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::size_t idLength = std::min<std::size_t>(data[0] % 8, rest.size());

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/TextPattern.h"
 #include "platform/foundation/Unicode.h"
@@ -15,7 +16,7 @@ using namespace platform;
 
 namespace {
 
-void check(bool ok) {
+void require(bool ok) {
   if (!ok) std::abort();
 }
 
@@ -23,26 +24,26 @@ void checkText(std::string_view text) {
   std::u32string cps = toCodePoints(text);
   std::size_t units = 0;
   for (char32_t cp : cps) units += cp > 0xFFFF ? 2 : 1;
-  check(lengthInUTF16(text) == units);
+  require(lengthInUTF16(text) == units);
   std::string clean = fromCodePoints(cps);
-  check(isValidUTF8(clean));
-  if (isValidUTF8(text)) check(clean == text);
-  if (!cps.empty()) check(toCodePoints(droppingLastCodePoint(text)) == cps.substr(0, cps.size() - 1));
+  require(isValidUTF8(clean));
+  if (isValidUTF8(text)) require(clean == text);
+  if (!cps.empty()) require(toCodePoints(droppingLastCodePoint(text)) == cps.substr(0, cps.size() - 1));
   for (std::size_t caret = 0; caret <= units + 1; ++caret) {
     UTF16Span gone = codePointBefore(text, caret);
-    check(gone.end() <= units);
-    check(caret == 0 || cps.empty() ? gone.length == 0 : gone.length == 1 || gone.length == 2);
+    require(gone.end() <= units);
+    require(caret == 0 || cps.empty() ? gone.length == 0 : gone.length == 1 || gone.length == 2);
     auto cut = substringWithUTF16Range(text, {0, caret});
-    check(cut.has_value() == (caret <= units));
-    if (cut) check(lengthInUTF16(*cut) >= caret && lengthInUTF16(*cut) <= caret + 1);
+    require(cut.has_value() == (caret <= units));
+    if (cut) require(lengthInUTF16(*cut) >= caret && lengthInUTF16(*cut) <= caret + 1);
   }
   std::string decoded = decodeUnicodeEscapes(text);
-  if (text.find('\\') == std::string_view::npos) check(decoded == text);
+  if (text.find('\\') == std::string_view::npos) require(decoded == text);
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(unicode) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   checkText(input);
   std::size_t cut = input.find('\n');
@@ -53,9 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const TextMatch& m : pattern->matches(text)) {
     for (const TextMatch::Group& g : m.groups) {
       if (!g.matched) continue;
-      check(g.bytes.offset + g.bytes.length <= text.size());
-      check(g.utf16.location == utf16OffsetOfByte(text, g.bytes.offset));
-      check(g.utf16.length == lengthInUTF16(text.substr(g.bytes.offset, g.bytes.length)));
+      require(g.bytes.offset + g.bytes.length <= text.size());
+      require(g.utf16.location == utf16OffsetOfByte(text, g.bytes.offset));
+      require(g.utf16.length == lengthInUTF16(text.substr(g.bytes.offset, g.bytes.length)));
     }
   }
   (void)pattern->replacingMatches(text, "<$1>");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/FuzzTarget.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/QueryString.h"
 #include "platform/foundation/Strings.h"
@@ -12,7 +13,7 @@
 
 using namespace platform;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(url) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   if (auto url = URL::parse(text)) {
     auto again = URL::parse(url->absoluteString());

@@ -9,6 +9,7 @@
 
 #include "channel/center/bookings/WCSuOrderVC.h"
 #include "channel/center/welfare/WCWelfareVC.h"
+#include "fuzz/FuzzTarget.h"
 #include "fuzz/PagedReplyChecks.h"
 #include "platform/foundation/Strings.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 using fuzzcheck::elements;
 
-void readAll(const Value& reply) {
+void readWelfare(const Value& reply) {
   const Value& data = reply["c"];
   const auto rows = WCWelfareVC::vipRowsFromReply(data);
   if (rows.empty() || rows[0] != WCWelfareVC::headerRow()) std::abort();
@@ -37,12 +38,12 @@ void readAll(const Value& reply) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+CORV_FUZZ_TARGET(welfare_replies) {
   std::string text(reinterpret_cast<const char*>(data), size);
   Value reply = Value::fromJSON(text).valueOr(Value(text));
-  readAll(reply);
-  readAll(Value{{"a", 1}, {"c", reply}});
-  readAll(Value{{"a", 1}, {"c", Value{{"fanli", reply}, {"vipList", reply}, {"box_content", reply}}}});
-  readAll(Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}});
+  readWelfare(reply);
+  readWelfare(Value{{"a", 1}, {"c", reply}});
+  readWelfare(Value{{"a", 1}, {"c", Value{{"fanli", reply}, {"vipList", reply}, {"box_content", reply}}}});
+  readWelfare(Value{{"lists", reply}, {"now_page", 1}, {"total_page", "2"}});
   return 0;
 }

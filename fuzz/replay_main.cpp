@@ -1,39 +1,59 @@
-// Replays a fuzz target's inputs without libFuzzer, so every build runs its corpus and
-// the inputs that once crashed it: each file named on the command line, or found under
-// a directory named there, goes through the target once, after the empty input that
-// libFuzzer also starts with. A target reports a fault by aborting or crashing, so
-// reaching the end means every input passed. The input's name is printed before it
-// runs, which names the culprit when one crashes.
+// Replays fuzz targets' inputs without libFuzzer, so every build runs each corpus and
+// the inputs that once crashed its target: `fuzz_replay TARGET PATH...` runs each file
+// named, or found under a directory named, through the target once, after the empty
+// input that libFuzzer also starts with. A target reports a fault by aborting or
+// crashing, so reaching the end means every input passed. The input's name is printed
+// before it runs, which names the culprit when one crashes.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+#include "fuzz/FuzzTarget.h"
 
+namespace fuzzreplay {
 namespace {
 
 namespace fs = std::filesystem;
 
+// Filled while the program starts, by every target's registration; read by main().
+std::map<std::string, Entry>& targets() {
+  static std::map<std::string, Entry> all;
+  return all;
+}
+
 // An exactly sized heap copy: a read one byte past the input is caught by the
 // address sanitizer, as it is under libFuzzer.
-void run(const std::string& bytes) {
+void run(Entry entry, const std::string& bytes) {
   auto copy = std::make_unique<std::uint8_t[]>(bytes.size());
   std::copy(bytes.begin(), bytes.end(), copy.get());
-  LLVMFuzzerTestOneInput(copy.get(), bytes.size());
+  entry(copy.get(), bytes.size());
 }
 
 }  // namespace
 
+bool registerTarget(const char* name, Entry entry) { return targets().emplace(name, entry).second; }
+
+}  // namespace fuzzreplay
+
 int main(int argc, char** argv) {
+  using namespace fuzzreplay;
+  const auto target = argc > 1 ? targets().find(argv[1]) : targets().end();
+  if (target == targets().end()) {
+    std::fprintf(stderr, "usage: %s TARGET <input file or directory>...\ntargets:", argv[0]);
+    for (const auto& [name, entry] : targets()) std::fprintf(stderr, " %s", name.c_str());
+    std::fprintf(stderr, "\n");
+    return 2;
+  }
   std::vector<fs::path> inputs;
-  for (int i = 1; i < argc; ++i) {
+  for (int i = 2; i < argc; ++i) {
     const fs::path arg = argv[i];
     std::error_code ec;
     if (fs::is_directory(arg, ec)) {
@@ -52,12 +72,12 @@ int main(int argc, char** argv) {
   }
   // A replay that finds nothing would pass while testing nothing.
   if (inputs.empty()) {
-    std::fprintf(stderr, "usage: %s <input file or directory>... (no inputs found)\n", argv[0]);
+    std::fprintf(stderr, "usage: %s TARGET <input file or directory>... (no inputs found)\n", argv[0]);
     return 2;
   }
   std::sort(inputs.begin(), inputs.end());
 
-  run({});
+  run(target->second, {});
   for (const fs::path& path : inputs) {
     std::printf("%s\n", path.c_str());
     std::fflush(stdout);
@@ -67,7 +87,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot read %s\n", path.c_str());
       return 2;
     }
-    run(bytes);
+    run(target->second, bytes);
   }
   std::printf("%zu inputs passed\n", inputs.size());
   return 0;

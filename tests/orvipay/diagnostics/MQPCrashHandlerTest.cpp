@@ -11,6 +11,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orvipay/diagnostics/MQPCrashHandler.h"
@@ -96,7 +97,11 @@ TEST_F(MQPCrashHandlerTest, AnUncaughtExceptionIsRecordedBeforeThePreviousHandle
   std::string filter = "--gtest_filter=MQPCrashHandlerChild.ThrowsDuringATransaction";
   char* argv[] = {self.data(), filter.data(), nullptr};
   std::vector<std::string> env = {std::string(kChildDevice) + "=" + device, std::string(kChildBundle) + "=" + bundle};
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  // Not this run's shard: the child runs its one test whichever shard this one is.
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry = *e;
+    if (!entry.starts_with("GTEST_TOTAL_SHARDS=") && !entry.starts_with("GTEST_SHARD_INDEX=")) env.emplace_back(entry);
+  }
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);

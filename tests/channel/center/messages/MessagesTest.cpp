@@ -19,6 +19,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshFooter.h"
+#include "sim/harness/RouteFault.h"
 #include "tests/channel/core/PagedListTesting.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
 
@@ -138,7 +139,11 @@ TEST_F(MessagesTest, OpeningAMessageMarksItReadOnceTheServerConfirms) {
   nav->popViewControllerAnimated(false);
   settle();
 
-  // An unread one opens at once; with no refresh block set the row still updates.
+  // An unread one opens at once; with no refresh block set the row still updates. The
+  // server holds its answer a moment, so the tap cannot already have heard it.
+  sim::RouteFault held = sim::RouteFault::delayed(platform::seconds(0.2));
+  held.times = 1;
+  channel->fault(kRead, held);
   driver.tap(cell(*page, 0));
   EXPECT_TRUE(dotShown(*page, 0)) << "not before the server confirms";
   settle();
