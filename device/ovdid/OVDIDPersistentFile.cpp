@@ -1,5 +1,7 @@
 #include "device/ovdid/OVDIDPersistentFile.h"
 
+#include <cerrno>
+
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -37,9 +39,8 @@ void OVDIDPersistentFile::checkPath() {
 void OVDIDPersistentFile::initData() {
   std::lock_guard lock(mutex_);
   mData.clear();
-  auto& files = platform::FileManager::defaultManager();
-  if (!files.fileExistsAtPath(mFilePath)) return;
   auto read = platform::PropertyList::readFile(mFilePath);
+  if (!read && read.error().domain == platform::ErrorDomain::kPOSIX && read.error().code == ENOENT) return;
   if (read && read->isDictionary())
     mData = read->asDictionary();
   else
