@@ -14,6 +14,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/UIDriver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "sim/publisher/PublisherSim.h"
@@ -185,6 +186,45 @@ TEST_F(ChannelBridgeTest, AnOrderForThePublisherEndpointIsCreatedThereFirst) {
   settle(2);
   ASSERT_EQ(publisher.orders().size(), 2u);
   EXPECT_EQ(publisher.orders()[1].params["getamount"], Value("0"));
+}
+
+TEST_F(ChannelBridgeTest, GetamountIsTenfoldInSixtyFourBitsAndAnAmountPastThemIsRefused) {
+  auto loading = app::CorvSDKLoadingView::sharedView();
+  struct {
+    const char* amount;
+    const char* getamount;  // null: refused before any request
+  } cases[] = {
+      {"214748365", "2147483650"},
+      {"-214748365", "-2147483650"},
+      {"922337203685477580.9", "9223372036854775800"},
+      {"922337203685477581", nullptr},
+      {"-922337203685477581", nullptr},
+      {"99999999999999999999", nullptr},
+  };
+  std::size_t sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    platform::LogCapture logs;
+    auto order = sampleOrder();
+    order.amount = c.amount;
+    CorvSuperSDK::shareCorvSuperSDK().pay(order);
+    if (c.getamount) {
+      settle(++sent);
+      ASSERT_EQ(publisher.orders().size(), sent);
+      EXPECT_EQ(publisher.orders().back().params["getamount"], Value(c.getamount));
+      EXPECT_EQ(publisher.orders().back().params["amount"], Value(c.amount));
+      continue;
+    }
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+    EXPECT_EQ(publisher.requestCount(), sent) << "nothing is sent";
+    EXPECT_TRUE(loading->isHidden());
+    EXPECT_FALSE(handedToAggregation(logs));
+    EXPECT_TRUE(logs.contains(c.amount));
+    platform::UIDriver driver;
+    ASSERT_TRUE(driver.exists("订单金额超出范围，无法下单")) << driver.describe();
+    driver.tap("确定");
+    EXPECT_FALSE(driver.exists("订单金额超出范围，无法下单"));
+  }
 }
 
 TEST_F(ChannelBridgeTest, ARefusedOrFailedPublisherOrderStopsThere) {
