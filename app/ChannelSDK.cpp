@@ -219,11 +219,15 @@ void ChannelSDK::tesselTpLoginResult(const platform::Notification& notification)
     return;
   }
   platform::log(kChannelSDKTag, "aggregation login failed: " + info.description());
-  // Other failures leave the channel's login window open for the player. A refused
-  // verification either logs the channel out at once (its logout restarts the loop) or
-  // leaves the player logged in to the channel with no game: without a logout by the
-  // next turn, the loop hears a failed login and tries again.
+  // Other failures leave the channel's login window open for the player.
   if (error != kVerificationFailed) return;
+  // A refusal that names an error id is the server's last word: its alert stays on top
+  // (a channel closed to login ends the game from there), and a new login would cover
+  // it only to be refused again. A refusal that logs the channel out restarts the loop
+  // through that logout.
+  if (aggregation::SDKCooperater::shareCooperater().lastVerifyRefused) return;
+  // No server could answer: the player is logged in to the channel with no game. Unless
+  // a logout follows by the next turn, the loop hears a failed login and tries again.
   std::weak_ptr<ChannelSDK> weak = std::static_pointer_cast<ChannelSDK>(shared_from_this());
   platform::mainQueue()->async([weak, logouts = logoutsHeard_] {
     auto self = weak.lock();

@@ -4,9 +4,11 @@
 // lives. It turns the game's records into the aggregation SDK's, creates the
 // publisher's own order first when the configured order endpoint is the publisher's
 // (refusing, with an alert to the player, an amount the publisher order cannot carry),
-// and turns a verified login into the publisher login. A login whose verification
-// failed reaches the root controller as a failed login, unless the refusal logged the
-// channel out, whose logout restarts the loop by itself. Main thread only.
+// and turns a verified login into the publisher login. A login whose verification no
+// server answered reaches the root controller as a failed login, so the loop tries
+// again; one the server refused with an error id does not: the server's alert stays
+// on top, and a refusal that logged the channel out restarts the loop through that
+// logout. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -20,6 +20,7 @@
 #include "sim/publisher/PublisherSim.h"
 #include "tests/app/AppTestBundle.h"
 #include "tests/app/DelegateRecorder.h"
+#include "tests/app/FakeAdapter.h"
 #include "tests/support/TestProcess.h"
 
 namespace {
@@ -301,6 +302,40 @@ TEST_F(ChannelBridgeTest, AFailedVerificationIsAFailedLoginUnlessItLoggedTheChan
   platform::mainLoop().drain();
   EXPECT_EQ(delegate->results.size(), 1u) << "the logout restarts the loop by itself";
   EXPECT_EQ(delegate->logouts, 1);
+  EXPECT_EQ(publisher.requestCount(), 0u);
+}
+
+// A refusal the server named is its last word: the loop sends nothing more, so the
+// server's alert stays on top. Only a verification no server could answer is tried again.
+TEST_F(ChannelBridgeTest, OnlyAVerificationNoServerAnsweredIsTriedAgain) {
+  bridge();
+  apptest::FakeAdapter::install();
+  auto refused = [](Value id) {
+    return Value{{"result", false}, {"error", Value{{"id", std::move(id)}, {"message", "该渠道暂停登录"}}}};
+  };
+  // In this order, so that each answer follows a different one.
+  struct {
+    const char* name;
+    Value reply;
+    bool triedAgain;
+  } cases[] = {
+      {"channel closed to login", refused(30001), false},
+      {"no server answered", Value(), true},
+      {"channel closed to login, id as text", refused("30001"), false},
+      {"a refusal naming no id", Value{{"result", false}}, true},
+      {"a refusal with a text id", refused("banned"), false},
+      {"a refusal that logs the channel out", refused(1001), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate->results.clear();
+    aggregation::SDKCooperater::shareCooperater().loginVerifyReply(c.reply, Value{{"error", 0}});
+    platform::mainLoop().drain();
+    ASSERT_EQ(delegate->results.size(), c.triedAgain ? 1u : 0u);
+    if (c.triedAgain) {
+      EXPECT_FALSE(delegate->results[0].first);
+    }
+  }
   EXPECT_EQ(publisher.requestCount(), 0u);
 }
 
