@@ -9,6 +9,7 @@
 #include "app/CorvSuperSDKData.h"
 #include "app/publisher/CorvNetwork.h"
 #include "app/views/CorvSDKLoadingView.h"
+#include "app/views/CorvSuperSDKAlertView.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/Queue.h"
@@ -25,6 +26,16 @@ using platform::Value;
 namespace {
 
 constexpr const char* kChannelSDKTag = "Corv Log";
+constexpr const char* kAmountRefusedMessage = "订单金额超出范围，无法下单";
+
+// The publisher order's "getamount": ten times the amount's whole units (6.5 asks for
+// 60, text that is no number for 0); none when that is past 64 bits. A text past 64
+// bits reads as the largest value, so it is refused here too.
+std::optional<std::int64_t> publisherTenfoldAmount(const std::string& amount) {
+  std::int64_t tenfold = 0;
+  if (__builtin_mul_overflow(Value(amount).integerValue(), std::int64_t{10}, &tenfold)) return std::nullopt;
+  return tenfold;
+}
 
 }  // namespace
 
@@ -123,12 +134,12 @@ std::shared_ptr<aggregation::TesselSDKPayOrderInfo> ChannelSDK::payOrderInfo(con
   return info;
 }
 
-Value ChannelSDK::publisherOrderParameters(const CorvSDKOrderInfo& order) {
+std::optional<Value> ChannelSDK::publisherOrderParameters(const CorvSDKOrderInfo& order) {
+  auto getamount = publisherTenfoldAmount(order.amount);
+  if (!getamount) return std::nullopt;
   auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
-  // Whole units only: 6.5 asks for 60, text that is no number for 0.
-  int getamount = 10 * Value(order.amount).intValue();
   return Value{{"amount", Value(order.amount)},
-               {"getamount", Value(std::to_string(getamount))},
+               {"getamount", Value(std::to_string(*getamount))},
                {"wareid", Value(order.productID)},
                {"userdata", Value(order.userdata)},
                {"txid", Value(order.orderID)},
@@ -146,18 +157,32 @@ void ChannelSDK::pay(const CorvSDKOrderInfo& order) {
   const Value& orderUrl = CorvSuperSDKData::shareCorvSuperSDKData().orderUrl;
   std::string publisherOrder = platform::ServerConfig::current().url(kPublisherOrderKey);
   if (orderUrl.isString() && !publisherOrder.empty() && *orderUrl.string() == publisherOrder) {
-    createPublisherOrder(publisherOrder, order, std::move(payInfo), std::move(roleInfo));
+    auto params = publisherOrderParameters(order);
+    if (!params) {
+      refuseOrderAmount(order);
+      return;
+    }
+    createPublisherOrder(publisherOrder, *params, std::move(payInfo), std::move(roleInfo));
     return;
   }
   TesselSDK::defaultInstance().payOrderInfo(payInfo, roleInfo);
 }
 
-void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const CorvSDKOrderInfo& order,
+void ChannelSDK::refuseOrderAmount(const CorvSDKOrderInfo& order) {
+  platform::log(kChannelSDKTag, "order " + order.orderID + " refused: its amount " + order.amount +
+                                    " is past what the publisher order can carry");
+  auto alert = std::make_shared<CorvSuperSDKAlertView>(kCloseNoticeTitle, kAmountRefusedMessage,
+                                                       std::weak_ptr<CorvSuperSDKAlertViewDelegate>(),
+                                                       std::string(kCloseNoticeButton), std::vector<std::string>{});
+  alert->show();
+}
+
+void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const Value& params,
                                       std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payInfo,
                                       std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo) {
   CorvSDKLoadingView::show();
   auto task = CorvNetwork::corvPOSTRequest(
-      orderUrl, publisherOrderParameters(order),
+      orderUrl, params,
       [payInfo, roleInfo](const Value& payload, int code, const Value& info) {
         CorvSDKLoadingView::hidden();
         if (code != 0) {
@@ -194,11 +219,15 @@ void ChannelSDK::tesselTpLoginResult(const platform::Notification& notification)
     return;
   }
   platform::log(kChannelSDKTag, "aggregation login failed: " + info.description());
-  // Other failures leave the channel's login window open for the player. A refused
-  // verification either logs the channel out at once (its logout restarts the loop) or
-  // leaves the player logged in to the channel with no game: without a logout by the
-  // next turn, the loop hears a failed login and tries again.
+  // Other failures leave the channel's login window open for the player.
   if (error != kVerificationFailed) return;
+  // A refusal that names an error id is the server's last word: its alert stays on top
+  // (a channel closed to login ends the game from there), and a new login would cover
+  // it only to be refused again. A refusal that logs the channel out restarts the loop
+  // through that logout.
+  if (aggregation::SDKCooperater::shareCooperater().lastVerifyRefused) return;
+  // No server could answer: the player is logged in to the channel with no game. Unless
+  // a logout follows by the next turn, the loop hears a failed login and tries again.
   std::weak_ptr<ChannelSDK> weak = std::static_pointer_cast<ChannelSDK>(shared_from_this());
   platform::mainQueue()->async([weak, logouts = logoutsHeard_] {
     auto self = weak.lock();

@@ -2,14 +2,18 @@
 // facade, it loads "CorvSuperSDK.plist" into CorvSuperSDKData and listens to the
 // aggregation SDK's login, logout, recharge and pause notifications for as long as it
 // lives. It turns the game's records into the aggregation SDK's, creates the
-// publisher's own order first when the configured order endpoint is the publisher's,
-// and turns a verified login into the publisher login. A login whose verification
-// failed reaches the root controller as a failed login, unless the refusal logged the
-// channel out, whose logout restarts the loop by itself. Main thread only.
+// publisher's own order first when the configured order endpoint is the publisher's
+// (refusing, with an alert to the player, an amount the publisher order cannot carry),
+// and turns a verified login into the publisher login. A login whose verification no
+// server answered reaches the root controller as a failed login, so the loop tries
+// again; one the server refused with an error id does not: the server's alert stays
+// on top, and a refusal that logged the channel out restarts the loop through that
+// logout. Main thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/BaseSDK.h"
@@ -51,8 +55,8 @@ class ChannelSDK : public BaseSDK {
   static std::shared_ptr<aggregation::TesselSDKGameRoleInfo> gameRoleInfo(const CorvSDKRoleInfo& role);
   static std::shared_ptr<aggregation::TesselSDKGameRoleInfo> gameRoleInfo(const CorvSDKOrderInfo& order);
   static std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payOrderInfo(const CorvSDKOrderInfo& order);
-  // The publisher order's form fields.
-  static platform::Value publisherOrderParameters(const CorvSDKOrderInfo& order);
+  // The publisher order's form fields; none when its "getamount" cannot be represented.
+  static std::optional<platform::Value> publisherOrderParameters(const CorvSDKOrderInfo& order);
 
   void tesselTpLoginResult(const platform::Notification& notification);
   void tesselTpLogoutResult(const platform::Notification& notification);
@@ -61,7 +65,9 @@ class ChannelSDK : public BaseSDK {
 
  private:
   void observe();
-  void createPublisherOrder(const std::string& orderUrl, const CorvSDKOrderInfo& order,
+  // An order whose amount the publisher order cannot carry goes nowhere; the player is told.
+  static void refuseOrderAmount(const CorvSDKOrderInfo& order);
+  void createPublisherOrder(const std::string& orderUrl, const platform::Value& params,
                             std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payInfo,
                             std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo);
 

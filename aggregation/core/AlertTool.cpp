@@ -2,9 +2,16 @@
 
 #include <cstdint>
 
+#include "platform/foundation/Log.h"
 #include "platform/ui/AlertController.h"
 
 namespace aggregation {
+
+namespace {
+
+constexpr const char* kAlertToolTag = "TSLog:";
+
+}  // namespace
 
 void AlertTool::showAlertArrayWith(const std::shared_ptr<platform::ViewController>& presenter, const std::string& title,
                                    const std::string& message, std::function<void(int index)> action,
@@ -17,7 +24,15 @@ void AlertTool::showAlertArrayWith(const std::shared_ptr<platform::ViewControlle
                                                               if (action) action(index);
                                                             }));
   }
-  if (presenter) presenter->presentViewController(alert, true);
+  // A dropped alert leaves no other trace of what the player was to be told, so its
+  // words go to the log.
+  if (!presenter) {
+    platform::log(kAlertToolTag, "no window to show the alert over: " + title + ": " + message);
+    return;
+  }
+  presenter->presentViewController(alert, true);
+  if (!alert->presentingViewController())
+    platform::log(kAlertToolTag, "the alert could not be shown: " + title + ": " + message);
 }
 
 std::string AlertTool::showAlertStringWihtCode(const platform::Value& dict) {

@@ -19,6 +19,8 @@ class AlertTool {
  public:
   // An alert with one button per title, in order, presented (animated) from
   // `presenter`; a tap closes it and calls `action` with the button's index (0 first).
+  // With no presenter, or one that cannot present it (not in a window, already
+  // presenting), the alert is dropped and its title and message are logged once.
   static void showAlertArrayWith(const std::shared_ptr<platform::ViewController>& presenter, const std::string& title,
                                  const std::string& message, std::function<void(int index)> action,
                                  const std::vector<std::string>& buttonTitleArray);

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "aggregation/core/AlertTool.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
@@ -13,7 +12,6 @@ namespace aggregation {
 
 namespace {
 
-constexpr const char* kLoginDisablePromptTag = "TSLog:";
 constexpr const char* kRoleStoppedMessage = "由于游戏运营调整,新角色暂时无法进行游戏,给您带来不便敬请见谅。";
 
 struct SharedPrompt {
@@ -35,11 +33,8 @@ bool errorIdIs(const platform::Value& reply, std::int64_t wanted) {
 // with a role it may not play.
 void showAlert(const std::string& message, bool endsApplication) {
   auto windows = platform::Application::sharedApplication().windows();
+  // With no window the alert tool logs what the alert would have said.
   auto presenter = windows.empty() ? nullptr : windows.front()->rootViewController();
-  if (!presenter) {
-    platform::log(kLoginDisablePromptTag, "no window to show the alert over: " + message);
-    return;
-  }
   AlertTool::showAlertArrayWith(presenter, "提示", message,
                                 [endsApplication](int index) {
                                   if (endsApplication && index == 0) platform::Process::current().exit(0);

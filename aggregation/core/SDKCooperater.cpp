@@ -305,6 +305,7 @@ void SDKCooperater::channelPlatformLoginResult(const platform::Notification& not
 
 void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platform::Value& loginInfo) {
   isCheckLogining = false;
+  lastVerifyRefused = !reply["result"].boolValue() && hasErrorId(reply);
   platform::log(kSDKCooperaterTag, "登录校验接口返回数据:" + reply.description());
   PlugManager::sharedInstance().checkLoginResult(
       plugArgs(channelCfg, {reply.isNone() ? platform::Value::dictionary() : reply}));

@@ -70,6 +70,10 @@ class SDKCooperater {
   platform::Value launchOptions;
   platform::Value paramsDic;   // the channel configuration as the facade read it
   std::string stopCreateTime;  // "0" when the last verification named none
+  // The server refused the last login verification with an "error" "id" (number or
+  // text): its word is final. Cleared by a verification that passes, that no server
+  // answered, or whose refusal names no id.
+  bool lastVerifyRefused = false;
 
   // Registers the seven adapter observers once.
   void addPlatformNotifications();

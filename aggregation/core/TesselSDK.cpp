@@ -132,8 +132,9 @@ int TesselSDK::login() {
   SDKCooperater& shared = sharedCooperater();
   if (shared.isloginDisabled) {
     auto window = shared.baseGetCurrentShowWindow();
-    if (auto presenter = window ? window->rootViewController() : nullptr)
-      AlertTool::showAlertArrayWith(presenter, "提示", "渠道禁止登录", nullptr, {"确定"});
+    // With no window the alert tool logs what the alert would have said.
+    AlertTool::showAlertArrayWith(window ? window->rootViewController() : nullptr, "提示", "渠道禁止登录", nullptr,
+                                  {"确定"});
     return -5;
   }
   plugs().willLogin(plugArgs(shared.channelCfg));

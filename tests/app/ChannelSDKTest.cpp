@@ -14,11 +14,13 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/UIDriver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "sim/publisher/PublisherSim.h"
 #include "tests/app/AppTestBundle.h"
 #include "tests/app/DelegateRecorder.h"
+#include "tests/app/FakeAdapter.h"
 #include "tests/support/TestProcess.h"
 
 namespace {
@@ -187,6 +189,45 @@ TEST_F(ChannelBridgeTest, AnOrderForThePublisherEndpointIsCreatedThereFirst) {
   EXPECT_EQ(publisher.orders()[1].params["getamount"], Value("0"));
 }
 
+TEST_F(ChannelBridgeTest, GetamountIsTenfoldInSixtyFourBitsAndAnAmountPastThemIsRefused) {
+  auto loading = app::CorvSDKLoadingView::sharedView();
+  struct {
+    const char* amount;
+    const char* getamount;  // null: refused before any request
+  } cases[] = {
+      {"214748365", "2147483650"},
+      {"-214748365", "-2147483650"},
+      {"922337203685477580.9", "9223372036854775800"},
+      {"922337203685477581", nullptr},
+      {"-922337203685477581", nullptr},
+      {"99999999999999999999", nullptr},
+  };
+  std::size_t sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    platform::LogCapture logs;
+    auto order = sampleOrder();
+    order.amount = c.amount;
+    CorvSuperSDK::shareCorvSuperSDK().pay(order);
+    if (c.getamount) {
+      settle(++sent);
+      ASSERT_EQ(publisher.orders().size(), sent);
+      EXPECT_EQ(publisher.orders().back().params["getamount"], Value(c.getamount));
+      EXPECT_EQ(publisher.orders().back().params["amount"], Value(c.amount));
+      continue;
+    }
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+    EXPECT_EQ(publisher.requestCount(), sent) << "nothing is sent";
+    EXPECT_TRUE(loading->isHidden());
+    EXPECT_FALSE(handedToAggregation(logs));
+    EXPECT_TRUE(logs.contains(c.amount));
+    platform::UIDriver driver;
+    ASSERT_TRUE(driver.exists("订单金额超出范围，无法下单")) << driver.describe();
+    driver.tap("确定");
+    EXPECT_FALSE(driver.exists("订单金额超出范围，无法下单"));
+  }
+}
+
 TEST_F(ChannelBridgeTest, ARefusedOrFailedPublisherOrderStopsThere) {
   auto loading = app::CorvSDKLoadingView::sharedView();
   platform::LogCapture logs;
@@ -261,6 +302,40 @@ TEST_F(ChannelBridgeTest, AFailedVerificationIsAFailedLoginUnlessItLoggedTheChan
   platform::mainLoop().drain();
   EXPECT_EQ(delegate->results.size(), 1u) << "the logout restarts the loop by itself";
   EXPECT_EQ(delegate->logouts, 1);
+  EXPECT_EQ(publisher.requestCount(), 0u);
+}
+
+// A refusal the server named is its last word: the loop sends nothing more, so the
+// server's alert stays on top. Only a verification no server could answer is tried again.
+TEST_F(ChannelBridgeTest, OnlyAVerificationNoServerAnsweredIsTriedAgain) {
+  bridge();
+  apptest::FakeAdapter::install();
+  auto refused = [](Value id) {
+    return Value{{"result", false}, {"error", Value{{"id", std::move(id)}, {"message", "该渠道暂停登录"}}}};
+  };
+  // In this order, so that each answer follows a different one.
+  struct {
+    const char* name;
+    Value reply;
+    bool triedAgain;
+  } cases[] = {
+      {"channel closed to login", refused(30001), false},
+      {"no server answered", Value(), true},
+      {"channel closed to login, id as text", refused("30001"), false},
+      {"a refusal naming no id", Value{{"result", false}}, true},
+      {"a refusal with a text id", refused("banned"), false},
+      {"a refusal that logs the channel out", refused(1001), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate->results.clear();
+    aggregation::SDKCooperater::shareCooperater().loginVerifyReply(c.reply, Value{{"error", 0}});
+    platform::mainLoop().drain();
+    ASSERT_EQ(delegate->results.size(), c.triedAgain ? 1u : 0u);
+    if (c.triedAgain) {
+      EXPECT_FALSE(delegate->results[0].first);
+    }
+  }
   EXPECT_EQ(publisher.requestCount(), 0u);
 }
 

@@ -44,9 +44,11 @@ const FaultCase kCases[] = {
        EXPECT_TRUE(t.world.publisher().calls(PublisherSim::kLoginPath).empty());
        EXPECT_TRUE(t.game->loads.empty());
        EXPECT_TRUE(t.world.channel().logouts().empty()) << "the channel login stays";
-       // The login window has gone; the loop's next login comes 3 s after the failure.
-       t.driver.settle();
-       EXPECT_FALSE(t.loginWindowOpen());
+       // The refusal is final: no login comes to cover the alert, and nothing more is asked.
+       t.pass(10);
+       EXPECT_FALSE(t.loginWindowOpen()) << t.driver.describe();
+       EXPECT_TRUE(t.driver.exists("该渠道暂停登录，请稍后再试"));
+       EXPECT_EQ(t.world.aggregation().calls(AggregationSim::kCheckLoginPath).size(), 1u);
        t.driver.tap("确定");
        t.driver.settle();
        EXPECT_EQ(t.exitStatus, 0) << "the alert's only button ends the game";

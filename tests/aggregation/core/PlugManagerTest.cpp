@@ -13,6 +13,7 @@
 #include "aggregation/core/TesselSDKGameRoleInfo.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/AlertController.h"
@@ -334,6 +335,44 @@ TEST_F(LoginDisablePromptTest, ServerAnswersRaiseTheirAlerts) {
     EXPECT_EQ(exits, c.exitsOnTap);
     EXPECT_EQ(alert(), nullptr);
     if (!exits.empty()) launch();  // that app is over
+  }
+}
+
+TEST_F(LoginDisablePromptTest, ARefusalWithNoWindowIsLoggedOnceWithItsText) {
+  window.reset();
+  game.reset();
+  app.relaunch();
+  platform::LogCapture logs;
+  PlugManager::sharedInstance().checkLoginResult(
+      aggregation::plugArgs(cfg, {Value{{"error", Value{{"id", 30001}, {"message", "本渠道暂停登录"}}}}}));
+  int saying = 0;
+  for (const auto& line : logs.lines()) saying += line.message.find("本渠道暂停登录") != std::string::npos;
+  EXPECT_EQ(saying, 1);
+}
+
+// An alert that cannot be shown says so in the log, once, with its words.
+TEST(AlertToolTest, AnAlertThatCannotBeShownIsLoggedOnceWithItsText) {
+  corvtest::TestProcess app;
+  auto game = std::make_shared<platform::ViewController>();
+  auto window = std::make_shared<platform::Window>();
+  window->setRootViewController(game);
+  window->makeKeyAndVisible();
+  game->presentViewController(std::make_shared<platform::ViewController>(), false);
+  struct {
+    const char* name;
+    std::shared_ptr<platform::ViewController> presenter;
+  } cases[] = {
+      {"no presenter", nullptr},
+      {"a presenter in no window", std::make_shared<platform::ViewController>()},
+      {"a presenter already presenting", game},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::LogCapture logs;
+    aggregation::AlertTool::showAlertArrayWith(c.presenter, "提示", "本渠道暂停登录", nullptr, {"确定"});
+    int saying = 0;
+    for (const auto& line : logs.lines()) saying += line.message.find("提示: 本渠道暂停登录") != std::string::npos;
+    EXPECT_EQ(saying, 1);
   }
 }
 

@@ -74,8 +74,10 @@ TEST_F(SDKCooperaterTest, VerifiedLoginStoresTheServerFactsAndTellsTheGame) {
     heard.clear();
     channel->calls.clear();
     shared().isCheckLogining = true;
+    shared().lastVerifyRefused = true;
     shared().loginVerifyReply(Value{{"result", true}, {"data", c.data}}, login);
     EXPECT_FALSE(shared().isCheckLogining);
+    EXPECT_FALSE(shared().lastVerifyRefused);
     EXPECT_FALSE(shared().isLogout);
     EXPECT_EQ(shared().lastUserToken, "tok");
     EXPECT_EQ(sdk().userToken(), "tok");
@@ -102,13 +104,15 @@ TEST_F(SDKCooperaterTest, RefusedOrUnansweredVerificationFailsTheLogin) {
     const char* name;
     Value reply;
     bool adapterLoggedOut;
+    bool refusedByName;
   } cases[] = {
-      {"disabled channel, number", refused(30001), false},
-      {"disabled channel, text", refused("30001"), false},
-      {"other refusal", refused(1001), true},
-      {"other refusal as text", refused("1001"), true},
-      {"no server answered", Value(), false},
-      {"a page instead of JSON", Value{{"result", false}}, false},
+      {"disabled channel, number", refused(30001), false, true},
+      {"no server answered", Value(), false, false},
+      {"disabled channel, text", refused("30001"), false, true},
+      {"other refusal", refused(1001), true, true},
+      {"a page instead of JSON", Value{{"result", false}}, false, false},
+      {"other refusal as text", refused("1001"), true, true},
+      {"a refusal with a text id", refused("banned"), false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -121,6 +125,7 @@ TEST_F(SDKCooperaterTest, RefusedOrUnansweredVerificationFailsTheLogin) {
     EXPECT_EQ(posted(aggregation::kTesselTPLoginNotification),
               (std::vector<Value>{Value{{"error", -3}, {"msg", "login fail"}}}));
     EXPECT_EQ(channel->calls, c.adapterLoggedOut ? Selectors{"logout"} : Selectors{});
+    EXPECT_EQ(shared().lastVerifyRefused, c.refusedByName);
     ASSERT_EQ(plugSelectors(), Selectors{"checkLoginResult:"});
     EXPECT_EQ(aggregation::plugValue(plugEvents()[0].args, 1), c.reply.isNone() ? Value::dictionary() : c.reply);
     EXPECT_EQ(shared().lastUserToken, "");

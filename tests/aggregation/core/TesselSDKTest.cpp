@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
@@ -193,6 +195,35 @@ TEST_F(TesselSDKTest, LoginAndLogoutAreRefusedWhileVerifyingOrDisabled) {
   shared().initReply(Value());
   EXPECT_FALSE(shared().isloginDisabled);
   EXPECT_EQ(sdk().login(), 0);
+}
+
+TEST_F(TesselSDKTest, ALoginDisabledAlertWithNowhereToShowIsLoggedOnce) {
+  auto linesSaying = [](const platform::LogCapture& logs, const std::string& text) {
+    int count = 0;
+    for (const auto& line : logs.lines()) count += line.message.find(text) != std::string::npos;
+    return count;
+  };
+  initSucceeds();
+  shared().isloginDisabled = true;
+  struct {
+    const char* name;
+    std::function<void()> arrange;
+  } cases[] = {
+      {"no window at all", [] {}},
+      {"a window without a controller",
+       [this] {
+         window = std::make_shared<platform::Window>();
+         window->makeKeyAndVisible();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    platform::LogCapture logs;
+    EXPECT_EQ(sdk().login(), -5);
+    settle();
+    EXPECT_EQ(linesSaying(logs, "渠道禁止登录"), 1);
+  }
 }
 
 TEST_F(TesselSDKTest, LogoutMapsTheAdapterCode) {
