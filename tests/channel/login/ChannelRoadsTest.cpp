@@ -287,7 +287,7 @@ TEST_F(ChannelRoads, TheLastAccountLogsInByItselfOnTheNextLaunchButNotAfterALogo
 // not the new one, and every later request still names the account.
 TEST_F(ChannelRoads, ALogoutAnsweredAfterTheNextLoginLeavesThatLoginsName) {
   logIn();
-  sim::RouteFault late = sim::RouteFault::delayed(platform::seconds(1.5));
+  sim::RouteFault late = sim::RouteFault::heldUntilReleased();
   late.times = 1;
   channel->fault(Path::kLogout, late);
   VorlixSDK::LoginOut();
@@ -296,6 +296,9 @@ TEST_F(ChannelRoads, ALogoutAnsweredAfterTheNextLoginLeavesThatLoginsName) {
   ShareVale& share = ShareVale::sharedInstance();
   ASSERT_TRUE(platform::mainLoop().runUntil([&] { return share.loginStyle() == ShareVale::kLoginStyleLoggedIn; }));
   ASSERT_TRUE(channel->logouts().empty()) << "the server has not answered the logout yet";
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+  ASSERT_EQ(channel->releaseHeld(), 1u);
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !channel->logouts().empty(); }));
   settle();
   ASSERT_EQ(channel->logouts(), (std::vector<std::string>{logintest::kPlayer}));
   EXPECT_EQ(share.userName(), logintest::kPlayer);
