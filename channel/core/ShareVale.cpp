@@ -163,7 +163,6 @@ void ShareVale::setLoginStyle(std::uint32_t style) { setValue(kLoginStyleKey, pl
   std::optional<std::string> ShareVale::Getter() const { return stringFor(Key); }      \
   void ShareVale::Setter(std::optional<std::string> value) { setString(Key, value); }
 
-CHANNEL_STRING_PROPERTY(userName, setUserName, kUserNameKey)
 CHANNEL_STRING_PROPERTY(sid, setSid, kSidKey)
 CHANNEL_STRING_PROPERTY(isRz, setIsRz, kIsRzKey)
 CHANNEL_STRING_PROPERTY(subUserName, setSubUserName, kSubUserNameKey)
@@ -171,6 +170,12 @@ CHANNEL_STRING_PROPERTY(loginToken, setLoginToken, kLoginTokenKey)
 CHANNEL_STRING_PROPERTY(noticeId, setNoticeId, kNoticeIdKey)
 CHANNEL_STRING_PROPERTY(ptbValue, setPtbValue, kPtbValueKey)
 #undef CHANNEL_STRING_PROPERTY
+
+std::optional<std::string> ShareVale::userName() const { return stringFor(kUserNameKey); }
+void ShareVale::setUserName(std::optional<std::string> value) {
+  setString(kUserNameKey, value);
+  userNameWrites_.fetch_add(1);
+}
 
 #define CHANNEL_INTEGER_PROPERTY(Getter, Setter, Key)                                     \
   std::int64_t ShareVale::Getter() const { return defaults_.integerForKey(Key); }         \

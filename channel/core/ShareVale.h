@@ -12,6 +12,7 @@
 // defaults only once the keychain holds it. Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -116,6 +117,9 @@ class ShareVale {
   void setLoginStyle(std::uint32_t style);
   std::optional<std::string> userName() const;
   void setUserName(std::optional<std::string> value);
+  // How often this process has set userName: a reply that comes late can tell from it
+  // whether a login (of the same account or another) has stored a name since its request.
+  std::uint64_t userNameWrites() const { return userNameWrites_.load(); }
   // The password of the current account, from the keychain. False when the keychain
   // could not take the change; the stored password is then unchanged.
   std::optional<std::string> passWord() const;
@@ -178,6 +182,8 @@ class ShareVale {
   std::string accessGroup_;
   mutable std::mutex mutex_;
   Memory memory_;
+  // Outside Memory: starting the state afresh must not let an old count come round again.
+  std::atomic<std::uint64_t> userNameWrites_{0};
 };
 
 }  // namespace channel

@@ -169,8 +169,12 @@ void VorlixSDK::takeBackURL(const std::string& url) {
       return;
     case WCTakeBack::Kind::QuickLogin:
       share.setUserName(takeBack.userName);
-      if (!share.setPassWord(takeBack.passWord))
+      if (!share.setPassWord(takeBack.passWord)) {
+        // The keychain may still hold the previous account's password: the next login
+        // window must not send it with this name.
         platform::log(kVorlixSDKTag, "the keychain did not take the box app's password");
+        share.setLoginStyle(ShareVale::kLoginStyleLoggedOut);
+      }
       platform::NotificationCenter::defaultCenter().post(kQuickLoginNotification);
       return;
   }

@@ -33,6 +33,32 @@ ChannelGiftState::ChannelGiftState() {
        .cardContext = "活动期间在游戏内兑换",
        .codePrefix = "YD"},
   };
+  // The event category holds more packs than a phone's page shows at once, so its last
+  // ones are reached by scrolling.
+  struct EventPack {
+    const char* name;
+    const char* excerpt;
+    const char* endTime;
+    const char* prefix;
+  };
+  const EventPack events[] = {
+      {"春节活动礼包", "红包×8、金币×6666", "2027-02-20", "CJ"},
+      {"元宵活动礼包", "汤圆×10、灯笼挂件", "2027-03-05", "YX"},
+      {"清明踏青礼包", "体力药水×5", "2027-04-10", "QM"},
+      {"五一狂欢礼包", "钻石×51、金币×5100", "2027-05-07", "WY"},
+      {"端午活动礼包", "粽子×5、龙舟皮肤碎片×3", "2027-06-15", "DW"},
+      {"中秋活动礼包", "月饼×8、限定称号", "2027-09-20", "ZQ"},
+      {"国庆庆典礼包", "钻石×100、坐骑体验卡", "2027-10-08", "GQ"},
+  };
+  std::int64_t eventId = 302;
+  for (const auto& e : events)
+    gifts.push_back({.id = eventId++,
+                     .lx = 2,
+                     .name = e.name,
+                     .excerpt = e.excerpt,
+                     .endTime = e.endTime,
+                     .cardContext = "活动期间在游戏内兑换",
+                     .codePrefix = e.prefix});
   const char* names[] = {"青龙", "白虎", "朱雀", "玄武", "麒麟", "凤凰",
                          "蛟龙", "天狼", "星辰", "沧海", "昆仑", "蓬莱"};
   for (int i = 0; i < 12; ++i)

@@ -1,8 +1,9 @@
 // ChannelGiftState: what the simulated channel server keeps for the welfare pages' gift
 // packs and server list: the packs on offer per game and category, the packs each
 // account has claimed per sub-account with the code it was given, and the servers of
-// each game with whether servers open on demand. A new state holds a small catalogue,
-// so any account that logs in finds packs and servers; tests replace it as they need.
+// each game with whether servers open on demand. A new state holds a catalogue, so any
+// account that logs in finds packs and servers; its event category (2) holds eight
+// packs, more than a phone's page shows at once. Tests replace it as they need.
 // Plain data inside ChannelState; ChannelSim serialises every use.
 #pragma once
 

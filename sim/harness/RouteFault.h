@@ -21,6 +21,9 @@ struct RouteFault {
   std::string contentType = "text/html";
   // Close the connection without any reply.
   bool dropConnection = false;
+  // Hold the request until the test calls the server's releaseHeld() (or the server
+  // stops), then go on as the rest of the fault says: a late reply that no timing decides.
+  bool held = false;
   // How many requests the fault applies to; negative: every one until cleared.
   int times = -1;
 
@@ -28,6 +31,11 @@ struct RouteFault {
   static RouteFault withStatus(int s, std::string b = {}) { RouteFault f; f.status = s; f.body = std::move(b); return f; }
   static RouteFault malformed(std::string garbage) { RouteFault f; f.body = std::move(garbage); return f; }
   static RouteFault dropped() { RouteFault f; f.dropConnection = true; return f; }
+  static RouteFault heldUntilReleased() {
+    RouteFault f;
+    f.held = true;
+    return f;
+  }
   // Never answers while the server runs; only the client's time-out ends the request.
   static RouteFault hanging() { return delayed(std::chrono::hours(24)); }
 };

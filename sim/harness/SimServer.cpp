@@ -312,6 +312,31 @@ bool SimServer::waitUnlessStopping(platform::Duration delay) {
   return !stopping_;
 }
 
+bool SimServer::waitForRelease() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const std::uint64_t generation = releases_;
+  ++held_;
+  stopWake_.wait(lock, [&] { return stopping_ || releases_ != generation; });
+  --held_;
+  return !stopping_;
+}
+
+std::size_t SimServer::releaseHeld() {
+  std::size_t released = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released = held_;
+    ++releases_;
+  }
+  stopWake_.notify_all();
+  return released;
+}
+
+std::size_t SimServer::heldCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return held_;
+}
+
 void SimServer::serve(httplib::Response& res, std::string body) {
   const platform::Clock& clock = options_.clock ? *options_.clock : realClock_;
   SimRequest request = fromRawHead(t_connection ? t_connection->recorded() : std::string());
@@ -325,6 +350,7 @@ void SimServer::serve(httplib::Response& res, std::string body) {
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(request);
   }
+  if (faulty && fault.held && !waitForRelease()) return;
   if (faulty && fault.delay > platform::Duration::zero() && !waitUnlessStopping(fault.delay)) return;
   if (faulty && fault.dropConnection) {
     if (t_connection) t_connection->drop();

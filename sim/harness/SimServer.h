@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -64,6 +65,10 @@ class SimServer {
   void setFault(std::string method, std::string path, RouteFault fault);
   void clearFault(const std::string& method, const std::string& path);
   void clearFaults();
+  // Lets every request a held fault keeps waiting go on; how many there were.
+  std::size_t releaseHeld();
+  // Requests a held fault keeps waiting now.
+  std::size_t heldCount() const;
 
   std::vector<SimRequest> requests() const;
   std::vector<SimRequest> requests(std::string_view path) const;  // to that exact path
@@ -87,6 +92,7 @@ class SimServer {
   void serve(httplib::Response& res, std::string body);
   bool takeFault(const SimRequest& request, RouteFault& out);
   bool waitUnlessStopping(platform::Duration delay);
+  bool waitForRelease();
   bool stopping() const;
 
   SimServerOptions options_;
@@ -99,6 +105,8 @@ class SimServer {
   mutable std::mutex mutex_;
   std::condition_variable stopWake_;
   bool stopping_ = false;
+  std::size_t held_ = 0;
+  std::uint64_t releases_ = 0;
   std::map<Key, std::shared_ptr<Handler>> routes_;
   std::map<Key, RouteFault> faults_;
   std::vector<SimRequest> log_;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -159,6 +160,48 @@ TEST(SimServer, StoppingEndsADelayedReplyAndTheServerCanStartAgain) {
   auto res = clientFor(server).Get("/slow");
   ASSERT_TRUE(res);
   EXPECT_EQ(res->body, "late");
+}
+
+TEST(SimServer, AHeldReplyGoesOnOnlyWhenReleasedAndThenAsTheFaultSays) {
+  SimServer server;
+  ASSERT_TRUE(server.start());
+  std::atomic<int> handled{0};
+  server.route("GET", "/late", [&](const SimRequest&) {
+    ++handled;
+    return SimResponse::text("late");
+  });
+  RouteFault held = RouteFault::heldUntilReleased();
+  held.times = 1;
+  server.setFault("GET", "/late", held);
+  std::optional<int> status;
+  std::thread caller([&, port = server.port()] {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0);
+    if (auto res = client.Get("/late")) status = res->status;
+  });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (server.heldCount() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_EQ(server.heldCount(), 1u);
+  EXPECT_EQ(handled, 0) << "the handler waits with the request";
+  EXPECT_EQ(server.releaseHeld(), 1u);
+  caller.join();
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(handled, 1);
+  EXPECT_EQ(server.heldCount(), 0u);
+
+  // Held, then dropped; and a stop lets a held request go without an answer.
+  RouteFault heldThenDropped = RouteFault::dropped();
+  heldThenDropped.held = true;
+  server.setFault("GET", "/late", heldThenDropped);
+  std::thread dropped([port = server.port()] {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0);
+    EXPECT_FALSE(client.Get("/late"));
+  });
+  while (server.heldCount() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  server.stop();
+  dropped.join();
+  EXPECT_EQ(handled, 1);
 }
 
 TEST(SimServer, ServesTlsWithTheTestCA) {

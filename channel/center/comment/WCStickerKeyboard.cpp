@@ -2,6 +2,7 @@
 
 #include "channel/center/comment/WCStickerDataManager.h"
 #include "channel/core/ui/UIColorXTExtention.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Window.h"
 
@@ -75,8 +76,11 @@ WCStickerKeyboard::WCStickerKeyboard(platform::Rect frame)
 }
 
 double WCStickerKeyboard::heightThatFits() const {
-  double bottom = window() ? window()->safeAreaInsets().bottom : 0;
-  return kHeight + bottom;
+  // The input bar sizes the keyboard before it is shown, while it is in no window; the
+  // keyboard then sits on the screen's bottom edge, under the application's window's
+  // home-indicator inset.
+  auto key = platform::Application::sharedApplication().keyWindow();
+  return kHeight + (key ? key->safeAreaInsets().bottom : 0);
 }
 
 std::shared_ptr<WCStickerPageView> WCStickerKeyboard::pageViewForStickerAtIndex(unsigned index) {

@@ -38,13 +38,15 @@ class WCStickerKeyboard : public platform::View {
   WCStickerKeyboard() : WCStickerKeyboard(platform::Rect{}) {}
   explicit WCStickerKeyboard(platform::Rect frame);
 
-  // 211 pt plus the window's bottom safe-area inset.
+  // 211 pt plus the bottom safe-area inset of the application's key window, whether or
+  // not the keyboard is in a window yet.
   double heightThatFits() const;
 
   void setDelegate(std::weak_ptr<WCStickerKeyboardDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<PPQueuingScrollView> queuingScrollView() const { return queuingScrollView_; }
   std::shared_ptr<platform::PageControl> pageControl() const { return pageControl_; }
   std::shared_ptr<PPSlideLineButton> sendButton() const { return sendButton_; }
+  std::shared_ptr<platform::View> bottomBGView() const { return bottomBGView_; }
   const std::vector<WCEmoji>& emojis() const { return emojis_; }
   // The page for `index`, or nullptr past the last page (how many pages the faces fill).
   std::shared_ptr<WCStickerPageView> pageViewForStickerAtIndex(unsigned index);

@@ -15,6 +15,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Storyboard.h"
 
 namespace channel {
@@ -68,11 +69,20 @@ void WCGiftVC::_initUI() {
   view()->setBackgroundColor(Color::clear());
   const double width = std::max(0.0, view()->bounds().size.width - 2 * kInset);
 
+  // The card grows with its list, so it scrolls within the page rather than running
+  // past the page's bottom.
+  auto scroll = std::make_shared<platform::ScrollView>(view()->bounds());
+  scroll->setBackgroundColor(Color::clear());
+  scroll->showsHorizontalScrollIndicator = false;
+  scroll->setAccessibilityIdentifier("WCGiftVC.scrollView");
+  view()->addSubview(scroll);
+  scrollView = scroll;
+
   // The scene's card: the category buttons over the list.
   auto card = std::make_shared<platform::View>(Rect{kInset, kInset, width, kButtonsHeight});
   card->setBackgroundColor(Color::white());
   card->setAccessibilityIdentifier("WCGiftVC.giftView");
-  view()->addSubview(card);
+  scroll->addSubview(card);
   giftView = card;
   auto buttons = std::make_shared<platform::View>(Rect{0, 0, width, kButtonsHeight});
   buttons->setAccessibilityIdentifier("WCGiftVC.btnsView");
@@ -105,6 +115,9 @@ void WCGiftVC::_initUI() {
   table->separatorStyle = platform::TableViewCellSeparatorStyle::None;
   table->setBackgroundColor(Color::clear());
   table->setAccessibilityIdentifier("WCGiftVC.tableView");
+  // The table is as tall as its rows and never scrolls itself: a drag over it moves the
+  // page.
+  table->setScrollEnabled(false);
   card->addSubview(table);
   tableView = table;
   auto height = platform::LayoutConstraint::constraintWithItem(table, platform::LayoutAttribute::Height, 0);
@@ -123,14 +136,22 @@ void WCGiftVC::_initUI() {
 
 void WCGiftVC::viewDidLayoutSubviews() {
   ViewController::viewDidLayoutSubviews();
+  auto scroll = scrollView.lock();
   auto card = giftView.lock();
   auto buttons = btnsView.lock();
   auto table = tableView.lock();
   auto height = tableViewH.lock();
-  if (!card || !buttons || !table || !height) return;
+  if (!scroll || !card || !buttons || !table || !height) return;
   // The container gives the page its frame after loading it: the card follows its width.
-  const double width = std::max(0.0, view()->bounds().size.width - 2 * kInset);
+  const Rect page = view()->bounds();
+  const double width = std::max(0.0, page.size.width - 2 * kInset);
+  scroll->setFrame(Rect{0, 0, page.size.width, page.size.height});
   card->setFrame(Rect{kInset, kInset, width, kButtonsHeight + height->constant()});
+  scroll->setContentSize(platform::Size{page.size.width, card->frame().maxY() + kInset});
+  // A shorter list (another category) must not leave the page scrolled past its end.
+  const double bottom = scroll->maximumContentOffset().y;
+  if (!scroll->isDragging() && scroll->contentOffset().y > bottom)
+    scroll->setContentOffset(platform::Point{scroll->contentOffset().x, bottom});
   buttons->setFrame(Rect{0, 0, width, kButtonsHeight});
   const auto& categories = buttons->subviews();
   const double buttonWidth = categories.empty() ? 0 : width / static_cast<double>(categories.size());

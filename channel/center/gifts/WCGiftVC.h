@@ -2,8 +2,9 @@
 // centre's storyboard: a card with a row of category buttons (tags 10, 11, 12; the
 // category sent is tag - 10) over the packs of the chosen category, for the current
 // account and sub-account. The whole list comes in one reply, a bare array; the table
-// is exactly as tall as its rows. It is reloaded on open, on a category change and
-// after every claim the server accepts.
+// is exactly as tall as its rows, so the card grows with the list and the page scrolls
+// over it: the packs below the page's bottom are reached by scrolling. It is reloaded
+// on open, on a category change and after every claim the server accepts.
 //
 // Only an array is a list: any other reply shows the server's "b" (or "服务器错误"
 // when it carries none) and, like a transport failure, leaves the list as it was. A
@@ -23,6 +24,7 @@
 namespace platform {
 class Button;
 class LayoutConstraint;
+class ScrollView;
 }  // namespace platform
 
 namespace channel {
@@ -53,6 +55,8 @@ class WCGiftVC : public platform::ViewController,
   // Makes the storyboard give this page under its scene name.
   static void registerScene();
 
+  // The page's scrolling area, holding the card.
+  std::weak_ptr<platform::ScrollView> scrollView;
   std::weak_ptr<platform::View> giftView;
   std::weak_ptr<platform::View> btnsView;
   std::weak_ptr<platform::Button> oneBtn;

@@ -5,6 +5,7 @@
 #include "channel/core/ui/UIViewExtension.h"
 #include "channel/core/ui/WCNibRegistration.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
 
@@ -16,6 +17,10 @@ using platform::Rect;
 namespace {
 
 [[maybe_unused]] const bool kWCSuSuNameCellNib = registerNibOfClass<WCSuSuNameCell>(WCSuSuNameCell::kReuseIdentifier);
+
+// A quarter turn clockwise on screen (y grows downwards), as an image of orientation
+// "right" is drawn; exact, so the turned arrow's frame has whole sides.
+constexpr platform::Transform kSubArrowQuarterTurn{0, 1, -1, 0, 0, 0};
 
 }  // namespace
 
@@ -80,6 +85,9 @@ void WCSuSuNameCell::doBtnClick() {
 
 void WCSuSuNameCell::setBtnIsShow(bool show) {
   btn->setSelected(show);
+  // The selected image is the arrow turned a quarter; images carry no orientation here,
+  // so the view that shows it turns.
+  btn->imageView()->setTransform(show ? kSubArrowQuarterTurn : platform::Transform::identity());
   if (auto bottom = btnBottom.lock()) bottom->setConstant(show ? kExpandedBottom : kCollapsedBottom);
   titlesView->setHidden(!show);
 }

@@ -1,8 +1,9 @@
 // WCSuSuNameCell: one sub-account of the sub-account page, from the SDK nib
 // "WCSuSuNameCell": its name, a "上次登录" mark on the one used last, and a button that
-// expands the row to show the role, level and server. The expanded state lives in the
-// page's model, so it survives the cell's reuse; the cell tells the page through
-// doRefreshBlock so the row's height follows. Main thread only.
+// expands the row to show the role, level and server, its arrow turned a quarter while
+// the row is expanded. The expanded state lives in the page's model, so it survives the
+// cell's reuse; the cell tells the page through doRefreshBlock so the row's height
+// follows. Main thread only.
 #pragma once
 
 #include <functional>

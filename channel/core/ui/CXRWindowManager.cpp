@@ -44,7 +44,14 @@ bool CXRWindowManager::presentFromTopWindow(std::shared_ptr<platform::ViewContro
                   "present " + controller->className() + ": no top window controller to present from");
     return false;
   }
-  root->presentViewController(std::move(controller), animated, std::move(completion));
+  // The root controller turns a presentation away while it presents another screen
+  // (also one still on its way out); the caller must not take the controller for shown.
+  const bool alreadyPresented = controller->presentingViewController() != nullptr;
+  root->presentViewController(controller, animated, std::move(completion));
+  if (alreadyPresented || !controller->presentingViewController()) {
+    platform::log(kCXRWindowManagerTag, "present " + controller->className() + ": the presentation was refused");
+    return false;
+  }
   return true;
 }
 

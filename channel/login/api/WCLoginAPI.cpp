@@ -1,5 +1,7 @@
 #include "channel/login/api/WCLoginAPI.h"
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -208,9 +210,19 @@ void WCLoginAPI::LonginOutSendToService() {
   setObjectForOPField(parameters, share.chanelid(), "e");
   setObjectForOPField(parameters, share.appID(), "f");
   setObjectForOPField(parameters, share.version(), "h");
-  // Any answer, even one that does not decode, means the server heard of the logout.
+  // The reply may come after the player has logged in again (as the same account or
+  // another): that login's name is not the one this report ended, so it stays. An error
+  // page of some proxy is not the server's answer.
+  const std::optional<std::string> reportedName = share.userName();
+  const std::uint64_t reportedNameWrites = share.userNameWrites();
   NetWorkManager::sharedInstance().PostCouponURL(
-      WCApi::Path::kLogout, parameters, [](const Value&) { ShareVale::sharedInstance().setUserName(std::string()); },
+      WCApi::Path::kLogout, parameters,
+      [reportedName, reportedNameWrites](const Value& reply) {
+        if (reply.isNone()) return;  // did not decode
+        ShareVale& current = ShareVale::sharedInstance();
+        if (current.userNameWrites() != reportedNameWrites || current.userName() != reportedName) return;
+        current.setUserName(std::string());
+      },
       [](const platform::HttpError&) {});
 }
 

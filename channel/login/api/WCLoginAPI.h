@@ -62,7 +62,9 @@ class WCLoginAPI {
                                                RealNameSuccess success, MessageFailed failed);
   // "Sdkmsg/getmsg" for the current user.
   static void GetNoticeWithSuccess(NoticeSuccess success, Failed failed);
-  // "login/logout": any reply clears ShareVale userName; a transport failure changes nothing.
+  // "login/logout": a decoded reply, whatever it says, clears ShareVale userName, unless a
+  // login has stored a name since the report left; a reply that does not decode and a
+  // transport failure change nothing.
   static void LonginOutSendToService();
   // "User/setRole" with the info's "roleId", "roleName", "roleLevel", "zoneId", "zoneName"
   // and "ext".

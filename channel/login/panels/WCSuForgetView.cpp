@@ -96,8 +96,13 @@ void WCSuForgetView::doCommit() {
       [weak](const platform::Value& reply) {
         auto self = weak.lock();
         if (!self) return;
-        self->toast(reply[WCReplyEnvelope::kFormMessageKey].stringValue());
-        if (WCReplyEnvelope::status(reply, WCReplyEnvelope::kFormStatusKey) != 1) return;
+        if (!WCReplyEnvelope::formSucceeded(reply)) {
+          // A refusal without a reason, or a reply that did not decode, still says something.
+          self->toast(WCReplyEnvelope::messageOr(reply, WCReplyEnvelope::kFormMessageKey, kServerError));
+          return;
+        }
+        if (auto message = WCReplyEnvelope::text(reply, WCReplyEnvelope::kFormMessageKey); message && !message->empty())
+          self->toast(*message);
         platform::after(platform::seconds(kCloseDelay), [weak] {
           if (auto form = weak.lock()) form->doClose();
         });

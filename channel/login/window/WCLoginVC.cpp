@@ -211,8 +211,16 @@ void WCLoginVC::_initUI() {
   _initScrollView();
 
   ShareVale& share = ShareVale::sharedInstance();
-  if (share.loginStyle() == ShareVale::kLoginStyleLoggedIn && !share.isNotAutoLogin())
-    pwdLoginWithName(share.userName().value_or(""), share.passWord().value_or(""));
+  if (share.loginStyle() != ShareVale::kLoginStyleLoggedIn || share.isNotAutoLogin()) return;
+  // A keychain that lost its items (a damaged file) would send an empty password the
+  // server refuses: then the player logs in instead.
+  const std::optional<std::string> lastName = share.userName();
+  const std::optional<std::string> lastPassWord = share.passWord();
+  if (!lastName || lastName->empty() || !lastPassWord || lastPassWord->empty()) {
+    log("no readable password of the last account: waiting for the player");
+    return;
+  }
+  pwdLoginWithName(*lastName, *lastPassWord);
 }
 
 void WCLoginVC::_initScrollView() {
@@ -311,10 +319,17 @@ void WCLoginVC::quickLogin() {
 void WCLoginVC::loginSucceeded(const LoginResult& result) {
   ShareVale& share = ShareVale::sharedInstance();
   share.setUserName(result.userName);
-  if (!share.setPassWord(result.urserPwd)) log("the keychain did not take the password");
+  const bool passWordKept = share.setPassWord(result.urserPwd);
   share.setSid(result.sid);
   share.setIsRz(result.isck);
-  share.setLoginStyle(ShareVale::kLoginStyleLoggedIn);
+  if (passWordKept) {
+    share.setLoginStyle(ShareVale::kLoginStyleLoggedIn);
+  } else {
+    // The keychain may still hold the previous account's password: paired with this name
+    // it would be the next automatic login's, so the next window waits for the player.
+    log("the keychain did not take the password: the next login is the player's");
+    share.setLoginStyle(ShareVale::kLoginStyleLoggedOut);
+  }
   loginData = result;
   // The overlay stays until the notice step.
   initGameView();

@@ -1,13 +1,15 @@
 // WCLoginVC: the channel SDK's login window, in a window of its own above the game.
 // The player logs in by SMS code, by password or by one-tap registration (which saves
 // a screenshot of the account to the photo album and then logs in); the last account
-// logs in by itself while the login style is 1 and automatic login is allowed. After a
-// login it runs the real-name form when the server asks, the notice when there is a new
-// one and the sub-account chooser, then hands the sub-account's login time, name and
-// sign to the success callback, shows the helper button, starts its online-time timer
-// and closes. A failed login is toasted on the card and passed to the failure callback;
-// the window stays open. Request callbacks hold the window weakly, so a closed window
-// ignores late replies. Main thread only.
+// logs in by itself while the login style is 1, automatic login is allowed and its own
+// password can be read (a login whose password the keychain refused sets the style to
+// 2, so the next window waits for the player). After a login it runs the real-name
+// form when the server asks, the notice when there is a new one and the sub-account
+// chooser, then hands the sub-account's login time, name and sign to the success
+// callback, shows the helper button, starts its online-time timer and closes. A failed
+// login is toasted on the card and passed to the failure callback; the window stays
+// open. Request callbacks hold the window weakly, so a closed window ignores late
+// replies. Main thread only.
 #pragma once
 
 #include <functional>

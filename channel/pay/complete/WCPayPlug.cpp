@@ -45,8 +45,18 @@ void WCPayPlug::doPay(Block block) {
   Orvipay();
   // The payment SDK refuses at once, on this thread: a payment it turned away must not
   // take the result of the one it superseded, which is still under way.
-  if (pending_ == payment && (payment->reported || payment->refusedAsRepeat) && superseded && !superseded->reported)
+  if (pending_ == payment && (payment->reported || payment->refusedAsRepeat) && superseded && !superseded->reported) {
     pending_ = std::move(superseded);
+    return;
+  }
+  // The payment SDK took the new order in place of the one under way, whose wallet can
+  // no longer answer to it: the player left that payment for this one.
+  if (superseded && !superseded->reported) {
+    platform::log(kWCPayPlugTag, "a new payment replaced the one under way, which ends as cancelled");
+    superseded->reported = true;
+    if (superseded->block)
+      superseded->block(payWay, kCancelledText, WCPayError{WCPayError::kCancelledDomain, 6001, std::nullopt});
+  }
 }
 
 void WCPayPlug::Orvipay() {

@@ -12,7 +12,10 @@
 // no game callback again. A refusal of the repeat of the order under way ("5000") is
 // only logged: the payment under way goes on and its result still reaches its own
 // block. A payment the payment SDK refuses or ends at once leaves the payment it
-// superseded pending. A new doPay otherwise replaces the pending payment.
+// superseded pending. A new doPay otherwise replaces the pending payment; one that the
+// payment SDK takes in place of an Orvipay payment still waiting for the wallet ends
+// that payment as cancelled ("取消充值", code 6001), since its wallet can no longer
+// answer to it.
 // Main thread only; results the payment SDK delivers on another thread are handled on
 // the main queue.
 #pragma once

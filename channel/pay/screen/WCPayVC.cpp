@@ -76,6 +76,11 @@ WCPayVC::~WCPayVC() = default;
 
 std::weak_ptr<WCPayVC> WCPayVC::weakSelf() { return std::static_pointer_cast<WCPayVC>(shared_from_this()); }
 
+std::shared_ptr<WCPayVC> WCPayVC::stillOpen(const std::weak_ptr<WCPayVC>& screen) {
+  auto self = screen.lock();
+  return self && !self->closed_ ? self : nullptr;
+}
+
 std::shared_ptr<WCPayVC> WCPayVC::loadToPayVCWithroleid(const std::string& roleId, const std::string& ServiceID,
                                                          const std::string& orviPayMoney, const std::string& cpExtend,
                                                          const std::string& productName,
@@ -83,6 +88,12 @@ std::shared_ptr<WCPayVC> WCPayVC::loadToPayVCWithroleid(const std::string& roleI
                                                          WCPayPending::Failure faild) {
   CORV_ASSERT_MAIN_THREAD();
   WCPayPending& pending = WCPayPending::shared();
+  // The open screen prices and reports from the pending payment, which this entry
+  // replaces: it must not stay to charge the new order's price to the old order.
+  if (auto open = stillOpen(pending.screen); open && !open->closeForNewEntry()) {
+    payScreenLog("the pay screen of the order before is still on its way in; this order is refused");
+    return nullptr;
+  }
   pending.begin(roleId, ServiceID, orviPayMoney, cpExtend, productName, productDesc, std::move(success),
                 std::move(faild));
   // Digits and points alone still let "1.2.3" through; an amount the price cannot be
@@ -102,10 +113,14 @@ std::shared_ptr<WCPayVC> WCPayVC::loadToPayVCWithroleid(const std::string& roleI
     payScreenLog("no pay scene to show");
     return nullptr;
   }
-  CXRHelperBtn::hide();
   auto nav = std::make_shared<WCBaseNav>(pay);
   nav->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
-  if (!CXRWindowManager::presentFromTopWindow(nav, true)) return nullptr;
+  if (!CXRWindowManager::presentFromTopWindow(nav, true)) {
+    payScreenLog("the pay screen was not presented; nothing opened");
+    return nullptr;
+  }
+  CXRHelperBtn::hide();
+  pending.screen = pay;
   return pay;
 }
 
@@ -232,10 +247,10 @@ void WCPayVC::loadPayWays() {
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kPayWays, parameters,
       [weak](const Value& reply) {
-        if (auto self = weak.lock()) self->payWaysArrived(reply);
+        if (auto self = stillOpen(weak)) self->payWaysArrived(reply);
       },
       [weak](const platform::HttpError&) {
-        auto self = weak.lock();
+        auto self = stillOpen(weak);
         if (!self) return;
         platform::ProgressHUD::hideHUDForView(*self->view(), true);
         CXRMessage::showMessage(std::string(kServerErrorMessage));
@@ -276,7 +291,7 @@ void WCPayVC::payWaysArrived(const Value& reply) {
   initUI();
   auto weak = weakSelf();
   platform::mainLoop().post([weak, billion] {
-    if (auto self = weak.lock()) self->selectFirstRow(billion);
+    if (auto self = stillOpen(weak)) self->selectFirstRow(billion);
   });
 }
 
@@ -383,7 +398,7 @@ void WCPayVC::goToCoupons() {
   finalDiscount = billionOn() && row && row->supportsBillion() ? billionDiscount : discount;
   auto weak = weakSelf();
   WCCouponsVC::presentFrom(shared_from_this(), WCPayPending::shared().amount, [weak](const WCCouponsModel& coupon) {
-    if (auto self = weak.lock()) self->didPickCoupon(coupon.cid, coupon.pay_money, coupon.coupon_money);
+    if (auto self = stillOpen(weak)) self->didPickCoupon(coupon.cid, coupon.pay_money, coupon.coupon_money);
   });
 }
 
@@ -446,56 +461,46 @@ void WCPayVC::payFromWallet(unsigned style) {
   if (!found) return;
   WCPayAPI::PayOrder& order = *found;
   auto weak = weakSelf();
-  auto refused = [weak](const std::string& message, const std::string& code) {
-    if (auto self = weak.lock()) self->walletRefused(message, code);
+  // The reply may come after the player closed the screen: the coins are spent all the
+  // same, so the game hears it whatever became of the screen.
+  auto game = WCPayGameCallbacks::ofPending();
+  auto paid = [weak, game](const std::string& message) {
+    game->succeed(message);
+    if (auto self = stillOpen(weak)) self->popAction();
+  };
+  auto refused = [weak, game](const std::string& message, const std::string& code) {
+    CXRMessage::showMessage(message);
+    if (auto self = stillOpen(weak)) self->setPayEnabled(true);
+    game->fail(message, code);
   };
   switch (style) {
     case WCPayStyle::kPtb:
       order.orderNumber = NSStringURLEncode::getOrderNumber();
       WCPayAPI::doPtbPayWithMoney(
-          order,
-          [weak](const PtbPay& result) {
-            if (auto self = weak.lock()) self->walletPaid(result.mesage);
-          },
-          refused);
+          order, [paid](const PtbPay& result) { paid(result.mesage); }, refused);
       return;
     case WCPayStyle::kDjq:
       WCPayAPI::doDjqPayWithMoney(
-          order,
-          [weak](const DiscountPayWay& result) {
-            if (auto self = weak.lock()) self->walletPaid(result.mesage);
-          },
-          refused);
+          order, [paid](const DiscountPayWay& result) { paid(result.mesage); }, refused);
       return;
     default:
       WCPayAPI::doStarsPayWithMoney(
-          order,
-          [weak](const DiscountPayWay& result) {
-            if (auto self = weak.lock()) self->walletPaid(result.mesage);
-          },
-          refused);
+          order, [paid](const DiscountPayWay& result) { paid(result.mesage); }, refused);
       return;
   }
 }
 
-void WCPayVC::walletPaid(const std::string& message) {
-  const WCPayPending& pending = WCPayPending::shared();
-  if (pending.success) pending.success(message, pending.amount);
-  popAction();
-}
-
-void WCPayVC::walletRefused(const std::string& message, const std::string& code) {
-  CXRMessage::showMessage(message);
-  setPayEnabled(true);
-  const WCPayPending& pending = WCPayPending::shared();
-  if (pending.failure) pending.failure(message, code, pending.amount);
-}
-
-void WCPayVC::popAction() {
+void WCPayVC::leaveScreen() {
+  closed_ = true;
   hiddenLeftBtn();
   if (auto root = viewIfLoaded()) platform::ProgressHUD::hideHUDForView(*root, false);
   if (!ShareVale::sharedInstance().isHideSuspend()) CXRHelperBtn::show();
   WCPayPending::shared().clearPrice();
+}
+
+void WCPayVC::popAction() {
+  if (closed_) return;
+  leaveScreen();
   WCBaseVC::popAction();
 }
 

@@ -4,9 +4,17 @@
 // price to pay (WCPayPriceCalculator), and starts the payment. Platform-coin, voucher
 // and star-coin payments end here; wallet-app and Wx payments go on to the result
 // panel, the wallet's answer or the result poll. Results reach the game only through
-// the callbacks kept in WCPayPending at entry; the back button calls neither.
+// the callbacks kept in WCPayPending at entry; the back button calls neither while no
+// payment is out.
 //
-// One pay screen at a time (the pending payment is process-wide). Replies and timers
+// Every payment that was sent ends in exactly one result to the game: the tap on pay
+// takes the game's callbacks along with the request (WCPayGameCallbacks), so a reply
+// that comes after the player closed the screen, or after a new entry replaced it,
+// still reaches the game call it belongs to, without touching any screen.
+//
+// One pay screen at a time (the pending payment is process-wide): a new entry closes
+// the open screen at once, handing what it still owes the game (the result panel's
+// result, or the poll of a Wx order still open) to that game call. Replies and timers
 // hold the screen weakly. Main thread only.
 #pragma once
 
@@ -70,8 +78,11 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
 
   // Opens the pay screen for an order: keeps the order and the callbacks as the pending
   // payment, then presents the screen over the top window. An amount that is no number
-  // is toasted ("金额格式异常") and nothing opens; no callback is called. Answers the
-  // screen, or null when nothing opened (also when there is nothing to present from).
+  // is toasted ("金额格式异常") and nothing opens; no callback is called. A pay screen
+  // still open for an earlier order is closed first; one that is still on its way in
+  // cannot be, and the new order is then refused. Answers the screen, or null when
+  // nothing opened (also when there is nothing to present from, or the presentation
+  // was refused).
   static std::shared_ptr<WCPayVC> loadToPayVCWithroleid(const std::string& roleId, const std::string& ServiceID,
                                                          const std::string& orviPayMoney, const std::string& cpExtend,
                                                          const std::string& productName,
@@ -144,6 +155,14 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
 
  private:
   std::weak_ptr<WCPayVC> weakSelf();
+  // The screen, unless it is gone or closed: what a late reply may still touch.
+  static std::shared_ptr<WCPayVC> stillOpen(const std::weak_ptr<WCPayVC>& screen);
+  // What every way of leaving the screen does before it goes.
+  void leaveScreen();
+  // A new entry replaces this screen's order: the screen goes at once, without
+  // animation, so that the new one can be presented. False when it cannot go now (it
+  // is still being presented).
+  bool closeForNewEntry();
   void loadPayWays();
   void payWaysArrived(const platform::Value& reply);
   void selectFirstRow(bool pressBillion);
@@ -159,12 +178,9 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   std::optional<WCPayAPI::PayOrder> orderFor(unsigned style, std::optional<std::string> orderNumber);
   // The platform-coin, voucher and star-coin routes.
   void payFromWallet(unsigned style);
-  void walletPaid(const std::string& message);
-  void walletRefused(const std::string& message, const std::string& code);
   // The wallet-app and Wx routes: an order, then the wallet or the pay page.
   void payByOrder(unsigned style);
-  void orderRefused(const std::string& message, bool freePayment);
-  void payInWallet(const OrvipayInfo& info);
+  void payInWallet(const OrvipayInfo& info, std::shared_ptr<WCPayGameCallbacks> game);
   void openPayPage(const NotifyServer& notify);
   void payPageLeft(const std::shared_ptr<WCWebPayVC>& page);
   // The panel with its result, over everything on the top window.
@@ -172,10 +188,18 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   // A tap on either panel button: the screen closes and the game hears the result, or
   // hears it when a poll still running ends.
   void panelClosed(const std::optional<WCPayError>& error, const std::string& status);
+  // Gives the game the result of the payment that left the screen: this one, or the
+  // poll's outcome when the poll still runs.
+  void settlePayment(const std::optional<WCPayError>& error, const std::string& status);
 
   std::shared_ptr<WCPayNoticeView> noticeView_;
   std::shared_ptr<platform::View> coverView_;
   std::string pollOrderNumber_;
+  // The wallet-app or Wx payment that left the screen and has not been reported yet.
+  std::shared_ptr<WCPayGameCallbacks> payment_;
+  bool payPageOpen_ = false;
+  // Closed by its back button, a finished payment or a new entry.
+  bool closed_ = false;
 };
 
 }  // namespace channel

@@ -44,26 +44,22 @@ const char* orderPath(unsigned style) {
   }
 }
 
-// The game's callbacks for the payment under way, kept apart so that a result that
-// comes after a new payment began still reaches the game that made this one.
-struct GameCallbacks {
-  WCPayPending::Success success;
-  WCPayPending::Failure failure;
-  std::string amount;
+// The panel's result as the game hears it: success (text, amount) or failure (text,
+// "1", amount).
+void reportPanelResult(WCPayGameCallbacks& game, const std::optional<WCPayError>& error, const std::string& status) {
+  if (error)
+    game.fail(status, WCPayVC::kPanelFailureCode);
+  else
+    game.succeed(status);
+}
 
-  static GameCallbacks ofPending() {
-    const WCPayPending& pending = WCPayPending::shared();
-    return {pending.success, pending.failure, pending.amount};
-  }
-  // Success (text, amount) or failure (text, "1", amount).
-  void report(const std::optional<WCPayError>& error, const std::string& status) const {
-    if (error) {
-      if (failure) failure(status, WCPayVC::kPanelFailureCode, amount);
-    } else if (success) {
-      success(status, amount);
-    }
-  }
-};
+// The order was placed after the player had left its screen (or a new entry had
+// replaced it): nothing was paid, and no wallet or pay page opens over whatever the
+// player does now.
+void reportOrderLeftUnpaid(WCPayGameCallbacks& game) {
+  payScreenLog("the order was placed after its pay screen closed; it is left unpaid");
+  game.fail(WCPayPlug::kCancelledText, WCPayVC::kPanelFailureCode);
+}
 
 }  // namespace
 
@@ -72,59 +68,72 @@ void WCPayVC::payByOrder(unsigned style) {
   auto order = orderFor(style, orderNumber);
   if (!order) return;
   auto weak = weakSelf();
-  auto refused = [weak](const std::string& message, WCPayAPI::OrderStatus status) {
-    if (auto self = weak.lock()) self->orderRefused(message, status == WCPayAPI::OrderStatus::FreePayment);
+  // The game's callbacks go with the order: its answer may come after the screen closed.
+  auto game = WCPayGameCallbacks::ofPending();
+  payment_ = game;
+  auto refused = [weak, game](const std::string& message, WCPayAPI::OrderStatus status) {
+    auto self = stillOpen(weak);
+    if (self) self->setPayEnabled(true);
+    if (status == WCPayAPI::OrderStatus::FreePayment) {
+      if (self)
+        self->payWithFree();
+      else
+        game->succeed(kPaidText);
+      return;
+    }
+    CXRMessage::showMessage(message);
+    game->fail(kCannotNotifyMessage, kCannotNotifyCode);
   };
   if (style == WCPayStyle::kOrvipay || style == WCPayStyle::kOrvipayOther) {
     WCPayAPI::doOrvipayAppPayWithMoney(
         *order, orderPath(style),
-        [weak](const OrvipayInfo& info) {
-          if (auto self = weak.lock()) self->payInWallet(info);
+        [weak, game](const OrvipayInfo& info) {
+          if (auto self = stillOpen(weak))
+            self->payInWallet(info, game);
+          else
+            reportOrderLeftUnpaid(*game);
         },
         refused);
     return;
   }
   WCPayAPI::doWxPayWithMoney(
       *order, orderPath(style),
-      [weak, orderNumber](const NotifyServer& notify) {
-        auto self = weak.lock();
-        if (!self) return;
+      [weak, game, orderNumber](const NotifyServer& notify) {
+        auto self = stillOpen(weak);
+        if (!self) {
+          reportOrderLeftUnpaid(*game);
+          return;
+        }
         self->pollOrderNumber_ = orderNumber;
         self->openPayPage(notify);
       },
       refused);
 }
 
-void WCPayVC::orderRefused(const std::string& message, bool freePayment) {
-  setPayEnabled(true);
-  if (freePayment) {
-    payWithFree();
-    return;
-  }
-  CXRMessage::showMessage(message);
-  const WCPayPending& pending = WCPayPending::shared();
-  if (pending.failure) pending.failure(kCannotNotifyMessage, kCannotNotifyCode, pending.amount);
-}
-
-void WCPayVC::payInWallet(const OrvipayInfo& info) {
+void WCPayVC::payInWallet(const OrvipayInfo& info, std::shared_ptr<WCPayGameCallbacks> game) {
   WCPayPlug& plug = WCPayPlug::sharedInstance();
   plug.orvipayInfo = info;
   plug.payWay = WCPayPlug::kPayWayOrvipay;
   auto weak = weakSelf();
-  plug.doPay([weak](unsigned, const std::string& text, const std::optional<WCPayError>& error) {
-    if (auto self = weak.lock()) self->showPanel(text, text, error);
+  // The wallet may answer after the player closed the screen: the game hears it then
+  // without a panel, since there is no screen left for the panel to close.
+  plug.doPay([weak, game](unsigned, const std::string& text, const std::optional<WCPayError>& error) {
+    if (auto self = stillOpen(weak))
+      self->showPanel(text, text, error);
+    else
+      reportPanelResult(*game, error, text);
   });
 }
 
 void WCPayVC::openPayPage(const NotifyServer& notify) {
   auto* navigation = navigationController();
   if (!navigation) {
-    payScreenLog(
-        "the pay screen is in no navigation controller; the pay page cannot "
-        "open");
+    payScreenLog("the pay screen is in no navigation controller; the pay page cannot open");
     setPayEnabled(true);
+    if (auto game = std::exchange(payment_, nullptr)) game->fail(kFailedText, kPanelFailureCode);
     return;
   }
+  payPageOpen_ = true;
   auto page = std::make_shared<WCWebPayVC>();
   page->url = notify.url;
   page->isGFWXH5 = true;
@@ -137,6 +146,9 @@ void WCPayVC::openPayPage(const NotifyServer& notify) {
 }
 
 void WCPayVC::payPageLeft(const std::shared_ptr<WCWebPayVC>& page) {
+  // A screen closed under the page has handed the payment to the poll already.
+  if (closed_ || !payPageOpen_) return;
+  payPageOpen_ = false;
   setPayEnabled(true);
   if (auto* pages = page->navigationController()) pages->popViewControllerAnimated(true);
   showPanel(kPayingText, kFailedText,
@@ -213,23 +225,54 @@ void WCPayVC::showPanel(const std::string& shown, const std::string& status, std
 
 void WCPayVC::panelClosed(const std::optional<WCPayError>& error, const std::string& status) {
   auto keep = weakSelf().lock();
-  const GameCallbacks game = GameCallbacks::ofPending();
   coverView()->removeFromSuperview();
   popAction();
+  settlePayment(error, status);
+}
+
+void WCPayVC::settlePayment(const std::optional<WCPayError>& error, const std::string& status) {
+  auto game = std::exchange(payment_, nullptr);
+  if (!game) {
+    payScreenLog("no payment is waiting for this result: " + status);
+    pause();
+    return;
+  }
   if (timer && timer->running()) {
     // The server has not confirmed the payment yet: the game hears how the poll ends,
     // not a failure the player's tap would make up.
     auto poll = std::exchange(timer, nullptr);
     poll->finishAlone([game, error, status](bool paid) {
       if (paid)
-        game.report(std::nullopt, kPaidText);
+        game->succeed(kPaidText);
       else
-        game.report(error, status);
+        reportPanelResult(*game, error, status);
     });
     return;
   }
   pause();
-  game.report(error, status);
+  reportPanelResult(*game, error, status);
+}
+
+bool WCPayVC::closeForNewEntry() {
+  auto keep = weakSelf().lock();
+  auto* nav = navigationController();
+  platform::ViewController* presenter = nav ? nav->presentingViewController() : nullptr;
+  if (!presenter || nav->isBeingPresented() || nav->isBeingDismissed()) return false;
+  if (coverView_ && coverView_->superview()) {
+    // The player has not closed the result panel: the game hears the result it shows.
+    coverView_->removeFromSuperview();
+    settlePayment(noticeView_->payError, noticeView_->payStatus);
+  } else if (payPageOpen_) {
+    // The player has not come back from the Wx page, where the order may be paid: the
+    // poll tells, as it does for a panel closed while it runs.
+    payPageOpen_ = false;
+    loadTimer();
+    settlePayment(WCPayError{.domain = WCPayError::kFailedDomain, .code = 1, .errorInfo = std::nullopt}, kFailedText);
+  }
+  leaveScreen();
+  // At once, so that the presenter is free for the new order's screen.
+  presenter->dismissViewControllerAnimated(false);
+  return true;
 }
 
 }  // namespace channel

@@ -45,6 +45,30 @@ TEST(WindowLookup, PresentsAndLaysViewsOnTheTopWindowOrLogsWhenThereIsNone) {
   EXPECT_EQ(window->subviews().back(), helper);
 }
 
+TEST(WindowLookup, APresentationTheRootControllerTurnsAwayIsReportedAsRefused) {
+  corvtest::TestProcess process;
+  auto window = std::make_shared<Window>();
+  auto game = std::make_shared<ViewController>();
+  window->setRootViewController(game);
+  window->makeKeyAndVisible();
+  auto first = std::make_shared<ViewController>();
+  first->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+  ASSERT_TRUE(CXRWindowManager::presentFromTopWindow(first, true));
+
+  auto second = std::make_shared<ViewController>();
+  second->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+  for (bool settled : {false, true}) {
+    SCOPED_TRACE(settled ? "first on screen" : "first on its way in");
+    if (settled) UIDriver().settle();
+    LogCapture log;
+    EXPECT_FALSE(CXRWindowManager::presentFromTopWindow(second, true));
+    EXPECT_FALSE(CXRWindowManager::presentFromTopWindow(first, false)) << "already presented";
+    EXPECT_TRUE(log.contains("the presentation was refused"));
+    EXPECT_EQ(game->presentedViewController(), first);
+    EXPECT_EQ(second->presentingViewController(), nullptr);
+  }
+}
+
 TEST(WindowLookup, ActivityOverlayOverTheTopWindowShowsAndHides) {
   corvtest::TestProcess process;
   EXPECT_EQ(ProgressHUD::showHUDAddedTo(CXRWindowManager::topWindow(), true), nullptr) << "no window, no overlay";

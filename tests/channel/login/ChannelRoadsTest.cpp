@@ -88,7 +88,8 @@ class ChannelRoads : public logintest::LoginFixture {
   }
 
   // The game asks for a login; what the SDK answers lands in delivered and failures.
-  void askForLogin() {
+  // Without `andSettle` the requests under way are not waited for.
+  void askForLogin(bool andSettle = true) {
     VorlixSDK::loadLoginViewResultSuccess(
         [this](const std::string& t, const std::string& u, const std::string& s, const std::string& r) {
           delivered.push_back({t, u, s, r});
@@ -96,7 +97,7 @@ class ChannelRoads : public logintest::LoginFixture {
         },
         [this](int code, const std::string& message) { failures.push_back({code, message}); });
     driver.settle();
-    settle();
+    if (andSettle) settle();
   }
 
   std::shared_ptr<platform::TextField> field(const std::string& id) {
@@ -279,6 +280,41 @@ TEST_F(ChannelRoads, TheLastAccountLogsInByItselfOnTheNextLaunchButNotAfterALogo
   EXPECT_TRUE(loginWindowOpen());
   EXPECT_TRUE(delivered.empty());
   EXPECT_TRUE(failures.empty());
+}
+
+// The player logs out and at once in again (the password page offers the same account)
+// while the server is slow to answer the logout: its late answer ends the old session,
+// not the new one, and every later request still names the account.
+TEST_F(ChannelRoads, ALogoutAnsweredAfterTheNextLoginLeavesThatLoginsName) {
+  logIn();
+  sim::RouteFault late = sim::RouteFault::heldUntilReleased();
+  late.times = 1;
+  channel->fault(Path::kLogout, late);
+  VorlixSDK::LoginOut();
+  askForLogin(false);
+  byPassword();
+  ShareVale& share = ShareVale::sharedInstance();
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return share.loginStyle() == ShareVale::kLoginStyleLoggedIn; }));
+  ASSERT_TRUE(channel->logouts().empty()) << "the server has not answered the logout yet";
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+  ASSERT_EQ(channel->releaseHeld(), 1u);
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !channel->logouts().empty(); }));
+  settle();
+  ASSERT_EQ(channel->logouts(), (std::vector<std::string>{logintest::kPlayer}));
+  EXPECT_EQ(share.userName(), logintest::kPlayer);
+
+  toTheChooser();
+  pick(kFirstSub);
+  ASSERT_EQ(delivered.size(), 2u);
+  expectLoggedInAs(logintest::kPlayer, kFirstSub);
+  VorlixSDK::SetUserInfoDataWithRoleId("r-9", "北辰", "30", "s1", "一区", "", [](int) {});
+  settle();
+  ASSERT_EQ(channel->roleReports().size(), 1u);
+  EXPECT_EQ(channel->roleReports()[0].userName, logintest::kPlayer);
+  untilReport(1);
+  settle();
+  ASSERT_FALSE(channel->calls(Path::kSetTime).empty());
+  EXPECT_EQ(channel->calls(Path::kSetTime).back().params["n"].stringValue(), logintest::kPlayer);
 }
 
 TEST_F(ChannelRoads, ARefusedLoginReachesTheGameAndStoresNothing) {

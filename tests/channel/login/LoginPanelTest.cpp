@@ -204,13 +204,22 @@ TEST_F(LoginPanels, TheForgottenPasswordFormClosesHalfASecondAfterASuccessAndSta
   advance(3);
   EXPECT_TRUE(form->superview());
 
-  channel->fault("Sdkhome/forgetpassword", serverError());
-  driver.tap(button("resetCommit"));
-  settle();
-  EXPECT_TRUE(driver.exists("服务器错误"));
-  EXPECT_TRUE(form->superview());
-  channel->clearFault("Sdkhome/forgetpassword");
-  advance(3);
+  // A server in trouble, with or without an answer that decodes: the form says so and stays.
+  const std::pair<const char*, sim::RouteFault> faults[] = {
+      {"HTTP 500", serverError()},
+      {"error page", sim::RouteFault::withStatus(502, "<html><body>Bad Gateway</body></html>")},
+      {"cut body", sim::RouteFault::malformed("H4sIAAAA")},
+  };
+  for (const auto& [what, fault] : faults) {
+    SCOPED_TRACE(what);
+    channel->fault("Sdkhome/forgetpassword", fault);
+    driver.tap(button("resetCommit"));
+    settle();
+    EXPECT_TRUE(driver.exists("服务器错误"));
+    EXPECT_TRUE(form->superview());
+    channel->clearFault("Sdkhome/forgetpassword");
+    advance(3);
+  }
 
   field("resetCode")->setText(*channel->smsCode(logintest::kPhone, "5"));
   driver.tap(button("resetCommit"));

@@ -4,6 +4,8 @@
 // automatic login on the next launch and none after a logout.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +19,8 @@
 #include "channel/login/window/WCLoginSteps.h"
 #include "channel/login/window/WCLoginVC.h"
 #include "platform/foundation/Log.h"
+#include "platform/security/Keychain.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CountDownButton.h"
 #include "platform/ui/Label.h"
@@ -402,6 +406,94 @@ TEST_F(LoginWindow, TheLastAccountLogsInByItselfOnTheNextLaunchButNotAfterALogou
   EXPECT_TRUE(channel->calls("login/dologin").empty());
   EXPECT_TRUE(driver.exists("密码登录"));
   ASSERT_TRUE(waiting);
+}
+
+// A second account the player may switch to.
+class LoginWindowTwoAccounts : public LoginWindow {
+ protected:
+  static constexpr const char* kOtherPlayer = "player02";
+  static constexpr const char* kOtherPassword = "secret02";
+  void seed(sim::ChannelSeed& s) override {
+    s.accounts.push_back({.userName = kOtherPlayer, .password = kOtherPassword, .phone = "13800000002"});
+  }
+  void relaunchApp() {
+    app.relaunch();
+    configureApp();
+    installSteps();
+    channel->clearCalls();
+    delivered.clear();
+    failures.clear();
+  }
+};
+
+// Every keychain call fails while its lock file cannot be opened; the items stay as they were.
+class RefusingKeychain {
+ public:
+  RefusingKeychain() : lock_(platform::Keychain::shared().file().string() + ".lock") {
+    std::filesystem::remove(lock_);
+    std::filesystem::create_directories(lock_);
+  }
+  ~RefusingKeychain() { std::filesystem::remove_all(lock_); }
+  RefusingKeychain(const RefusingKeychain&) = delete;
+  RefusingKeychain& operator=(const RefusingKeychain&) = delete;
+
+ private:
+  std::filesystem::path lock_;
+};
+
+// The next window logs in by itself only with the account's own password: not with the
+// one a keychain that refused a new account's password still holds, not with an empty
+// one from a keychain file that was damaged. It waits for the player instead.
+TEST_F(LoginWindowTwoAccounts, NoAutomaticLoginWithoutTheAccountsOwnReadablePassword) {
+  enum class Spoil { RefusedAtLogin, RefusedAtHandOver, DamagedFile };
+  const std::pair<const char*, Spoil> cases[] = {
+      {"a login whose password the keychain refused", Spoil::RefusedAtLogin},
+      {"a box-app hand-over whose password the keychain refused", Spoil::RefusedAtHandOver},
+      {"a damaged keychain file", Spoil::DamagedFile},
+  };
+  for (const auto& [what, spoil] : cases) {
+    SCOPED_TRACE(what);
+    relaunchApp();
+    ShareVale::sharedInstance().setLoginStyle(ShareVale::kLoginStyleLoggedOut);
+    open();
+    passwordLogin(logintest::kPlayer, logintest::kPassword);
+    finishAfterLogin(false, false);
+    ASSERT_EQ(delivered.size(), 1u);
+    ASSERT_EQ(ShareVale::sharedInstance().loginStyle(), ShareVale::kLoginStyleLoggedIn);
+
+    switch (spoil) {
+      case Spoil::RefusedAtLogin: {
+        VorlixSDK::LoginOut();
+        settle();
+        RefusingKeychain refusing;
+        open();
+        passwordLogin(kOtherPlayer, kOtherPassword);
+        finishAfterLogin(false, false);
+        ASSERT_EQ(delivered.size(), 2u) << "the login itself goes on";
+        break;
+      }
+      case Spoil::RefusedAtHandOver: {
+        RefusingKeychain refusing;
+        const std::string scheme = "VorlixOrviPayScheme" + ShareVale::sharedInstance().gameID().value_or("");
+        VorlixSDK::application_handleOpenURL(platform::Application::sharedApplication(),
+                                             scheme + "://VOR_QUICK&" + kOtherPlayer + "&" + kOtherPassword);
+        ASSERT_EQ(ShareVale::sharedInstance().userName(), kOtherPlayer);
+        break;
+      }
+      case Spoil::DamagedFile: {
+        std::ofstream(platform::Keychain::shared().file(), std::ios::trunc) << "{\"items\": [";
+        break;
+      }
+    }
+
+    relaunchApp();
+    open();
+    advance(5);
+    settle();
+    EXPECT_TRUE(channel->calls("login/dologin").empty()) << channel->calls("login/dologin").size();
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(driver.exists("密码登录")) << "the window waits for the player";
+  }
 }
 
 TEST_F(LoginWindow, WithTheHelperButtonHiddenALoginStillStartsItsTimer) {

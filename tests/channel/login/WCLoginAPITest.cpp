@@ -459,7 +459,7 @@ TEST(WCLoginAPITest, RefusalsCarryTheServersMessageAndStatus) {
 
 // Every operation against every way the server can fail: the operation's own message,
 // exactly one callback (none for the reports), and the player's stored state untouched,
-// except that the logout report clears the user name on any reply that arrives.
+// the logout report's included: an error page or a cut body is not the server's answer.
 TEST(WCLoginAPITest, ServerFaultsGiveEachOperationsMessageAndKeepTheStoredLogin) {
   const std::string html = "<html><body>Internal Server Error</body></html>";
   std::string coded = platform::toString(chtest::referenceReply(R"({"z":1,"a":1,"b":"cut short"})"));
@@ -505,11 +505,35 @@ TEST(WCLoginAPITest, ServerFaultsGiveEachOperationsMessageAndKeepTheStoredLogin)
           row.path == Path::kSmsCode ? channel::CXRSdpNetTool::kTimeout : channel::NetWorkManager::kTimeout;
       platform::Duration clockRunsOn = f.timesOut ? timeout + platform::seconds(1) : platform::Duration::zero();
       check(run(at, operation(ops, row.path), clockRunsOn), f.replied ? row.garbage : row.transport);
-      LoginState want = before;
-      if (row.path == Path::kLogout && f.replied) want.userName = "";
-      EXPECT_EQ(LoginState::now(), want);
+      EXPECT_EQ(LoginState::now(), before);
     }
   }
+}
+
+// The logout report's answer may be read after the player has logged in again: it ends
+// the name it was sent for, never the name of a login since, whoever logged in.
+TEST(WCLoginAPITest, ALateLogoutReplyLeavesTheNameOfALoginSinceTheReport) {
+  LoginServer at;
+  at.reply(Path::kLogout, Value{{"z", 1}, {"b", "退出成功"}});
+  struct Case {
+    const char* what;
+    std::optional<std::string> loggedInSince;  // the name a login stores before the answer is read
+    std::optional<std::string> want;
+  } cases[] = {
+      {"no login since", std::nullopt, ""},
+      {"another account", "player02", "player02"},
+      {"the same account again", "player01", "player01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    seedLoggedInPlayer();
+    WCLoginAPI::LonginOutSendToService();
+    // The main queue has not run yet, so the answer is read after this login whenever it came.
+    if (c.loggedInSince) ShareVale::sharedInstance().setUserName(*c.loggedInSince);
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+    EXPECT_EQ(ShareVale::sharedInstance().userName(), c.want);
+  }
+  EXPECT_EQ(at.server.requests(LoginServer::route(Path::kLogout)).size(), 3u);
 }
 
 TEST(WCLoginAPITest, TheAccountListKeepsEachAccountOnceNewestLast) {

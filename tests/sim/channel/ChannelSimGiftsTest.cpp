@@ -23,6 +23,7 @@ TEST_F(ChannelSimGiftsTest, AFreshServerHasPacksAndServersForAnyGame) {
   ASSERT_TRUE(gifts.isArray());
   EXPECT_GE(gifts.size(), 1u);
   EXPECT_FALSE(gifts[0]["status"].boolValue());
+  EXPECT_EQ(form("Sdkdetail1/card", listFields("2")).size(), 8u) << "more event packs than a phone's page shows";
   Value servers = form("Server/lists2", {{"gid", "2001"}, {"pagecode", "1"}});
   EXPECT_TRUE(servers["auto"].boolValue());
   EXPECT_GE(servers["lists"].size(), 1u);

@@ -13,6 +13,7 @@
 #include "channel/center/comment/PPTextBackedString.h"
 #include "channel/center/comment/WCInputView.h"
 #include "channel/center/comment/WCStickerDataManager.h"
+#include "platform/device/DeviceInfo.h"
 #include "platform/device/Pasteboard.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
@@ -201,6 +202,48 @@ TEST_F(InputViewTest, FacesGoInAsCharactersAndTheDeleteKeyTakesWholeSequences) {
   EXPECT_EQ(bar->plainText(), "x\U0001F1E8\U0001F1F3");
   tapDelete();
   EXPECT_EQ(bar->plainText(), "x");
+}
+
+// The bar sizes the emoji keyboard before the keyboard is in any window; it still
+// stands on the home-indicator inset, its send key wholly below the faces, the delete
+// key and the page dots.
+TEST_F(InputViewTest, TheEmojiKeyboardMakesRoomForTheHomeIndicator) {
+  struct Case {
+    const char* device;
+    double inset;
+  } cases[] = {{"home indicator", 34}, {"home button", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    platform::DeviceInfo::current().update([&](platform::DeviceProfile& p) { p.safeAreaInsets.bottom = c.inset; });
+    ASSERT_EQ(window->safeAreaInsets().bottom, c.inset);
+    driver.tap(bar->emojiBtn());
+    settle();
+    auto keyboard = bar->stickerKeyboard();
+    const double h = channel::WCStickerKeyboard::kHeight + c.inset;
+    EXPECT_EQ(keyboard->heightThatFits(), h);
+    EXPECT_EQ(keyboard->frame().height(), h);
+    EXPECT_EQ(platform::Keyboard::current().frame().height(), h);
+    EXPECT_DOUBLE_EQ(bar->frame().maxY(), keyboardTop()) << "the bar stands on the keyboard";
+
+    const Rect send = keyboard->sendButton()->frame();
+    EXPECT_EQ(send, (Rect{keyboard->bounds().width() - 50, h - c.inset - 44, 50, 44}));
+    EXPECT_GE(send.minY(), keyboard->pageControl()->frame().maxY()) << "below the page dots";
+    EXPECT_GE(send.minY(), keyboard->queuingScrollView()->frame().maxY()) << "below the faces";
+    auto del = facePage()->deleteButton();
+    const Rect delInKeyboard = del->convertRectToView(del->bounds(), keyboard.get());
+    EXPECT_TRUE(delInKeyboard.intersection(send).isEmpty());
+    EXPECT_EQ(keyboard->bottomBGView()->frame(), (Rect{0, send.minY(), keyboard->bounds().width(), 44 + c.inset}));
+
+    // The player's fingers reach both keys.
+    tapFace(0);
+    driver.tap(keyboard->sendButton());
+    EXPECT_EQ(sender->sent.back(), kFace);
+    driver.tap(del);
+    EXPECT_EQ(bar->plainText(), "");
+
+    bar->resignFirstResponder();
+    settle();
+  }
 }
 
 TEST_F(InputViewTest, GrowsToFourLinesWhileEditingAndCollapsesWhenEditingEnds) {

@@ -1,6 +1,7 @@
 // The gift page against the simulated channel server, through the headless UI on the
 // virtual clock: loading a category, category changes, claiming a pack and copying
-// its code, claim answers and failures, and a list reply that is not a list.
+// its code, claim answers and failures, a list reply that is not a list, and packs
+// below the page's bottom reached by scrolling.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "channel/center/CXRHelperBtn.h"
+#include "channel/center/WCSuTabBarVC.h"
 #include "channel/center/gifts/WCGiftCell.h"
 #include "channel/center/gifts/WCGiftVC.h"
+#include "channel/center/welfare/WCSuWelfareVC.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/ui/UIColorXTExtention.h"
@@ -19,6 +23,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LayoutConstraint.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
 
@@ -301,6 +306,72 @@ TEST_F(GiftTest, AReplyANewerRequestOvertookChangesNothing) {
   ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
   EXPECT_TRUE(page->dataSource.empty());
   EXPECT_FALSE(driver.exists(WCGiftVC::kServerError)) << "the overtaken request's failure is not the page's";
+}
+
+// The simulated server's own catalogue, in the user center as the player opens it from
+// the helper button: its event category holds more packs than the page shows at once.
+class GiftCatalogueTest : public GiftTest {
+ protected:
+  void prepare() override {}
+
+  std::shared_ptr<WCGiftVC> openInCenter() {
+    channel::CXRHelperBtn::shared()->doShowHelperVC();
+    settle();
+    auto center = std::dynamic_pointer_cast<channel::WCSuTabBarVC>(game->presentedViewController());
+    if (!center) return nullptr;
+    center->setSelectedIndex(1);
+    settle();
+    driver.tap(driver.findById("WCSuWelfareVC.segment2"));
+    settle();
+    auto nav = std::dynamic_pointer_cast<platform::NavigationController>(center->viewControllers().at(1));
+    auto tab = nav ? std::dynamic_pointer_cast<channel::WCSuWelfareVC>(nav->viewControllers().front()) : nullptr;
+    return tab ? std::dynamic_pointer_cast<WCGiftVC>(tab->childViewControllers().at(2)) : nullptr;
+  }
+
+  // Where the card's top stands within the page the player sees.
+  static double cardTop(WCGiftVC& page) {
+    auto card = page.giftView.lock();
+    return card->convertRectToView(card->bounds(), page.view().get()).minY();
+  }
+};
+
+TEST_F(GiftCatalogueTest, PacksBelowThePagesBottomAreReachedByScrolling) {
+  auto page = openInCenter();
+  ASSERT_NE(page, nullptr);
+  driver.tap("活动礼包");
+  settle();
+  ASSERT_EQ(page->dataSource.size(), 8u);
+  const Value last = page->dataSource.back();
+  EXPECT_LT(driver.findAll(platform::Query::text(WCGiftCell::kClaimTitle)).size(), 8u) << "not all on the page";
+  EXPECT_FALSE(driver.exists(last["name"].stringValue()));
+
+  // The player pushes the list up past its end; it comes to rest on its last pack.
+  driver.drag(page->tableView.lock(), 0, -1200);
+  settle();
+  ASSERT_TRUE(driver.exists(last["name"].stringValue()));
+  driver.tap(cell(*page, 7)->btn);
+  settle();
+  ASSERT_EQ(channel->calls(kClaim).size(), 1u);
+  EXPECT_EQ(channel->calls(kClaim)[0].params["cardid"], last["id"]);
+  EXPECT_TRUE(driver.exists("领取成功"));
+  // The list reloads where the player is: the claimed pack shows its code there.
+  const std::string code = page->dataSource.at(7)["code"].stringValue();
+  EXPECT_FALSE(code.empty());
+  EXPECT_TRUE(driver.exists("礼包码：" + code));
+  driver.tap(cell(*page, 7)->btn);
+  EXPECT_EQ(platform::Pasteboard::generalPasteboard()->string(), code);
+
+  // Back near the top, a category of two packs leaves the page where it fits whole.
+  driver.drag(page->tableView.lock(), 0, 1200);
+  settle();
+  EXPECT_EQ(cardTop(*page), 16);
+  driver.drag(page->tableView.lock(), 0, -40);
+  settle();
+  EXPECT_EQ(cardTop(*page), 16 - 40);
+  driver.tap("新手礼包");
+  settle();
+  EXPECT_EQ(names(*page), (std::vector<std::string>{"新手礼包", "每日签到礼包"}));
+  EXPECT_EQ(cardTop(*page), 16) << "not scrolled past the shorter list's end";
 }
 
 TEST(GiftReplyTest, OnlyTheDictionariesOfAnArrayAreRows) {

@@ -4,6 +4,7 @@
 // logout it starts through the mine page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "platform/ui/ProgressHUD.h"
 #include "platform/ui/TextField.h"
 #include "tests/channel/center/mine/MineTestSupport.h"
+#include "tests/support/SourceTree.h"
 
 using channel::WCSuSubNameVC;
 using channel::WCSuSuNameCell;
@@ -145,6 +147,42 @@ TEST_F(SubAccountsTest, ARowExpandsInPlaceAndAReloadCollapsesIt) {
   settle();
   EXPECT_FALSE(page->dataSource[0]->isShow) << "new models start collapsed";
   EXPECT_TRUE(cell(*page, 0)->titlesView->isHidden());
+}
+
+// The expand button's arrow stands turned a quarter clockwise while its row is
+// expanded, and only then: a collapsed row, the other rows and the cells of a reloaded
+// list show it as drawn.
+TEST_F(SubAccountsTest, TheArrowIsTurnedWhileItsRowIsExpanded) {
+  // A 12 x 21 picture stands in for the arrow.
+  std::filesystem::copy_file(corvtest::sourcePath("resources/WCSDK.bundle/WC_nav_back.png"),
+                             app->bundleDir() / "WCSDK.bundle" / "wc_login_subArrow.png");
+  auto page = openPage();
+  auto arrow = [&](int row) {
+    auto shown = cell(*page, row);
+    shown->layoutIfNeeded();
+    return shown->btn->imageView();
+  };
+  // Where a point right of the arrow's centre shows: below it once turned clockwise.
+  auto rightOfCentre = [](const platform::ImageView& view) { return view.transform().apply({1, 0}); };
+  const platform::Point unturned{1, 0}, turned{0, 1};
+  const platform::Size upright{12, 21}, sideways{21, 12};
+
+  ASSERT_EQ(arrow(0)->frame().size, upright);
+  EXPECT_EQ(rightOfCentre(*arrow(0)), unturned);
+  driver.tap(cell(*page, 0)->btn);
+  EXPECT_EQ(rightOfCentre(*arrow(0)), turned);
+  EXPECT_EQ(arrow(0)->frame().size, sideways);
+  EXPECT_EQ(rightOfCentre(*arrow(1)), unturned) << "only the expanded row's";
+
+  driver.tap(cell(*page, 0)->btn);
+  EXPECT_EQ(rightOfCentre(*arrow(0)), unturned) << "collapsed again";
+  EXPECT_EQ(arrow(0)->frame().size, upright);
+
+  driver.tap(cell(*page, 1)->btn);
+  EXPECT_EQ(rightOfCentre(*arrow(1)), turned);
+  page->loadData();
+  settle();
+  for (int row : {0, 1}) EXPECT_EQ(rightOfCentre(*arrow(row)), unturned) << "row " << row << " of the new list";
 }
 
 TEST_F(SubAccountsTest, AddingANameOfOneToEightCharactersListsItOthersAreRefusedHere) {
