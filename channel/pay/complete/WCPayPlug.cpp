@@ -62,6 +62,15 @@ void WCPayPlug::doPay(Block block) {
 void WCPayPlug::Orvipay() {
   CORV_ASSERT_MAIN_THREAD();
   if (!pending_) pending_ = std::make_shared<Payment>();
+  if (!ShareVale::sharedInstance().gameID()) {
+    // The wallet would pay and then return to a scheme nobody answers: the game would
+    // never hear how its payment ended.
+    platform::log(kWCPayPlugTag,
+                  "no game id in WC.plist, so the wallet could not return to the game; the payment "
+                  "is not sent");
+    report(pending_, platform::Value{{"resultStatus", kNoReturnStatus}, {"memo", kNoReturnMemo}});
+    return;
+  }
   std::weak_ptr<Payment> payment = pending_;
   platform::QueuePtr main = platform::mainQueue();
   orvipay::VuvazuZOD::defaultService().payOrder(

@@ -66,8 +66,12 @@ class WCPayPlug {
   Block block() const;
 
   void doPay(Block block);
-  // Hands orvipayInfo's signed order to the payment SDK for the pending payment.
+  // Hands orvipayInfo's signed order to the payment SDK for the pending payment. Without
+  // a game id the wallet could not find its way back to the game: the payment fails at
+  // once with kNoReturnMemo instead of being sent.
   void Orvipay();
+  static constexpr const char* kNoReturnStatus = "4000";
+  static constexpr const char* kNoReturnMemo = "无法返回游戏：WC.plist 中没有 VORLIX_GAMEID";
   // The wallet's result for the pending payment: kept, and reported unless the payment
   // was already reported or has no block.
   void setOrvipayResultDic(const platform::Value& result);

@@ -13,6 +13,7 @@
 #include "orvipay/entry/VuvazuZOD.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "sim/wallet/WalletApp.h"
@@ -127,6 +128,29 @@ TEST_F(WCPayPlugTest, TheWalletsPaidAndCancelledReturnsReachThePayment) {
               Value(WalletApp::resultStatus(c.outcome)));
     platform::mainLoop().advance(platform::seconds(2));
   }
+}
+
+// A game id missing from WC.plist leaves the wallet no way back: it is not started,
+// and the game hears that its payment failed and why.
+TEST_F(WCPayPlugTest, WithoutAGameIdThePaymentFailsAtOnceInsteadOfNeverReturning) {
+  WalletApp wallet(app.process());
+  channel::ShareVale::sharedInstance().setGameID(std::nullopt);
+  platform::LogCapture log;
+  std::vector<PlugReport> reports;
+  pay(order("N1"), reports);
+  settle();
+  EXPECT_TRUE(wallet.launches().empty());
+  EXPECT_EQ(reports,
+            (std::vector<PlugReport>{{0, "充值失败", WCPayError{"支付失败", 4000, WCPayPlug::kNoReturnMemo}}}));
+  EXPECT_TRUE(log.contains("no game id in WC.plist"));
+
+  // With the game id back, the next payment goes out and returns.
+  channel::ShareVale::sharedInstance().setGameID("2001");
+  reports.clear();
+  pay(order("N2"), reports);
+  settle();
+  EXPECT_EQ(wallet.launches().size(), 1u);
+  EXPECT_EQ(reports, (std::vector<PlugReport>{{0, "充值成功", std::nullopt}}));
 }
 
 TEST_F(WCPayPlugTest, AReplayedReturnStillReachesThePaymentSdkButNotTheGameAgain) {
