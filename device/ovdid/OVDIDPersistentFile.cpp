@@ -1,7 +1,6 @@
 #include "device/ovdid/OVDIDPersistentFile.h"
 
-#include <cerrno>
-
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -40,7 +39,7 @@ void OVDIDPersistentFile::initData() {
   std::lock_guard lock(mutex_);
   mData.clear();
   auto read = platform::PropertyList::readFile(mFilePath);
-  if (!read && read.error().domain == platform::ErrorDomain::kPOSIX && read.error().code == ENOENT) return;
+  if (!read && platform::isMissingFile(read.error())) return;
   if (read && read->isDictionary())
     mData = read->asDictionary();
   else

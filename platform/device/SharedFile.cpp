@@ -83,7 +83,7 @@ bool SharedFile::update(const std::function<bool(Value&)>& change) {
 
 Value SharedFile::load() const {
   Result<Bytes> bytes = readWholeFile(path_);
-  if (!bytes && bytes.error().code == ENOENT) return Value::dictionary();
+  if (!bytes && isMissingFile(bytes.error())) return Value::dictionary();
   std::string error;
   if (bytes) {
     auto parsed = Value::fromJSON(toString(*bytes));

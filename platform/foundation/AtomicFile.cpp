@@ -122,6 +122,10 @@ Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& pat
   return bytes;
 }
 
+bool isMissingFile(const Error& error) {
+  return error.domain == ErrorDomain::kPOSIX && (error.code == ENOENT || error.code == ENOTDIR);
+}
+
 Result<std::filesystem::path> moveDamagedFileAside(const std::filesystem::path& path) {
   static std::atomic<unsigned> counter{0};
   const std::string stamp = std::to_string(std::time(nullptr));

@@ -29,6 +29,9 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, const std::u
 // a directory, EINVAL for anything else that is not a regular file). Never throws.
 Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
 
+// Whether a read failed only because nothing is there, which callers take as "not configured".
+bool isMissingFile(const Error& error);
+
 // Moves a file that cannot be used out of the way, to "<name>.damaged-<time>-<n>" beside
 // it, so that the next write cannot destroy what may still be recovered from it. The
 // path it now has, or why it stayed.

@@ -1,6 +1,5 @@
 #include "platform/foundation/UserDefaults.h"
 
-#include <cerrno>
 #include <system_error>
 
 #include "platform/foundation/AtomicFile.h"
@@ -51,7 +50,7 @@ void UserDefaults::load() {
     values_ = v->asDictionary();
     return;
   }
-  if (!v && v.error().domain == ErrorDomain::kPOSIX && v.error().code == ENOENT) return;
+  if (!v && isMissingFile(v.error())) return;
   // The next save would replace the file: what it holds is kept for whoever can read it.
   const std::string problem = v ? path_.string() + " does not hold a dictionary" : v.error().description;
   Result<std::filesystem::path> aside = moveDamagedFileAside(path_);

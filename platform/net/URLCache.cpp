@@ -6,6 +6,7 @@
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 
 namespace platform {
@@ -152,9 +153,18 @@ std::optional<HttpResponse> URLCache::cachedResponseForRequest(const HttpRequest
   }
   fs::path file = fileFor(request.url);
   auto stored = readWholeFile(file);
-  if (!stored) return std::nullopt;
-  auto response = decode(toString(*stored), request.url);
-  if (!response) return std::nullopt;
+  if (!stored && isMissingFile(stored.error())) return std::nullopt;
+  std::optional<HttpResponse> response = stored ? decode(toString(*stored), request.url) : std::nullopt;
+  if (!response) {
+    // Not a reply this cache wrote for the URL: the network answers instead, and the
+    // entry goes so that it neither is read again nor stands in the way of the next.
+    log("URLCache", "cached reply " + file.string() + " is damaged (" +
+                        (stored ? std::string("not a reply for ") + request.url : stored.error().description) +
+                        "); it is dropped");
+    std::error_code ec;
+    fs::remove_all(file, ec);
+    return std::nullopt;
+  }
   std::error_code ec;
   fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
   keepInMemoryLocked(Entry{request.url, *response, costOf(request.url, *response)});
