@@ -195,7 +195,8 @@ void WCRefreshViewController::finishLoad(bool isHeader, bool reload, std::option
 }
 
 bool WCRefreshViewController::complete(const PageReply& reply) const {
-  return reply.outcome == PageReply::Outcome::Success && (!paged_ || (reply.nowPage && reply.totalPage));
+  return reply.outcome == PageReply::Outcome::Success &&
+         (!paged_ || reply.lastPage || (reply.nowPage && reply.totalPage));
 }
 
 void WCRefreshViewController::loadFirstPage() {
@@ -219,8 +220,13 @@ void WCRefreshViewController::firstPageArrived(PageReply reply) {
     return;
   }
   dataSource = std::move(reply.rows);
-  page = paged_ ? *reply.nowPage : 1;
-  totalPage = paged_ ? *reply.totalPage : 1;
+  if (!paged_ || reply.lastPage) {
+    page = 1;
+    totalPage = 1;
+  } else {
+    page = *reply.nowPage;
+    totalPage = *reply.totalPage;
+  }
   setShowRefreshFooter(true);
   firstPageDidReplaceRows();
   tableViewDidFinishTriggerHeader(true, true);
@@ -243,7 +249,8 @@ void WCRefreshViewController::loadNextPage() {
 
 void WCRefreshViewController::nextPageArrived(std::int32_t previousPage, std::int32_t askedPage, PageReply reply) {
   // A page at or before the one already shown would repeat its rows.
-  const bool fresh = complete(reply) && (!paged_ || *reply.nowPage > previousPage);
+  const bool repeated = paged_ && reply.nowPage && *reply.nowPage <= previousPage;
+  const bool fresh = complete(reply) && !repeated;
   if (!fresh) {
     if (page == askedPage) page = previousPage;
     if (reply.outcome == PageReply::Outcome::Refused && !reply.message.empty())
@@ -253,7 +260,14 @@ void WCRefreshViewController::nextPageArrived(std::int32_t previousPage, std::in
   }
   const Appended appended{static_cast<int>(dataSource.size()), static_cast<int>(reply.rows.size())};
   for (auto& row : reply.rows) dataSource.push_back(std::move(row));
-  page = paged_ ? *reply.nowPage : 1;
+  if (!paged_) {
+    page = 1;
+  } else if (reply.lastPage) {
+    page = askedPage;
+    totalPage = askedPage;
+  } else {
+    page = *reply.nowPage;
+  }
   finishLoad(false, true, appended);
 }
 

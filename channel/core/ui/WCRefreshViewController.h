@@ -45,6 +45,10 @@ class WCRefreshViewController : public platform::ViewController,
     std::optional<std::int32_t> nowPage;
     std::optional<std::int32_t> totalPage;
     std::vector<platform::Value> rows;
+    // The list has no page after this one, whatever page numbers the reply gives (a
+    // list whose replies may leave them out sets it on such a reply). "now_page", where
+    // given, still keeps a page already shown from being added twice.
+    bool lastPage = false;
 
     static PageReply success(std::vector<platform::Value> rows, std::optional<std::int32_t> nowPage,
                              std::optional<std::int32_t> totalPage);

@@ -33,7 +33,11 @@ WCRefreshViewController::PageReply WCSuMyCouponVC::pageFromReply(const Value& re
   if (lists.isArray())
     for (std::size_t i = 0; i < lists.size(); ++i)
       if (lists[i].isDictionary()) rows.push_back(lists[i]);
-  return PageReply::success(std::move(rows), PageReply::pageNumber(reply, "now_page"), PageReply::pageNumber(reply, "total_page"));
+  PageReply parsed = PageReply::success(std::move(rows), PageReply::pageNumber(reply, "now_page"),
+                                        PageReply::pageNumber(reply, "total_page"));
+  // The server leaves the page numbers out of a list that has no page after this one.
+  parsed.lastPage = lists.isArray() && !(parsed.nowPage && parsed.totalPage);
+  return parsed;
 }
 
 void WCSuMyCouponVC::viewDidLoad() {

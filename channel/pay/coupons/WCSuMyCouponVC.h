@@ -1,10 +1,10 @@
 // WCSuMyCouponVC: my coupons ("我的抵扣券"), pushed by the coupon centre: the current
 // sub-account's vouchers in three tabs by state (usable "1", used "2", unusable "0"),
 // paged from the server. A tab change asks for the new tab's first page; the old
-// tab's rows stay until it arrives. Paging follows the list base: a failed or
-// incomplete page adds nothing and the next pull asks for it again; the footer reads
-// "已全部加载完毕" on the last page. Showing only: a tap on a row does nothing.
-// Replies hold the screen weakly. Main thread only.
+// tab's rows stay until it arrives. Paging follows the list base: a failed page adds
+// nothing and the next pull asks for it again; a page without its page numbers is the
+// last one; the footer reads "已全部加载完毕" on the last page. Showing only: a tap on
+// a row does nothing. Replies hold the screen weakly. Main thread only.
 #pragma once
 
 #include <array>
@@ -29,7 +29,8 @@ class WCSuMyCouponVC : public WCRefreshViewController {
 
   // A page of the reply as the list base reads it, with no result code: the
   // dictionaries of "lists", and "now_page" and "total_page" where they are numbers or
-  // digit texts (a page without them adds nothing).
+  // digit texts. A "lists" without both page numbers is the last page; a reply without
+  // "lists" adds nothing.
   static PageReply pageFromReply(const platform::Value& reply);
 
   std::shared_ptr<platform::View> topView();

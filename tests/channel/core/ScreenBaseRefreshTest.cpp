@@ -298,4 +298,41 @@ TEST_F(PagedList, AReplyDeliveredTwiceAddsItsRowsOnce) {
   EXPECT_EQ(list->page, 2);
 }
 
+Reply lastPageReply(std::vector<Value> rows, std::optional<std::int32_t> nowPage) {
+  Reply reply = Reply::success(std::move(rows), nowPage, std::nullopt);
+  reply.lastPage = true;
+  return reply;
+}
+
+// A reply that ends the list shows its rows and ends paging, as a first or a next page;
+// one repeating the page already shown still adds nothing.
+TEST_F(PagedList, ALastPageReplyShowsItsRowsAndEndsPaging) {
+  auto list = open();
+  server.answer(lastPageReply(rowsOf(1, 3), std::nullopt));
+  settle();
+  EXPECT_EQ(list->dataSource.size(), 3u);
+  EXPECT_EQ(footerState(*list), RefreshState::NoMoreData);
+  pullUp(*list);
+  EXPECT_TRUE(server.pending.empty());
+
+  server = {};
+  list = open();
+  server.answer(pageReply(1, 3));
+  settle();
+  pullUp(*list);
+  server.answer(lastPageReply(rowsOf(1, 2), 1));
+  settle();
+  EXPECT_EQ(list->dataSource.size(), 10u) << "the page already shown";
+  EXPECT_EQ(footerState(*list), RefreshState::Idle);
+  pullUp(*list);
+  ASSERT_EQ(server.asked.back(), 2);
+  server.answer(lastPageReply(rowsOf(2, 4), std::nullopt));
+  settle();
+  EXPECT_EQ(list->dataSource.size(), 14u);
+  EXPECT_EQ(list->page, 2);
+  EXPECT_EQ(footerState(*list), RefreshState::NoMoreData);
+  pullUp(*list);
+  EXPECT_TRUE(server.pending.empty());
+}
+
 }  // namespace
