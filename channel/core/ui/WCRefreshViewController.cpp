@@ -200,9 +200,14 @@ bool WCRefreshViewController::complete(const PageReply& reply) const {
 }
 
 void WCRefreshViewController::loadFirstPage() {
+  if (pendingNext_ != 0) {
+    // Its reply will be dropped, so the page it asked for is not shown: should this
+    // first page fail, the next pull asks for that page again rather than the one after.
+    page = pageBeforeNext_;
+    pendingNext_ = 0;
+  }
   const auto serial = ++serial_;
   pendingFirst_ = serial;
-  pendingNext_ = 0;  // its reply would be dropped: the new first page starts over
   auto weak = weakSelf();
   request_(1, [weak, serial](PageReply reply) {
     auto self = weak.lock();
@@ -234,10 +239,17 @@ void WCRefreshViewController::firstPageArrived(PageReply reply) {
 
 void WCRefreshViewController::loadNextPage() {
   if (pendingNext_ != 0) return;
+  if (pendingFirst_ != 0) {
+    // The first page out replaces the rows and the page numbers; the footer that asked
+    // stops, and asks again once they are those of the list it then shows.
+    tableViewDidFinishTriggerHeader(false, false);
+    return;
+  }
   const auto serial = ++serial_;
   pendingNext_ = serial;
   const std::int32_t previous = page;
   const std::int32_t asked = ++page;
+  pageBeforeNext_ = previous;
   auto weak = weakSelf();
   request_(asked, [weak, serial, previous, asked](PageReply reply) {
     auto self = weak.lock();

@@ -9,7 +9,11 @@
 // incomplete reply adds no rows and leaves the page where it was, so the next pull
 // asks for the same page again; a reply that arrives after a newer first-page request,
 // a second reply to the same request, or one after the screen is gone, changes nothing.
-// One next-page request is out at a time. Main thread only.
+//
+// One request counts at a time: while a first page is out the footer loads nothing
+// (its page would be a page of the list the first page replaces), and a first page
+// supersedes a next page still out, whose raised page number goes back. Main thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -135,6 +139,8 @@ class WCRefreshViewController : public platform::ViewController,
   std::uint64_t pendingFirst_ = 0;
   std::uint64_t pendingNext_ = 0;
   std::uint64_t serial_ = 0;
+  // The page shown before the pending next-page request raised it.
+  std::int32_t pageBeforeNext_ = 0;
 };
 
 }  // namespace channel

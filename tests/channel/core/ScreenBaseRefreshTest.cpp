@@ -41,6 +41,17 @@ struct ScriptedServer {
     pending.pop_front();
     p.done(std::move(reply));
   }
+  // Answers the oldest request still out for `page`, whatever came before it.
+  void answerPage(std::int32_t page, Reply reply) {
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+      if (it->page == page) {
+        auto done = std::move(it->done);
+        pending.erase(it);
+        done(std::move(reply));
+        return;
+      }
+    ADD_FAILURE() << "no request out for page " << page;
+  }
 };
 
 std::vector<Value> rowsOf(std::int32_t page, int count = 10) {
@@ -302,6 +313,83 @@ Reply lastPageReply(std::vector<Value> rows, std::optional<std::int32_t> nowPage
   Reply reply = Reply::success(std::move(rows), nowPage, std::nullopt);
   reply.lastPage = true;
   return reply;
+}
+
+// At page 2 of 3 the player pulls down and reaches the end before the answer: the
+// footer asks for nothing, since its page 3 would follow the rows the answer replaces.
+TEST_F(PagedList, NoNextPageIsAskedForWhileAFirstPageIsOut) {
+  auto list = open();
+  list->setShowRefreshHeader(true);
+  server.answer(pageReply(1, 3));
+  settle();
+  pullUp(*list);
+  server.answer(pageReply(2, 3));
+  settle();
+  ASSERT_EQ(list->page, 2);
+
+  list->autoTriggerHeaderRefresh();
+  pullUp(*list);
+  EXPECT_EQ(server.asked, (std::vector<std::int32_t>{1, 2, 1})) << "one request at a time";
+  drain();
+  EXPECT_FALSE(list->isFooterRefreshing()) << "the footer that asked stops";
+  server.answer(pageReply(1, 3));
+  settle();
+  EXPECT_EQ(names(*list).front(), "p1-0");
+  EXPECT_EQ(list->dataSource.size(), 10u);
+  EXPECT_EQ(list->page, 1);
+  EXPECT_EQ(footerState(*list), RefreshState::Idle);
+
+  pullUp(*list);
+  EXPECT_EQ(server.asked.back(), 2) << "paging starts over from the new first page";
+  server.answer(pageReply(2, 3));
+  settle();
+  EXPECT_EQ(names(*list)[10], "p2-0");
+}
+
+// A pull-down while a next page is out supersedes it: its late answer, success or
+// failure, changes nothing, and should the pull-down fail the page it raised goes back.
+TEST_F(PagedList, APullDownSupersedesANextPageWhoseLateAnswerChangesNothing) {
+  struct Case {
+    const char* name;
+    Reply firstPage;
+    std::vector<std::string> rowsAfter;  // the first row of each page shown
+    std::int32_t pageAfter;
+    std::int32_t nextAsked;
+  };
+  const Case cases[] = {
+      {"the pull-down fails", Reply::failed(), {"p1-0", "p2-0"}, 2, 3},
+      {"the pull-down comes", pageReply(1, 3), {"p1-0"}, 1, 2},
+  };
+  const Reply lateNext[] = {pageReply(3, 3), Reply::failed()};
+  for (const auto& c : cases)
+    for (const auto& late : lateNext) {
+      SCOPED_TRACE(std::string(c.name) + (late.outcome == Reply::Outcome::Success ? ", page 3 late" : ", fails late"));
+      server = {};
+      auto list = open();
+      list->setShowRefreshHeader(true);
+      server.answer(pageReply(1, 3));
+      settle();
+      pullUp(*list);
+      server.answer(pageReply(2, 3));
+      settle();
+
+      pullUp(*list);
+      ASSERT_EQ(server.asked.back(), 3);
+      list->autoTriggerHeaderRefresh();
+      server.answerPage(1, c.firstPage);
+      settle();
+      server.answerPage(3, late);
+      settle();
+      std::vector<std::string> firstRows;
+      for (std::size_t i = 0; i < list->dataSource.size(); i += 10) firstRows.push_back(names(*list)[i]);
+      EXPECT_EQ(firstRows, c.rowsAfter);
+      EXPECT_EQ(list->page, c.pageAfter);
+      EXPECT_EQ(footerState(*list), RefreshState::Idle);
+      EXPECT_FALSE(list->isHeaderRefreshing());
+
+      pullUp(*list);
+      EXPECT_EQ(server.asked.back(), c.nextAsked) << "no page is skipped";
+    }
 }
 
 // A reply that ends the list shows its rows and ends paging, as a first or a next page;
