@@ -158,6 +158,12 @@ void WCRefreshViewController::autoTriggerHeaderRefresh() {
   if (showRefreshHeader_) tableViewDidTriggerHeaderRefresh();
 }
 
+void WCRefreshViewController::queryDidChange() {
+  CORV_ASSERT_MAIN_THREAD();
+  rowsOfOldQuery_ = true;
+  tableViewDidTriggerHeaderRefresh();
+}
+
 void WCRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, bool reload) {
   finishLoad(isHeader, reload, std::nullopt);
 }
@@ -221,9 +227,21 @@ void WCRefreshViewController::firstPageArrived(PageReply reply) {
   if (!complete(reply)) {
     if (reply.outcome == PageReply::Outcome::Refused && !reply.message.empty())
       CXRMessage::showMessage(reply.message, view());
-    tableViewDidFinishTriggerHeader(true, false);
+    if (!rowsOfOldQuery_) {
+      tableViewDidFinishTriggerHeader(true, false);
+      return;
+    }
+    // The rows belong to the query the player left: the list of the one now chosen
+    // shows empty rather than under its title, and nothing of it is paged onto them.
+    rowsOfOldQuery_ = false;
+    dataSource.clear();
+    page = 0;
+    totalPage = 0;
+    setShowRefreshFooter(false);
+    tableViewDidFinishTriggerHeader(true, true);
     return;
   }
+  rowsOfOldQuery_ = false;
   dataSource = std::move(reply.rows);
   if (!paged_ || reply.lastPage) {
     page = 1;

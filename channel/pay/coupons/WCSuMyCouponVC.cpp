@@ -146,8 +146,10 @@ void WCSuMyCouponVC::btnClick(platform::Button& button) {
   nowBtn = tapped;
   status = statusArr[static_cast<std::size_t>(index)];
   requestTab(status);
-  tableViewDidTriggerHeaderRefresh();
+  queryDidChange();
 }
+
+void WCSuMyCouponVC::firstPageDidReplaceRows() { rowsStatus_ = status; }
 
 std::shared_ptr<platform::TableViewCell> WCSuMyCouponVC::cellForRowAtIndexPath(platform::TableView& table,
                                                                                const platform::IndexPath& indexPath) {
@@ -155,7 +157,8 @@ std::shared_ptr<platform::TableViewCell> WCSuMyCouponVC::cellForRowAtIndexPath(p
       table.dequeueReusableCellWithIdentifier(WCSuMyCouponCell::kReuseIdentifier, indexPath));
   if (!cell) return table.dequeueReusableCellWithIdentifier("UITableViewCell", indexPath);
   cell->setModel(modelAt(static_cast<std::size_t>(indexPath.row)));
-  cell->setStatus(status);
+  // Until the chosen tab's first page comes, the rows are still the previous tab's.
+  cell->setStatus(rowsStatus_);
   return cell;
 }
 

@@ -1,10 +1,11 @@
 // WCSuMyCouponVC: my coupons ("我的抵扣券"), pushed by the coupon centre: the current
 // sub-account's vouchers in three tabs by state (usable "1", used "2", unusable "0"),
 // paged from the server. A tab change asks for the new tab's first page; the old
-// tab's rows stay until it arrives. Paging follows the list base: a failed page adds
-// nothing and the next pull asks for it again; a page without its page numbers is the
-// last one; the footer reads "已全部加载完毕" on the last page. Showing only: a tap on
-// a row does nothing. Replies hold the screen weakly. Main thread only.
+// tab's rows stay (drawn as that tab's) until it arrives, and go if it fails. Paging
+// follows the list base: a failed page adds nothing and the next pull asks for it
+// again; a page without its page numbers is the last one; the footer reads
+// "已全部加载完毕" on the last page. Showing only: a tap on a row does nothing.
+// Replies hold the screen weakly. Main thread only.
 #pragma once
 
 #include <array>
@@ -51,10 +52,15 @@ class WCSuMyCouponVC : public WCRefreshViewController {
   std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& tableView,
                                                                  const platform::IndexPath& indexPath) override;
 
+ protected:
+  void firstPageDidReplaceRows() override;
+
  private:
   // The page request of the tab whose state code is `status`.
   void requestTab(const std::string& status);
   std::shared_ptr<platform::View> topView_;
+  // The state code of the tab the rows were listed under.
+  std::string rowsStatus_;
 };
 
 }  // namespace channel

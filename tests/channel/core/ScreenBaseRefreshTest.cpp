@@ -392,6 +392,67 @@ TEST_F(PagedList, APullDownSupersedesANextPageWhoseLateAnswerChangesNothing) {
     }
 }
 
+// A list whose tab, filter or sort changed keeps its rows until the new first page
+// comes; when that page fails or is refused the list shows empty, without a footer,
+// and nothing of the new query is paged onto the old rows, not even an answer of the
+// old query that was still out.
+TEST_F(PagedList, ANewQueryWhoseFirstPageFailsShowsEmpty) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"failed", Reply::failed(), nullptr},
+      {"refused", Reply::refused("筛选条件无效"), "筛选条件无效"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server = {};
+    auto list = open();
+    server.answer(pageReply(1, 3));
+    settle();
+    pullUp(*list);
+    ASSERT_EQ(server.asked.back(), 2);
+
+    list->queryDidChange();
+    EXPECT_EQ(list->dataSource.size(), 10u) << "the rows stay while the new first page is out";
+    server.answerPage(1, c.reply);
+    if (c.toast) {
+      EXPECT_TRUE(driver.exists(c.toast));
+    }
+    server.answerPage(2, pageReply(2, 3));
+    settle();
+    EXPECT_TRUE(list->dataSource.empty());
+    EXPECT_FALSE(driver.exists("p1-0"));
+    EXPECT_EQ(list->page, 0);
+    EXPECT_EQ(list->totalPage, 0);
+    EXPECT_FALSE(list->showRefreshFooter());
+    EXPECT_EQ(list->tableView()->refreshFooter(), nullptr);
+    pullUp(*list);
+    EXPECT_TRUE(server.pending.empty()) << "scrolling loads nothing";
+
+    // Asked again, the query lists from its own first page.
+    list->tableViewDidTriggerHeaderRefresh();
+    server.answer(Reply::success(rowsOf(7), 1, 2));
+    settle();
+    EXPECT_EQ(names(*list).front(), "p7-0");
+    EXPECT_TRUE(list->showRefreshFooter());
+    mainLoop().advance(seconds(3));  // the toast goes
+  }
+
+  // A refresh of the same query that fails keeps the rows.
+  server = {};
+  auto list = open();
+  server.answer(pageReply(1, 3));
+  settle();
+  list->tableViewDidTriggerHeaderRefresh();
+  server.answer(Reply::failed());
+  settle();
+  EXPECT_EQ(list->dataSource.size(), 10u);
+  EXPECT_EQ(footerState(*list), RefreshState::Idle);
+}
+
 // A reply that ends the list shows its rows and ends paging, as a first or a next page;
 // one repeating the page already shown still adds nothing.
 TEST_F(PagedList, ALastPageReplyShowsItsRowsAndEndsPaging) {

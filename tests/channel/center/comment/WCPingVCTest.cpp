@@ -1,8 +1,8 @@
 // The comment list and the replies against the simulated channel server, through the
 // headless UI on the virtual clock: loading by heat and by time, paging to the end,
-// refresh (and a pull-down racing a next page), badges and likes, posting with emoji
-// (the text stays until the server confirms it), the replies page with its header, and
-// the pages behind the badges.
+// refresh (and a pull-down racing a next page), a sort whose first page fails, badges
+// and likes, posting with emoji (the text stays until the server confirms it), the
+// replies page with its header, and the pages behind the badges.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -448,6 +448,52 @@ TEST_F(PingTest, APullDownSupersedesANextPageWhoseLateAnswerChangesNothing) {
     pullUp(*page);
     EXPECT_EQ(pagecodes(kCommentList).back(), c.nextAsked);
     EXPECT_EQ(contents(*page).size(), c.rowsThen) << "every comment once";
+  }
+}
+
+// A sort whose first page is refused or fails shows an empty list under its title
+// (with the refusal's message), without a footer, so scrolling pages nothing of it onto
+// the other order's rows; a pull-down lists it.
+TEST_F(PingTest, ASortWhoseFirstPageFailsShowsAnEmptyList) {
+  struct Case {
+    const char* name;
+    std::optional<Value> reply;
+    std::optional<sim::RouteFault> fault;
+    const char* toast;
+  } cases[] = {
+      {"refused", Value{{"a", 0}, {"b", "排序暂不可用"}}, {}, "排序暂不可用"},
+      {"dropped connection", {}, sim::RouteFault::dropped(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    relaunch();
+    auto page = open();
+    ASSERT_EQ(page->tableView()->refreshFooter()->state(), RefreshState::Idle) << "more pages by heat";
+    if (c.reply) channel->script(kCommentList, *c.reply, 1);
+    if (c.fault) channel->fault(kCommentList, *c.fault);
+    driver.tap(page->menu);
+    settle();
+    driver.tap("按时间");
+    settle();
+    EXPECT_EQ(page->menu->title(), "按时间");
+    EXPECT_TRUE(page->dataSource.empty());
+    EXPECT_FALSE(driver.exists("画面很精致，剧情也用心，推荐！"));
+    EXPECT_FALSE(page->showRefreshFooter());
+    if (c.toast) {
+      EXPECT_TRUE(driver.exists(c.toast));
+    }
+
+    if (c.fault) channel->clearFault(kCommentList);
+    const auto asked = requestsTo(kCommentList);
+    driver.scrollToEnd(page->tableView());
+    settle();
+    EXPECT_EQ(requestsTo(kCommentList), asked) << "scrolling asks for nothing";
+    page->tableView()->refreshHeader()->beginRefreshing();
+    settle();
+    EXPECT_EQ(calls(kCommentList).back()["px"].stringValue(), "0");
+    EXPECT_EQ(contents(*page),
+              (std::vector<std::string>{"每天签到奖励不错", "新手引导有点长😅", "画面很精致，剧情也用心，推荐！"}));
+    EXPECT_TRUE(page->showRefreshFooter());
   }
 }
 

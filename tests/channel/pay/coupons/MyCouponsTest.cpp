@@ -1,6 +1,6 @@
 // My coupons against the simulated channel server, through the headless UI on the
 // virtual clock: the three tabs, paging to the end, the list base's paging rule when a
-// next page fails, and a page without its page numbers.
+// next page fails, a page without its page numbers, and a tab whose first page fails.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -209,6 +209,38 @@ TEST_F(MyCouponsTest, APageWithoutItsPageNumbersIsTheLastOne) {
     pullUp(*mine);
     EXPECT_EQ(requestsTo(Path::kMyCoupons), asked) << "nothing more is asked for";
   }
+}
+
+// The previous tab's rows stay, drawn as that tab's, until the chosen tab's first page
+// comes; when it fails they go with the footer, so scrolling pages nothing of the
+// chosen tab onto them.
+TEST_F(MyCouponsTest, ATabWhoseFirstPageFailsShowsEmpty) {
+  auto mine = open();
+  driver.tap("已使用");
+  EXPECT_EQ(cids(*mine), (std::vector<std::string>{"11", "12"})) << "until the used tab's page comes";
+  EXPECT_EQ(cell(*mine, 0)->bgPic->image(), cell(*mine, 0)->image1()) << "a usable coupon's background";
+  settle();
+  EXPECT_EQ(cids(*mine), std::vector<std::string>{"13"});
+  EXPECT_EQ(cell(*mine, 0)->bgPic->image(), cell(*mine, 0)->image0());
+
+  driver.tap("可用");
+  settle();
+  ASSERT_EQ(cids(*mine), (std::vector<std::string>{"11", "12"}));
+  ASSERT_EQ(footerState(*mine), RefreshState::Idle) << "two more pages";
+  channel->fault(Path::kMyCoupons, sim::RouteFault::dropped());
+  driver.tap("不可用");
+  settle();
+  EXPECT_TRUE(mine->dataSource.empty()) << "no usable coupon under the unusable tab";
+  EXPECT_FALSE(mine->showRefreshFooter());
+  channel->clearFault(Path::kMyCoupons);
+  driver.scrollToEnd(mine->tableView());
+  settle();
+  EXPECT_EQ(pagecodes(), (std::vector<std::string>{"1", "1", "1"})) << "scrolling asks for nothing";
+
+  driver.tap("可用");
+  settle();
+  EXPECT_EQ(cids(*mine), (std::vector<std::string>{"11", "12"}));
+  EXPECT_EQ(footerState(*mine), RefreshState::Idle);
 }
 
 }  // namespace
