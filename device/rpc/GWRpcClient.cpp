@@ -72,7 +72,11 @@ GWValue GWRpcClient::executeOperation(std::shared_ptr<GWRpcOperation> operation)
   if (!operation) return {};
   if (auto error = operation->error(); error && error->code == GWRpcError::kCancelledCode) return {};
 
-  operation->setStartTime(platform::secondsSince1970(process_.singleton<platform::Dispatch>().clock().now()));
+  platform::Dispatch& dispatch = process_.singleton<platform::Dispatch>();
+  operation->setStartTime(platform::secondsSince1970(dispatch.clock().now()));
+  // The wait below blocks this thread; if it is the main thread, it is the one that moves
+  // virtual time, and a deadline on that clock would never come.
+  if (dispatch.isMainThread()) operation->setTimeoutInRealTime(true);
   requestQueue_.addOperation(operation);
   operation->waitUntilFinished();
 

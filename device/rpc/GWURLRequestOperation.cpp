@@ -129,6 +129,11 @@ void GWURLRequestOperation::setRequestBodyGZip(bool gzip) {
   requestBodyGZip_ = gzip;
 }
 
+void GWURLRequestOperation::setTimeoutInRealTime(bool real) {
+  Lock lock(lock_);
+  request_.timeoutInRealTime = real;
+}
+
 platform::HttpRequest GWURLRequestOperation::request() const {
   Lock lock(lock_);
   return request_;

@@ -47,6 +47,9 @@ class GWURLRequestOperation : public std::enable_shared_from_this<GWURLRequestOp
   void setNetworkActivityIndicatorVisible(bool visible);
   bool requestBodyGZip() const;
   void setRequestBodyGZip(bool gzip);
+  // For a caller that blocks the main thread until the operation ends: its time-out is
+  // counted in real time, since the virtual clock cannot move meanwhile.
+  void setTimeoutInRealTime(bool real);
 
   // Ready: moves to executing and starts the connection on the network queue. Otherwise nothing.
   void start();

@@ -206,7 +206,8 @@ class HttpClient::Impl {
     task->url = task->request.url;
     // Only the main thread moves virtual time, so a synchronous request that blocks it
     // counts its time-out in real time rather than waiting for ever.
-    task->onVirtualClock = dispatch_.clock().isVirtual() && !(task->waiter && dispatch_.isMainThread());
+    task->onVirtualClock = dispatch_.clock().isVirtual() && !task->request.timeoutInRealTime &&
+                           !(task->waiter && dispatch_.isMainThread());
     inFlight_->fetch_add(1);
     dispatch_.beginOutsideWork();
     if (task->onVirtualClock) {

@@ -31,6 +31,10 @@ struct HttpRequest {
   bool verifyTLS = true;
   // True turns a reply status outside 200-299 into a BadStatus error (the reply is kept).
   bool failOnErrorStatus = false;
+  // Count `timeout` in real time even when the process runs on the virtual clock: for a
+  // request whose caller blocks the main thread until it ends, as nothing can move the
+  // clock while that thread waits. (sendSync on the main thread does so by itself.)
+  bool timeoutInRealTime = false;
 
   HttpRequest() = default;
   HttpRequest(std::string method, std::string url) : method(std::move(method)), url(std::move(url)) {}

@@ -56,10 +56,11 @@ Value commentPage(const ChannelState& server, const ChannelCommentState& state,
   std::vector<Value> rows;
   for (const ChannelComment* comment : all)
     rows.push_back(row(state, *comment, paramText(p, "username"), server.webBase()));
-  const ChannelPage page = ChannelPage::slice(rows, state.pageSize, p);
+  const std::optional<ChannelPage> page = ChannelPage::slice(rows, state.pageSize, p);
+  if (!page) return ChannelPage::outOfRange();
   return Value{{"a", 1},
                {"b", "获取成功"},
-               {"c", Value{{"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}}}};
+               {"c", Value{{"lists", page->rows}, {"now_page", page->page}, {"total_page", page->total}}}};
 }
 
 // "Sdkcomments/get": the game's comments, "px" 0 newest first, 1 (or anything else)

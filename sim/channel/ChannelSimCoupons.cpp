@@ -141,8 +141,10 @@ Value myCoupons(ChannelState& state, const Value& p) {
     const ChannelCoupon* coupon = coupons.coupon(held.cid);
     if (coupon && ChannelCouponState::validIn(*coupon, paramText(p, "gid"))) rows.push_back(couponRow(*coupon, true));
   }
-  const ChannelPage page = ChannelPage::slice(rows, coupons.pageSize, p);
-  return Value{{"a", 1}, {"b", "获取成功"}, {"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}};
+  const std::optional<ChannelPage> page = ChannelPage::slice(rows, coupons.pageSize, p);
+  if (!page) return ChannelPage::outOfRange();
+  return Value{
+      {"a", 1}, {"b", "获取成功"}, {"lists", page->rows}, {"now_page", page->page}, {"total_page", page->total}};
 }
 
 }  // namespace

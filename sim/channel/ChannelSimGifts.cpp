@@ -72,8 +72,9 @@ Value serverList(ChannelState& state, const Value& p) {
     if (ChannelGiftState::validIn(server.gid, paramText(p, "gid")))
       rows.push_back(Value{
           {"servername", server.servername}, {"day", server.day}, {"hour", server.hour}, {"status", server.open}});
-  const ChannelPage page = ChannelPage::slice(rows, gifts.serverPageSize, p);
-  return Value{{"auto", gifts.autoOpen}, {"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}};
+  const std::optional<ChannelPage> page = ChannelPage::slice(rows, gifts.serverPageSize, p);
+  if (!page) return ChannelPage::outOfRange();
+  return Value{{"auto", gifts.autoOpen}, {"lists", page->rows}, {"now_page", page->page}, {"total_page", page->total}};
 }
 
 }  // namespace

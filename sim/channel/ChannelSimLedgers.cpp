@@ -19,10 +19,11 @@ Value ledgerPage(ChannelState& state, const std::string& path, const Value& p) {
   std::vector<Value> rows;
   for (const auto& entry : ledgers.select(path, user, p["screen"].intValue()))
     rows.push_back(Value{{"time", entry.time}, {"remark", entry.remark}, {"money", entry.money}});
-  const ChannelPage page = ChannelPage::slice(rows, ledgers.pageSize, p);
+  const std::optional<ChannelPage> page = ChannelPage::slice(rows, ledgers.pageSize, p);
+  if (!page) return ChannelPage::outOfRange();
   return Value{{"a", 1},
                {"b", "获取成功"},
-               {"c", Value{{"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}}}};
+               {"c", Value{{"lists", page->rows}, {"now_page", page->page}, {"total_page", page->total}}}};
 }
 
 }  // namespace

@@ -26,8 +26,9 @@ Value messageList(ChannelState& state, const Value& p) {
                           {"content", m.content},
                           {"addtime", m.addtime},
                           {"url", m.url}});
-  ChannelPage page = ChannelPage::slice(all, state.messages().pageSize, p);
-  return Value{{"a", 1}, {"b", "获取成功"}, {"c", page.rows}, {"nowpage", page.page}, {"allnum", page.total}};
+  const std::optional<ChannelPage> page = ChannelPage::slice(all, state.messages().pageSize, p);
+  if (!page) return ChannelPage::outOfRange();
+  return Value{{"a", 1}, {"b", "获取成功"}, {"c", page->rows}, {"nowpage", page->page}, {"allnum", page->total}};
 }
 
 // "Mynews/news": marks one of the account's messages read.
@@ -55,8 +56,9 @@ Value gameRow(const ChannelBookingGame& g) {
 }
 
 Value pagedGames(const std::vector<Value>& all, int pageSize, const Value& p) {
-  ChannelPage page = ChannelPage::slice(all, pageSize, p);
-  return Value{{"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}};
+  const std::optional<ChannelPage> page = ChannelPage::slice(all, pageSize, p);
+  if (!page) return ChannelPage::outOfRange();
+  return Value{{"lists", page->rows}, {"now_page", page->page}, {"total_page", page->total}};
 }
 
 // "Sdkhome/bookinglist": the games on offer for booking.

@@ -45,8 +45,9 @@ Value articlePage(ChannelState& state, const std::vector<ChannelArticle>& all, c
                   const Value& p) {
   std::vector<Value> rows;
   for (const ChannelArticle& article : all) rows.push_back(articleRow(state, article, kind, activity));
-  const ChannelPage page = ChannelPage::slice(rows, state.welfare().pageSize, p);
-  return Value{{"lists", page.rows}, {"now_page", page.page}, {"total_page", page.total}};
+  const std::optional<ChannelPage> page = ChannelPage::slice(rows, state.welfare().pageSize, p);
+  if (!page) return ChannelPage::outOfRange();
+  return Value{{"lists", page->rows}, {"now_page", page->page}, {"total_page", page->total}};
 }
 
 // "Sdkdetail/gameActivity" and "Sdkdetail/gonglue": published to everyone, so no

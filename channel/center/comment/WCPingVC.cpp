@@ -174,7 +174,7 @@ std::string WCPingVC::titleForOptionAtIndex(platform::DropdownMenu&, int index) 
 
 void WCPingVC::didSelectOptionAtIndex(platform::DropdownMenu&, int index, const std::string&) {
   flag = index;
-  tableViewDidTriggerHeaderRefresh();
+  queryDidChange();
 }
 
 }  // namespace channel

@@ -1,7 +1,9 @@
 // WCPingVC: the game's comments ("游戏点评"), page by page, sorted by heat or by time
 // through a drop-down, with a like per comment, the replies of a comment on a tap, the
 // comment rules behind the banner and the input bar to post a comment (WCPingSender:
-// the text stays until the server confirms the post). Paging follows the list base.
+// the text stays until the server confirms the post). Paging follows the list base;
+// a sort change keeps the rows until the new order's first page comes, and empties the
+// list if that page fails or is refused.
 // Replies hold the page weakly: an answer after it is gone does nothing. Main thread
 // only.
 #pragma once

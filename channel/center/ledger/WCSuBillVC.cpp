@@ -179,7 +179,13 @@ void WCSuBillVC::reload() {
         path, parameters, [done](const Value& reply) { done(pageFromReply(reply)); },
         [done](const platform::HttpError&) { done(PageReply::failed()); });
   });
-  tableViewDidTriggerHeaderRefresh();
+  // The ledger has no pull-down: every load is of a tab or filter just chosen.
+  queryDidChange();
+}
+
+void WCSuBillVC::firstPageDidReplaceRows() {
+  auto selected = nowBtn.lock();
+  rowsAreIncome_ = selected && selected == oneBtn.lock();
 }
 
 void WCSuBillVC::doTypeBtnClick(platform::Button& button) {
@@ -227,8 +233,8 @@ std::shared_ptr<platform::TableViewCell> WCSuBillVC::cellForRowAtIndexPath(platf
       table.dequeueReusableCellWithIdentifier(WCSuBillCell::kReuseIdentifier, indexPath));
   if (!cell) return table.dequeueReusableCellWithIdentifier("UITableViewCell", indexPath);
   cell->setDic(dataSource.at(static_cast<std::size_t>(indexPath.row)));
-  auto selected = nowBtn.lock();
-  cell->setIsGet(selected && selected == oneBtn.lock());
+  // Until the chosen tab's first page comes, the rows are still the other tab's.
+  cell->setIsGet(rowsAreIncome_);
   return cell;
 }
 

@@ -7,8 +7,9 @@
 //
 // Paging follows the list base, with the rows and page numbers under "c": a refused
 // page (a toast of "b"), a failed one, or one without its page numbers adds no rows,
-// and a failed next page steps the page back. Replies hold the screen weakly. Main
-// thread only.
+// and a failed next page steps the page back. The rows of the previous tab or filter
+// stay (signed as that tab's) until the new first page comes, and go if it fails or
+// is refused. Replies hold the screen weakly. Main thread only.
 #pragma once
 
 #include <memory>
@@ -79,10 +80,15 @@ class WCSuBillVC : public WCRefreshViewController,
   std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& tableView,
                                                                  const platform::IndexPath& indexPath) override;
 
+ protected:
+  void firstPageDidReplaceRows() override;
+
  private:
   // Sends the current path and filter with page 1.
   void reload();
   std::shared_ptr<platform::DropdownMenu> menu_;
+  // The rows were listed under the income tab.
+  bool rowsAreIncome_ = true;
 };
 
 }  // namespace channel

@@ -158,6 +158,12 @@ void WCRefreshViewController::autoTriggerHeaderRefresh() {
   if (showRefreshHeader_) tableViewDidTriggerHeaderRefresh();
 }
 
+void WCRefreshViewController::queryDidChange() {
+  CORV_ASSERT_MAIN_THREAD();
+  rowsOfOldQuery_ = true;
+  tableViewDidTriggerHeaderRefresh();
+}
+
 void WCRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, bool reload) {
   finishLoad(isHeader, reload, std::nullopt);
 }
@@ -195,13 +201,19 @@ void WCRefreshViewController::finishLoad(bool isHeader, bool reload, std::option
 }
 
 bool WCRefreshViewController::complete(const PageReply& reply) const {
-  return reply.outcome == PageReply::Outcome::Success && (!paged_ || (reply.nowPage && reply.totalPage));
+  return reply.outcome == PageReply::Outcome::Success &&
+         (!paged_ || reply.lastPage || (reply.nowPage && reply.totalPage));
 }
 
 void WCRefreshViewController::loadFirstPage() {
+  if (pendingNext_ != 0) {
+    // Its reply will be dropped, so the page it asked for is not shown: should this
+    // first page fail, the next pull asks for that page again rather than the one after.
+    page = pageBeforeNext_;
+    pendingNext_ = 0;
+  }
   const auto serial = ++serial_;
   pendingFirst_ = serial;
-  pendingNext_ = 0;  // its reply would be dropped: the new first page starts over
   auto weak = weakSelf();
   request_(1, [weak, serial](PageReply reply) {
     auto self = weak.lock();
@@ -215,12 +227,29 @@ void WCRefreshViewController::firstPageArrived(PageReply reply) {
   if (!complete(reply)) {
     if (reply.outcome == PageReply::Outcome::Refused && !reply.message.empty())
       CXRMessage::showMessage(reply.message, view());
-    tableViewDidFinishTriggerHeader(true, false);
+    if (!rowsOfOldQuery_) {
+      tableViewDidFinishTriggerHeader(true, false);
+      return;
+    }
+    // The rows belong to the query the player left: the list of the one now chosen
+    // shows empty rather than under its title, and nothing of it is paged onto them.
+    rowsOfOldQuery_ = false;
+    dataSource.clear();
+    page = 0;
+    totalPage = 0;
+    setShowRefreshFooter(false);
+    tableViewDidFinishTriggerHeader(true, true);
     return;
   }
+  rowsOfOldQuery_ = false;
   dataSource = std::move(reply.rows);
-  page = paged_ ? *reply.nowPage : 1;
-  totalPage = paged_ ? *reply.totalPage : 1;
+  if (!paged_ || reply.lastPage) {
+    page = 1;
+    totalPage = 1;
+  } else {
+    page = *reply.nowPage;
+    totalPage = *reply.totalPage;
+  }
   setShowRefreshFooter(true);
   firstPageDidReplaceRows();
   tableViewDidFinishTriggerHeader(true, true);
@@ -228,10 +257,17 @@ void WCRefreshViewController::firstPageArrived(PageReply reply) {
 
 void WCRefreshViewController::loadNextPage() {
   if (pendingNext_ != 0) return;
+  if (pendingFirst_ != 0) {
+    // The first page out replaces the rows and the page numbers; the footer that asked
+    // stops, and asks again once they are those of the list it then shows.
+    tableViewDidFinishTriggerHeader(false, false);
+    return;
+  }
   const auto serial = ++serial_;
   pendingNext_ = serial;
   const std::int32_t previous = page;
   const std::int32_t asked = ++page;
+  pageBeforeNext_ = previous;
   auto weak = weakSelf();
   request_(asked, [weak, serial, previous, asked](PageReply reply) {
     auto self = weak.lock();
@@ -243,7 +279,8 @@ void WCRefreshViewController::loadNextPage() {
 
 void WCRefreshViewController::nextPageArrived(std::int32_t previousPage, std::int32_t askedPage, PageReply reply) {
   // A page at or before the one already shown would repeat its rows.
-  const bool fresh = complete(reply) && (!paged_ || *reply.nowPage > previousPage);
+  const bool repeated = paged_ && reply.nowPage && *reply.nowPage <= previousPage;
+  const bool fresh = complete(reply) && !repeated;
   if (!fresh) {
     if (page == askedPage) page = previousPage;
     if (reply.outcome == PageReply::Outcome::Refused && !reply.message.empty())
@@ -253,7 +290,14 @@ void WCRefreshViewController::nextPageArrived(std::int32_t previousPage, std::in
   }
   const Appended appended{static_cast<int>(dataSource.size()), static_cast<int>(reply.rows.size())};
   for (auto& row : reply.rows) dataSource.push_back(std::move(row));
-  page = paged_ ? *reply.nowPage : 1;
+  if (!paged_) {
+    page = 1;
+  } else if (reply.lastPage) {
+    page = askedPage;
+    totalPage = askedPage;
+  } else {
+    page = *reply.nowPage;
+  }
   finishLoad(false, true, appended);
 }
 

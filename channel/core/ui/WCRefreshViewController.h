@@ -9,7 +9,13 @@
 // incomplete reply adds no rows and leaves the page where it was, so the next pull
 // asks for the same page again; a reply that arrives after a newer first-page request,
 // a second reply to the same request, or one after the screen is gone, changes nothing.
-// One next-page request is out at a time. Main thread only.
+//
+// One request counts at a time: while a first page is out the footer loads nothing
+// (its page would be a page of the list the first page replaces), and a first page
+// supersedes a next page still out, whose raised page number goes back. A list whose
+// query changes (a tab, a filter, a sort) says so through queryDidChange: its rows
+// stay until the new first page arrives, and go if that page fails or is refused, so
+// the rows shown never belong to another query. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -45,6 +51,10 @@ class WCRefreshViewController : public platform::ViewController,
     std::optional<std::int32_t> nowPage;
     std::optional<std::int32_t> totalPage;
     std::vector<platform::Value> rows;
+    // The list has no page after this one, whatever page numbers the reply gives (a
+    // list whose replies may leave them out sets it on such a reply). "now_page", where
+    // given, still keeps a page already shown from being added twice.
+    bool lastPage = false;
 
     static PageReply success(std::vector<platform::Value> rows, std::optional<std::int32_t> nowPage,
                              std::optional<std::int32_t> totalPage);
@@ -97,6 +107,10 @@ class WCRefreshViewController : public platform::ViewController,
   virtual void tableViewDidTriggerHeaderRefresh();
   virtual void tableViewDidTriggerFooterRefresh();
   void autoTriggerHeaderRefresh();
+  // The list's query (a tab, a filter, a sort) changed: asks for its first page. The
+  // rows shown stay until it arrives; if it fails or is refused they go, with the
+  // footer, and the page numbers start over.
+  void queryDidChange();
   // Ends a load on the next turn of the main queue (see the header comment).
   void tableViewDidFinishTriggerHeader(bool isHeader, bool reload);
 
@@ -131,6 +145,10 @@ class WCRefreshViewController : public platform::ViewController,
   std::uint64_t pendingFirst_ = 0;
   std::uint64_t pendingNext_ = 0;
   std::uint64_t serial_ = 0;
+  // The page shown before the pending next-page request raised it.
+  std::int32_t pageBeforeNext_ = 0;
+  // The rows belong to a query the list has since left; no first page of the new one has come.
+  bool rowsOfOldQuery_ = false;
 };
 
 }  // namespace channel

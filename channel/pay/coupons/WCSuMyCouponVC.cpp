@@ -33,7 +33,11 @@ WCRefreshViewController::PageReply WCSuMyCouponVC::pageFromReply(const Value& re
   if (lists.isArray())
     for (std::size_t i = 0; i < lists.size(); ++i)
       if (lists[i].isDictionary()) rows.push_back(lists[i]);
-  return PageReply::success(std::move(rows), PageReply::pageNumber(reply, "now_page"), PageReply::pageNumber(reply, "total_page"));
+  PageReply parsed = PageReply::success(std::move(rows), PageReply::pageNumber(reply, "now_page"),
+                                        PageReply::pageNumber(reply, "total_page"));
+  // The server leaves the page numbers out of a list that has no page after this one.
+  parsed.lastPage = lists.isArray() && !(parsed.nowPage && parsed.totalPage);
+  return parsed;
 }
 
 void WCSuMyCouponVC::viewDidLoad() {
@@ -142,8 +146,10 @@ void WCSuMyCouponVC::btnClick(platform::Button& button) {
   nowBtn = tapped;
   status = statusArr[static_cast<std::size_t>(index)];
   requestTab(status);
-  tableViewDidTriggerHeaderRefresh();
+  queryDidChange();
 }
+
+void WCSuMyCouponVC::firstPageDidReplaceRows() { rowsStatus_ = status; }
 
 std::shared_ptr<platform::TableViewCell> WCSuMyCouponVC::cellForRowAtIndexPath(platform::TableView& table,
                                                                                const platform::IndexPath& indexPath) {
@@ -151,7 +157,8 @@ std::shared_ptr<platform::TableViewCell> WCSuMyCouponVC::cellForRowAtIndexPath(p
       table.dequeueReusableCellWithIdentifier(WCSuMyCouponCell::kReuseIdentifier, indexPath));
   if (!cell) return table.dequeueReusableCellWithIdentifier("UITableViewCell", indexPath);
   cell->setModel(modelAt(static_cast<std::size_t>(indexPath.row)));
-  cell->setStatus(status);
+  // Until the chosen tab's first page comes, the rows are still the previous tab's.
+  cell->setStatus(rowsStatus_);
   return cell;
 }
 

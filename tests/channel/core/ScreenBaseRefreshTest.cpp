@@ -41,6 +41,17 @@ struct ScriptedServer {
     pending.pop_front();
     p.done(std::move(reply));
   }
+  // Answers the oldest request still out for `page`, whatever came before it.
+  void answerPage(std::int32_t page, Reply reply) {
+    for (auto it = pending.begin(); it != pending.end(); ++it)
+      if (it->page == page) {
+        auto done = std::move(it->done);
+        pending.erase(it);
+        done(std::move(reply));
+        return;
+      }
+    ADD_FAILURE() << "no request out for page " << page;
+  }
 };
 
 std::vector<Value> rowsOf(std::int32_t page, int count = 10) {
@@ -296,6 +307,181 @@ TEST_F(PagedList, AReplyDeliveredTwiceAddsItsRowsOnce) {
   server.answer(Reply::failed());
   settle();
   EXPECT_EQ(list->page, 2);
+}
+
+Reply lastPageReply(std::vector<Value> rows, std::optional<std::int32_t> nowPage) {
+  Reply reply = Reply::success(std::move(rows), nowPage, std::nullopt);
+  reply.lastPage = true;
+  return reply;
+}
+
+// At page 2 of 3 the player pulls down and reaches the end before the answer: the
+// footer asks for nothing, since its page 3 would follow the rows the answer replaces.
+TEST_F(PagedList, NoNextPageIsAskedForWhileAFirstPageIsOut) {
+  auto list = open();
+  list->setShowRefreshHeader(true);
+  server.answer(pageReply(1, 3));
+  settle();
+  pullUp(*list);
+  server.answer(pageReply(2, 3));
+  settle();
+  ASSERT_EQ(list->page, 2);
+
+  list->autoTriggerHeaderRefresh();
+  pullUp(*list);
+  EXPECT_EQ(server.asked, (std::vector<std::int32_t>{1, 2, 1})) << "one request at a time";
+  drain();
+  EXPECT_FALSE(list->isFooterRefreshing()) << "the footer that asked stops";
+  server.answer(pageReply(1, 3));
+  settle();
+  EXPECT_EQ(names(*list).front(), "p1-0");
+  EXPECT_EQ(list->dataSource.size(), 10u);
+  EXPECT_EQ(list->page, 1);
+  EXPECT_EQ(footerState(*list), RefreshState::Idle);
+
+  pullUp(*list);
+  EXPECT_EQ(server.asked.back(), 2) << "paging starts over from the new first page";
+  server.answer(pageReply(2, 3));
+  settle();
+  EXPECT_EQ(names(*list)[10], "p2-0");
+}
+
+// A pull-down while a next page is out supersedes it: its late answer, success or
+// failure, changes nothing, and should the pull-down fail the page it raised goes back.
+TEST_F(PagedList, APullDownSupersedesANextPageWhoseLateAnswerChangesNothing) {
+  struct Case {
+    const char* name;
+    Reply firstPage;
+    std::vector<std::string> rowsAfter;  // the first row of each page shown
+    std::int32_t pageAfter;
+    std::int32_t nextAsked;
+  };
+  const Case cases[] = {
+      {"the pull-down fails", Reply::failed(), {"p1-0", "p2-0"}, 2, 3},
+      {"the pull-down comes", pageReply(1, 3), {"p1-0"}, 1, 2},
+  };
+  const Reply lateNext[] = {pageReply(3, 3), Reply::failed()};
+  for (const auto& c : cases)
+    for (const auto& late : lateNext) {
+      SCOPED_TRACE(std::string(c.name) + (late.outcome == Reply::Outcome::Success ? ", page 3 late" : ", fails late"));
+      server = {};
+      auto list = open();
+      list->setShowRefreshHeader(true);
+      server.answer(pageReply(1, 3));
+      settle();
+      pullUp(*list);
+      server.answer(pageReply(2, 3));
+      settle();
+
+      pullUp(*list);
+      ASSERT_EQ(server.asked.back(), 3);
+      list->autoTriggerHeaderRefresh();
+      server.answerPage(1, c.firstPage);
+      settle();
+      server.answerPage(3, late);
+      settle();
+      std::vector<std::string> firstRows;
+      for (std::size_t i = 0; i < list->dataSource.size(); i += 10) firstRows.push_back(names(*list)[i]);
+      EXPECT_EQ(firstRows, c.rowsAfter);
+      EXPECT_EQ(list->page, c.pageAfter);
+      EXPECT_EQ(footerState(*list), RefreshState::Idle);
+      EXPECT_FALSE(list->isHeaderRefreshing());
+
+      pullUp(*list);
+      EXPECT_EQ(server.asked.back(), c.nextAsked) << "no page is skipped";
+    }
+}
+
+// A list whose tab, filter or sort changed keeps its rows until the new first page
+// comes; when that page fails or is refused the list shows empty, without a footer,
+// and nothing of the new query is paged onto the old rows, not even an answer of the
+// old query that was still out.
+TEST_F(PagedList, ANewQueryWhoseFirstPageFailsShowsEmpty) {
+  struct Case {
+    const char* name;
+    Reply reply;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"failed", Reply::failed(), nullptr},
+      {"refused", Reply::refused("筛选条件无效"), "筛选条件无效"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server = {};
+    auto list = open();
+    server.answer(pageReply(1, 3));
+    settle();
+    pullUp(*list);
+    ASSERT_EQ(server.asked.back(), 2);
+
+    list->queryDidChange();
+    EXPECT_EQ(list->dataSource.size(), 10u) << "the rows stay while the new first page is out";
+    server.answerPage(1, c.reply);
+    if (c.toast) {
+      EXPECT_TRUE(driver.exists(c.toast));
+    }
+    server.answerPage(2, pageReply(2, 3));
+    settle();
+    EXPECT_TRUE(list->dataSource.empty());
+    EXPECT_FALSE(driver.exists("p1-0"));
+    EXPECT_EQ(list->page, 0);
+    EXPECT_EQ(list->totalPage, 0);
+    EXPECT_FALSE(list->showRefreshFooter());
+    EXPECT_EQ(list->tableView()->refreshFooter(), nullptr);
+    pullUp(*list);
+    EXPECT_TRUE(server.pending.empty()) << "scrolling loads nothing";
+
+    // Asked again, the query lists from its own first page.
+    list->tableViewDidTriggerHeaderRefresh();
+    server.answer(Reply::success(rowsOf(7), 1, 2));
+    settle();
+    EXPECT_EQ(names(*list).front(), "p7-0");
+    EXPECT_TRUE(list->showRefreshFooter());
+    mainLoop().advance(seconds(3));  // the toast goes
+  }
+
+  // A refresh of the same query that fails keeps the rows.
+  server = {};
+  auto list = open();
+  server.answer(pageReply(1, 3));
+  settle();
+  list->tableViewDidTriggerHeaderRefresh();
+  server.answer(Reply::failed());
+  settle();
+  EXPECT_EQ(list->dataSource.size(), 10u);
+  EXPECT_EQ(footerState(*list), RefreshState::Idle);
+}
+
+// A reply that ends the list shows its rows and ends paging, as a first or a next page;
+// one repeating the page already shown still adds nothing.
+TEST_F(PagedList, ALastPageReplyShowsItsRowsAndEndsPaging) {
+  auto list = open();
+  server.answer(lastPageReply(rowsOf(1, 3), std::nullopt));
+  settle();
+  EXPECT_EQ(list->dataSource.size(), 3u);
+  EXPECT_EQ(footerState(*list), RefreshState::NoMoreData);
+  pullUp(*list);
+  EXPECT_TRUE(server.pending.empty());
+
+  server = {};
+  list = open();
+  server.answer(pageReply(1, 3));
+  settle();
+  pullUp(*list);
+  server.answer(lastPageReply(rowsOf(1, 2), 1));
+  settle();
+  EXPECT_EQ(list->dataSource.size(), 10u) << "the page already shown";
+  EXPECT_EQ(footerState(*list), RefreshState::Idle);
+  pullUp(*list);
+  ASSERT_EQ(server.asked.back(), 2);
+  server.answer(lastPageReply(rowsOf(2, 4), std::nullopt));
+  settle();
+  EXPECT_EQ(list->dataSource.size(), 14u);
+  EXPECT_EQ(list->page, 2);
+  EXPECT_EQ(footerState(*list), RefreshState::NoMoreData);
+  pullUp(*list);
+  EXPECT_TRUE(server.pending.empty());
 }
 
 }  // namespace

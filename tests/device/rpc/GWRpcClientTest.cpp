@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Sync.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/HttpError.h"
 
 using namespace device;
 
@@ -149,6 +151,43 @@ TEST_F(GWRpcClientTest, AtMostTenCallsRunAtOnce) {
   ASSERT_TRUE(mainLoop().runUntil([&] { return answered == 12; }, seconds(10)));
   EXPECT_EQ(server.requestCount(), 12u);
   EXPECT_EQ(client().requestQueue().operationCount(), 0u);
+}
+
+// The main thread is the one that moves virtual time: a synchronous call that blocks it
+// counts its fixed 10 s in real time, whatever the configuration says, and ends with the
+// transport's time-out. Work due for the main thread meanwhile waits until it returns.
+TEST_F(GWRpcClientTest, ASynchronousCallOnTheMainThreadToAGatewayThatNeverAnswersEndsAfterTenSeconds) {
+  gate.close();
+  client().configForScope(0)->timeout = 2;
+  bool calling = false;
+  std::optional<bool> tickDuringCall;
+  platform::after(seconds(3), [&] { tickDuringCall = calling; });
+  const auto startedAt = std::chrono::steady_clock::now();
+  std::optional<GWRpcException> failure;
+  calling = true;
+  try {
+    client().executeMethod(textMethod("op.unanswered"), GWValue::List{});
+  } catch (const GWRpcException& e) {
+    failure = e;
+  }
+  calling = false;
+  EXPECT_GE(std::chrono::steady_clock::now() - startedAt, std::chrono::seconds(10));
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), 0);
+  EXPECT_EQ(failure->reason(), "网络无法连接");
+  ASSERT_NE(failure->cause(), nullptr);
+  EXPECT_EQ(failure->cause()->code, static_cast<int>(platform::HttpErrorCode::Timeout));
+  EXPECT_EQ(gate.arrived(), 1);
+  EXPECT_FALSE(tickDuringCall.has_value());
+  mainLoop().advance(seconds(3));
+  EXPECT_EQ(tickDuringCall, false);
+  EXPECT_EQ(client().requestQueue().operationCount(), 0u);
+
+  // The gateway answers the dropped call at last: nobody hears it, and the next call
+  // gets its own answer.
+  gate.open();
+  EXPECT_EQ(call("op.after"), "ok");
+  EXPECT_EQ(gate.arrived(), 2);
 }
 
 TEST_F(GWRpcClientTest, AsynchronousCallsAnswerOnTheMainThreadWithTheConfigurationsTimeout) {

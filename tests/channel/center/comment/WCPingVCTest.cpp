@@ -1,7 +1,8 @@
 // The comment list and the replies against the simulated channel server, through the
 // headless UI on the virtual clock: loading by heat and by time, paging to the end,
-// refresh, badges and likes, posting with emoji (the text stays until the server
-// confirms it), the replies page with its header, and the pages behind the badges.
+// refresh (and a pull-down racing a next page), a sort whose first page fails, badges
+// and likes, posting with emoji (the text stays until the server confirms it), the
+// replies page with its header, and the pages behind the badges.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -378,6 +379,122 @@ TEST_F(PingTest, ARefusedOrFailedPageKeepsTheRowsAndTheNextPullAsksAgain) {
   pullUp(*page);
   EXPECT_EQ(calls(kCommentList).back()["pagecode"].stringValue(), "2");
   EXPECT_EQ(contents(*page).size(), 6u);
+}
+
+// At page 2 of 3 the player pulls down and reaches the end before the answer: no next
+// page is asked for while the first page is out, and paging then starts over from it.
+TEST_F(PingTest, NoNextPageIsAskedForWhileAPullDownIsOut) {
+  auto page = open();
+  pullUp(*page);
+  ASSERT_EQ(contents(*page).size(), 6u);
+  page->tableView()->refreshHeader()->beginRefreshing();
+  driver.scrollToEnd(page->tableView());
+  settle();
+  EXPECT_EQ(pagecodes(kCommentList), (std::vector<std::string>{"1", "2", "1"}));
+  EXPECT_EQ(contents(*page),
+            (std::vector<std::string>{"画面很精致，剧情也用心，推荐！", "新手引导有点长😅", "每天签到奖励不错"}));
+  EXPECT_EQ(page->page, 1);
+  EXPECT_EQ(page->tableView()->refreshFooter()->state(), RefreshState::Idle);
+
+  pullUp(*page);
+  pullUp(*page);
+  EXPECT_EQ(pagecodes(kCommentList), (std::vector<std::string>{"1", "2", "1", "2", "3"}));
+  EXPECT_EQ(contents(*page).size(), 7u) << "every comment, once";
+  EXPECT_EQ(page->tableView()->refreshFooter()->state(), RefreshState::NoMoreData);
+}
+
+// A pull-down supersedes a next page still out: that page's answer, coming after the
+// pull-down's, changes nothing, whether it brings page 3 or fails; should the pull-down
+// itself fail, the page raised for the superseded request goes back, so the next pull
+// asks for page 3 again rather than skipping it.
+TEST_F(PingTest, APullDownSupersedesANextPageWhoseLateAnswerChangesNothing) {
+  struct Case {
+    const char* name;
+    sim::RouteFault held;  // the next page's answer
+    bool pullDownFails;
+    std::size_t rowsAfter;
+    std::int32_t pageAfter;
+    const char* nextAsked;
+    std::size_t rowsThen;
+  } cases[] = {
+      {"page 3 comes late", sim::RouteFault::delayed(platform::seconds(0.3)), false, 3, 1, "2", 6},
+      {"page 3 times out, the pull-down fails", sim::RouteFault::hanging(), true, 6, 2, "3", 7},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    relaunch();
+    auto page = open();
+    pullUp(*page);
+    ASSERT_EQ(contents(*page).size(), 6u);
+    c.held.times = 1;
+    channel->fault(kCommentList, c.held);
+    driver.scrollToEnd(page->tableView());
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kCommentList) == 3; }));
+    if (c.pullDownFails) {
+      sim::RouteFault dropped = sim::RouteFault::dropped();
+      dropped.times = 1;
+      channel->fault(kCommentList, dropped);
+    }
+    page->tableView()->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !page->isHeaderRefreshing(); }));
+    EXPECT_EQ(contents(*page).size(), c.rowsAfter);
+    // Now the superseded page answers.
+    if (c.held.delay > platform::seconds(1)) advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 1);
+    settle();
+    EXPECT_EQ(contents(*page).size(), c.rowsAfter);
+    EXPECT_EQ(page->page, c.pageAfter);
+    EXPECT_EQ(page->tableView()->refreshFooter()->state(), RefreshState::Idle);
+
+    pullUp(*page);
+    EXPECT_EQ(pagecodes(kCommentList).back(), c.nextAsked);
+    EXPECT_EQ(contents(*page).size(), c.rowsThen) << "every comment once";
+  }
+}
+
+// A sort whose first page is refused or fails shows an empty list under its title
+// (with the refusal's message), without a footer, so scrolling pages nothing of it onto
+// the other order's rows; a pull-down lists it.
+TEST_F(PingTest, ASortWhoseFirstPageFailsShowsAnEmptyList) {
+  struct Case {
+    const char* name;
+    std::optional<Value> reply;
+    std::optional<sim::RouteFault> fault;
+    const char* toast;
+  } cases[] = {
+      {"refused", Value{{"a", 0}, {"b", "排序暂不可用"}}, {}, "排序暂不可用"},
+      {"dropped connection", {}, sim::RouteFault::dropped(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    relaunch();
+    auto page = open();
+    ASSERT_EQ(page->tableView()->refreshFooter()->state(), RefreshState::Idle) << "more pages by heat";
+    if (c.reply) channel->script(kCommentList, *c.reply, 1);
+    if (c.fault) channel->fault(kCommentList, *c.fault);
+    driver.tap(page->menu);
+    settle();
+    driver.tap("按时间");
+    settle();
+    EXPECT_EQ(page->menu->title(), "按时间");
+    EXPECT_TRUE(page->dataSource.empty());
+    EXPECT_FALSE(driver.exists("画面很精致，剧情也用心，推荐！"));
+    EXPECT_FALSE(page->showRefreshFooter());
+    if (c.toast) {
+      EXPECT_TRUE(driver.exists(c.toast));
+    }
+
+    if (c.fault) channel->clearFault(kCommentList);
+    const auto asked = requestsTo(kCommentList);
+    driver.scrollToEnd(page->tableView());
+    settle();
+    EXPECT_EQ(requestsTo(kCommentList), asked) << "scrolling asks for nothing";
+    page->tableView()->refreshHeader()->beginRefreshing();
+    settle();
+    EXPECT_EQ(calls(kCommentList).back()["px"].stringValue(), "0");
+    EXPECT_EQ(contents(*page),
+              (std::vector<std::string>{"每天签到奖励不错", "新手引导有点长😅", "画面很精致，剧情也用心，推荐！"}));
+    EXPECT_TRUE(page->showRefreshFooter());
+  }
 }
 
 TEST_F(PingTest, TheBannerTheTitleBadgeAndARowOpenTheirPages) {

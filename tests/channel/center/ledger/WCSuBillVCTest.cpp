@@ -1,7 +1,7 @@
 // The ledger page against the simulated channel server, through the headless UI on
 // the virtual clock: the three kinds as one table (titles, paths, filter, signs, tab
-// changes), paging to the end with a filter, and the paging rule when a page fails,
-// is refused or lacks its page numbers.
+// changes), paging to the end with a filter, the paging rule when a page fails, is
+// refused or lacks its page numbers, and a tab or filter whose first page fails.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -250,37 +250,72 @@ TEST_F(BillTest, AFailedRefusedOrIncompleteNextPageAddsNothing) {
   }
 }
 
-// A refused first page toasts its message over the page and leaves the rows and paging as they
-// were; a failed one shows nothing.
-TEST_F(BillTest, ARefusedOrFailedFirstPageChangesNothing) {
-  const char* path = WCSuBillVC::kDjqSpendingPath;
+// The previous tab's or filter's rows stay, signed as that tab's, until the new first
+// page comes. When it is refused (a toast of its message over the page) or fails, the
+// ledger shows the chosen tab or filter empty, without a footer, so scrolling pages
+// nothing of it onto the previous rows; choosing again lists it.
+TEST_F(BillTest, ATabOrFilterWhoseFirstPageFailsShowsItEmpty) {
   struct Case {
     const char* name;
+    bool filter;  // else the spending tab
     std::optional<Value> reply;
     std::optional<sim::RouteFault> fault;
     const char* toast;
   } cases[] = {
-      {"refused", Value{{"a", 0}, {"b", "暂无权限"}}, {}, "暂无权限"},
-      {"dropped connection", {}, sim::RouteFault::dropped(), nullptr},
+      {"refused tab", false, Value{{"a", 0}, {"b", "暂无权限"}}, {}, "暂无权限"},
+      {"dropped tab", false, {}, sim::RouteFault::dropped(), nullptr},
+      {"dropped filter", true, {}, sim::RouteFault::dropped(), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    rows = 25;
     restart();
     auto bill = open(false, false);
-    const auto before = remarks(*bill);
+    ASSERT_EQ(bill->dataSource.size(), 10u);
+    ASSERT_EQ(bill->tableView()->refreshFooter()->state(), RefreshState::Idle) << "more pages";
+    const char* path = c.filter ? WCSuBillVC::kDjqIncomePath : WCSuBillVC::kDjqSpendingPath;
     if (c.reply) channel->script(path, *c.reply, 1);
     if (c.fault) channel->fault(path, *c.fault);
-    driver.tap(WCSuBillVC::kSpendingTitle);
+    if (c.filter) {
+      driver.tap(bill->menu());
+      settle();
+      driver.tap("金币兑换");
+    } else {
+      driver.tap(WCSuBillVC::kSpendingTitle);
+      EXPECT_EQ(amount(*bill, 0), "+10") << "an income entry until the spending page comes";
+    }
     settle();
-    EXPECT_EQ(requestsTo(path), 1u);
-    EXPECT_EQ(remarks(*bill), before);
-    EXPECT_EQ(bill->page, 1);
+    EXPECT_TRUE(bill->dataSource.empty());
+    EXPECT_FALSE(driver.exists(std::string(WCSuBillVC::kDjqIncomePath) + "#0"));
+    EXPECT_FALSE(bill->showRefreshFooter());
     if (c.toast) {
       // Over the ledger's own view, not whatever window happens to be in front.
       auto toast = driver.find(c.toast);
       ASSERT_TRUE(toast);
       EXPECT_TRUE(toast->isDescendantOfView(bill->view().get()));
     }
+
+    if (c.fault) channel->clearFault(path);
+    const auto asked = ledgerCalls().size();
+    driver.scrollToEnd(bill->tableView());
+    settle();
+    EXPECT_EQ(ledgerCalls().size(), asked) << "scrolling asks for nothing";
+
+    if (c.filter) {
+      driver.tap(bill->menu());
+      settle();
+      driver.tap("金币兑换");
+      settle();
+      EXPECT_EQ(remarks(*bill).front(), std::string(path) + "#1");
+    } else {
+      driver.tap(WCSuBillVC::kIncomeTitle);
+      settle();
+      driver.tap(WCSuBillVC::kSpendingTitle);
+      settle();
+      EXPECT_EQ(remarks(*bill).front(), std::string(path) + "#0");
+      EXPECT_EQ(amount(*bill, 0), "-10");
+    }
+    EXPECT_EQ(ledgerCalls().back().params["pagecode"].stringValue(), "1");
   }
 }
 

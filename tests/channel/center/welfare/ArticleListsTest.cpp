@@ -180,6 +180,29 @@ TEST_F(ArticleListsTest, OnlyTheActivityListReloadsItsFirstPageOnAPullDown) {
   }
 }
 
+// At page 2 of 3 the player pulls the activities down and reaches the end before the
+// answer: no next page is asked for while the first page is out, and paging then
+// starts over from it, each article once.
+TEST_F(ArticleListsTest, NoNextPageIsAskedForWhileAPullDownIsOut) {
+  const ListKind& kind = kLists[0];
+  ASSERT_TRUE(kind.pullDown);
+  auto page = open(kind);
+  pullUp(*page);
+  ASSERT_EQ(ids(*page), (std::vector<std::string>{"1", "2", "3", "4"}));
+  page->tableView()->refreshHeader()->beginRefreshing();
+  driver.scrollToEnd(page->tableView());
+  settle();
+  EXPECT_EQ(pagecodes(kind.path), (std::vector<std::string>{"1", "2", "1"}));
+  EXPECT_EQ(ids(*page), (std::vector<std::string>{"1", "2"}));
+  EXPECT_EQ(footerState(*page), RefreshState::Idle);
+
+  pullUp(*page);
+  pullUp(*page);
+  EXPECT_EQ(pagecodes(kind.path), (std::vector<std::string>{"1", "2", "1", "2", "3"}));
+  EXPECT_EQ(ids(*page), (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+  EXPECT_EQ(footerState(*page), RefreshState::NoMoreData);
+}
+
 // A next page that fails, is refused, or lacks its rows or page numbers adds nothing;
 // the page steps back and the next pull asks for the same page again.
 TEST_F(ArticleListsTest, AFailedOrIncompleteNextPageAddsNothingAndIsAskedForAgain) {

@@ -1,6 +1,6 @@
 // My coupons against the simulated channel server, through the headless UI on the
-// virtual clock: the three tabs, paging to the end, and the list base's paging rule
-// when a next page fails or comes back without its page numbers.
+// virtual clock: the three tabs, paging to the end, the list base's paging rule when a
+// next page fails, a page without its page numbers, and a tab whose first page fails.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -126,9 +126,9 @@ TEST_F(MyCouponsTest, PagesToTheEndAndSwitchesTabs) {
   EXPECT_EQ(mine->status, "0");
 }
 
-// A next page that fails, or comes back refused, without its page numbers or
-// repeating one already shown, adds no rows; the page steps back, so the next pull
-// asks for the same page again and gets it once.
+// A next page that fails, or comes back refused or repeating one already shown, adds
+// no rows; the page steps back, so the next pull asks for the same page again and gets
+// it once.
 TEST_F(MyCouponsTest, AFailedOrIncompleteNextPageAddsNothingAndIsAskedForAgain) {
   const Value rows = Value::array({Value{{"cid", 99}, {"coupon_money", "5"}}});
   struct Case {
@@ -140,8 +140,6 @@ TEST_F(MyCouponsTest, AFailedOrIncompleteNextPageAddsNothingAndIsAskedForAgain) 
       {"HTTP 500", {}, sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>")},
       {"malformed body", {}, sim::RouteFault::malformed("{\"lists\":[")},
       {"dropped connection", {}, sim::RouteFault::dropped()},
-      {"no page fields", Value{{"lists", rows}}, {}},
-      {"no current page", Value{{"lists", rows}, {"total_page", 3}}, {}},
       {"refused", Value{{"a", 0}, {"b", "用户不存在"}}, {}},
       {"the first page again", Value{{"lists", rows}, {"now_page", 1}, {"total_page", 3}}, {}},
   };
@@ -170,24 +168,79 @@ TEST_F(MyCouponsTest, AFailedOrIncompleteNextPageAddsNothingAndIsAskedForAgain) 
   }
 }
 
-TEST_F(MyCouponsTest, AFirstPageThatFailsOrLacksItsPageNumbersShowsNoRowsAndNoFooter) {
+TEST_F(MyCouponsTest, AFirstPageThatFailsShowsNoRowsAndNoFooter) {
+  channel->fault(Path::kMyCoupons, sim::RouteFault::dropped());
+  auto mine = open();
+  EXPECT_TRUE(mine->dataSource.empty());
+  EXPECT_FALSE(mine->showRefreshFooter());
+}
+
+// The server leaves the page numbers out of a list that has no more pages: a first or
+// a next page without them shows its rows and ends paging.
+TEST_F(MyCouponsTest, APageWithoutItsPageNumbersIsTheLastOne) {
+  const Value rows = Value::array({Value{{"cid", 99}, {"coupon_money", "5"}}});
   struct Case {
     const char* name;
-    std::optional<Value> reply;
-    std::optional<sim::RouteFault> fault;
+    bool firstPage;
+    Value reply;
+    std::vector<std::string> shown;
   } cases[] = {
-      {"dropped connection", {}, sim::RouteFault::dropped()},
-      {"no page fields", Value{{"lists", Value::array({Value{{"cid", 99}}})}}, {}},
+      {"a first page", true, Value{{"lists", rows}}, {"99"}},
+      {"a first page with its current page", true, Value{{"lists", rows}, {"now_page", 1}}, {"99"}},
+      {"a next page", false, Value{{"lists", rows}}, {"11", "12", "99"}},
+      {"a next page with the page count", false, Value{{"lists", rows}, {"total_page", 3}}, {"11", "12", "99"}},
+      {"a next page with its current page", false, Value{{"lists", rows}, {"now_page", "2"}}, {"11", "12", "99"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
-    if (c.reply) channel->script(Path::kMyCoupons, *c.reply, 1);
-    if (c.fault) channel->fault(Path::kMyCoupons, *c.fault);
+    if (c.firstPage) channel->script(Path::kMyCoupons, c.reply, 1);
     auto mine = open();
-    EXPECT_TRUE(mine->dataSource.empty());
-    EXPECT_FALSE(mine->showRefreshFooter());
+    if (!c.firstPage) {
+      ASSERT_EQ(cids(*mine), (std::vector<std::string>{"11", "12"}));
+      channel->script(Path::kMyCoupons, c.reply, 1);
+      pullUp(*mine);
+    }
+    EXPECT_EQ(cids(*mine), c.shown);
+    ASSERT_TRUE(mine->showRefreshFooter());
+    EXPECT_EQ(footerState(*mine), RefreshState::NoMoreData);
+    EXPECT_TRUE(driver.exists(channel::WCRefreshViewController::kNoMoreDataTitle));
+    const auto asked = requestsTo(Path::kMyCoupons);
+    pullUp(*mine);
+    EXPECT_EQ(requestsTo(Path::kMyCoupons), asked) << "nothing more is asked for";
   }
+}
+
+// The previous tab's rows stay, drawn as that tab's, until the chosen tab's first page
+// comes; when it fails they go with the footer, so scrolling pages nothing of the
+// chosen tab onto them.
+TEST_F(MyCouponsTest, ATabWhoseFirstPageFailsShowsEmpty) {
+  auto mine = open();
+  driver.tap("已使用");
+  EXPECT_EQ(cids(*mine), (std::vector<std::string>{"11", "12"})) << "until the used tab's page comes";
+  EXPECT_EQ(cell(*mine, 0)->bgPic->image(), cell(*mine, 0)->image1()) << "a usable coupon's background";
+  settle();
+  EXPECT_EQ(cids(*mine), std::vector<std::string>{"13"});
+  EXPECT_EQ(cell(*mine, 0)->bgPic->image(), cell(*mine, 0)->image0());
+
+  driver.tap("可用");
+  settle();
+  ASSERT_EQ(cids(*mine), (std::vector<std::string>{"11", "12"}));
+  ASSERT_EQ(footerState(*mine), RefreshState::Idle) << "two more pages";
+  channel->fault(Path::kMyCoupons, sim::RouteFault::dropped());
+  driver.tap("不可用");
+  settle();
+  EXPECT_TRUE(mine->dataSource.empty()) << "no usable coupon under the unusable tab";
+  EXPECT_FALSE(mine->showRefreshFooter());
+  channel->clearFault(Path::kMyCoupons);
+  driver.scrollToEnd(mine->tableView());
+  settle();
+  EXPECT_EQ(pagecodes(), (std::vector<std::string>{"1", "1", "1"})) << "scrolling asks for nothing";
+
+  driver.tap("可用");
+  settle();
+  EXPECT_EQ(cids(*mine), (std::vector<std::string>{"11", "12"}));
+  EXPECT_EQ(footerState(*mine), RefreshState::Idle);
 }
 
 }  // namespace
