@@ -40,11 +40,15 @@ void OVDIDPersistentFile::initData() {
   mData.clear();
   auto read = platform::PropertyList::readFile(mFilePath);
   if (!read && platform::isMissingFile(read.error())) return;
-  if (read && read->isDictionary())
+  if (read && read->isDictionary()) {
     mData = read->asDictionary();
-  else
-    platform::log(kOVDIDPersistentFileTag,
-                  "unreadable " + mFilePath.string() + (read ? "" : ": " + read.error().description));
+    return;
+  }
+  // The next save would replace it: what it holds is kept beside it.
+  platform::Result<std::filesystem::path> aside = platform::moveDamagedFileAside(mFilePath);
+  platform::log(kOVDIDPersistentFileTag, "unreadable " + mFilePath.string() +
+                                             (read ? "" : ": " + read.error().description) + "; " +
+                                             (aside ? "kept as " + aside->string() : aside.error().description));
 }
 
 platform::Dictionary OVDIDPersistentFile::dataDict() const {

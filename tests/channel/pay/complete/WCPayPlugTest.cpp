@@ -130,24 +130,32 @@ TEST_F(WCPayPlugTest, TheWalletsPaidAndCancelledReturnsReachThePayment) {
   }
 }
 
-// A game id missing from WC.plist leaves the wallet no way back: it is not started,
-// and the game hears that its payment failed and why.
-TEST_F(WCPayPlugTest, WithoutAGameIdThePaymentFailsAtOnceInsteadOfNeverReturning) {
+// A game id missing from WC.plist, or a return scheme the app does not declare, leaves
+// the wallet no way back: it is not started, and the game hears that its payment failed.
+TEST_F(WCPayPlugTest, WithoutAWayBackThePaymentFailsAtOnceInsteadOfNeverReturning) {
   WalletApp wallet(app.process());
-  channel::ShareVale::sharedInstance().setGameID(std::nullopt);
-  platform::LogCapture log;
-  std::vector<PlugReport> reports;
-  pay(order("N1"), reports);
-  settle();
-  EXPECT_TRUE(wallet.launches().empty());
-  EXPECT_EQ(reports,
-            (std::vector<PlugReport>{{0, "充值失败", WCPayError{"支付失败", 4000, WCPayPlug::kNoReturnMemo}}}));
-  EXPECT_TRUE(log.contains("no game id in WC.plist"));
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"no game id in WC.plist", std::nullopt},
+      {"declares no URL scheme VorlixOrviPayScheme2002", "2002"},
+  };
+  int n = 0;
+  for (const auto& [said, gameId] : cases) {
+    SCOPED_TRACE(said);
+    channel::ShareVale::sharedInstance().setGameID(gameId);
+    platform::LogCapture log;
+    std::vector<PlugReport> reports;
+    pay(order("N" + std::to_string(n++)), reports);
+    settle();
+    EXPECT_TRUE(wallet.launches().empty());
+    EXPECT_EQ(reports,
+              (std::vector<PlugReport>{{0, "充值失败", WCPayError{"支付失败", 4000, WCPayPlug::kNoReturnMemo}}}));
+    EXPECT_TRUE(log.contains(said));
+  }
 
-  // With the game id back, the next payment goes out and returns.
+  // With the way back there, the next payment goes out and returns.
   channel::ShareVale::sharedInstance().setGameID("2001");
-  reports.clear();
-  pay(order("N2"), reports);
+  std::vector<PlugReport> reports;
+  pay(order("N9"), reports);
   settle();
   EXPECT_EQ(wallet.launches().size(), 1u);
   EXPECT_EQ(reports, (std::vector<PlugReport>{{0, "充值成功", std::nullopt}}));
