@@ -189,9 +189,10 @@ TEST(SimServer, AHeldReplyGoesOnOnlyWhenReleasedAndThenAsTheFaultSays) {
   EXPECT_EQ(handled, 1);
   EXPECT_EQ(server.heldCount(), 0u);
 
-  // Held, then dropped; and a stop lets a held request go without an answer.
+  // Held, then dropped once released.
   RouteFault heldThenDropped = RouteFault::dropped();
   heldThenDropped.held = true;
+  heldThenDropped.times = 1;
   server.setFault("GET", "/late", heldThenDropped);
   std::thread dropped([port = server.port()] {
     httplib::Client client("127.0.0.1", port);
@@ -199,8 +200,21 @@ TEST(SimServer, AHeldReplyGoesOnOnlyWhenReleasedAndThenAsTheFaultSays) {
     EXPECT_FALSE(client.Get("/late"));
   });
   while (server.heldCount() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-  server.stop();
+  EXPECT_EQ(server.releaseHeld(), 1u);
   dropped.join();
+  EXPECT_EQ(handled, 1);
+
+  // A stop does not wait for a release that will never come.
+  server.setFault("GET", "/late", RouteFault::heldUntilReleased());
+  std::thread caller2([port = server.port()] {
+    httplib::Client client("127.0.0.1", port);
+    client.set_read_timeout(60, 0);
+    client.Get("/late");
+  });
+  while (server.heldCount() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  ASSERT_EQ(server.heldCount(), 1u);
+  server.stop();
+  caller2.join();
   EXPECT_EQ(handled, 1);
 }
 
