@@ -57,7 +57,25 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
         platform::log(kBaseSDKTag, "publisher login failed: " + error.description);
         if (auto self = weak.lock()) self->loginFailDesc(error.description);
       });
-  if (!task) loginFailDesc("no publisher login endpoint");
+  if (task) return;
+  if (url) {
+    loginFailDesc("the publisher login could not be sent");
+    return;
+  }
+  platform::log(kBaseSDKTag, "no publisher login endpoint: " +
+                                 (data.configurationProblem.empty() ? std::string("\"loginUrl\" is not set")
+                                                                    : data.configurationProblem) +
+                                 "; the player is told and the login waits");
+  showNotice(kUnusableConfigurationMessage);
+}
+
+void BaseSDK::showNotice(const std::string& message) {
+  auto alert = std::make_shared<CorvSuperSDKAlertView>(kCloseNoticeTitle, message,
+                                                       std::weak_ptr<CorvSuperSDKAlertViewDelegate>(),
+                                                       std::string(kCloseNoticeButton), std::vector<std::string>{});
+  alert->setAlertStyle(CorvSuperSDKAlertView::kStyleDefault);
+  alert->setCancelBlock([](CorvSuperSDKAlertView&) {});
+  alert->show();
 }
 
 void BaseSDK::loginResult(bool success, const Value& info) {
@@ -67,12 +85,7 @@ void BaseSDK::loginResult(bool success, const Value& info) {
       gameUrl.isString() ? std::optional<std::string>(*gameUrl.string()) : std::nullopt);
   if (query && query->contains(kCloseNoticeKey)) {
     // The game is closed: the notice is all the player gets, and the loop waits for a logout.
-    auto alert = std::make_shared<CorvSuperSDKAlertView>(kCloseNoticeTitle, (*query)[kCloseNoticeKey].description(),
-                                                         std::weak_ptr<CorvSuperSDKAlertViewDelegate>(),
-                                                         std::string(kCloseNoticeButton), std::vector<std::string>{});
-    alert->setAlertStyle(CorvSuperSDKAlertView::kStyleDefault);
-    alert->setCancelBlock([](CorvSuperSDKAlertView&) {});
-    alert->show();
+    showNotice((*query)[kCloseNoticeKey].description());
     return;
   }
   if (auto delegate = CorvSuperSDK::shareCorvSuperSDK().delegate.lock()) delegate->loginResult(success, info);

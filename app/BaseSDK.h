@@ -2,8 +2,10 @@
 // aggregation login into the game page URL, and the results it reports to the facade's
 // delegate. A login result whose game URL carries the publisher's close notice shows
 // the notice instead and is not passed on. A publisher login that cannot produce a game
-// URL with a "uid" (no token, no endpoint, a transport failure, a reply without one)
-// reports a failed login, so the root controller tries again. Main thread only.
+// URL with a "uid" (no token, a transport failure, a reply without one) reports a
+// failed login, so the root controller tries again. Without an endpoint no try can
+// succeed: the player is told the configuration is unusable and the loop waits, as
+// after the close notice. Main thread only.
 #pragma once
 
 #include <memory>
@@ -21,6 +23,8 @@ class BaseSDK : public CorvInDelegate, public CorvInProtocol, public std::enable
   static constexpr const char* kCloseNoticeKey = "CorvClosesuitCement";
   static constexpr const char* kCloseNoticeTitle = "温馨提示";
   static constexpr const char* kCloseNoticeButton = "确定";
+  // Shown, under the close notice's title and button, when the publisher login has no endpoint.
+  static constexpr const char* kUnusableConfigurationMessage = "游戏配置文件 CorvSuperSDK.plist 无法使用，请联系客服";
 
   // The publisher login for a verified aggregation login; `dic` is the login's user
   // info and is not sent.
@@ -30,6 +34,10 @@ class BaseSDK : public CorvInDelegate, public CorvInProtocol, public std::enable
   void logoutResult() override;
   // A failed login with {"error": message}.
   void loginFailDesc(const std::string& message);
+
+ private:
+  // An alert with the close notice's title and one button, that leaves the loop waiting.
+  static void showNotice(const std::string& message);
 };
 
 }  // namespace app

@@ -40,8 +40,10 @@ std::optional<std::int64_t> publisherTenfoldAmount(const std::string& amount) {
 }  // namespace
 
 ChannelSDK::ChannelSDK() {
-  Value config = readConfiguration();
   auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
+  Value config = readConfiguration(&data.configurationProblem);
+  if (!data.configurationProblem.empty())
+    platform::log(kChannelSDKTag, "the publisher configuration cannot be used: " + data.configurationProblem);
   data.appid = config["appid"];
   data.channel = config["channelid"];
   data.subchid = config["subchid"];
@@ -58,15 +60,23 @@ std::shared_ptr<ChannelSDK> ChannelSDK::create() {
   return bridge;
 }
 
-Value ChannelSDK::readConfiguration() {
-  auto path = platform::Bundle::mainBundle().pathForResource(kConfigName, "plist");
-  if (!path) return Value::dictionary();
-  auto config = platform::PropertyList::readFile(*path);
-  if (!config || !config->isDictionary()) {
-    platform::log(kChannelSDKTag, std::string("unreadable ") + kConfigName + ".plist");
-    return Value::dictionary();
+Value ChannelSDK::readConfiguration(std::string* problem) {
+  std::string found;
+  Value config = Value::dictionary();
+  platform::Bundle& bundle = platform::Bundle::mainBundle();
+  if (auto path = bundle.pathForResource(kConfigName, "plist"); !path) {
+    found = (bundle.bundlePath() / (std::string(kConfigName) + ".plist")).string() + " is missing";
+  } else if (auto read = platform::PropertyList::readFile(*path); !read) {
+    found = read.error().description;
+  } else if (!read->isDictionary()) {
+    found = path->string() + " does not hold a dictionary";
+  } else {
+    config = *std::move(read);
+    if (!config["loginUrl"].isString() || config["loginUrl"].string()->empty())
+      found = path->string() + " names no \"loginUrl\"";
   }
-  return *std::move(config);
+  if (problem) *problem = std::move(found);
+  return config;
 }
 
 void ChannelSDK::observe() {

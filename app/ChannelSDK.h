@@ -43,8 +43,9 @@ class ChannelSDK : public BaseSDK {
   ChannelSDK();
   static std::shared_ptr<ChannelSDK> create();
 
-  // "CorvSuperSDK.plist" of the main bundle; an empty dictionary when it is missing or unreadable.
-  static platform::Value readConfiguration();
+  // "CorvSuperSDK.plist" of the main bundle; an empty dictionary when it is missing or
+  // unreadable. What makes it unusable for the publisher login goes to `problem`.
+  static platform::Value readConfiguration(std::string* problem = nullptr);
 
   void corvlogin() override;
   void corvlogout() override;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/CorvSuperSDKUser.h"
 #include "platform/foundation/Value.h"
@@ -29,6 +30,9 @@ class CorvSuperSDKData {
   platform::Value subchid;
   platform::Value loginUrl;
   platform::Value orderUrl;
+  // Why "CorvSuperSDK.plist" gives no publisher login endpoint (missing, unreadable, not
+  // a dictionary, no "loginUrl"); empty when it does.
+  std::string configurationProblem;
 };
 
 }  // namespace app

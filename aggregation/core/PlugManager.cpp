@@ -57,7 +57,10 @@ void PlugManager::startManager() {
     platform::log(kPlugManagerTag, "tesselPlugins.cfg unreadable: " + list.error().description);
     return;
   }
-  if (list->isArray()) pluginsInfo_ = list->asArray();
+  if (list->isArray())
+    pluginsInfo_ = list->asArray();
+  else
+    platform::log(kPlugManagerTag, path->string() + " does not hold a list of plug-ins; none is started");
 }
 
 PlugManager::Plugs PlugManager::resolve(const platform::Value* name) const {

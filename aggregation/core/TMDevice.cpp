@@ -74,14 +74,26 @@ void TMDevice::setDevice_pushToken(std::string token) {
 }
 
 std::string TMDevice::updateDeviceID() {
+  auto& defaults = platform::UserDefaults::standardUserDefaults();
+  const std::string copy = defaults.stringForKey(kDeviceIdItem).value_or("");
   std::string stored = getDataWithIdentifier(kDeviceIdItem).stringValue();
-  if (usableIdentifier(stored)) return stored;
+  if (usableIdentifier(stored)) {
+    if (copy != stored) defaults.setObject(platform::Value(stored), kDeviceIdItem);
+    return stored;
+  }
+  // A keychain lost to a damaged file must not make the servers see a new device.
+  if (usableIdentifier(copy)) {
+    platform::log("TSLog:", "device id recovered from the user defaults copy");
+    saveMessageWithData(copy, kDeviceIdItem);
+    return copy;
+  }
   auto& device = platform::DeviceInfo::current();
   // The advertising identifier is taken whatever the tracking answer: without consent
   // it reads as zeros and the vendor identifier stands in.
   std::string id = device.advertisingIdentifier();
   if (!usableIdentifier(id)) id = "IDFV" + device.identifierForVendor();
   saveMessageWithData(id, kDeviceIdItem);
+  defaults.setObject(platform::Value(id), kDeviceIdItem);
   return id;
 }
 
@@ -142,6 +154,8 @@ void TMDevice::removeDataWithIdentifier(std::string_view identifier) {
   platform::KeychainAttributes attributes = itemAttributes(identifier);
   keychain.remove(attributes);
   keychain.add(platform::KeychainItem{attributes, std::nullopt});
+  // A reset is meant: the copy must not bring the old identifier back.
+  if (identifier == kDeviceIdItem) platform::UserDefaults::standardUserDefaults().removeObjectForKey(kDeviceIdItem);
 }
 
 void TMDevice::savePushToken(std::string_view token) {

@@ -1,6 +1,7 @@
 // TMDevice: the device facts the aggregation SDK sends to its servers, read once when
 // the shared object is made, and the SDK's device identifier, kept in the keychain
-// item "ziz.qelbarvix.deviceid" so every later launch finds it again.
+// item "ziz.qelbarvix.deviceid" so every later launch finds it again, with a copy under
+// the same key in the user defaults that brings it back when the keychain lost it.
 //
 // The facts are fields, filled by setData and read from any thread afterwards; only
 // the push token changes later (savePushToken), behind its own lock. The keychain and

@@ -111,11 +111,18 @@ platform::Value TesselSDK::readChannelFile(const std::filesystem::path& path) {
   if (plain.ok() && plain->isDictionary() && !plain->empty()) return *plain;
   // Shipped builds seal the file: DES under the configuration key, over a keyed archive.
   auto bytes = platform::FileManager::defaultManager().contentsAtPath(path);
-  if (!bytes.ok()) return platform::Value::dictionary();
+  if (!bytes.ok()) {
+    platform::log("TSLog:", "channel configuration unusable: " + bytes.error().description);
+    return platform::Value::dictionary();
+  }
   auto opened = DES128DecryptData(*bytes, kTesselChannelConfigKey);
-  if (!opened) return platform::Value::dictionary();
-  auto archived = platform::KeyedArchive::unarchive(*opened);
-  if (!archived.ok() || !archived->isDictionary()) return platform::Value::dictionary();
+  std::optional<platform::Value> archived;
+  if (opened) archived = platform::KeyedArchive::unarchive(*opened).value();
+  if (!archived || !archived->isDictionary()) {
+    platform::log("TSLog:", "channel configuration unusable: " + path.string() +
+                                " is neither a property list with settings nor a sealed archive");
+    return platform::Value::dictionary();
+  }
   return *archived;
 }
 

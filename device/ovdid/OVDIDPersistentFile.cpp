@@ -1,5 +1,6 @@
 #include "device/ovdid/OVDIDPersistentFile.h"
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
@@ -37,14 +38,17 @@ void OVDIDPersistentFile::checkPath() {
 void OVDIDPersistentFile::initData() {
   std::lock_guard lock(mutex_);
   mData.clear();
-  auto& files = platform::FileManager::defaultManager();
-  if (!files.fileExistsAtPath(mFilePath)) return;
   auto read = platform::PropertyList::readFile(mFilePath);
-  if (read && read->isDictionary())
+  if (!read && platform::isMissingFile(read.error())) return;
+  if (read && read->isDictionary()) {
     mData = read->asDictionary();
-  else
-    platform::log(kOVDIDPersistentFileTag,
-                  "unreadable " + mFilePath.string() + (read ? "" : ": " + read.error().description));
+    return;
+  }
+  // The next save would replace it: what it holds is kept beside it.
+  platform::Result<std::filesystem::path> aside = platform::moveDamagedFileAside(mFilePath);
+  platform::log(kOVDIDPersistentFileTag, "unreadable " + mFilePath.string() +
+                                             (read ? "" : ": " + read.error().description) + "; " +
+                                             (aside ? "kept as " + aside->string() : aside.error().description));
 }
 
 platform::Dictionary OVDIDPersistentFile::dataDict() const {

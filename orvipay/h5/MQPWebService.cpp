@@ -1,15 +1,14 @@
 #include "orvipay/h5/MQPWebService.h"
 #include "platform/dispatch/MainThread.h"
 
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 
 #include "orvipay/h5/MQPWebServiceDelegate.h"
 #include "orvipay/h5/MQPWebVC.h"
 #include "orvipay/tools/MMPTools.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
@@ -56,10 +55,11 @@ const std::string& MQPWebService::bridgeScript(const std::string& bundleName) {
   std::lock_guard<std::mutex> lock(scripts.mutex);
   auto it = scripts.byBundle.find(bundleName);
   if (it != scripts.byBundle.end()) return it->second;
-  std::ifstream in(platform::Bundle::mainBundle().bundlePath() / bundleName / "bridge.js", std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  return scripts.byBundle.emplace(bundleName, text.str()).first->second;
+  auto path = platform::Bundle::mainBundle().bundlePath() / bundleName / "bridge.js";
+  platform::Result<platform::Bytes> text = platform::readWholeFile(path);
+  // Without its bridge the cashier page still loads; it only cannot call back.
+  if (!text) platform::log(kMQPWebServiceTag, "no cashier bridge: " + text.error().description);
+  return scripts.byBundle.emplace(bundleName, text ? platform::toString(*text) : std::string()).first->second;
 }
 
 bool MQPWebService::openCashier(const std::string& url, const OpenOptions& options) {

@@ -1,11 +1,10 @@
 #include "platform/device/DeviceInfo.h"
 
 #include <cstdio>
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/UUID.h"
@@ -28,15 +27,13 @@ fs::path profilePath(const Process& process) {
 
 DeviceProfile loadProfile(const fs::path& path) {
   if (path.empty()) return DeviceProfile::defaults();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    log(kDeviceInfoTag, "device profile " + path.string() + " cannot be read; using the default device");
+  Result<Bytes> text = readWholeFile(path);
+  if (!text) {
+    log(kDeviceInfoTag, "device profile cannot be read (" + text.error().description + "); using the default device");
     return DeviceProfile::defaults();
   }
-  std::ostringstream text;
-  text << in.rdbuf();
   std::vector<std::string> errors;
-  DeviceProfile profile = DeviceProfile::fromJSON(text.str(), &errors);
+  DeviceProfile profile = DeviceProfile::fromJSON(toString(*text), &errors);
   for (const auto& error : errors)
     log(kDeviceInfoTag, "device profile " + path.string() + ": " + error + " (default kept)");
   return profile;

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -84,25 +82,20 @@ bool SharedFile::update(const std::function<bool(Value&)>& change) {
 }
 
 Value SharedFile::load() const {
-  std::error_code ec;
-  if (!fs::exists(path_, ec)) return Value::dictionary();
-  std::ifstream in(path_, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
+  Result<Bytes> bytes = readWholeFile(path_);
+  if (!bytes && isMissingFile(bytes.error())) return Value::dictionary();
   std::string error;
-  if (!in.bad()) {
-    auto parsed = Value::fromJSON(text.str());
+  if (bytes) {
+    auto parsed = Value::fromJSON(toString(*bytes));
     if (parsed && parsed->isDictionary()) return *parsed;
     error = parsed ? "not a JSON object" : parsed.error().description;
   } else {
-    error = "read error";
+    error = bytes.error().description;
   }
   // Kept for inspection rather than silently overwritten by the next change.
-  fs::path aside = path_;
-  aside += ".corrupt";
-  fs::rename(path_, aside, ec);
+  Result<fs::path> aside = moveDamagedFileAside(path_);
   log(logTag_, path_.string() + " is unreadable (" + error + "); " +
-                   (ec ? "it will be replaced" : "moved to " + aside.string()));
+                   (aside ? "moved to " + aside->string() : aside.error().description + "; it will be replaced"));
   return Value::dictionary();
 }
 

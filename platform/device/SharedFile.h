@@ -4,7 +4,7 @@
 // re-reads it, so processes sharing a device root see each other's changes. A change
 // goes to a temporary file that then replaces the document (mode 0600): no reader
 // ever sees half a document. A document that cannot be read is logged, kept beside
-// it as "<name>.corrupt" and reads as empty. Thread-safe.
+// it as "<name>.damaged-<time>-<n>" and reads as empty. Thread-safe.
 #pragma once
 
 #include <filesystem>

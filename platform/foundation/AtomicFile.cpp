@@ -6,8 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
-#include <iterator>
+#include <ctime>
 
 #include "platform/foundation/Process.h"
 
@@ -85,14 +84,59 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, const std::u
 }
 
 Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    int err = errno ? errno : EIO;
+  // Non-blocking, so that a pipe or socket left at a file's place cannot hold the reader.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    int err = errno;
     return posixError(err, "cannot open " + path.string());
   }
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return posixError(EIO, "cannot read " + path.string());
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    int err = errno;
+    ::close(fd);
+    return posixError(err, "cannot read " + path.string());
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(info.st_mode)) return posixError(EISDIR, "cannot read " + path.string());
+    return Error{ErrorDomain::kPOSIX, EINVAL, "cannot read " + path.string() + ": not a regular file"};
+  }
+  // The size is a hint only: the file may grow or shrink while it is read. One byte more
+  // than it lets the end show without a second pass through the buffer's growth.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      return posixError(err, "cannot read " + path.string());
+    }
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  bytes.resize(used);
+  ::close(fd);
   return bytes;
+}
+
+bool isMissingFile(const Error& error) {
+  return error.domain == ErrorDomain::kPOSIX && (error.code == ENOENT || error.code == ENOTDIR);
+}
+
+Result<std::filesystem::path> moveDamagedFileAside(const std::filesystem::path& path) {
+  static std::atomic<unsigned> counter{0};
+  const std::string stamp = std::to_string(std::time(nullptr));
+  std::filesystem::path aside;
+  std::error_code ec;
+  do {
+    aside = path.string() + ".damaged-" + stamp + "-" + std::to_string(counter.fetch_add(1));
+  } while (std::filesystem::exists(aside, ec) || std::filesystem::is_symlink(aside, ec));
+  std::filesystem::rename(path, aside, ec);
+  if (ec) return posixError(ec.value(), "cannot move " + path.string() + " aside");
+  return aside;
 }
 
 }  // namespace platform

@@ -25,7 +25,16 @@ enum class Durability { AsProcess, Never };
 Result<void> writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
                                  mode_t mode = 0644, Durability durability = Durability::AsProcess);
 
-// The whole of a file, or why it could not be read (the errno value).
+// The whole of a regular file, or why it could not be read (the errno value; EISDIR for
+// a directory, EINVAL for anything else that is not a regular file). Never throws.
 Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path);
+
+// Whether a read failed only because nothing is there, which callers take as "not configured".
+bool isMissingFile(const Error& error);
+
+// Moves a file that cannot be used out of the way, to "<name>.damaged-<time>-<n>" beside
+// it, so that the next write cannot destroy what may still be recovered from it. The
+// path it now has, or why it stayed.
+Result<std::filesystem::path> moveDamagedFileAside(const std::filesystem::path& path);
 
 }  // namespace platform

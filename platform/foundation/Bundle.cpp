@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
@@ -40,15 +41,17 @@ std::shared_ptr<Bundle> Bundle::bundleWithPath(const Path& path) {
 
 const Value& Bundle::infoDictionary() const {
   std::call_once(infoOnce_, [this] {
+    if (path_.empty()) return;
     Path file = path_ / "Info.plist";
-    std::error_code ec;
-    if (path_.empty() || !fs::exists(file, ec)) return;
     auto v = PropertyList::readFile(file);
     if (!v) {
-      log("Bundle", "Info.plist unreadable: " + v.error().description);
+      if (!isMissingFile(v.error())) log("Bundle", "Info.plist unreadable: " + v.error().description);
       return;
     }
-    if (v->isDictionary()) info_ = std::move(*v);
+    if (v->isDictionary())
+      info_ = std::move(*v);
+    else
+      log("Bundle", file.string() + " does not hold a dictionary");
   });
   return info_;
 }
@@ -69,7 +72,9 @@ std::optional<Bundle::Path> Bundle::pathForResource(std::string_view name, std::
   if (name.empty() || path_.empty()) return std::nullopt;
   Path candidate = path_ / Path(inDirectory) / fileName(name, type);
   std::error_code ec;
-  if (!fs::exists(candidate, ec)) return std::nullopt;
+  // A link that leads nowhere is still there: its reader must say it cannot be read,
+  // not take the resource for absent.
+  if (!fs::exists(fs::symlink_status(candidate, ec))) return std::nullopt;
   return candidate;
 }
 

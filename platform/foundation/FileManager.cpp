@@ -87,11 +87,7 @@ Result<void> FileManager::writeToFile(const Path& path, const Bytes& contents, b
   return {};
 }
 
-Result<Bytes> FileManager::contentsAtPath(const Path& path) const {
-  bool isDir = false;
-  if (fileExistsAtPath(path, &isDir) && isDir) return posixError(EISDIR, "cannot read " + path.string());
-  return readWholeFile(path);
-}
+Result<Bytes> FileManager::contentsAtPath(const Path& path) const { return readWholeFile(path); }
 
 Result<void> FileManager::removeItemAtPath(const Path& path) const {
   std::error_code ec;

@@ -45,18 +45,18 @@ UserDefaults::~UserDefaults() {
 UserDefaults& UserDefaults::standardUserDefaults() { return Process::current().singleton<UserDefaults>(); }
 
 void UserDefaults::load() {
-  std::error_code ec;
-  if (!std::filesystem::exists(path_, ec)) return;
-  auto v = PropertyList::readFile(path_);
-  if (!v) {
-    log(kUserDefaultsTag, "corrupt preferences read as empty: " + v.error().description);
+  Result<Value> v = PropertyList::readFile(path_);
+  if (v && v->isDictionary()) {
+    values_ = v->asDictionary();
     return;
   }
-  if (!v->isDictionary()) {
-    log(kUserDefaultsTag, "corrupt preferences read as empty: " + path_.string() + " does not hold a dictionary");
-    return;
-  }
-  values_ = v->asDictionary();
+  if (!v && isMissingFile(v.error())) return;
+  // The next save would replace the file: what it holds is kept for whoever can read it.
+  const std::string problem = v ? path_.string() + " does not hold a dictionary" : v.error().description;
+  Result<std::filesystem::path> aside = moveDamagedFileAside(path_);
+  log(kUserDefaultsTag, "damaged preferences (" + problem + ") " +
+                            (aside ? "kept as " + aside->string() : "left in place: " + aside.error().description) +
+                            "; the app starts with none");
 }
 
 Value UserDefaults::objectForKey(std::string_view key) const {

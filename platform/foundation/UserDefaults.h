@@ -6,8 +6,9 @@
 // (registerDefaults, never stored). Changes are in memory until synchronize(), which
 // replaces the file atomically; the process flushes pending changes when it ends, so
 // a relaunch sees them. A failed write keeps the old file whole and the changes
-// pending. A corrupt file reads as empty and is logged; it is replaced at the next
-// write. Values must be property-list values: setting a string that is not UTF-8
+// pending. A file that cannot be used (damaged, empty, not a dictionary, a
+// directory, unreadable) is moved aside as "<name>.damaged-<time>-<n>", logged, and the
+// app starts with no values. Values must be property-list values: setting a string that is not UTF-8
 // (or holds NUL) is refused and logged, nulls inside containers are dropped (they
 // read the same as missing), setting none or null removes the key. Thread-safe.
 #pragma once

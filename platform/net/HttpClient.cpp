@@ -15,8 +15,10 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Strings.h"
+#include "platform/foundation/URL.h"
 #include "platform/net/CookieStorage.h"
 #include "platform/net/Reachability.h"
 
@@ -53,6 +55,8 @@ HttpErrorCode codeFor(CURLcode rc) {
     default: return HttpErrorCode::Other;
   }
 }
+
+constexpr std::string_view kHttpClientTag = "HttpClient";
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
@@ -439,7 +443,14 @@ class HttpClient::Impl {
       return;
     }
     if (rc != CURLE_OK) {
-      finish(task, HttpError::make(codeFor(rc), task->url, detail));
+      const HttpErrorCode code = codeFor(rc);
+      // Nothing else tells a tester why no request reached a server with a wrong or missing CA.
+      if (code == HttpErrorCode::SecureConnectionFailed) {
+        Result<URL> url = URL::parse(task->url);
+        log(kHttpClientTag,
+            "secure connection to " + (url && url->host() ? *url->host() : task->url) + " refused: " + detail);
+      }
+      finish(task, HttpError::make(code, task->url, detail));
       return;
     }
     task->response.status = static_cast<int>(status);

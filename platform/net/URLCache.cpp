@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 
 namespace platform {
@@ -137,17 +137,10 @@ void URLCache::storeCachedResponse(const HttpResponse& response, const HttpReque
     return;
   }
   fs::create_directories(directory_, ec);
-  fs::path temp = file;
-  temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) {
-      fs::remove(temp, ec);
-      return;
-    }
-  }
-  fs::rename(temp, file, ec);
+  // A cache entry lost with the power costs a download; half an entry would be a wrong page.
+  if (!writeFileAtomically(file, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0644,
+                           Durability::Never))
+    return;
   trimDiskLocked();
 }
 
@@ -159,12 +152,19 @@ std::optional<HttpResponse> URLCache::cachedResponseForRequest(const HttpRequest
     return it->second->response;
   }
   fs::path file = fileFor(request.url);
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  auto response = decode(text.str(), request.url);
-  if (!response) return std::nullopt;
+  auto stored = readWholeFile(file);
+  if (!stored && isMissingFile(stored.error())) return std::nullopt;
+  std::optional<HttpResponse> response = stored ? decode(toString(*stored), request.url) : std::nullopt;
+  if (!response) {
+    // Not a reply this cache wrote for the URL: the network answers instead, and the
+    // entry goes so that it neither is read again nor stands in the way of the next.
+    log("URLCache", "cached reply " + file.string() + " is damaged (" +
+                        (stored ? std::string("not a reply for ") + request.url : stored.error().description) +
+                        "); it is dropped");
+    std::error_code ec;
+    fs::remove_all(file, ec);
+    return std::nullopt;
+  }
   std::error_code ec;
   fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
   keepInMemoryLocked(Entry{request.url, *response, costOf(request.url, *response)});

@@ -5,10 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Base64.h"
@@ -194,19 +192,13 @@ KeychainStatus KeychainFile::load(std::vector<KeychainItem>& items) {
 }
 
 void KeychainFile::quarantine(const std::string& reason) {
-  static std::atomic<unsigned> counter{0};
-  std::filesystem::path aside;
-  std::error_code ec;
-  do {
-    aside = path_.string() + ".damaged-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(counter++);
-  } while (std::filesystem::exists(aside, ec));
-  std::filesystem::rename(path_, aside, ec);
-  if (ec) {
-    log(kKeychainFileTag, "keychain file " + path_.string() + " is damaged (" + reason +
-                              ") and could not be moved aside: " + ec.message());
+  Result<std::filesystem::path> aside = moveDamagedFileAside(path_);
+  if (!aside) {
+    log(kKeychainFileTag,
+        "keychain file " + path_.string() + " is damaged (" + reason + ") and stays: " + aside.error().description);
     return;
   }
-  log(kKeychainFileTag, "keychain file " + path_.string() + " is damaged (" + reason + "); kept as " + aside.string() +
+  log(kKeychainFileTag, "keychain file " + path_.string() + " is damaged (" + reason + "); kept as " + aside->string() +
                             ", the keychain starts again with no items");
 }
 

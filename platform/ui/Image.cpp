@@ -1,10 +1,9 @@
 #include "platform/ui/Image.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/ImageHeader.h"
 
@@ -13,9 +12,9 @@ namespace platform {
 namespace {
 
 std::optional<Bytes> readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  auto bytes = readWholeFile(path);
+  if (!bytes) return std::nullopt;
+  return std::move(*bytes);
 }
 
 double scaleOfFileName(const std::string& stem) {

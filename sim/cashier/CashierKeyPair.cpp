@@ -1,9 +1,8 @@
 #include "sim/cashier/CashierKeyPair.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/security/crypto.h"
@@ -20,10 +19,7 @@ constexpr const char* kCashierKeyPairTag = "CashierSim";
 CashierKeyPair CashierKeyPair::builtIn() {
   CashierKeyPair keys;
   auto pemPath = resourcePath("sim/cashier/keys/orvipay_gateway_test.pem");
-  std::ifstream pem(pemPath, std::ios::binary);
-  std::ostringstream text;
-  text << pem.rdbuf();
-  keys.privateKeyPem = text.str();
+  if (auto pem = platform::readWholeFile(pemPath)) keys.privateKeyPem = platform::toString(*pem);
   if (keys.privateKeyPem.empty()) platform::log(kCashierKeyPairTag, "no private key at " + pemPath.string());
 
   auto plist = platform::PropertyList::readFile(resourcePath("resources/orvipay.plist"));

@@ -7,7 +7,7 @@ namespace sim {
 
 namespace {
 
-constexpr const char* kDirName = "corv-resources";
+constexpr const char* kResourceDirName = "corv-resources";
 
 std::filesystem::path locate() {
   namespace fs = std::filesystem;
@@ -21,7 +21,7 @@ std::filesystem::path locate() {
   // Upward from the executable: build/tools/corv/corv and build/tests/x both reach
   // build/corv-resources; an installed corv finds the one beside it.
   for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-    fs::path candidate = dir / kDirName;
+    fs::path candidate = dir / kResourceDirName;
     if (fs::is_directory(candidate, ec)) return candidate;
     if (dir == dir.root_path()) break;
   }
@@ -35,13 +35,23 @@ const std::filesystem::path& resourceDir() {
   return dir;
 }
 
+std::string resourceDirMissing() {
+  if (!resourceDir().empty()) return {};
+  if (const char* given = std::getenv("CORV_RESOURCE_DIR"); given && *given)
+    return std::string("CORV_RESOURCE_DIR names ") + given + ", which is not a directory";
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return std::string("no ") + kResourceDirName + " directory beside " + exe.string() +
+         " or above it; set CORV_RESOURCE_DIR to one";
+}
+
 std::filesystem::path resourcePath(std::string_view relative) {
   const auto& dir = resourceDir();
   if (!dir.empty()) return dir / relative;
   // Where it was looked for first, so the failure to open names a useful place.
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  return exe.parent_path() / kDirName / relative;
+  return exe.parent_path() / kResourceDirName / relative;
 }
 
 }  // namespace sim

@@ -8,12 +8,16 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace sim {
 
 // The "corv-resources" directory; empty when none is found.
 const std::filesystem::path& resourceDir();
+
+// Why resourceDir() is empty, in one line that says what to do; empty when it was found.
+std::string resourceDirMissing();
 
 // `relative` inside resourceDir(), e.g. "resources/orvipay.plist" or
 // "sim/harness/tls/ca.pem". With no directory found, the path beside the executable

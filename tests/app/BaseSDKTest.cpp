@@ -5,6 +5,7 @@
 #include "app/CorvSuperSDKData.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
@@ -107,7 +108,6 @@ TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
       {"a dropped connection", [&] { publisher.fault(sim::PublisherSim::kLoginPath, sim::RouteFault::dropped()); }},
       {"a game URL with an empty uid",
        [&] { app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = Value(other.url("/login")); }},
-      {"no login endpoint", [&] { app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = Value(); }},
       {"no user token", [] {}, Value()},
       {"a null user token", [] {}, Value::null()},
   };
@@ -124,6 +124,23 @@ TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
     app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = publisher.loginUrl();
   }
   EXPECT_TRUE(publisher.calls(sim::PublisherSim::kLoginPath).empty()) << "no request without a token";
+}
+
+// No try could succeed: a failed login would only send the loop round every 3 s for ever.
+TEST_F(PublisherLoginTest, WithoutALoginEndpointThePlayerIsToldAndTheLoopWaits) {
+  auto& data = app::CorvSuperSDKData::shareCorvSuperSDKData();
+  data.loginUrl = Value();
+  data.configurationProblem = "bundle/CorvSuperSDK.plist does not hold a dictionary";
+  platform::LogCapture log;
+  login();
+  EXPECT_TRUE(delegate->results.empty()) << "the loop waits for a logout";
+  EXPECT_EQ(publisher.requestCount(), 0u);
+  EXPECT_TRUE(log.contains(data.configurationProblem));
+  platform::UIDriver driver;
+  EXPECT_TRUE(driver.exists(platform::Query::text(app::BaseSDK::kUnusableConfigurationMessage))) << driver.describe();
+  driver.tap("确定");
+  EXPECT_FALSE(driver.exists(platform::Query::text(app::BaseSDK::kUnusableConfigurationMessage)));
+  EXPECT_TRUE(delegate->results.empty());
 }
 
 TEST_F(PublisherLoginTest, TheCloseNoticeIsShownAndTheGameNotLoaded) {

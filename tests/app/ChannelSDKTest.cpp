@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "aggregation/core/SDKCooperater.h"
 #include "aggregation/core/TesselSDKGameRoleInfo.h"
 #include "aggregation/core/TesselSDKPayOrderInfo.h"
@@ -103,6 +107,29 @@ TEST(ChannelBridgeConfiguration, MissingKeysStayMissing) {
   EXPECT_TRUE(data.loginUrl.isNone());
   EXPECT_TRUE(data.orderUrl.isNone());
   EXPECT_TRUE(data.sdkappkey.isNone());
+  EXPECT_NE(data.configurationProblem.find("names no \"loginUrl\""), std::string::npos);
+}
+
+TEST(ChannelBridgeConfiguration, AFileThatCannotBeUsedIsNamedOnceWithWhatIsWrong) {
+  const std::pair<const char*, std::function<void(corvtest::TestProcess&)>> cases[] = {
+      {"missing", [](corvtest::TestProcess&) {}},
+      {"a directory", [](auto& p) { std::filesystem::create_directories(p.bundleDir() / "CorvSuperSDK.plist"); }},
+      {"does not hold a dictionary",
+       [](auto& p) { apptest::writeBundlePlist(p, "CorvSuperSDK.plist", Value::array({"loginUrl"})); }},
+      {"garbage", [](auto& p) { std::ofstream(p.bundleDir() / "CorvSuperSDK.plist") << "garbage"; }},
+  };
+  for (const auto& [said, damage] : cases) {
+    SCOPED_TRACE(said);
+    corvtest::TestProcess process;
+    damage(process);
+    platform::LogCapture log;
+    CorvSuperSDK::shareCorvSuperSDK();
+    const std::string& problem = CorvSuperSDKData::shareCorvSuperSDKData().configurationProblem;
+    EXPECT_NE(problem.find("CorvSuperSDK.plist"), std::string::npos) << problem;
+    std::size_t named = 0;
+    for (const auto& line : log.lines()) named += line.message.find(problem) != std::string::npos;
+    EXPECT_EQ(named, 1u) << problem;
+  }
 }
 
 TEST_F(ChannelBridgeTest, TheGameRecordsBecomeTheAggregationRecords) {

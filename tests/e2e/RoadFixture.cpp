@@ -22,7 +22,22 @@ void RoadFixture::SetUp() {
   ASSERT_TRUE(world.writeBundle(process.bundleDir())) << world.error();
   // The app reads some of its bundle as it starts (the plug-in list): a fresh start on
   // the written bundle and the still unused device root.
-  process.relaunch();
+  startProcess();
+}
+
+void RoadFixture::relaunchProcess(const std::function<void()>& whileDown) {
+  observations.clear();
+  if (delegate && !exitStatus) platform::Application::sharedApplication().terminate();
+  delegate.reset();
+  exitStatus.reset();
+  heard.clear();
+  pages_.clear();
+  game = std::make_shared<GameLog>();
+  startProcess(whileDown);
+}
+
+void RoadFixture::startProcess(const std::function<void()>& whileDown) {
+  process.relaunch(whileDown);
   platform::WebPages::current().servePrefix(world.publisher().gameUrl(), [this](const platform::HttpRequest& r) {
     pages_.push_back(std::make_shared<GamePageModel>(game, r.url));
     return pages_.back();

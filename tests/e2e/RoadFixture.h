@@ -34,6 +34,10 @@ class RoadFixture : public ::testing::Test {
 
   // The application's launch, as the system does it.
   void launch();
+  // Ends the app as the system does, then starts its process again on the same device
+  // root and bundle, ready for launch(): what the game and the fixture heard is cleared.
+  // `whileDown` runs when no app holds the device root.
+  void relaunchProcess(const std::function<void()>& whileDown = {});
   // Runs the main loop, moving the virtual clock on to whatever falls due next, until
   // `done` holds or `seconds` of virtual time have passed; whether it holds.
   bool waitFor(const std::function<bool()>& done, double seconds = 30);
@@ -87,6 +91,7 @@ class RoadFixture : public ::testing::Test {
   platform::TimePoint launchedAt{};
 
  private:
+  void startProcess(const std::function<void()>& whileDown = {});
   std::vector<std::shared_ptr<GamePageModel>> pages_;
 };
 

@@ -16,4 +16,13 @@ void writePlist(const std::filesystem::path& path, const platform::Value& conten
   ASSERT_TRUE(out.good()) << "cannot write " << path;
 }
 
+std::vector<std::filesystem::path> damagedCopiesOf(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> copies;
+  const std::string prefix = path.filename().string() + ".damaged-";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), ec))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) copies.push_back(entry.path());
+  return copies;
+}
+
 }  // namespace corvtest

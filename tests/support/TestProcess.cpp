@@ -36,8 +36,9 @@ platform::ProcessOptions TestProcess::makeOptions(const std::string& bundleId) c
   return o;
 }
 
-platform::Process& TestProcess::relaunch() {
+platform::Process& TestProcess::relaunch(const std::function<void()>& whileDown) {
   process_.reset();
+  if (whileDown) whileDown();
   process_ = std::make_unique<platform::Process>(makeOptions(options_.bundleId));
   return *process_;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,7 +40,8 @@ class TestProcess {
   const std::filesystem::path& deviceRoot() const { return root_.path(); }
   std::filesystem::path bundleDir() const { return root_.path() / "bundle"; }
   // Ends the running app (destroying its singletons) and starts a new one on the same device root.
-  platform::Process& relaunch();
+  // `whileDown` runs between the two, when no app holds the device root (to damage its files).
+  platform::Process& relaunch(const std::function<void()>& whileDown = {});
   // A second app on the same device, alive alongside the first.
   std::unique_ptr<platform::Process> launchOther(const std::string& bundleId);
 

@@ -27,6 +27,7 @@
 #include "platform/ui/Window.h"
 #include "platform/webengine/WebKitEngine.h"
 #include "sim/h5/H5CashierSite.h"
+#include "sim/harness/SimResources.h"
 #include "sim/world/SimWorld.h"
 #include "tools/corv/DemoSteps.h"
 #include "tools/corv/PaymentRoads.h"
@@ -110,6 +111,11 @@ void keepWebDataUnder(const fs::path& root) {
 }  // namespace
 
 int runDemo(const DemoOptions& demo) {
+  // The simulators serve their pages and keys from there: without it nothing can start.
+  if (std::string missing = sim::resourceDirMissing(); !missing.empty()) {
+    std::fprintf(stderr, "corv demo: %s\n", missing.c_str());
+    return 1;
+  }
   fs::path root = fs::temp_directory_path() / ("corv-demo-" + std::to_string(::getpid()));
   fs::remove_all(root);
 

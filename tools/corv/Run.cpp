@@ -51,10 +51,8 @@ fs::path deviceRoot() {
 int runClient(const std::string& bundleDir) {
   fs::path bundle = bundleDir;
   if (bundle.empty()) {
-    if (sim::resourceDir().empty())
-      return runFailed(
-          "no corv-resources directory next to the executable; name a bundle directory or set "
-          "CORV_RESOURCE_DIR");
+    if (std::string missing = sim::resourceDirMissing(); !missing.empty())
+      return runFailed(missing + ", or name a bundle directory");
     bundle = sim::resourcePath("resources");
   }
   std::error_code ec;

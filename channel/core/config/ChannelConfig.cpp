@@ -1,10 +1,12 @@
 #include "channel/core/config/ChannelConfig.h"
 
 #include <filesystem>
+#include <mutex>
 
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Strings.h"
 
@@ -20,17 +22,41 @@ std::optional<std::string> configText(const platform::Value& value) {
   return std::nullopt;
 }
 
+// The file is read on every lookup: what is wrong with it is said once per process,
+// and again only when it changes.
+struct WCPlistProblem {
+  std::mutex mutex;
+  std::string said;
+};
+
+void reportWCPlistProblem(const std::string& problem) {
+  auto& last = platform::Process::current().singleton<WCPlistProblem>();
+  std::lock_guard<std::mutex> lock(last.mutex);
+  if (problem == last.said) return;
+  last.said = problem;
+  if (!problem.empty())
+    platform::log("WCSDK", problem + "; the channel goes on without its app key, game id and app id");
+}
+
 }  // namespace
 
 platform::Value ChannelConfig::wcPlist() {
-  std::optional<std::filesystem::path> path = platform::Bundle::mainBundle().pathForResource(kPlistName, "");
-  if (!path) return {};
-  platform::Result<platform::Value> plist = platform::PropertyList::readFile(*path);
-  if (!plist) {
-    platform::log("WCSDK", std::string(kPlistName) + " cannot be read: " + plist.error().description);
+  platform::Bundle& bundle = platform::Bundle::mainBundle();
+  std::optional<std::filesystem::path> path = bundle.pathForResource(kPlistName, "");
+  if (!path) {
+    reportWCPlistProblem(std::string(kPlistName) + " is missing from the bundle " + bundle.bundlePath().string());
     return {};
   }
-  if (!plist->isDictionary()) return {};
+  platform::Result<platform::Value> plist = platform::PropertyList::readFile(*path);
+  if (!plist) {
+    reportWCPlistProblem(path->string() + " cannot be read: " + plist.error().description);
+    return {};
+  }
+  if (!plist->isDictionary()) {
+    reportWCPlistProblem(path->string() + " does not hold a dictionary");
+    return {};
+  }
+  reportWCPlistProblem("");
   return std::move(*plist);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
+#include "platform/ui/Application.h"
 
 namespace channel {
 
@@ -25,6 +26,14 @@ WCPayPlug::Block WCPayPlug::block() const { return pending_ ? pending_->block : 
 
 std::string WCPayPlug::returnScheme() {
   return std::string(VorlixSDK::kSchemePrefix) + ShareVale::sharedInstance().gameID().value_or("");
+}
+
+std::optional<std::string> WCPayPlug::noWayBack() {
+  if (!ShareVale::sharedInstance().gameID()) return "no game id in WC.plist";
+  const std::string scheme = returnScheme();
+  if (!platform::Application::sharedApplication().canOpenURL(scheme + "://"))
+    return "the app declares no URL scheme " + scheme + " in its Info.plist";
+  return std::nullopt;
 }
 
 WCPayPlug::Outcome WCPayPlug::outcomeOf(const platform::Value& result) {
@@ -62,6 +71,13 @@ void WCPayPlug::doPay(Block block) {
 void WCPayPlug::Orvipay() {
   CORV_ASSERT_MAIN_THREAD();
   if (!pending_) pending_ = std::make_shared<Payment>();
+  if (std::optional<std::string> why = noWayBack()) {
+    // The wallet would pay and then return to a scheme nobody answers: the game would
+    // never hear how its payment ended.
+    platform::log(kWCPayPlugTag, *why + ", so the wallet could not return to the game; the payment is not sent");
+    report(pending_, platform::Value{{"resultStatus", kNoReturnStatus}, {"memo", kNoReturnMemo}});
+    return;
+  }
   std::weak_ptr<Payment> payment = pending_;
   platform::QueuePtr main = platform::mainQueue();
   orvipay::VuvazuZOD::defaultService().payOrder(

@@ -66,8 +66,15 @@ class WCPayPlug {
   Block block() const;
 
   void doPay(Block block);
-  // Hands orvipayInfo's signed order to the payment SDK for the pending payment.
+  // Hands orvipayInfo's signed order to the payment SDK for the pending payment. When the
+  // wallet could not find its way back (no game id in WC.plist, or a return scheme the app
+  // does not declare in its Info.plist), the payment fails at once with kNoReturnMemo
+  // instead of being sent.
   void Orvipay();
+  static constexpr const char* kNoReturnStatus = "4000";
+  static constexpr const char* kNoReturnMemo = "无法返回游戏，支付未发起";
+  // Why the wallet could not return to the game; nothing when it can.
+  static std::optional<std::string> noWayBack();
   // The wallet's result for the pending payment: kept, and reported unless the payment
   // was already reported or has no block.
   void setOrvipayResultDic(const platform::Value& result);

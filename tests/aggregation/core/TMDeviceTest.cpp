@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "aggregation/core/TMDevice.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/dispatch/Dispatch.h"
@@ -119,6 +122,24 @@ TEST(TMDeviceTest, TheIdentifierIsKeptAcrossLaunches) {
   platform::LogCapture capture;
   EXPECT_EQ(again.updateDeviceID(), adId);
   EXPECT_TRUE(capture.contains("Unarchive of ziz.qelbarvix.deviceid failed"));
+}
+
+// The identifier is made from what the device allows at the time; a keychain lost to a
+// damaged file must not make the servers see a new device once that has changed.
+TEST(TMDeviceTest, AnIdentifierLostWithADamagedKeychainFileComesBackFromItsCopy) {
+  corvtest::TestProcess app;
+  const std::string first = TMDevice::sharedInstance().deviceID;
+  ASSERT_EQ(first.rfind("IDFV", 0), 0u);
+  app.relaunch();
+  std::filesystem::path file = platform::Keychain::shared().file();
+  std::ofstream(file, std::ios::trunc) << R"({"version":1,"items":[{"serv)";
+  platform::DeviceInfo::current().setTrackingAuthorizationStatus(platform::TrackingAuthorizationStatus::Authorized);
+  platform::LogCapture capture;
+  EXPECT_EQ(TMDevice::sharedInstance().deviceID, first);
+  EXPECT_TRUE(capture.contains("device id recovered"));
+  EXPECT_EQ(TMDevice::sharedInstance().getDataWithIdentifier(TMDevice::kDeviceIdItem), platform::Value(first));
+  app.relaunch();
+  EXPECT_EQ(TMDevice::sharedInstance().deviceID, first);
 }
 
 TEST(TMDeviceTest, APushTokenIsKeptInUserDefaults) {

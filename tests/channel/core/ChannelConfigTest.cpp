@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "channel/core/ShareVale.h"
 #include "channel/core/config/DeveicePlatform.h"
 #include "platform/device/DeviceInfo.h"
+#include "platform/foundation/Log.h"
 #include "tests/channel/core/WCTestBundle.h"
 #include "tests/support/SourceTree.h"
 #include "tests/support/TestProcess.h"
@@ -51,6 +54,34 @@ TEST(ChannelConfigTest, ReadsTheFourKeysOfWCPlistAndLeavesMissingOnesUnset) {
   std::ofstream(app.bundleDir() / "WC.plist") << "not a plist";
   EXPECT_TRUE(ChannelConfig::wcPlist().isNone());
   EXPECT_EQ(ChannelConfig::wcValue("VORLIX_APPKEY"), std::nullopt);
+}
+
+TEST(ChannelConfigTest, AFileThatCannotBeUsedIsNamedOnceWithWhatIsWrong) {
+  const std::pair<const char*, std::function<void(corvtest::TestProcess&)>> cases[] = {
+      {"is missing", [](corvtest::TestProcess&) {}},
+      {"cannot be read", [](corvtest::TestProcess& app) { std::ofstream(app.bundleDir() / "WC.plist") << "garbage"; }},
+      {"cannot be read",
+       [](corvtest::TestProcess& app) { std::filesystem::create_directories(app.bundleDir() / "WC.plist"); }},
+      {"does not hold a dictionary",
+       [](corvtest::TestProcess& app) { wctest::writeWCPlist(app, platform::Value::array({"VORLIX_APPKEY"})); }},
+  };
+  for (const auto& [said, damage] : cases) {
+    SCOPED_TRACE(said);
+    corvtest::TestProcess app;
+    damage(app);
+    platform::LogCapture log;
+    EXPECT_EQ(ChannelConfig::wcValue(ChannelConfig::kGameId), std::nullopt);
+    EXPECT_EQ(ChannelConfig::wcValue(ChannelConfig::kAppId), std::nullopt);
+    std::size_t named = 0;
+    for (const auto& line : log.lines())
+      if (line.message.find("WC.plist") != std::string::npos) ++named;
+    EXPECT_EQ(named, 1u);
+    EXPECT_TRUE(log.contains(said));
+    // Mended while the app runs: read, and the next problem is named again.
+    std::filesystem::remove_all(app.bundleDir() / "WC.plist");
+    wctest::writeWCPlist(app, platform::Value{{"VORLIX_GAMEID", "31"}});
+    EXPECT_EQ(ChannelConfig::wcValue(ChannelConfig::kGameId), "31");
+  }
 }
 
 TEST(ChannelConfigTest, ChannelIdComesFromTheFolderThenInfoPlistThenTheAgent) {

@@ -26,12 +26,12 @@ platform::KeychainAttributes storeQuery() {
   return query;
 }
 
+}  // namespace
+
 std::filesystem::path storeFile() {
   return platform::FileManager::defaultManager().documentsDirectory() / std::string(OVDIDPersistentConf::kDirectory) /
          std::string(OVDIDMain::kStoreIdentifier);
 }
-
-}  // namespace
 
 Bytes packedRecord(const std::string& model) {
   auto& device = platform::DeviceInfo::current();

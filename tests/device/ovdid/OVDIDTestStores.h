@@ -3,6 +3,7 @@
 // process's device as another app, an older install or a damaged disk would.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,8 @@ void putInUserDefaults(const platform::Bytes& packed);  // "PK_455469921"
 void putInStore(const platform::Bytes& packed);         // "c" of the "Borin" store
 void putOnPasteboard(const platform::Bytes& packed);    // "D_518825059"
 
+// Where the file copy of the "Borin" store lives.
+std::filesystem::path storeFile();
 // "c" as a newly opened "Borin" store reads it.
 std::optional<platform::Bytes> storeValue();
 // The two copies of the "Borin" store as they are on disk: the keychain item's

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "device/ovdid/ROZerari.h"
 #include "platform/device/Pasteboard.h"
 #include "platform/foundation/Base64.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Keychain.h"
 #include "tests/device/ovdid/OVDIDTestStores.h"
@@ -79,6 +82,27 @@ TEST(ROZerari, ComesBackAfterStoresAreWiped) {
     EXPECT_EQ((*keychain)["c"], (*file)["c"]);
     ASSERT_TRUE((*keychain)["c"].isData());
     EXPECT_EQ(ovdidtest::textOf(*(*keychain)["c"].data()), again);
+  }
+}
+
+// What a crash or another tool can leave where the store's file should be: the other
+// stores answer, as when the file is missing.
+TEST(ROZerari, SomethingOtherThanAFileAtTheStoresPlaceLetsTheOtherStoresAnswer) {
+  const std::pair<const char*, std::function<void(const std::filesystem::path&)>> cases[] = {
+      {"a directory", [](const auto& file) { std::filesystem::create_directories(file / "inside"); }},
+      {"a link to itself", [](const auto& file) { std::filesystem::create_symlink(file.filename(), file); }},
+  };
+  for (const auto& [name, plant] : cases) {
+    SCOPED_TRACE(name);
+    corvtest::TestProcess app;
+    std::string first = ROZerari::ovdid();
+    ASSERT_TRUE(isRecordText(first));
+    app.relaunch();
+    std::filesystem::remove(ovdidtest::storeFile());
+    plant(ovdidtest::storeFile());
+    platform::LogCapture log;
+    EXPECT_EQ(ROZerari::ovdid(), first);
+    EXPECT_TRUE(log.contains(ovdidtest::storeFile().string()));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
+#include "tests/support/BundleFiles.h"
 #include "tests/support/TestProcess.h"
 #include "tests/support/TextForms.h"
 
@@ -298,7 +299,7 @@ TEST(DeviceInfoTest, DamagedIdentityFileIsReplacedAndLogged) {
   std::string id = app.process().singleton<DeviceInfo>().identifierForVendor();
   EXPECT_TRUE(corvtest::isUpperUUIDv4Text(id));
   EXPECT_TRUE(logs.contains("identity.json is unreadable"));
-  EXPECT_TRUE(std::filesystem::exists(identity.string() + ".corrupt"));
+  EXPECT_EQ(corvtest::damagedCopiesOf(identity).size(), 1u);
   EXPECT_EQ(app.relaunch().singleton<DeviceInfo>().identifierForVendor(), id);
   auto perms = std::filesystem::status(identity).permissions();
   EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -7,6 +7,7 @@
 
 #include "platform/device/PasteboardStore.h"
 #include "platform/foundation/Log.h"
+#include "tests/support/BundleFiles.h"
 #include "tests/support/TestProcess.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST(PasteboardTest, UnreadableStoreIsSetAsideAndStartsEmpty) {
   platform::LogCapture logs;
   EXPECT_FALSE(named(app.process(), "D_518825059", false));
   EXPECT_TRUE(logs.contains("pasteboards.json is unreadable"));
-  EXPECT_TRUE(std::filesystem::exists(file.string() + ".corrupt"));
+  EXPECT_EQ(corvtest::damagedCopiesOf(file).size(), 1u);
 
   auto fresh = named(app.process(), "D_518825059", true);
   ASSERT_TRUE(fresh);

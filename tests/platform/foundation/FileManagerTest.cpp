@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 #include "tests/support/TestProcess.h"
@@ -84,6 +86,11 @@ TEST(FileManager, FailuresCarryTheirPOSIXCause) {
   };
   expectCause(fm.contentsAtPath(dir / "nothing"), ENOENT, "reading a missing file");
   expectCause(fm.contentsAtPath(dir), EISDIR, "reading a directory");
+  std::filesystem::create_symlink("loop", dir / "loop");
+  expectCause(fm.contentsAtPath(dir / "loop"), ELOOP, "reading a link to itself");
+  // A pipe at a file's place has no writer: the read must neither block nor take it as a file.
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  expectCause(fm.contentsAtPath(dir / "pipe"), EINVAL, "reading a pipe");
   expectCause(fm.contentsOfDirectoryAtPath(dir / "nothing"), ENOENT, "listing a missing directory");
   expectCause(fm.contentsOfDirectoryAtPath(dir / "plain"), ENOTDIR, "listing a file");
   expectCause(fm.attributesOfItemAtPath(dir / "nothing"), ENOENT, "measuring a missing file");

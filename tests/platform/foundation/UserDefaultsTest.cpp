@@ -7,9 +7,11 @@
 #include <csignal>
 #include <fstream>
 
+#include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/FileManager.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
+#include "tests/support/BundleFiles.h"
 #include "tests/support/TestProcess.h"
 
 using namespace platform;
@@ -174,23 +176,40 @@ TEST(UserDefaults, RefusesWhatCannotBeStoredAndDropsNulls) {
   EXPECT_TRUE(d.synchronize());
 }
 
-TEST(UserDefaults, ACorruptFileReadsAsEmptyAndIsReplacedAtTheNextWrite) {
-  corvtest::TestProcess tp;
-  auto path = UserDefaults::standardUserDefaults().filePath();
+TEST(UserDefaults, AFileThatCannotBeUsedIsKeptAsideAndTheAppStartsEmpty) {
   const Bytes array = *PropertyList::write(Value::array({1}), PropertyListFormat::Binary);
   const std::pair<const char*, std::string> damaged[] = {
       {"garbage", "not a property list"},
       {"truncated", "bplist00\xd1\x01\x02"},
+      {"empty", ""},
       {"not a dictionary", toString(array)},
+      {"a directory", ""},
+      {"unreadable", ""},  // a link to itself: no open can succeed, whatever the user's rights
   };
   for (const auto& [name, content] : damaged) {
     SCOPED_TRACE(name);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    corvtest::TestProcess tp;
+    auto path = UserDefaults::standardUserDefaults().filePath();
+    if (std::string_view(name) == "a directory")
+      std::filesystem::create_directories(path / "inside");
+    else if (std::string_view(name) == "unreadable")
+      std::filesystem::create_symlink(path.filename(), path);
+    else
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
     LogCapture capture;
     tp.relaunch();
     auto& d = UserDefaults::standardUserDefaults();
     EXPECT_EQ(d.objectForKey("anything"), Value());
-    EXPECT_TRUE(capture.contains("corrupt preferences read as empty"));
+    EXPECT_TRUE(capture.contains("damaged preferences"));
+    EXPECT_TRUE(capture.contains(path.string()));
+    // What stood there is kept whole for whoever can still read it.
+    auto copies = corvtest::damagedCopiesOf(path);
+    ASSERT_EQ(copies.size(), 1u);
+    if (std::filesystem::is_regular_file(copies[0])) {
+      auto kept = platform::readWholeFile(copies[0]);
+      ASSERT_TRUE(kept.ok());
+      EXPECT_EQ(toString(*kept), content);
+    }
     d.setObject("fresh", "k");
     EXPECT_TRUE(d.synchronize());
     EXPECT_EQ(PropertyList::readFile(path), (Value{{"k", "fresh"}}));

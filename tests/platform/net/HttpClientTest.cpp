@@ -13,6 +13,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Sync.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/CookieStorage.h"
 #include "platform/net/Reachability.h"
@@ -486,9 +487,13 @@ TEST(HttpClientTls, PeersAreVerifiedAgainstTheConfiguredCA) {
   server.route("GET", "/secure", [](const sim::SimRequest&) { return sim::SimResponse::text("secret"); });
   auto& client = HttpClient::shared();
 
+  platform::LogCapture log;
   HttpResult untrusted = client.sendSync(HttpRequest("GET", server.url("/secure")));
   ASSERT_FALSE(untrusted.ok());
   EXPECT_EQ(untrusted.error->code, HttpErrorCode::SecureConnectionFailed);
+  // Said with the host and the library's reason, since nothing else shows why no request went out.
+  EXPECT_TRUE(log.contains("secure connection to 127.0.0.1 refused: ")) << untrusted.error->detail;
+  EXPECT_TRUE(log.contains(untrusted.error->detail));
 
   HttpRequest anyCertificate("GET", server.url("/secure"));
   anyCertificate.verifyTLS = false;

@@ -13,6 +13,7 @@
 #include "orvipay/entry/VuvazuZOD.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ApplicationDelegate.h"
 #include "sim/wallet/WalletApp.h"
@@ -127,6 +128,37 @@ TEST_F(WCPayPlugTest, TheWalletsPaidAndCancelledReturnsReachThePayment) {
               Value(WalletApp::resultStatus(c.outcome)));
     platform::mainLoop().advance(platform::seconds(2));
   }
+}
+
+// A game id missing from WC.plist, or a return scheme the app does not declare, leaves
+// the wallet no way back: it is not started, and the game hears that its payment failed.
+TEST_F(WCPayPlugTest, WithoutAWayBackThePaymentFailsAtOnceInsteadOfNeverReturning) {
+  WalletApp wallet(app.process());
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"no game id in WC.plist", std::nullopt},
+      {"declares no URL scheme VorlixOrviPayScheme2002", "2002"},
+  };
+  int n = 0;
+  for (const auto& [said, gameId] : cases) {
+    SCOPED_TRACE(said);
+    channel::ShareVale::sharedInstance().setGameID(gameId);
+    platform::LogCapture log;
+    std::vector<PlugReport> reports;
+    pay(order("N" + std::to_string(n++)), reports);
+    settle();
+    EXPECT_TRUE(wallet.launches().empty());
+    EXPECT_EQ(reports,
+              (std::vector<PlugReport>{{0, "充值失败", WCPayError{"支付失败", 4000, WCPayPlug::kNoReturnMemo}}}));
+    EXPECT_TRUE(log.contains(said));
+  }
+
+  // With the way back there, the next payment goes out and returns.
+  channel::ShareVale::sharedInstance().setGameID("2001");
+  std::vector<PlugReport> reports;
+  pay(order("N9"), reports);
+  settle();
+  EXPECT_EQ(wallet.launches().size(), 1u);
+  EXPECT_EQ(reports, (std::vector<PlugReport>{{0, "充值成功", std::nullopt}}));
 }
 
 TEST_F(WCPayPlugTest, AReplayedReturnStillReachesThePaymentSdkButNotTheGameAgain) {
