@@ -140,12 +140,14 @@ TEST_F(MessagesTest, OpeningAMessageMarksItReadOnceTheServerConfirms) {
   settle();
 
   // An unread one opens at once; with no refresh block set the row still updates. The
-  // server holds its answer a moment, so the tap cannot already have heard it.
-  sim::RouteFault held = sim::RouteFault::delayed(platform::seconds(0.2));
+  // server holds its answer until the mark has arrived, so the tap cannot hear it first.
+  sim::RouteFault held = sim::RouteFault::heldUntilReleased();
   held.times = 1;
   channel->fault(kRead, held);
   driver.tap(cell(*page, 0));
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
   EXPECT_TRUE(dotShown(*page, 0)) << "not before the server confirms";
+  channel->releaseHeld();
   settle();
   EXPECT_EQ(dynamic_cast<channel::WCSuWebVC*>(nav->topViewController())->name(), "消息1");
   ASSERT_EQ(channel->calls(kRead).size(), 1u);
