@@ -3,12 +3,14 @@
 // form and the box-app hand-over.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "channel/core/ShareVale.h"
+#include "channel/core/net/NetWorkManager.h"
 #include "channel/core/ui/UIViewExtension.h"
 #include "channel/login/panels/WCPhoneLoginView.h"
 #include "channel/login/panels/WCPwdLoginView.h"
@@ -36,17 +38,40 @@ sim::RouteFault serverError() {
   return fault;
 }
 
+// Every way the server can fail a panel's request.
+struct PanelFault {
+  const char* name;
+  sim::RouteFault fault;
+  bool timesOut;  // virtual time runs just past the client's time-out
+};
+const PanelFault kPanelFaults[] = {
+    {"time-out", sim::RouteFault::hanging(), true},
+    {"HTTP 500", sim::RouteFault::withStatus(500, "<html><body>Internal Server Error</body></html>"), false},
+    {"malformed body", sim::RouteFault::malformed("x12_34_5"), false},
+    {"dropped connection", sim::RouteFault::dropped(), false},
+};
+
 class LoginPanels : public logintest::LoginFixture {
  protected:
+  // Without `andSettle` the panel's own request may still be out.
   template <class T>
-  std::shared_ptr<T> show(const std::string& nib) {
+  std::shared_ptr<T> show(const std::string& nib, bool andSettle = true) {
     auto panel = std::dynamic_pointer_cast<T>(UIViewExtension::ViewFromXib(nib));
     EXPECT_NE(panel, nullptr);
     if (!panel) return nullptr;
     panel->setFrame(platform::Rect{10, 100, panel->frame().size.width, panel->frame().size.height});
     game->view()->addSubview(panel);
-    settle();
+    if (andSettle) settle();
     return panel;
+  }
+  std::size_t requestsTo(const std::string& path) const {
+    return channel->requests(std::string(sim::ChannelSim::kApiPrefix) + path).size();
+  }
+  // The failed request has reached the server and its failure has come back.
+  void awaitFailure(const PanelFault& f, const std::string& path, std::size_t before) {
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(path) > before; }));
+    if (f.timesOut) advance(platform::toSeconds(NetWorkManager::kTimeout) + 0.1);
+    settle();
   }
   std::shared_ptr<TextField> field(const std::string& id) { return driver.find<TextField>(platform::Query::identifier(id)); }
   std::shared_ptr<Button> button(const std::string& id) { return driver.find<Button>(platform::Query::identifier(id)); }
@@ -178,6 +203,31 @@ TEST_F(LoginPanels, TheRegistrationPageFillsInTheServersSuggestedNameOnlyWhenItC
   EXPECT_EQ(second->nameF.lock()->text(), "");
 }
 
+// No suggestion is no message: the name field is the player's to fill, the stored name
+// stays, and the next registration page the player opens gets the server's suggestion.
+TEST_F(LoginPanels, ASuggestedNameTheServerFailsLeavesTheFieldToThePlayer) {
+  ShareVale::sharedInstance().setUserName(std::string(logintest::kPlayer));
+  for (const PanelFault& f : kPanelFaults) {
+    SCOPED_TRACE(f.name);
+    channel->fault("login/oneRegister", f.fault);
+    const std::size_t before = requestsTo("login/oneRegister");
+    auto panel = show<WCRandomLoginView>("WCRandomLoginView", /*andSettle=*/false);
+    awaitFailure(f, "login/oneRegister", before);
+    EXPECT_EQ(panel->nameF.lock()->text(), "");
+    EXPECT_FALSE(driver.exists("服务器错误"));
+    panel->nameF.lock()->setText("myname01");
+    EXPECT_EQ(ShareVale::sharedInstance().userName(), logintest::kPlayer);
+
+    channel->clearFault("login/oneRegister");
+    auto again = show<WCRandomLoginView>("WCRandomLoginView");
+    EXPECT_EQ(requestsTo("login/oneRegister"), before + 2);
+    EXPECT_FALSE(again->nameF.lock()->text().empty());
+    EXPECT_EQ(panel->nameF.lock()->text(), "myname01") << "the page the player typed on keeps the name";
+    panel->removeFromSuperview();
+    again->removeFromSuperview();
+  }
+}
+
 TEST_F(LoginPanels, TheForgottenPasswordFormClosesHalfASecondAfterASuccessAndStaysOpenOtherwise) {
   ShareVale::sharedInstance().setUserName(std::string("player01"));
   auto pwdPage = show<WCPwdLoginView>("WCPwdLoginView");
@@ -204,18 +254,20 @@ TEST_F(LoginPanels, TheForgottenPasswordFormClosesHalfASecondAfterASuccessAndSta
   advance(3);
   EXPECT_TRUE(form->superview());
 
-  // A server in trouble, with or without an answer that decodes: the form says so and stays.
-  const std::pair<const char*, sim::RouteFault> faults[] = {
-      {"HTTP 500", serverError()},
-      {"error page", sim::RouteFault::withStatus(502, "<html><body>Bad Gateway</body></html>")},
-      {"cut body", sim::RouteFault::malformed("H4sIAAAA")},
-  };
-  for (const auto& [what, fault] : faults) {
-    SCOPED_TRACE(what);
-    channel->fault("Sdkhome/forgetpassword", fault);
+  // A server in trouble, with or without an answer that decodes, or none at all: the form
+  // says so and stays.
+  std::vector<PanelFault> faults(std::begin(kPanelFaults), std::end(kPanelFaults));
+  faults.push_back({"HTTP 500 without a body", serverError(), false});
+  faults.push_back({"error page", sim::RouteFault::withStatus(502, "<html><body>Bad Gateway</body></html>"), false});
+  faults.push_back({"cut body", sim::RouteFault::malformed("H4sIAAAA"), false});
+  for (const PanelFault& f : faults) {
+    SCOPED_TRACE(f.name);
+    channel->fault("Sdkhome/forgetpassword", f.fault);
+    const std::size_t before = requestsTo("Sdkhome/forgetpassword");
     driver.tap(button("resetCommit"));
-    settle();
+    awaitFailure(f, "Sdkhome/forgetpassword", before);
     EXPECT_TRUE(driver.exists("服务器错误"));
+    EXPECT_EQ(channel->account("player01")->password, logintest::kPassword);
     EXPECT_TRUE(form->superview());
     channel->clearFault("Sdkhome/forgetpassword");
     advance(3);

@@ -204,6 +204,7 @@ TEST_F(BookingsTest, AFailedOrIncompleteNextPageAddsNothingAndIsAskedForAgain) {
   } cases[] = {
       {"time-out", {}, sim::RouteFault::hanging()},
       {"HTTP 500", {}, sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>")},
+      {"malformed body", {}, sim::RouteFault::malformed("x12_34_5")},
       {"dropped connection", {}, sim::RouteFault::dropped()},
       {"refused", Value{{"a", 0}, {"b", "用户不存在"}}, {}},
       {"no page fields", Value{{"lists", rows}}, {}},

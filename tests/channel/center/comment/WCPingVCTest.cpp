@@ -244,14 +244,20 @@ TEST_F(PingTest, ALikeCountsOnceTheServerConfirmsIt) {
     std::optional<sim::RouteFault> fault;
   } cases[] = {
       {"refused", Value{{"a", 0}, {"b", "您已经点过赞了"}}, {}},
+      {"time-out", {}, sim::RouteFault::hanging()},
       {"HTTP 500", {}, sim::RouteFault::withStatus(500, "oops")},
+      {"malformed body", {}, sim::RouteFault::malformed("x12_34_5")},
       {"dropped connection", {}, sim::RouteFault::dropped()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.reply) channel->script(kGood, *c.reply, 1);
     if (c.fault) channel->fault(kGood, *c.fault);
+    const std::size_t before = requestsTo(kGood);
     driver.tap(cell(*page, 2)->goodBtn);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kGood) == before + 1; }));
+    if (c.fault && c.fault->delay > platform::Duration::zero())
+      advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 1);
     settle();
     if (c.fault) channel->clearFault(kGood);
     EXPECT_EQ(cell(*page, 2)->numberL->text(), "0");
@@ -297,6 +303,7 @@ TEST_F(PingTest, APostedCommentLeavesTheBarOnlyOnceTheServerConfirmsIt) {
       {"confirmed", {}, {}, "评论成功", true},
       {"refused", Value{{"a", 0}, {"b", "评论太频繁"}}, {}, "评论太频繁", false},
       {"no result code", Value{{"b", "稍后再试"}}, {}, "稍后再试", false},
+      {"time-out", {}, sim::RouteFault::hanging(), "服务器错误", false},
       {"HTTP 500", {}, sim::RouteFault::withStatus(500, "oops"), "服务器错误", false},
       {"malformed body", {}, sim::RouteFault::malformed("{\"a\":"), "服务器错误", false},
       {"dropped connection", {}, sim::RouteFault::dropped(), "服务器错误", false},
@@ -309,6 +316,10 @@ TEST_F(PingTest, APostedCommentLeavesTheBarOnlyOnceTheServerConfirmsIt) {
     if (c.fault) channel->fault(kCommit, *c.fault);
     type(page->inputView, "好玩", true);
     driver.tap(page->inputView->sendBtn());
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kCommit) == 1; }));
+    // Just past the time-out, while its toast is still up.
+    if (c.fault && c.fault->delay > platform::Duration::zero())
+      advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 0.1);
     settle();
     ASSERT_EQ(requestsTo(kCommit), 1u);
     EXPECT_TRUE(driver.exists(c.toast));
@@ -590,6 +601,73 @@ TEST_F(PingRepliesTest, ShowsTheCommentOnTopAndItsRepliesPageByPage) {
   auto none = openReplies(*list, 1);
   EXPECT_TRUE(none->dataSource.empty());
   EXPECT_EQ(none->headView()->showL->text(), "新手引导有点长😅");
+}
+
+// The replies' first page (as the page opens) and next page against every way the
+// server can fail: the comment stays on top, the replies already shown stay, nothing is
+// said (a transport failure only ends the refresh), and once the server is well the
+// same page comes once: on the next pull, or for a first page on opening it again.
+TEST_F(PingRepliesTest, ARepliesPageTheServerFailsKeepsWhatIsShownAndComesOnTheNextPull) {
+  struct Fault {
+    const char* name;
+    sim::RouteFault fault;
+    bool timesOut;
+  } faults[] = {
+      {"time-out", sim::RouteFault::hanging(), true},
+      {"HTTP 500", sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>"), false},
+      {"malformed body", sim::RouteFault::malformed("x12_34_5"), false},
+      {"dropped connection", sim::RouteFault::dropped(), false},
+  };
+  const std::vector<std::string> firstPage{"同感，配乐也好听", "回复1", "回复2"};
+  for (bool nextPage : {false, true}) {
+    for (const Fault& f : faults) {
+      SCOPED_TRACE(std::string(nextPage ? "next page" : "first page") + " / " + f.name);
+      relaunch();
+      channel->withState([](sim::ChannelState& s) {
+        for (int i = 1; i <= 3; ++i)
+          s.comments().add({.gid = coupontest::kGameId,
+                            .pid = 1,
+                            .userName = "player01",
+                            .content = "回复" + std::to_string(i),
+                            .time = s.now() + i});
+      });
+      auto list = open();
+      if (!nextPage) channel->fault(kReplies, f.fault);
+      driver.tap(cell(*list, 0));
+      std::shared_ptr<WCPingTwoVC> replies;
+      if (nextPage) {
+        settle();
+        replies = std::dynamic_pointer_cast<WCPingTwoVC>(nav->topViewController()->shared_from_this());
+        ASSERT_EQ(contents(*replies), firstPage);
+        channel->fault(kReplies, f.fault);
+        driver.scrollToEnd(replies->tableView());
+      }
+      const std::size_t sent = nextPage ? 2 : 1;
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kReplies) == sent; }));
+      if (f.timesOut) advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 1);
+      settle();
+      if (!nextPage) replies = std::dynamic_pointer_cast<WCPingTwoVC>(nav->topViewController()->shared_from_this());
+      ASSERT_NE(replies, nullptr);
+      EXPECT_EQ(replies->headView()->showL->text(), "画面很精致，剧情也用心，推荐！");
+      EXPECT_EQ(contents(*replies), nextPage ? firstPage : std::vector<std::string>{});
+      EXPECT_FALSE(driver.exists("服务器错误"));
+
+      channel->clearFault(kReplies);
+      if (nextPage) {
+        pullUp(*replies);
+        EXPECT_EQ(calls(kReplies).back()["pagecode"].stringValue(), "2");
+        EXPECT_EQ(contents(*replies), (std::vector<std::string>{"同感，配乐也好听", "回复1", "回复2", "回复3"}))
+            << "once, in order";
+      } else {
+        // The page has no pull-down: the player goes back and opens the comment again.
+        nav->popViewControllerAnimated(false);
+        settle();
+        auto again = openReplies(*list, 0);
+        EXPECT_EQ(calls(kReplies).back()["pagecode"].stringValue(), "1");
+        EXPECT_EQ(contents(*again), firstPage);
+      }
+    }
+  }
 }
 
 TEST_F(PingRepliesTest, AReplyCarriesTheCommentsIdAndALikeInTheHeaderShowsInTheList) {

@@ -215,6 +215,11 @@ TEST_F(GiftTest, ClaimAnswersAndFailures) {
       {"a = 2", Value{{"a", 2}, {"b", "已发放"}}, {}, "已发放", true},
       {"a as text", Value{{"a", "1"}, {"b", "好的"}}, {}, "好的", true},
       {"a = 0", Value{{"a", 0}, {"b", "礼包已领完"}}, {}, "礼包已领完", false},
+      {"HTTP 500",
+       {},
+       sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>"),
+       WCGiftCell::kServerError,
+       false},
       {"dropped connection", {}, sim::RouteFault::dropped(), WCGiftCell::kServerError, false},
       {"body not coded", {}, sim::RouteFault::malformed("<html>oops</html>"), WCGiftCell::kServerError, false},
   };

@@ -48,7 +48,8 @@ class BillTest : public coupontest::CouponTest {
     });
   }
 
-  std::shared_ptr<WCSuBillVC> open(bool isPtb, bool isStars) {
+  // Without `andSettle` the first page's request may still be out.
+  std::shared_ptr<WCSuBillVC> open(bool isPtb, bool isStars, bool andSettle = true) {
     auto bill =
         std::dynamic_pointer_cast<WCSuBillVC>(platform::Storyboard::storyboardWithName(WCSuBillVC::kStoryboard)
                                                   ->instantiateViewControllerWithIdentifier(WCSuBillVC::kScene));
@@ -58,7 +59,7 @@ class BillTest : public coupontest::CouponTest {
     nav = std::make_shared<platform::NavigationController>(std::make_shared<platform::ViewController>());
     window->setRootViewController(nav);
     nav->pushViewController(bill, false);
-    settle();
+    if (andSettle) settle();
     return bill;
   }
 
@@ -213,6 +214,7 @@ TEST_F(BillTest, AFailedRefusedOrIncompleteNextPageAddsNothing) {
   } cases[] = {
       {"time-out", {}, sim::RouteFault::hanging()},
       {"HTTP 500", {}, sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>")},
+      {"malformed body", {}, sim::RouteFault::malformed("x12_34_5")},
       {"dropped connection", {}, sim::RouteFault::dropped()},
       {"refused",
        Value{{"a", 0},
@@ -316,6 +318,69 @@ TEST_F(BillTest, ATabOrFilterWhoseFirstPageFailsShowsItEmpty) {
       EXPECT_EQ(amount(*bill, 0), "-10");
     }
     EXPECT_EQ(ledgerCalls().back().params["pagecode"].stringValue(), "1");
+  }
+}
+
+// Every ledger's first page on either tab against every way the server can fail: the
+// page shows that tab empty and says nothing (the paged list rule), the rows of the
+// other tab are not passed off as its own, and once the server is well choosing the
+// tab again lists it.
+TEST_F(BillTest, EveryLedgersFirstPageThatTheServerFailsShowsTheTabEmptyUntilChosenAgain) {
+  struct Ledger {
+    const char* name;
+    bool isPtb, isStars;
+    bool spending;  // else the income tab, the one the page opens on
+    const char* path;
+  } ledgers[] = {
+      {"platform-coin income", true, false, false, WCSuBillVC::kPtbIncomePath},
+      {"platform-coin spending", true, false, true, WCSuBillVC::kPtbSpendingPath},
+      {"star-coin income", false, true, false, WCSuBillVC::kStarIncomePath},
+      {"star-coin spending", false, true, true, WCSuBillVC::kStarSpendingPath},
+      {"voucher income", false, false, false, WCSuBillVC::kDjqIncomePath},
+      {"voucher spending", false, false, true, WCSuBillVC::kDjqSpendingPath},
+  };
+  struct Fault {
+    const char* name;
+    sim::RouteFault fault;
+    bool timesOut;
+  } faults[] = {
+      {"time-out", sim::RouteFault::hanging(), true},
+      {"HTTP 500", sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>"), false},
+      {"malformed body", sim::RouteFault::malformed("x12_34_5"), false},
+      {"dropped connection", sim::RouteFault::dropped(), false},
+  };
+  for (const Ledger& l : ledgers) {
+    for (const Fault& f : faults) {
+      SCOPED_TRACE(std::string(l.name) + " / " + f.name);
+      rows = 25;
+      restart();
+      channel->fault(l.path, f.fault);
+      std::shared_ptr<WCSuBillVC> bill;
+      if (l.spending) {
+        bill = open(l.isPtb, l.isStars);
+        ASSERT_EQ(bill->dataSource.size(), 10u);
+        driver.tap(WCSuBillVC::kSpendingTitle);
+      } else {
+        bill = open(l.isPtb, l.isStars, /*andSettle=*/false);
+      }
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(l.path) == 1; }));
+      if (f.timesOut) advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 1);
+      settle();
+      EXPECT_TRUE(bill->dataSource.empty());
+      EXPECT_FALSE(bill->showRefreshFooter());
+      EXPECT_FALSE(driver.exists(channel::WCRefreshViewController::kNoMoreDataTitle));
+      EXPECT_EQ(requestsTo(l.path), 1u) << "never retried by itself";
+
+      channel->clearFault(l.path);
+      driver.tap(l.spending ? WCSuBillVC::kIncomeTitle : WCSuBillVC::kSpendingTitle);
+      settle();
+      driver.tap(l.spending ? WCSuBillVC::kSpendingTitle : WCSuBillVC::kIncomeTitle);
+      settle();
+      ASSERT_FALSE(bill->dataSource.empty());
+      EXPECT_EQ(remarks(*bill).front(), std::string(l.path) + "#0");
+      EXPECT_EQ(amount(*bill, 0), l.spending ? "-10" : "+10");
+      EXPECT_EQ(requestsTo(l.path), 2u);
+    }
   }
 }
 

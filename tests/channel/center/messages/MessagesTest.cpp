@@ -231,6 +231,7 @@ TEST_F(MessagesTest, AFailedRefusedOrIncompleteNextPageAddsNothingAndIsAskedForA
     std::optional<sim::RouteFault> fault;
   } cases[] = {
       {"time-out", {}, sim::RouteFault::hanging()},
+      {"HTTP 500", {}, sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>")},
       {"dropped connection", {}, sim::RouteFault::dropped()},
       {"malformed body", {}, sim::RouteFault::malformed("{\"c\":[")},
       {"refused", Value{{"a", 0}, {"b", "稍后再试"}, {"c", rows}, {"nowpage", 2}, {"allnum", 3}}, {}},

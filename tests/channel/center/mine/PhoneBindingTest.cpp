@@ -146,6 +146,10 @@ TEST_F(PhoneBindingTest, ARefusedOrFailedBindKeepsTheForm) {
   } cases[] = {
       {"wrong code", {}, {}, "验证码错误或已过期"},
       {"refused", Value{{"a", 0}, {"b", "绑定次数过多"}}, {}, "绑定次数过多"},
+      {"HTTP 500",
+       {},
+       sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>"),
+       WCSuBangView::kServerError},
       {"dropped connection", {}, sim::RouteFault::dropped(), WCSuBangView::kServerError},
       {"body that does not decode", {}, sim::RouteFault::malformed("garbage"), WCSuBangView::kServerError},
   };

@@ -130,13 +130,25 @@ TEST_F(CouponSubAccountPanelTest, ServerFaultsToastOverThePanelAndKeepIt) {
       {"malformed body", sim::RouteFault::malformed("x12_34_5"), false},
       {"dropped connection", sim::RouteFault::dropped(), false},
   };
+  // One voucher and every voucher ("0") list and claim through paths of their own.
+  struct Step {
+    const char* path;
+    const char* cid;
+    bool record;  // else the claim
+  } steps[] = {
+      {Path::kCouponRecord, "11", true},
+      {Path::kClaimCoupon, "11", false},
+      {Path::kCouponAllRecord, "0", true},
+      {Path::kClaimAllCoupons, "0", false},
+  };
   for (const Fault& f : faults) {
-    for (const char* path : {Path::kCouponRecord, Path::kClaimCoupon}) {
+    for (const Step& step : steps) {
+      const char* path = step.path;
+      const bool record = step.record;
       SCOPED_TRACE(std::string(f.name) + " on " + path);
       restart();
-      const bool record = std::string(path) == Path::kCouponRecord;
       if (record) channel->fault(path, f.fault);
-      auto panel = WCSuCouponSubView::showForCoupon("11");
+      auto panel = WCSuCouponSubView::showForCoupon(step.cid);
       ASSERT_NE(panel, nullptr);
       if (!record) {
         settle();
@@ -153,6 +165,24 @@ TEST_F(CouponSubAccountPanelTest, ServerFaultsToastOverThePanelAndKeepIt) {
       EXPECT_NE(panel->superview(), nullptr) << "the panel stays";
       EXPECT_EQ(grid(*panel).size(), record ? 0u : 2u);
       channel->withState([](sim::ChannelState& state) { EXPECT_TRUE(state.coupons().held.empty()); });
+
+      // Once the server is well the same step goes through.
+      channel->clearFault(path);
+      advance(3);
+      if (record) {
+        panel->loadData();
+        settle();
+        EXPECT_EQ(grid(*panel), (std::vector<std::string>{"战士号:未领", "法师号:未领"}));
+      } else {
+        EXPECT_EQ(panel->selectDic["nickname"].stringValue(), "战士号") << "the choice stays for another try";
+        driver.tap(WCSuCouponSubView::kGetTitle);
+        settle();
+        EXPECT_TRUE(driver.exists("领取成功"));
+        EXPECT_EQ(panel->superview(), nullptr);
+        channel->withState(
+            [](sim::ChannelState& state) { EXPECT_TRUE(state.coupons().holds(coupontest::kUser, "31", 11)); });
+      }
+      EXPECT_EQ(requestsTo(path), 2u);
     }
   }
 }
