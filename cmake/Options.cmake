@@ -16,9 +16,10 @@ if(CORV_UNITY)
   target_compile_options(corv_options INTERFACE "$<$<CXX_COMPILER_ID:GNU>:${gcc_unity_flags}>")
 endif()
 # Programs, not position-independent executables: a test program then starts without
-# relocating its data at load time (most of a sanitized program's start-up), and no
-# library of ours is shared.
-target_compile_options(corv_options INTERFACE -fno-pie)
+# relocating its data at load time (most of a sanitized program's start-up). The one
+# shared library of ours, the web engine's module, compiles its objects
+# position-independent (POSITION_INDEPENDENT_CODE) and so keeps them so.
+target_compile_options(corv_options INTERFACE $<$<NOT:$<BOOL:$<TARGET_PROPERTY:POSITION_INDEPENDENT_CODE>>>:-fno-pie>)
 target_link_options(corv_options INTERFACE -no-pie)
 # About forty programs link the same static libraries; scripts/corv names a faster linker
 # (mold, else lld) when one is installed.

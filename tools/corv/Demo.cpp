@@ -25,7 +25,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/WebPage.h"
 #include "platform/ui/Window.h"
-#include "platform/webengine/WebKitEngine.h"
+#include "platform/webengine/WebEngineModule.h"
 #include "sim/h5/H5CashierSite.h"
 #include "sim/harness/SimResources.h"
 #include "sim/world/SimWorld.h"
@@ -120,8 +120,13 @@ int runDemo(const DemoOptions& demo) {
   fs::remove_all(root);
 
   if (demo.webEngine) {
+    // The engine is a module of its own, so that the headless demo loads none of it.
+    if (std::string error = platform::WebEngineModule::load(); !error.empty()) {
+      std::fprintf(stderr, "corv demo --web-engine: %s\n", error.c_str());
+      return 1;
+    }
     keepWebDataUnder(root / "device");
-    if (!platform::WebKitEngine::install()) {
+    if (!platform::WebEngineModule::install()) {
       std::fputs("corv demo --web-engine: the web engine needs a display and found none; "
                  "run it as `xvfb-run -a corv demo --web-engine`\n",
                  stderr);
@@ -178,7 +183,7 @@ int runDemo(const DemoOptions& demo) {
     if (!obtainToken()) status = 1;
 
     // The cashier site is simulated with page models: its pages are models from here on.
-    if (demo.webEngine) platform::WebKitEngine::uninstall();
+    if (demo.webEngine) platform::WebEngineModule::uninstall();
     {
       sim::H5CashierSite site;
       if (!playPaymentRoads(world.gateway(), site)) status = 1;

@@ -18,7 +18,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
-#include "platform/webengine/WebKitEngine.h"
+#include "platform/webengine/WebEngineModule.h"
 #include "sim/harness/SimResources.h"
 
 namespace corv {
@@ -70,7 +70,8 @@ int runClient(const std::string& bundleDir) {
   // The web engine's storage belongs to the device, like the rest of the app's data.
   ::setenv("XDG_DATA_HOME", (options.deviceRoot / "web-data").c_str(), 1);
   ::setenv("XDG_CACHE_HOME", (options.deviceRoot / "web-cache").c_str(), 1);
-  if (!platform::WebKitEngine::install())
+  if (std::string error = platform::WebEngineModule::load(); !error.empty()) return runFailed(error);
+  if (!platform::WebEngineModule::install())
     return runFailed(
         "the game page's web engine needs a display and found none; set DISPLAY, or run it as "
         "`xvfb-run -a corv run`");
@@ -125,7 +126,7 @@ int runClient(const std::string& bundleDir) {
     app.terminate();
     say("application terminated");
   }
-  platform::WebKitEngine::uninstall();
+  platform::WebEngineModule::uninstall();
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
   return status;
