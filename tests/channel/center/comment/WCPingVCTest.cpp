@@ -345,11 +345,17 @@ TEST_F(PingTest, AnEmptyBarPostsAndTypingOnDuringAPostIsKept) {
   EXPECT_EQ(calls(kCommit)[0]["content"].stringValue(), "");
   EXPECT_TRUE(driver.exists("评论内容不能为空")) << "the server's message";
 
-  // One post at a time, and what is typed while it is out stays.
+  // One post at a time, and what is typed while it is out stays. The server holds the
+  // post until the typing is done, so its answer cannot come between the taps.
+  sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+  held.times = 1;
+  channel->fault(kCommit, held);
   type(page->inputView, "第一句");
   driver.tap(page->inputView->sendBtn());
   driver.tap(page->inputView->sendBtn());
   driver.typeText("，第二句");
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+  channel->releaseHeld();
   settle();
   EXPECT_EQ(requestsTo(kCommit), 2u) << "the second tap waits for the first post";
   EXPECT_EQ(serverComments().back(), "第一句");
