@@ -106,6 +106,8 @@ TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
       {"a game URL without uid", [&] { publisher.refuseLogin(PublisherLoginRefusal::GameURLWithoutUid); }},
       {"a server error", [&] { publisher.fault(sim::PublisherSim::kLoginPath, sim::RouteFault::withStatus(500)); }},
       {"a dropped connection", [&] { publisher.fault(sim::PublisherSim::kLoginPath, sim::RouteFault::dropped()); }},
+      {"a garbage body",
+       [&] { publisher.fault(sim::PublisherSim::kLoginPath, sim::RouteFault::malformed("x12_34_5")); }},
       {"a game URL with an empty uid",
        [&] { app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = Value(other.url("/login")); }},
       {"no user token", [] {}, Value()},

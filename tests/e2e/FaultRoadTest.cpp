@@ -5,9 +5,14 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "aggregation/core/SDKCooperater.h"
+#include "app/CorvGameView.h"
+#include "channel/center/WCSuTabBarVC.h"
 #include "platform/net/Reachability.h"
+#include "platform/ui/WebPage.h"
+#include "platform/ui/WebView.h"
 #include "sim/harness/RouteFault.h"
 #include "tests/e2e/RoadFixture.h"
 
@@ -18,7 +23,7 @@ using sim::AggregationSim;
 using sim::PublisherSim;
 
 struct FaultCase {
-  const char* name;
+  std::string name;
   std::function<void(e2etest::RoadFixture&)> play;
 };
 
@@ -32,7 +37,7 @@ int lastLoginError(const e2etest::RoadFixture& t) {
   return logins.empty() ? 1 : static_cast<int>(logins.back()["error"].integerValue());
 }
 
-const FaultCase kCases[] = {
+const FaultCase kFixedCases[] = {
     {"VerificationRefusedForTheWholeChannelEndsTheGame",
      [](e2etest::RoadFixture& t) {
        t.world.aggregation().refuse(AggregationSim::kCheckLoginPath, 30001, "该渠道暂停登录，请稍后再试");
@@ -88,29 +93,6 @@ const FaultCase kCases[] = {
        ASSERT_NO_FATAL_FAILURE(t.openPayScreen());
        EXPECT_EQ(t.world.aggregation().orders().size(), 1u);
      }},
-    {"APublisherLoginThatFailsIsTriedAgainThreeSecondsLater",
-     [](e2etest::RoadFixture& t) {
-       sim::RouteFault fault = sim::RouteFault::withStatus(502, "<html>bad gateway</html>");
-       fault.times = 1;
-       t.world.publisher().fault(PublisherSim::kLoginPath, fault);
-       t.launch();
-       ASSERT_NO_FATAL_FAILURE(t.logIn());
-       auto publisherLogins = [&] { return t.world.publisher().requests(PublisherSim::kLoginPath).size(); };
-       ASSERT_TRUE(t.waitFor([&] { return publisherLogins() == 1; }));
-       const double failedAt = t.now();
-       ASSERT_TRUE(t.waitFor([&] { return !t.loginWindowOpen(); }, 2)) << "the window closes after the pick";
-       // The loop's next login opens the channel's window again, and the player logs in.
-       ASSERT_TRUE(t.waitFor([&] { return t.loginWindowOpen(); }, 10)) << t.driver.describe();
-       EXPECT_DOUBLE_EQ(t.now() - failedAt, 3);
-       EXPECT_FALSE(t.gameShown());
-       // The channel remembers the player: its window logs in by itself and offers the sub-accounts.
-       ASSERT_NO_FATAL_FAILURE(t.pick(sim::SimWorld::kFirstSub));
-       ASSERT_TRUE(t.waitFor([&] { return t.gameShown(); })) << t.driver.describe();
-       EXPECT_EQ(publisherLogins(), 2u);
-       EXPECT_EQ(t.world.publisher().calls(PublisherSim::kLoginPath).size(), 1u) << "the fault answered the first";
-       EXPECT_EQ(t.world.aggregation().logins().size(), 2u);
-       EXPECT_EQ(t.game->loads.size(), 1u);
-     }},
     {"AHangingApiServerIsLeftAfterSixSeconds",
      [](e2etest::RoadFixture& t) {
        t.world.aggregation().faultApi(0, sim::RouteFault::hanging());
@@ -161,9 +143,104 @@ const FaultCase kCases[] = {
      }},
 };
 
+// The four ways a server fails a request, as the client meets each.
+struct ServerFault {
+  const char* name;
+  sim::RouteFault fault;
+  double answersAfter;  // seconds until the client gives the request up: its own time-out, or at once
+  const char* shown;    // what a web view shows of the answer as a page; none when it shows nothing
+};
+
+std::vector<ServerFault> serverFaults(double timeout) {
+  return {
+      {"TimesOut", sim::RouteFault::hanging(), timeout, nullptr},
+      {"AnswersAnErrorPage", sim::RouteFault::withStatus(502, "<html>bad gateway</html>"), 0,
+       "<html>bad gateway</html>"},
+      {"AnswersGarbage", sim::RouteFault::malformed("x12_34_5"), 0, "x12_34_5"},
+      {"DropsTheConnection", sim::RouteFault::dropped(), 0, nullptr},
+  };
+}
+
+// The publisher's login fails once: the root controller's loop logs in again 3 s after
+// the failure, and the channel's window, which remembers the player, brings them in.
+void publisherLoginFailsOnce(e2etest::RoadFixture& t, const ServerFault& f) {
+  sim::RouteFault fault = f.fault;
+  fault.times = 1;
+  t.world.publisher().fault(PublisherSim::kLoginPath, fault);
+  t.launch();
+  ASSERT_NO_FATAL_FAILURE(t.logIn());
+  auto publisherLogins = [&] { return t.world.publisher().requests(PublisherSim::kLoginPath).size(); };
+  ASSERT_TRUE(t.waitFor([&] { return publisherLogins() == 1; }));
+  const double sentAt = t.now();
+  ASSERT_TRUE(t.waitFor([&] { return !t.loginWindowOpen(); }, 2)) << "the window closes after the pick";
+  ASSERT_TRUE(t.waitFor([&] { return t.loginWindowOpen(); }, f.answersAfter + 10)) << t.driver.describe();
+  EXPECT_DOUBLE_EQ(t.now() - sentAt, f.answersAfter + 3);
+  EXPECT_FALSE(t.gameShown());
+  EXPECT_TRUE(t.game->loads.empty());
+  ASSERT_NO_FATAL_FAILURE(t.pick(sim::SimWorld::kFirstSub));
+  ASSERT_TRUE(t.waitFor([&] { return t.gameShown(); })) << t.driver.describe();
+  EXPECT_EQ(publisherLogins(), 2u);
+  EXPECT_EQ(t.world.publisher().calls(PublisherSim::kLoginPath).size(), 1u) << "the fault answered the first";
+  EXPECT_EQ(t.world.aggregation().logins().size(), 2u);
+  EXPECT_EQ(t.game->loads.size(), 1u);
+}
+
+// The game page fails to load: the web view shows what the server answered, or nothing,
+// and the client neither reports nor retries it. The player's way on is the user
+// center's logout: once the server is well, the next login loads the game.
+void gamePageFails(e2etest::RoadFixture& t, const ServerFault& f) {
+  t.gamePageFromPublisher = true;
+  t.world.publisher().fault(PublisherSim::kGamePath, f.fault);
+  t.launch();
+  ASSERT_NO_FATAL_FAILURE(t.logIn());
+  auto pageRequests = [&] { return t.world.publisher().requests(PublisherSim::kGamePath).size(); };
+  ASSERT_TRUE(t.waitFor([&] { return pageRequests() == 1; })) << t.driver.describe();
+  const double requestedAt = t.now();
+  platform::WebView& web = *t.root().gameView->gameView;
+  ASSERT_TRUE(t.waitFor([&] { return !web.isLoading(); }, f.answersAfter + 1));
+  EXPECT_DOUBLE_EQ(t.now() - requestedAt, f.answersAfter);
+  EXPECT_FALSE(t.root().gameView->isHidden()) << "the login succeeded; the view stays";
+  if (f.shown) {
+    auto shown = std::dynamic_pointer_cast<platform::StaticPage>(web.page());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->html(), f.shown);
+  } else {
+    EXPECT_FALSE(web.page()) << "nothing was committed";
+  }
+  t.pass(30);
+  EXPECT_EQ(pageRequests(), 1u) << "a failed page is not retried";
+  EXPECT_TRUE(t.world.aggregation().roleReports().empty()) << "no game ran";
+  EXPECT_FALSE(t.exitStatus);
+
+  t.world.publisher().clearFault(PublisherSim::kGamePath);
+  t.gamePageFromPublisher = false;
+  t.driver.tap(t.driver.findById("CXRHelperBtn"));
+  t.driver.settle();
+  ASSERT_TRUE(t.driver.exists(channel::WCSuPlaceholderVC::kLogoutTitle)) << t.driver.describe();
+  t.driver.tap(channel::WCSuPlaceholderVC::kLogoutTitle);
+  t.driver.settle();
+  ASSERT_NO_FATAL_FAILURE(t.expectTheLoginWindowWaiting());
+  ASSERT_NO_FATAL_FAILURE(t.logInToTheGame());
+  EXPECT_EQ(t.game->loads.size(), 1u);
+  EXPECT_EQ(t.world.aggregation().roleReports().size(), 2u) << "the game created its role and entered";
+  EXPECT_EQ(t.world.publisher().calls(PublisherSim::kLoginPath).size(), 2u);
+}
+
+std::vector<FaultCase> allCases() {
+  std::vector<FaultCase> cases(std::begin(kFixedCases), std::end(kFixedCases));
+  // The publisher's client gives a request up after 10 s, a web view a page after 60 s.
+  for (const ServerFault& f : serverFaults(10))
+    cases.push_back({std::string("APublisherLoginThat") + f.name + "IsTriedAgainThreeSecondsLater",
+                     [f](e2etest::RoadFixture& t) { publisherLoginFailsOnce(t, f); }});
+  for (const ServerFault& f : serverFaults(60))
+    cases.push_back({std::string("AGamePageThat") + f.name + "IsLeftUntilTheNextLogin",
+                     [f](e2etest::RoadFixture& t) { gamePageFails(t, f); }});
+  return cases;
+}
+
 TEST_P(FaultRoadTest, Road) { GetParam().play(*this); }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultRoadTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Faults, FaultRoadTest, ::testing::ValuesIn(allCases()),
                          [](const ::testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
 
 }  // namespace

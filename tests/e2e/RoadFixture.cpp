@@ -38,9 +38,13 @@ void RoadFixture::relaunchProcess(const std::function<void()>& whileDown) {
 
 void RoadFixture::startProcess(const std::function<void()>& whileDown) {
   process.relaunch(whileDown);
-  platform::WebPages::current().servePrefix(world.publisher().gameUrl(), [this](const platform::HttpRequest& r) {
+  platform::WebPages::current().addResolver([this, prefix = world.publisher().gameUrl()](
+                                                const platform::HttpRequest& r) -> std::optional<platform::WebContent> {
+    if (gamePageFromPublisher || !r.url.starts_with(prefix)) return std::nullopt;
     pages_.push_back(std::make_shared<GamePageModel>(game, r.url));
-    return pages_.back();
+    platform::WebContent content;
+    content.page = pages_.back();
+    return content;
   });
   process.process().setExitHandler([this](int status) { exitStatus = status; });
   auto& center = platform::NotificationCenter::defaultCenter();

@@ -88,6 +88,10 @@ class RoadFixture : public ::testing::Test {
   std::vector<platform::Value> heardAs(const std::string& name) const;
   std::vector<platform::NotificationObservation> observations;
   std::optional<int> exitStatus;  // the application ended itself
+  // The game page fetched from the publisher as a web view fetches any page, instead of
+  // played by the page model: the publisher's faults on it then reach the web view, and
+  // what it answers is shown as it stands (no script runs).
+  bool gamePageFromPublisher = false;
   platform::TimePoint launchedAt{};
 
  private:

@@ -2,6 +2,7 @@
 // its refusals and the fallback token, role reports, orders and the minors' limits.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +29,23 @@ using sim::AggregationSim;
 namespace {
 
 using Selectors = std::vector<std::string>;
+
+// The four ways a server fails a request, on every server until cleared.
+struct SdkRoadFault {
+  const char* name;
+  sim::RouteFault fault;
+  bool hangs;     // only the client's time-out ends the request
+  bool answered;  // the failover counts it as the server's answer (any status, any body)
+};
+
+std::vector<SdkRoadFault> sdkRoadFaults() {
+  return {
+      {"time-out", sim::RouteFault::hanging(), true, false},
+      {"500 page", sim::RouteFault::withStatus(500, "<html>internal error</html>"), false, true},
+      {"garbage", sim::RouteFault::malformed("x12_34_5"), false, true},
+      {"dropped", sim::RouteFault::dropped(), false, false},
+  };
+}
 
 class TesselSDKRoadTest : public aggtest::FacadeFixture {
  protected:
@@ -68,12 +86,31 @@ class TesselSDKRoadTest : public aggtest::FacadeFixture {
     }
     ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
   }
-  // The channel's login succeeds and the server is asked.
-  void channelLogin() {
+  // Lets the requests under way come back when `timeOuts` of them reach servers that
+  // never answer: as each arrives (`arrived` counts from `from`), the client's 6 s pass.
+  void settleThroughTimeOuts(const std::function<std::size_t()>& arrived, std::size_t from, std::size_t timeOuts) {
+    for (std::size_t n = 1; n <= timeOuts; ++n) {
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return arrived() >= from + n; })) << n;
+      platform::mainLoop().advance(platform::seconds(6));
+    }
+    settle();
+  }
+  // The requests to `path` that reached any API server.
+  std::size_t apiArrivals(const char* path) const {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < server->apiServerCount(); ++i) count += server->apiServer(i).requests(path).size();
+    return count;
+  }
+  std::size_t gatewayArrivals(const char* path) const { return server->gateway().requests(path).size(); }
+  static std::size_t serverCount() { return aggregation::NetworkManager::sharedInstance().serveUrls().size(); }
+  // The channel's login succeeds and the server is asked; `timeOuts` of the asks reach a
+  // server that never answers.
+  void channelLogin(std::size_t timeOuts = 0) {
     heard.clear();
+    const std::size_t from = apiArrivals(AggregationSim::kCheckLoginPath);
     adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
     EXPECT_TRUE(shared().isCheckLogining);
-    settle();
+    settleThroughTimeOuts([&] { return apiArrivals(AggregationSim::kCheckLoginPath); }, from, timeOuts);
   }
   std::vector<Value> loginNotices() const { return posted(aggregation::kTesselTPLoginNotification); }
 
@@ -146,25 +183,48 @@ TEST_F(TesselSDKRoadTest, RefusedOrUnansweredVerifications) {
     std::function<void(AggregationSim&)> script;
     bool fallbackToken;
     bool adapterLoggedOut;
+    bool hangs;
   } cases[] = {
       {"login disabled", false,
-       [](AggregationSim& s) { s.refuse(AggregationSim::kCheckLoginPath, 30001, "渠道暂停登录"); }, false, false},
+       [](AggregationSim& s) { s.refuse(AggregationSim::kCheckLoginPath, 30001, "渠道暂停登录"); }, false, false,
+       false},
       {"refused", false, [](AggregationSim& s) { s.refuse(AggregationSim::kCheckLoginPath, 1001, "校验失败"); }, false,
-       true},
+       true, false},
       // An explicit refusal is final even where a fallback token could be built.
       {"refused with a checkkey", true,
-       [](AggregationSim& s) { s.refuse(AggregationSim::kCheckLoginPath, 1001, "校验失败"); }, false, true},
+       [](AggregationSim& s) { s.refuse(AggregationSim::kCheckLoginPath, 1001, "校验失败"); }, false, true, false},
       {"no server answers", false,
        [](AggregationSim& s) { s.faultEveryApi(sim::RouteFault::dropped(), AggregationSim::kCheckLoginPath); }, false,
-       false},
+       false, false},
       {"no server answers, checkkey", true,
        [](AggregationSim& s) { s.faultEveryApi(sim::RouteFault::dropped(), AggregationSim::kCheckLoginPath); }, true,
-       false},
+       false, false},
+      {"server error page", false,
+       [](AggregationSim& s) {
+         s.faultEveryApi(sim::RouteFault::withStatus(502, "<html>bad gateway</html>"), AggregationSim::kCheckLoginPath);
+       },
+       false, false, false},
       {"server error page, checkkey", true,
        [](AggregationSim& s) {
          s.faultEveryApi(sim::RouteFault::withStatus(502, "<html>bad gateway</html>"), AggregationSim::kCheckLoginPath);
        },
-       true, false},
+       true, false, false},
+      {"no server answers in time", false,
+       [](AggregationSim& s) { s.faultEveryApi(sim::RouteFault::hanging(), AggregationSim::kCheckLoginPath); }, false,
+       false, true},
+      {"no server answers in time, checkkey", true,
+       [](AggregationSim& s) { s.faultEveryApi(sim::RouteFault::hanging(), AggregationSim::kCheckLoginPath); }, true,
+       false, true},
+      {"garbage", false,
+       [](AggregationSim& s) {
+         s.faultEveryApi(sim::RouteFault::malformed("x12_34_5"), AggregationSim::kCheckLoginPath);
+       },
+       false, false, false},
+      {"garbage, checkkey", true,
+       [](AggregationSim& s) {
+         s.faultEveryApi(sim::RouteFault::malformed("x12_34_5"), AggregationSim::kCheckLoginPath);
+       },
+       true, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,7 +235,7 @@ TEST_F(TesselSDKRoadTest, RefusedOrUnansweredVerifications) {
     server->clearScripts();
     launch(cfg);
     c.script(*server);
-    channelLogin();
+    channelLogin(c.hangs ? serverCount() : 0);
     ASSERT_EQ(loginNotices().size(), 1u);
     if (c.fallbackToken) {
       std::string expected = std::string(sim::AggregationSeed::kDefaultProductCode) + "|||977|||" +
@@ -191,6 +251,17 @@ TEST_F(TesselSDKRoadTest, RefusedOrUnansweredVerifications) {
     }
     EXPECT_EQ(channel->calls, c.adapterLoggedOut ? Selectors{"logout"} : Selectors{});
     EXPECT_FALSE(shared().isCheckLogining);
+
+    // Once the server is well, the same channel login is verified.
+    server->clearFaults();
+    server->clearScripts();
+    const std::size_t verified = server->logins().size();
+    channelLogin();
+    ASSERT_EQ(server->logins().size(), verified + 1);
+    ASSERT_EQ(loginNotices().size(), 1u);
+    EXPECT_EQ(loginNotices()[0]["error"], Value(0));
+    EXPECT_EQ(loginNotices()[0]["user_token"], Value(server->logins().back().userToken));
+    EXPECT_EQ(sdk().userToken(), server->logins().back().userToken);
   }
 }
 
@@ -234,15 +305,22 @@ TEST_F(TesselSDKRoadTest, OrderIsCreatedAndHandedToTheChannel) {
   EXPECT_TRUE(heard.empty());  // the game hears of payments only from the channel
 }
 
+// The game hears nothing of an order that was not created and may order again: once the
+// server is well, the next order reaches the channel.
 TEST_F(TesselSDKRoadTest, RefusedOrFailedOrderIsOnlyLogged) {
-  struct {
-    const char* name;
+  struct OrderCase {
+    std::string name;
     std::function<void(AggregationSim&)> script;
-  } cases[] = {
-      {"refused", [](AggregationSim& s) { s.refuse(AggregationSim::kOrderPath, 1000, "商品已下架"); }},
-      {"no server answers",
-       [](AggregationSim& s) { s.faultEveryApi(sim::RouteFault::dropped(), AggregationSim::kOrderPath); }},
+    std::size_t serversAsked;
+    bool hangs;
   };
+  const std::size_t servers = serverCount();
+  std::vector<OrderCase> cases = {
+      {"refused", [](AggregationSim& s) { s.refuse(AggregationSim::kOrderPath, 1000, "商品已下架"); }, 1, false},
+  };
+  for (const SdkRoadFault& f : sdkRoadFaults())
+    cases.push_back({f.name, [f](AggregationSim& s) { s.faultEveryApi(f.fault, AggregationSim::kOrderPath); },
+                     f.answered ? 1 : servers, f.hangs});
   channelLogin();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,12 +329,48 @@ TEST_F(TesselSDKRoadTest, RefusedOrFailedOrderIsOnlyLogged) {
     heard.clear();
     plugEvents().clear();
     channel->calls.clear();
+    const std::size_t created = server->orders().size();
+    const std::size_t from = apiArrivals(AggregationSim::kOrderPath);
     sdk().payOrderInfo(order(6.0f), role());
-    settle();
+    settleThroughTimeOuts([&] { return apiArrivals(AggregationSim::kOrderPath); }, from, c.hangs ? c.serversAsked : 0);
     EXPECT_TRUE(channel->calls.empty());
     EXPECT_TRUE(heard.empty());
     EXPECT_EQ(plugSelectors(), (Selectors{"willRecharge:", "tesselGetOrderResult:"}));
+    EXPECT_EQ(apiArrivals(AggregationSim::kOrderPath) - from, c.serversAsked)
+        << "an order goes to each server at most once";
+    EXPECT_EQ(server->orders().size(), created);
+
+    server->clearFaults();
+    channel->calls.clear();
+    sdk().payOrderInfo(order(6.0f), role());
+    settle();
+    ASSERT_EQ(server->orders().size(), created + 1);
+    EXPECT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}));
+    EXPECT_EQ(channel->orderId, server->orders().back().orderId);
+    EXPECT_TRUE(heard.empty());
   }
+}
+
+// The first server answers the order only after the client gave it up and the next
+// server created it: the channel gets that one order, and the late answer changes nothing.
+TEST_F(TesselSDKRoadTest, AnOrderAnsweredAfterItsTimeOutIsHandedOverOnce) {
+  channelLogin();
+  heard.clear();
+  sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+  held.times = 1;
+  server->faultApi(0, held, AggregationSim::kOrderPath);
+  channel->calls.clear();
+  const std::size_t from = apiArrivals(AggregationSim::kOrderPath);
+  sdk().payOrderInfo(order(6.0f), role());
+  settleThroughTimeOuts([&] { return server->apiServer(0).heldCount(); }, 0, 1);
+  EXPECT_EQ(apiArrivals(AggregationSim::kOrderPath) - from, 2u);
+  ASSERT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}));
+  const std::string handedOver = channel->orderId;
+  ASSERT_EQ(server->apiServer(0).releaseHeld(), 1u);
+  settle();
+  EXPECT_EQ(channel->calls.size(), 2u);
+  EXPECT_EQ(channel->orderId, handedOver);
+  EXPECT_TRUE(heard.empty());
 }
 
 TEST_F(TesselSDKRoadTest, RoleReportReachesTheGatewayAndTheChannel) {
@@ -284,6 +398,37 @@ TEST_F(TesselSDKRoadTest, RoleReportReachesTheGatewayAndTheChannel) {
   EXPECT_EQ(server->roleReports().size(), 2u);
   EXPECT_EQ(network.selectedIndex(), index);
   EXPECT_EQ(channel->calls.back(), "updateRoleInfoWith:");
+}
+
+// The gateway's report is tried once per API server and then dropped; the channel has the
+// role all the same, and the next report reaches a gateway that is well again.
+TEST_F(TesselSDKRoadTest, RoleReportTheGatewayFailsStillReachesTheChannel) {
+  channelLogin();
+  heard.clear();
+  auto& network = aggregation::NetworkManager::sharedInstance();
+  const std::size_t servers = serverCount();
+  for (const SdkRoadFault& f : sdkRoadFaults()) {
+    SCOPED_TRACE(f.name);
+    const std::uint64_t index = network.selectedIndex();
+    const std::size_t reported = server->roleReports().size();
+    server->gateway().clearLog();
+    server->gateway().setFault("GET", AggregationSim::kRoleReportPath, f.fault);
+    channel->calls.clear();
+    sdk().updateRoleInfoWith(role());
+    settleThroughTimeOuts([&] { return gatewayArrivals(AggregationSim::kRoleReportPath); }, 0, f.hangs ? servers : 0);
+    EXPECT_EQ(gatewayArrivals(AggregationSim::kRoleReportPath), f.answered ? 1 : servers);
+    EXPECT_EQ(server->roleReports().size(), reported);
+    EXPECT_EQ(channel->calls, Selectors{"updateRoleInfoWith:"});
+    EXPECT_EQ(channel->role.gameRoleID, "r42");
+    EXPECT_EQ(network.selectedIndex(), index);
+    EXPECT_TRUE(heard.empty());
+
+    server->gateway().clearFaults();
+    sdk().updateRoleInfoWith(role());
+    settle();
+    ASSERT_EQ(server->roleReports().size(), reported + 1);
+    EXPECT_EQ(server->roleReports().back().roleId, "r42");
+  }
 }
 
 class LoginDisabledTest : public TesselSDKRoadTest {
@@ -349,6 +494,41 @@ TEST_F(MinorLimitsTest, AgeAndMonthTotalDecide) {
     EXPECT_EQ(channel->calls, c.handedOver ? Selectors{"buyOrderId:productInfo:roleInfo:"} : Selectors{});
     EXPECT_EQ(plugSelectors(), c.handedOver ? Selectors{} : Selectors{"showPayAntiIndulge:"});
     shared().channelCfg.erase("tesselplugin_antiIndulge_iOS_default");
+  }
+}
+
+// A month query the gateway fails counts as nothing paid: only the per-order limit holds,
+// and once the gateway is well the month's total decides again.
+TEST_F(MinorLimitsTest, AFailedMonthQueryLeavesOnlyThePerOrderLimit) {
+  server->withState([&](sim::AggregationState& state) { state.data().monthPaid["u1"] = 300; });
+  channel->realName = Value{{"age", 15}, {"realName", true}};
+  shared().channelCfg.set("tesselplugin_antiIndulge_iOS_default", "AntiIndulgePlug");
+  const std::size_t servers = serverCount();
+  // Whether the order reached the channel; `timeOuts` of the month's queries go unanswered.
+  auto payAs = [&](float amount, std::size_t timeOuts) {
+    channel->calls.clear();
+    plugEvents().clear();
+    auto o = order(amount);
+    const std::size_t from = gatewayArrivals(AggregationSim::kPayDataPath);
+    sdk().payAntiIndulge("ord-1", aggregation::TesselSDK::getProductInfoWithInfo(*o),
+                         aggregation::TesselSDK::getChannelRoleInfoWith(*role()), o);
+    settleThroughTimeOuts([&] { return gatewayArrivals(AggregationSim::kPayDataPath); }, from, timeOuts);
+    return !channel->calls.empty();
+  };
+  for (const SdkRoadFault& f : sdkRoadFaults()) {
+    SCOPED_TRACE(f.name);
+    server->gateway().clearLog();
+    server->gateway().setFault("POST", AggregationSim::kPayDataPath, f.fault);
+    const std::size_t timeOuts = f.hangs ? servers : 0;
+    EXPECT_TRUE(payAs(10.0f, timeOuts)) << "the month's 300 is not known";
+    EXPECT_EQ(channel->calls, Selectors{"buyOrderId:productInfo:roleInfo:"});
+    EXPECT_EQ(gatewayArrivals(AggregationSim::kPayDataPath), f.answered ? 1 : servers);
+    EXPECT_FALSE(payAs(60.0f, timeOuts)) << "above the per-order limit";
+    EXPECT_EQ(plugSelectors(), Selectors{"showPayAntiIndulge:"});
+
+    server->gateway().clearFaults();
+    EXPECT_FALSE(payAs(10.0f, 0)) << "the month's 300 is above 200";
+    EXPECT_EQ(plugSelectors(), Selectors{"showPayAntiIndulge:"});
   }
 }
 
