@@ -3,8 +3,11 @@
 // the object's mutex and an exclusive lock on a lock file beside the document, and
 // re-reads it, so processes sharing a device root see each other's changes. A change
 // goes to a temporary file that then replaces the document (mode 0600): no reader
-// ever sees half a document. A document that cannot be read is logged, kept beside
-// it as "<name>.damaged-<time>-<n>" and reads as empty. Thread-safe.
+// ever sees half a document, and a change survives the app's crash once update()
+// returns. It reaches the disk as writeFileAtomically's Durability::AsProcess has it:
+// before update() returns off the main thread, just after it on the main thread. A
+// document that cannot be read is logged, kept beside it as
+// "<name>.damaged-<time>-<n>" and reads as empty. Thread-safe.
 #pragma once
 
 #include <filesystem>

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <ctime>
+#include <thread>
 
+#include "platform/foundation/FileFlusher.h"
 #include "platform/foundation/Process.h"
 
 namespace platform {
@@ -21,9 +23,35 @@ std::string temporaryName(const std::filesystem::path& target) {
          std::to_string(counter.fetch_add(1));
 }
 
-bool durable() {
-  const Process* process = Process::currentOrNull();
-  return !process || process->options().durableWrites;
+// The second half of a replacement: the temporary file (open as `fd`) takes the
+// target's place, flushed before and after the rename when `flush` is set.
+Result<void> replaceWithTemporary(int fd, const std::filesystem::path& temp, const std::filesystem::path& path,
+                                  bool flush) {
+  if (flush && countedFsync(fd) != 0) {
+    int err = errno;
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return posixError(err, "cannot flush " + path.string());
+  }
+  if (::close(fd) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return posixError(err, "cannot close " + path.string());
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    return posixError(err, "cannot replace " + path.string());
+  }
+  if (!flush) return {};
+  // The rename itself must reach the disk for the new contents to survive a crash.
+  const std::filesystem::path dir = path.parent_path();
+  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    countedFsync(dfd);
+    ::close(dfd);
+  }
+  return {};
 }
 
 }  // namespace
@@ -56,31 +84,15 @@ Result<void> writeFileAtomically(const std::filesystem::path& path, const std::u
     }
     done += static_cast<std::size_t>(n);
   }
-  const bool flush = durability == Durability::AsProcess && durable();
-  if (flush && ::fsync(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return posixError(err, "cannot flush " + path.string());
-  }
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    return posixError(err, "cannot close " + path.string());
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(temp.c_str());
-    return posixError(err, "cannot replace " + path.string());
-  }
-  if (!flush) return {};
-  // The rename itself must reach the disk for the new contents to survive a crash.
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return {};
+  Process* process = Process::currentOrNull();
+  const bool flush = durability != Durability::Never && (!process || process->durableWrites());
+  const bool onMainThread = process && std::this_thread::get_id() == process->mainThreadId();
+  if (!flush || !onMainThread) return replaceWithTemporary(fd, temp, path, flush);
+  if (durability == Durability::BeforeReturn)
+    return process->fileFlusher().runAndWait([&] { return replaceWithTemporary(fd, temp, path, true); });
+  Result<void> replaced = replaceWithTemporary(fd, temp, path, false);
+  if (replaced) process->fileFlusher().flushLater(path);
+  return replaced;
 }
 
 Result<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& path) {

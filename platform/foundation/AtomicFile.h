@@ -1,11 +1,12 @@
-// Atomic file replacement: the bytes go to a temporary file beside the target, are
-// flushed to disk, and the temporary file is renamed over the target, whose directory
-// is flushed in turn. A reader sees the old contents or the new, never a mix; a failed
-// write (disk full, file-size limit, I/O error) leaves the old file untouched and
-// removes the temporary file. The flushes are skipped when the calling code runs in a
-// process started without durable writes (ProcessOptions::durableWrites): the
-// replacement is as atomic, only not yet on disk. With no process, they are made.
-// Safe to call from any thread; concurrent writers of one path each replace it whole.
+// Atomic file replacement: the bytes go to a temporary file beside the target, which is
+// then renamed over the target. A reader sees the old contents or the new, never a mix,
+// and once the call returns the new contents survive the app's crash; a failed write
+// (disk full, file-size limit, I/O error) leaves the old file untouched and removes the
+// temporary file. Surviving a power cut takes flushes (of the temporary file before the
+// rename, of the directory after it), made as the Durability asks, and only when the
+// calling code runs in a process with durable writes (Process::durableWrites()); with no
+// process, as one with them. Safe to call from any thread; concurrent writers of one
+// path each replace it whole.
 #pragma once
 
 #include <sys/types.h>
@@ -18,9 +19,21 @@
 
 namespace platform {
 
-// Never: for files whose loss with the power costs nothing but whose readers must
-// never see them half-written.
-enum class Durability { AsProcess, Never };
+enum class Durability {
+  // Off the process's main thread, on the disk when the call returns. On the main
+  // thread, which never waits for the disk, the file is replaced at once and flushed by
+  // the process's flusher right after (FileFlusher): a power cut in between may find
+  // the old contents, or, on file systems that do not order a rename after the data it
+  // names, none.
+  AsProcess,
+  // On the disk when the call returns, from any thread: for what the player must not
+  // lose (a saved password). From the main thread the flushes run on the process's
+  // flusher while the caller waits, so the main thread itself still makes none.
+  BeforeReturn,
+  // Never flushed: for files whose loss with the power costs nothing but whose readers
+  // must never see them half-written.
+  Never,
+};
 
 Result<void> writeFileAtomically(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size,
                                  mode_t mode = 0644, Durability durability = Durability::AsProcess);

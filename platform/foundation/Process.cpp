@@ -33,7 +33,7 @@ void unregisterLive(Process* p) {
 }
 }  // namespace
 
-Process::Process(ProcessOptions options) : options_(std::move(options)) {
+Process::Process(ProcessOptions options) : options_(std::move(options)), durableWrites_(options_.durableWrites) {
   namespace fs = std::filesystem;
   if (options_.deviceRoot.empty()) options_.deviceRoot = fs::temp_directory_path() / "corv-device";
   exitHandler_ = options_.exitHandler;
@@ -50,6 +50,7 @@ Process::Process(ProcessOptions options) : options_(std::move(options)) {
     // No destructor runs for an object whose constructor throws.
     runShutdownHooks();
     destroySingletons();
+    flusher_->waitUntilFlushed();
     unregisterLive(this);
     throw;
   }
@@ -58,6 +59,7 @@ Process::Process(ProcessOptions options) : options_(std::move(options)) {
 Process::~Process() {
   runShutdownHooks();
   destroySingletons();
+  flusher_->waitUntilFlushed();
   unregisterLive(this);
 }
 
@@ -141,6 +143,7 @@ void Process::exit(int status) {
     // Never returning, the caller's frames keep what they hold; nothing waits on them.
     runShutdownHooks();
     destroySingletons();
+    flusher_->waitUntilFlushed();
     unregisterLive(this);
     std::exit(status);
   }

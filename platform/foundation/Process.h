@@ -13,6 +13,7 @@
 // else runs in it. exit() ends the app; see there. Thread-safe.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -24,6 +25,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/foundation/FileFlusher.h"
+
 namespace platform {
 
 enum class ClockKind { Real, Virtual };
@@ -34,10 +37,10 @@ struct ProcessOptions {
   std::string bundleId = "com.corv.game";
   ClockKind clock = ClockKind::Real;
   std::filesystem::path deviceProfile;   // device facts file; empty for the default phone
-  // Whether a file this process replaces reaches the disk before the write counts as
-  // done, so that it survives a power cut (see writeFileAtomically). The app needs
-  // that; tests and fuzzing throw their device roots away and skip the flushes, which
-  // otherwise take most of their time. Replacement stays atomic either way.
+  // Whether the files this process replaces are flushed to the disk, so that they
+  // survive a power cut (see writeFileAtomically). The app needs that; tests and
+  // fuzzing throw their device roots away and skip the flushes, which otherwise take
+  // most of their time. Replacement stays atomic either way.
   bool durableWrites = true;
   // Where set, exit() calls this with the status instead of ending the program (tests).
   std::function<void(int status)> exitHandler;
@@ -57,7 +60,14 @@ class Process {
   static Process& current();          // aborts with a message when no process exists
   static Process* currentOrNull();
 
+  // As the process was started; durableWrites() is the setting in force now.
   const ProcessOptions& options() const { return options_; }
+  bool durableWrites() const { return durableWrites_.load(); }
+  // For a test that plays the app's durable path on a process started without it.
+  void setDurableWrites(bool durable) { durableWrites_.store(durable); }
+  // Flushes the files the main thread replaces, off it. Drained when the process ends
+  // (after its singletons, whose last writes it flushes too).
+  FileFlusher& fileFlusher() { return *flusher_; }
   const std::filesystem::path& deviceRoot() const { return options_.deviceRoot; }
   const std::string& bundleId() const { return options_.bundleId; }
   // apps/<bundle id>/ under the device root, with Documents, Library/Preferences,
@@ -129,6 +139,8 @@ class Process {
   void destroySingletons();
 
   ProcessOptions options_;
+  std::atomic<bool> durableWrites_;
+  std::unique_ptr<FileFlusher> flusher_ = std::make_unique<FileFlusher>();
   std::thread::id mainThread_ = std::this_thread::get_id();
   std::optional<int> exitStatus_;                // under mutex_
   std::function<void(int)> exitHandler_;         // under mutex_

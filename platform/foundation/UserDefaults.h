@@ -4,9 +4,13 @@
 //
 // Reads look in the app's own values, then in the registration domain
 // (registerDefaults, never stored). Changes are in memory until synchronize(), which
-// replaces the file atomically; the process flushes pending changes when it ends, so
-// a relaunch sees them. A failed write keeps the old file whole and the changes
-// pending. A file that cannot be used (damaged, empty, not a dictionary, a
+// replaces the file atomically: once it returns true, the changes survive the app's
+// crash and a relaunch sees them. They reach the disk (survive a power cut) before it
+// returns when called off the main thread; on the main thread, which never waits for
+// the disk, the process's flusher flushes them just after, one flush for any number of
+// synchronize() calls that wait for it. The process writes pending changes when it
+// ends, and flushes them before it is gone. A failed write keeps the old file whole
+// and the changes pending. A file that cannot be used (damaged, empty, not a dictionary, a
 // directory, unreadable) is moved aside as "<name>.damaged-<time>-<n>", logged, and the
 // app starts with no values. Values must be property-list values: setting a string that is not UTF-8
 // (or holds NUL) is refused and logged, nulls inside containers are dropped (they

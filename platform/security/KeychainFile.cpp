@@ -204,8 +204,8 @@ void KeychainFile::quarantine(const std::string& reason) {
 
 KeychainStatus KeychainFile::store(const std::vector<KeychainItem>& items) {
   std::string text = encode(items).toJSON({.pretty = true});
-  Result<void> written =
-      writeFileAtomically(path_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), 0600);
+  Result<void> written = writeFileAtomically(path_, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+                                             0600, Durability::BeforeReturn);
   if (written) return KeychainStatus::Success;
   log(kKeychainFileTag, written.error().description);
   return KeychainStatus::IO;

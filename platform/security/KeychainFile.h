@@ -1,8 +1,11 @@
 // KeychainFile: where the keychain's items are kept: one JSON file, read fresh on every
 // call and written atomically (temporary file, fsync, rename; mode 0600), under a lock
 // that holds across threads (a mutex) and across processes (flock on a lock file beside
-// it). A damaged file is never overwritten: it is moved aside with its reason logged,
-// the call that found it fails with Decode, and later calls start from no items.
+// it). An item that was stored is on the disk when the call returns (a saved password
+// survives a crash or a power cut right after it); called on the main thread, the
+// flushes run on the process's flusher while the call waits (Durability::BeforeReturn).
+// A damaged file is never overwritten: it is moved aside with its reason logged, the
+// call that found it fails with Decode, and later calls start from no items.
 // Thread-safe.
 #pragma once
 

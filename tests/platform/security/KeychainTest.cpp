@@ -6,7 +6,9 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/foundation/FileFlusher.h"
 #include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/support/TestProcess.h"
 
 using namespace platform;
@@ -230,4 +232,36 @@ TEST_F(KeychainTest, TextThatIsNotUtf8IsRefused) {
   change.attributes.label = "\xe2\x82";
   EXPECT_EQ(kc.update(where("svc"), change), KeychainStatus::Param);
   EXPECT_TRUE(kc.query(where("svc")).found());
+}
+
+// The app's own setting: every write durable. A stored item is on the disk when the call
+// returns, and the main thread, which the test's thread is, made no flush for it.
+TEST(KeychainDurability, AStoredItemIsOnTheDiskWhenTheCallReturnsThoughTheMainThreadNeverFlushes) {
+  corvtest::TestProcess durableApp(corvtest::TestProcessOptions{.durableWrites = true});
+  const std::uint64_t mainBefore = flushCountOnThread(std::this_thread::get_id());
+  const std::uint64_t allBefore = flushCountInAll();
+  ASSERT_EQ(Keychain::shared().setPassword("WCAccountPassWord", "player01", "secret01"), KeychainStatus::Success);
+  EXPECT_EQ(flushCountInAll() - allBefore, 2u) << "the item file and its directory";
+  EXPECT_EQ(flushCountOnThread(std::this_thread::get_id()), mainBefore);
+}
+
+// What a crash right after the saving calls leaves: the account in the preferences and
+// its password in the keychain, both there for the next launch.
+TEST(KeychainDurabilityDeathTest, ASavedAccountAndPasswordSurviveACrashRightAfterTheCalls) {
+  // The child is forked, so it writes to this test's device root.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  corvtest::TestProcess durableApp(corvtest::TestProcessOptions{.durableWrites = true});
+  EXPECT_DEATH(
+      {
+        UserDefaults& defaults = UserDefaults::standardUserDefaults();
+        defaults.setObject(Value(Array{Value(Array{Value("player01"), Value("")})}), "WC_accounts");
+        if (defaults.synchronize() &&
+            Keychain::shared().setPassword("WCAccountPassWord", "player01", "secret01") == KeychainStatus::Success)
+          std::abort();
+      },
+      "");
+  durableApp.relaunch();
+  EXPECT_EQ(UserDefaults::standardUserDefaults().arrayForKey("WC_accounts"),
+            Value(Array{Value(Array{Value("player01"), Value("")})}));
+  EXPECT_EQ(Keychain::shared().password("WCAccountPassWord", "player01"), toBytes("secret01"));
 }
