@@ -277,7 +277,11 @@ TEST_F(BillTest, ATabOrFilterWhoseFirstPageFailsShowsItEmpty) {
     ASSERT_EQ(bill->tableView()->refreshFooter()->state(), RefreshState::Idle) << "more pages";
     const char* path = c.filter ? WCSuBillVC::kDjqIncomePath : WCSuBillVC::kDjqSpendingPath;
     if (c.reply) channel->script(path, *c.reply, 1);
-    if (c.fault) channel->fault(path, *c.fault);
+    // Held until the old rows are looked at: the answer must not come between the tap and the look.
+    sim::RouteFault held = c.fault.value_or(sim::RouteFault{});
+    held.held = true;
+    held.times = 1;
+    channel->fault(path, held);
     if (c.filter) {
       driver.tap(bill->menu());
       settle();
@@ -286,6 +290,8 @@ TEST_F(BillTest, ATabOrFilterWhoseFirstPageFailsShowsItEmpty) {
       driver.tap(WCSuBillVC::kSpendingTitle);
       EXPECT_EQ(amount(*bill, 0), "+10") << "an income entry until the spending page comes";
     }
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+    channel->releaseHeld();
     settle();
     EXPECT_TRUE(bill->dataSource.empty());
     EXPECT_FALSE(driver.exists(std::string(WCSuBillVC::kDjqIncomePath) + "#0"));

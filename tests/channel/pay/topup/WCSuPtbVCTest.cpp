@@ -189,9 +189,15 @@ TEST_F(WCSuPtbVCTest, AnOrvipayTopUpPaidInTheWalletShowsTheNewBalanceAndACancell
   refreshed.clear();
 
   wallet.setScript({.outcome = sim::WalletApp::Outcome::Paid, .delay = platform::seconds(1)});
+  // The order's answer waits until the overlay has been looked at.
+  sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+  held.times = 1;
+  server->fault("Orvipay/orvipay", held);
   driver.tap("30元");
   driver.tap(WCSuPtbVC::kPayTitle);
   EXPECT_TRUE(overlayShown(*screen));
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->heldCount() == 1; }));
+  server->releaseHeld();
   settle();
   EXPECT_FALSE(overlayShown(*screen));
   ASSERT_EQ(orders().size(), 1u);
