@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/UIDriver.h"
+#include "tests/platform/ui/UITestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+// A long list whose rows are what it names; it notes every row it is asked for and
+// every row the table says it shows.
+struct LongListRows : TableViewDataSource, TableViewDelegate {
+  std::vector<std::string> names;
+  std::vector<int> asked, displayed;
+  int numberOfRowsInSection(TableView&, int) override { return static_cast<int>(names.size()); }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, const IndexPath& ip) override {
+    asked.push_back(ip.row);
+    auto cell = t.dequeueReusableCellWithIdentifier("row", ip);
+    cell->textLabel()->setText(names[static_cast<std::size_t>(ip.row)]);
+    return cell;
+  }
+  void willDisplayCell(TableView&, TableViewCell&, const IndexPath& ip) override { displayed.push_back(ip.row); }
+};
+
+class UICellReuse : public uitest::UITest {
+ protected:
+  void SetUp() override {
+    UITest::SetUp();
+    rows = std::make_shared<LongListRows>();
+    for (int i = 0; i < 1000; ++i) rows->names.push_back("row " + std::to_string(i));
+    // Six rows of 50 fill the 300 points.
+    table = std::make_shared<TableView>(Rect{0, 100, 375, 300});
+    table->rowHeight = 50;
+    table->registerClass(
+        [this](const std::string& id) {
+          ++made;
+          return std::make_shared<TableViewCell>(TableViewCellStyle::Default, id);
+        },
+        "row");
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    root->view()->addSubview(table);
+    mainLoop().drain();
+  }
+  int cellsInTable() const {
+    return static_cast<int>(std::count_if(table->subviews().begin(), table->subviews().end(), [](const auto& v) {
+      return std::dynamic_pointer_cast<TableViewCell>(v) != nullptr;
+    }));
+  }
+  // Every cell the table shows stands on its row and shows that row's name.
+  void expectCellsShowTheirRows() {
+    for (auto& cell : table->visibleCells()) {
+      auto ip = table->indexPathForCell(*cell);
+      ASSERT_TRUE(ip);
+      EXPECT_EQ(cell->textLabel()->text(), rows->names[static_cast<std::size_t>(ip->row)]);
+      EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(*ip));
+      EXPECT_EQ(cell->superview(), table.get());
+    }
+  }
+  std::shared_ptr<LongListRows> rows;
+  std::shared_ptr<TableView> table;
+  int made = 0;
+  UIDriver driver;
+};
+
+TEST_F(UICellReuse, OnlyTheRowsOnScreenHaveCellsAndScrollingReusesThem) {
+  EXPECT_EQ(rows->asked, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(rows->displayed, rows->asked);
+  EXPECT_EQ(made, 6);
+  EXPECT_EQ(cellsInTable(), 6);
+  EXPECT_EQ(table->contentSize().height, 50000) << "the rows off screen still count";
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 6}), nullptr);
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 999}), (Rect{0, 49950, 375, 50}));
+
+  driver.scroll(table, 0, 500);
+  EXPECT_TRUE(driver.exists("row 12"));
+  EXPECT_FALSE(driver.exists("row 3"));
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 3}), nullptr);
+  EXPECT_LE(made, 7) << "the rows that came took the cells of those that left";
+  EXPECT_LE(cellsInTable(), 7);
+  expectCellsShowTheirRows();
+
+  rows->asked.clear();
+  driver.scroll(table, 0, -500);
+  EXPECT_NE(std::find(rows->asked.begin(), rows->asked.end(), 0), rows->asked.end())
+      << "a row that comes back is asked for again";
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 0})->textLabel()->text(), "row 0");
+  expectCellsShowTheirRows();
+
+  table->scrollToRowAtIndexPath({0, 999}, TableViewScrollPosition::Bottom, false);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 999})->textLabel()->text(), "row 999");
+  EXPECT_TRUE(driver.exists("row 999"));
+  EXPECT_LE(made, 7);
+  EXPECT_LE(cellsInTable(), 7);
+  expectCellsShowTheirRows();
+}
+
+TEST_F(UICellReuse, TheSelectionStaysWithItsRowNotWithTheCellThatShowedIt) {
+  driver.tap("row 1");
+  ASSERT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
+  auto selectedCell = table->cellForRowAtIndexPath({0, 1});
+  driver.scroll(table, 0, 500);
+  for (auto& cell : table->visibleCells())
+    EXPECT_FALSE(cell->isSelected()) << cell->textLabel()->text() << " shows another row's selection";
+  EXPECT_FALSE(selectedCell->isSelected());
+  EXPECT_EQ(table->indexPathForSelectedRow(), (IndexPath{0, 1}));
+  driver.scroll(table, 0, -500);
+  EXPECT_TRUE(table->cellForRowAtIndexPath({0, 1})->isSelected()) << "the row shows its selection again";
+}
+
+TEST_F(UICellReuse, RowsChangedAboveBelowAndOnTheScreenKeepEachCellOnItsRow) {
+  table->setContentOffset({0, 500});  // rows 10 to 15
+  rows->asked.clear();
+  rows->names.insert(rows->names.begin(), "new first");
+  table->insertRowsAtIndexPaths({{0, 0}});
+  expectCellsShowTheirRows();
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 10})->textLabel()->text(), "row 9") << "the rows moved down one";
+
+  rows->asked.clear();
+  rows->names.push_back("new last");
+  table->insertRowsAtIndexPaths({{0, 1001}});
+  EXPECT_TRUE(rows->asked.empty()) << "a row added off screen gets no cell";
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 1001}).minY(), 50050);
+
+  auto untouched = table->cellForRowAtIndexPath({0, 11});
+  rows->names[12] = "row 11, edited";
+  rows->names[500] = "row 499, edited";
+  table->reloadRowsAtIndexPaths({{0, 12}, {0, 500}});
+  EXPECT_EQ(rows->asked, (std::vector<int>{12})) << "only the row on screen is asked for";
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 11}), untouched);
+  expectCellsShowTheirRows();
+  EXPECT_LE(made, 8);
+}
+
+// A cell that answers its own height, as a cell laid out in code may.
+struct SelfSizedCell : TableViewCell {
+  double wanted = 44;
+  Size systemLayoutSizeFittingSize(Size target) override { return {target.width, wanted}; }
+};
+
+struct SelfSizedRows : TableViewDataSource {
+  int numberOfRowsInSection(TableView&, int) override { return 1000; }
+  static double heightOfRow(int row) { return 40 + (row % 3) * 30; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, const IndexPath& ip) override {
+    auto cell = std::static_pointer_cast<SelfSizedCell>(t.dequeueReusableCellWithIdentifier("sized", ip));
+    cell->wanted = heightOfRow(ip.row);
+    return cell;
+  }
+};
+
+TEST_F(UICellReuse, SelfSizingRowsAreMeasuredAsTheyComeAndScrollingLandsOnTheMeasuredRow) {
+  auto sized = std::make_shared<SelfSizedRows>();
+  table->registerClass([](const std::string&) { return std::make_shared<SelfSizedCell>(); }, "sized");
+  table->rowHeight = TableView::automaticDimension;
+  table->estimatedRowHeight = 60;
+  table->setDataSource(sized);
+  table->reloadData();
+  for (int r = 0; r < 3; ++r) EXPECT_EQ(table->rectForRowAtIndexPath({0, r}).height(), SelfSizedRows::heightOfRow(r));
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 500}).height(), 60) << "a row never shown stands at the estimate";
+
+  for (auto position : {TableViewScrollPosition::Top, TableViewScrollPosition::Bottom}) {
+    const int target = position == TableViewScrollPosition::Top ? 400 : 700;
+    SCOPED_TRACE(target);
+    table->scrollToRowAtIndexPath({0, target}, position, false);
+    const Rect rowRect = table->rectForRowAtIndexPath({0, target});
+    EXPECT_EQ(rowRect.height(), SelfSizedRows::heightOfRow(target));
+    const double edge = position == TableViewScrollPosition::Top ? table->contentOffset().y : table->bounds().maxY();
+    EXPECT_EQ(edge, position == TableViewScrollPosition::Top ? rowRect.minY() : rowRect.maxY());
+    ASSERT_NE(table->cellForRowAtIndexPath({0, target}), nullptr);
+    for (auto& cell : table->visibleCells()) {
+      auto ip = table->indexPathForCell(*cell);
+      ASSERT_TRUE(ip);
+      EXPECT_EQ(cell->frame(), table->rectForRowAtIndexPath(*ip));
+      EXPECT_EQ(cell->frame().height(), SelfSizedRows::heightOfRow(ip->row)) << "row " << ip->row;
+    }
+  }
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 999}).maxY(), table->contentSize().height);
+}
+
+}  // namespace
