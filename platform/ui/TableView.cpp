@@ -278,7 +278,7 @@ void TableView::restackFrom(std::size_t fromSection, std::size_t fromRow) {
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
   CORV_ASSERT_MAIN_THREAD();
-  if (!loaded_) return;  // the first layout builds every row
+  if (!loaded_) return;  // the first layout loads every row
   auto keep = weak_from_this().lock();
   auto source = dataSource_.lock();
   if (!source) return;
@@ -320,7 +320,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
   CORV_ASSERT_MAIN_THREAD();
-  if (!loaded_) return;  // the first layout builds every row
+  if (!loaded_) return;  // the first layout loads every row
   auto keep = weak_from_this().lock();
   auto source = dataSource_.lock();
   if (!source) return;

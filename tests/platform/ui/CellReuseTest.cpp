@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/UIDriver.h"
@@ -179,6 +180,68 @@ TEST_F(UICellReuse, SelfSizingRowsAreMeasuredAsTheyComeAndScrollingLandsOnTheMea
     }
   }
   EXPECT_EQ(table->rectForRowAtIndexPath({0, 999}).maxY(), table->contentSize().height);
+}
+
+struct LongGridItems : CollectionViewDataSource, CollectionViewDelegate {
+  int count = 300;
+  std::vector<int> asked, displayed;
+  int numberOfItemsInSection(CollectionView&, int) override { return count; }
+  std::shared_ptr<CollectionViewCell> cellForItemAtIndexPath(CollectionView& c, const IndexPath& ip) override {
+    asked.push_back(ip.item());
+    auto cell = c.dequeueReusableCellWithReuseIdentifier("tile", ip);
+    cell->setAccessibilityIdentifier("tile" + std::to_string(ip.item()));
+    return cell;
+  }
+  void willDisplayCell(CollectionView&, CollectionViewCell&, const IndexPath& ip) override {
+    displayed.push_back(ip.item());
+  }
+};
+
+TEST_F(UICellReuse, ACollectionHasCellsOnlyForTheItemsOnScreenAndKeepsTheSelectionWithItsItem) {
+  CollectionViewFlowLayout layout;
+  layout.itemSize = {100, 80};
+  layout.minimumLineSpacing = 5;
+  layout.sectionInset = {10, 10, 10, 10};
+  auto grid = std::make_shared<LongGridItems>();
+  // Three items a line; lines start at 10, 95 and 180, so three lines show in 200.
+  auto collection = std::make_shared<CollectionView>(Rect{0, 100, 340, 200}, layout);
+  int tiles = 0;
+  collection->registerClass(
+      [&tiles](const std::string&) {
+        ++tiles;
+        return std::make_shared<CollectionViewCell>();
+      },
+      "tile");
+  collection->setDataSource(grid);
+  collection->setDelegate(grid);
+  root->view()->addSubview(collection);
+  mainLoop().drain();
+  EXPECT_EQ(grid->asked, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(grid->displayed, grid->asked);
+  EXPECT_EQ(collection->contentSize().height, 10 + 100 * 80 + 99 * 5 + 10) << "the items off screen still count";
+  EXPECT_EQ(collection->cellForItemAtIndexPath({0, 9}), nullptr);
+
+  driver.tap(driver.findById("tile1"));
+  ASSERT_EQ(collection->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 1}}));
+  grid->asked.clear();
+  driver.scroll(collection, 0, 850);  // ten lines on
+  EXPECT_TRUE(driver.exists(Query::identifier("tile31")));
+  EXPECT_FALSE(driver.exists(Query::identifier("tile1")));
+  EXPECT_EQ(collection->cellForItemAtIndexPath({0, 1}), nullptr);
+  EXPECT_LE(tiles, 12) << "the items that came took the cells of those that left";
+  for (auto& cell : collection->visibleCells()) {
+    auto ip = collection->indexPathForCell(*cell);
+    ASSERT_TRUE(ip);
+    EXPECT_EQ(cell->accessibilityIdentifier(), "tile" + std::to_string(ip->item()));
+    EXPECT_FALSE(cell->isSelected()) << cell->accessibilityIdentifier() << " shows another item's selection";
+  }
+
+  grid->asked.clear();
+  driver.scroll(collection, 0, -850);
+  EXPECT_NE(std::find(grid->asked.begin(), grid->asked.end(), 1), grid->asked.end())
+      << "an item that comes back is asked for again";
+  EXPECT_TRUE(collection->cellForItemAtIndexPath({0, 1})->isSelected());
+  EXPECT_LE(tiles, 12);
 }
 
 }  // namespace
