@@ -92,10 +92,10 @@ void TableView::clear() {
   touched_.reset();
 }
 
-TableView::Row TableView::rowWithoutCell(TableViewDelegate* delegate, const IndexPath& ip) const {
+TableView::Row TableView::rowWithoutCell(TableViewDelegate* delegate, const IndexPath& ip) {
   // Self-sizing rows wait at the table's estimate, or at a standard row's height.
   constexpr double kDefaultEstimatedRowHeight = 44;
-  double asked = delegate ? delegate->heightForRowAtIndexPath(const_cast<TableView&>(*this), ip) : -1;
+  double asked = delegate ? delegate->heightForRowAtIndexPath(*this, ip) : -1;
   Row r;
   r.automatic = asked == automaticDimension || (asked < 0 && rowHeight == automaticDimension);
   r.measured = !r.automatic;

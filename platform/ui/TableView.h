@@ -171,7 +171,7 @@ class TableView : public ScrollView {
   void enqueue(const std::shared_ptr<TableViewCell>& cell);
   // The row's height from the delegate or rowHeight, without a cell; an automatic row
   // stands at its estimate until it is measured.
-  Row rowWithoutCell(TableViewDelegate* delegate, const IndexPath& indexPath) const;
+  Row rowWithoutCell(TableViewDelegate* delegate, const IndexPath& indexPath);
   // Asks the data source for the row's cell and places it (measuring an automatic row
   // not yet measured); true when that changed the row's height.
   bool showRow(TableViewDataSource& source, const IndexPath& indexPath);

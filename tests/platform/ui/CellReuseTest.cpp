@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Label.h"
@@ -52,9 +53,18 @@ class UICellReuse : public uitest::UITest {
       return std::dynamic_pointer_cast<TableViewCell>(v) != nullptr;
     }));
   }
-  // Every cell the table shows stands on its row and shows that row's name.
+  // Every cell in the table stands on its row, on screen, and shows that row's name.
   void expectCellsShowTheirRows() {
-    for (auto& cell : table->visibleCells()) {
+    const auto visible = table->visibleCells();
+    const std::set<TableViewCell*> distinct = [&] {
+      std::set<TableViewCell*> cells;
+      for (auto& cell : visible) cells.insert(cell.get());
+      return cells;
+    }();
+    EXPECT_EQ(distinct.size(), visible.size()) << "one cell stands for two rows";
+    EXPECT_EQ(cellsInTable(), static_cast<int>(visible.size())) << "a cell was left behind off screen";
+    for (auto& cell : visible) {
+      EXPECT_FALSE(cell->frame().intersection(table->bounds()).isEmpty());
       auto ip = table->indexPathForCell(*cell);
       ASSERT_TRUE(ip);
       EXPECT_EQ(cell->textLabel()->text(), rows->names[static_cast<std::size_t>(ip->row)]);
