@@ -50,35 +50,106 @@ std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCellWithReuse
 void CollectionView::enqueue(const std::shared_ptr<CollectionViewCell>& cell) {
   cell->removeFromSuperview();
   cell->setSelected(false);
+  cell->setHighlighted(false);
   if (!cell->reuseIdentifier().empty()) reusable_[cell->reuseIdentifier()].push_back(cell);
 }
 
-CollectionView::Item CollectionView::buildItem(CollectionViewDataSource& source, CollectionViewDelegate* delegate,
-                                               const IndexPath& ip) {
+bool CollectionView::selfSizing() const {
+  return layout_.estimatedItemSize.width > 0 && layout_.estimatedItemSize.height > 0;
+}
+
+CollectionView::Item CollectionView::itemWithoutCell(CollectionViewDelegate* delegate, const IndexPath& ip) {
   Size size = delegate ? delegate->sizeForItemAtIndexPath(*this, ip) : Size{};
-  bool selfSizing = layout_.estimatedItemSize.width > 0 && layout_.estimatedItemSize.height > 0;
-  if (!selfSizing && (size.width <= 0 || size.height <= 0)) size = layout_.itemSize;
+  Item it;
+  if (selfSizing()) {
+    size = {size.width > 0 ? size.width : layout_.estimatedItemSize.width, layout_.estimatedItemSize.height};
+    it.measured = false;
+  } else if (size.width <= 0 || size.height <= 0) {
+    size = layout_.itemSize;
+  }
+  it.frame = {{0, 0}, size};
+  return it;
+}
+
+bool CollectionView::showItem(CollectionViewDataSource& source, const IndexPath& ip) {
   auto cell = source.cellForItemAtIndexPath(*this, ip);
   if (!cell) {
     log("ui", "the collection's data source returned no cell for item " + std::to_string(ip.row));
     cell = std::make_shared<CollectionViewCell>();
   }
-  if (selfSizing) {
-    double width = size.width > 0 ? size.width : layout_.estimatedItemSize.width;
+  // The data source may have reloaded the collection while it answered.
+  Item* it = mutableItem(ip);
+  if (!it) return false;
+  bool moved = false;
+  if (!it->measured) {
+    const double width = it->frame.width();
     cell->setFrame({0, 0, width, layout_.estimatedItemSize.height});
-    size = cell->systemLayoutSizeFittingSize({width, 0});
+    const Size size = cell->systemLayoutSizeFittingSize({width, 0});
+    moved = size != it->frame.size;
+    it->frame.size = size;
+    it->measured = true;
   }
-  Rect frame{{0, 0}, size};
-  cell->setFrame(frame);
+  it->cell = cell;
+  cell->setFrame(it->frame);
+  if (selected_ == ip) cell->setSelected(true);
   addSubview(cell);
-  return {cell, frame};
+  return moved;
+}
+
+void CollectionView::tileItems() {
+  if (!loaded_ || tiling_ || loadedSize_ != bounds().size) return;
+  auto keep = weak_from_this().lock();
+  auto source = dataSource_.lock();
+  tiling_ = true;
+  std::vector<IndexPath> came;
+  const auto inBounds = [this](const Item& it) {
+    const Rect b = bounds();
+    return it.frame.maxX() > b.minX() && it.frame.minX() < b.maxX() && it.frame.maxY() > b.minY() &&
+           it.frame.minY() < b.maxY();
+  };
+  // A measured item moves those after it, which may bring others in or push them out;
+  // an item is measured once, so the rounds end.
+  for (int round = 0; round < 64; ++round) {
+    std::vector<IndexPath> kept;
+    for (const IndexPath& ip : shown_) {
+      Item* it = mutableItem(ip);
+      if (!it || !it->cell) continue;
+      if (inBounds(*it)) {
+        kept.push_back(ip);
+        continue;
+      }
+      if (touched_ == ip) touched_.reset();
+      auto cell = std::move(it->cell);
+      enqueue(cell);
+    }
+    shown_ = std::move(kept);
+    if (!source) break;
+    bool moved = false;
+    for (std::size_t s = 0; s < items_.size(); ++s)
+      for (std::size_t i = 0; i < items_[s].size(); ++i) {
+        const IndexPath ip{static_cast<int>(s), static_cast<int>(i)};
+        Item* it = mutableItem(ip);
+        if (!it || it->cell || !inBounds(*it)) continue;
+        moved = showItem(*source, ip) || moved;
+        if (Item* shown = mutableItem(ip); !shown || !shown->cell) continue;
+        shown_.insert(std::upper_bound(shown_.begin(), shown_.end(), ip), ip);
+        came.push_back(ip);
+      }
+    if (!moved) break;
+    flow();
+  }
+  tiling_ = false;
+  if (auto delegate = delegate_.lock())
+    for (const IndexPath& ip : came)
+      if (auto cell = cellForItemAtIndexPath(ip)) delegate->willDisplayCell(*this, *cell, ip);
 }
 
 void CollectionView::reloadData() {
   CORV_ASSERT_MAIN_THREAD();
   auto keep = weak_from_this().lock();
-  for (auto& section : items_)
-    for (auto& it : section) enqueue(it.cell);
+  for (const IndexPath& ip : shown_)
+    if (Item* it = mutableItem(ip); it && it->cell) enqueue(it->cell);
+  shown_.clear();
   items_.clear();
   selected_.reset();
   touched_.reset();
@@ -90,14 +161,11 @@ void CollectionView::reloadData() {
   for (int s = 0; s < sections; ++s) {
     std::vector<Item> section;
     int count = source->numberOfItemsInSection(*this, s);
-    for (int i = 0; i < count; ++i) section.push_back(buildItem(*source, delegate.get(), {s, i}));
+    for (int i = 0; i < count; ++i) section.push_back(itemWithoutCell(delegate.get(), {s, i}));
     items_.push_back(std::move(section));
   }
   flow();
-  if (delegate)
-    for (std::size_t s = 0; s < items_.size(); ++s)
-      for (std::size_t i = 0; i < items_[s].size(); ++i)
-        delegate->willDisplayCell(*this, *items_[s][i].cell, {static_cast<int>(s), static_cast<int>(i)});
+  tileItems();
 }
 
 // Rows that wrap at the width (vertical scrolling), or columns that wrap at the
@@ -121,7 +189,7 @@ void CollectionView::flow() {
         lineExtent = 0;
       }
       it.frame = vertical ? Rect{along, at, size.width, size.height} : Rect{at, along, size.width, size.height};
-      it.cell->setFrame(it.frame);
+      if (it.cell) it.cell->setFrame(it.frame);
       along += minor(size) + layout_.minimumInteritemSpacing;
       lineExtent = std::max(lineExtent, major(size));
     }
@@ -132,7 +200,7 @@ void CollectionView::flow() {
 
 void CollectionView::reloadItemsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
   CORV_ASSERT_MAIN_THREAD();
-  if (!loaded_) return;  // the first layout builds every item
+  if (!loaded_) return;  // the first layout loads every item
   auto keep = weak_from_this().lock();
   auto source = dataSource_.lock();
   if (!source) return;
@@ -145,24 +213,41 @@ void CollectionView::reloadItemsAtIndexPaths(const std::vector<IndexPath>& index
     return;
   }
   auto delegate = delegate_.lock();
-  std::vector<IndexPath> rebuilt;
+  // The old cells stay in the collection while the new ones are asked for, so an item
+  // gets a different cell; they then wait for reuse.
+  std::vector<std::pair<IndexPath, std::shared_ptr<CollectionViewCell>>> old;
   for (const IndexPath& ip : indexPaths) {
-    if (!item(ip)) {
+    Item* it = mutableItem(ip);
+    if (!it) {
       log("ui", "no item " + std::to_string(ip.row) + " in section " + std::to_string(ip.section) + " to reload");
       continue;
     }
-    auto& slot = items_[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)];
-    auto old = slot.cell;
-    if (selected_ == ip) selected_.reset();
     if (touched_ == ip) touched_.reset();
-    Item fresh = buildItem(*source, delegate.get(), ip);
-    if (fresh.cell != old) enqueue(old);
-    slot = fresh;
-    rebuilt.push_back(ip);
+    if (selected_ == ip) {
+      selected_.reset();
+      if (it->cell) it->cell->setSelected(false);
+    }
+    Item fresh = itemWithoutCell(delegate.get(), ip);
+    if (it->cell) {
+      old.emplace_back(ip, std::move(it->cell));
+      shown_.erase(std::find(shown_.begin(), shown_.end(), ip));
+    }
+    *it = fresh;
   }
   flow();
-  if (delegate)
-    for (auto& ip : rebuilt) delegate->willDisplayCell(*this, *cellForItemAtIndexPath(ip), ip);
+  tileItems();
+  for (auto& [ip, cell] : old)
+    if (cellForItemAtIndexPath(ip) != cell && cell->superview() == this) enqueue(cell);
+}
+
+void CollectionView::setFrame(Rect frame) {
+  ScrollView::setFrame(frame);
+  tileItems();
+}
+
+void CollectionView::setBounds(Rect bounds) {
+  ScrollView::setBounds(bounds);
+  tileItems();
 }
 
 void CollectionView::layoutSubviews() {
@@ -180,15 +265,16 @@ const CollectionView::Item* CollectionView::item(const IndexPath& ip) const {
   return &items_[static_cast<std::size_t>(ip.section)][static_cast<std::size_t>(ip.row)];
 }
 
+CollectionView::Item* CollectionView::mutableItem(const IndexPath& ip) { return const_cast<Item*>(item(ip)); }
+
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItemAtIndexPath(const IndexPath& ip) const {
   const Item* it = item(ip);
   return it ? it->cell : nullptr;
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell) const {
-  for (std::size_t s = 0; s < items_.size(); ++s)
-    for (std::size_t i = 0; i < items_[s].size(); ++i)
-      if (items_[s][i].cell.get() == &cell) return IndexPath{static_cast<int>(s), static_cast<int>(i)};
+  for (const IndexPath& ip : shown_)
+    if (cellForItemAtIndexPath(ip).get() == &cell) return ip;
   return std::nullopt;
 }
 
@@ -201,8 +287,8 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point) co
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells() const {
   std::vector<std::shared_ptr<CollectionViewCell>> out;
-  for (auto& section : items_)
-    for (auto& it : section) out.push_back(it.cell);
+  for (const IndexPath& ip : shown_)
+    if (auto cell = cellForItemAtIndexPath(ip)) out.push_back(std::move(cell));
   return out;
 }
 
@@ -214,7 +300,7 @@ void CollectionView::selectItemAtIndexPath(std::optional<IndexPath> ip, bool) {
   }
   if (!ip || !item(*ip)) return;
   selected_ = ip;
-  cellForItemAtIndexPath(*ip)->setSelected(true);
+  if (auto cell = cellForItemAtIndexPath(*ip)) cell->setSelected(true);
 }
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& ip, bool) {
@@ -239,13 +325,14 @@ void CollectionView::tapItemAtIndexPath(const IndexPath& ip) {
     if (delegate) delegate->didDeselectItemAtIndexPath(*this, old);
   }
   selected_ = ip;
-  cellForItemAtIndexPath(ip)->setSelected(true);
+  if (auto cell = cellForItemAtIndexPath(ip)) cell->setSelected(true);
   if (delegate) delegate->didSelectItemAtIndexPath(*this, ip);
 }
 
 void CollectionView::touchesBegan(const Touches& touches) {
   touched_ = indexPathForItemAtPoint(touches.front().locationInView(this));
-  if (touched_) cellForItemAtIndexPath(*touched_)->setHighlighted(true);
+  if (touched_)
+    if (auto cell = cellForItemAtIndexPath(*touched_)) cell->setHighlighted(true);
 }
 
 void CollectionView::touchesEnded(const Touches& touches) {

@@ -76,37 +76,121 @@ std::shared_ptr<TableViewCell> TableView::dequeueReusableCellWithIdentifier(cons
 void TableView::enqueue(const std::shared_ptr<TableViewCell>& cell) {
   cell->removeFromSuperview();
   cell->setSelected(false, false);
+  cell->setHighlighted(false, false);
   if (!cell->reuseIdentifier().empty()) reusable_[cell->reuseIdentifier()].push_back(cell);
 }
 
 void TableView::clear() {
-  for (auto& section : sections_) {
+  for (auto& section : sections_)
     for (auto* v : {&section.header, &section.footer})
       if (*v) (*v)->removeFromSuperview();
-    for (auto& row : section.rows) enqueue(row.cell);
-  }
+  for (const IndexPath& ip : shown_)
+    if (Row* r = mutableRow(ip); r && r->cell) enqueue(r->cell);
+  shown_.clear();
   sections_.clear();
   selected_.reset();
   touched_.reset();
 }
 
-TableView::Row TableView::buildRow(TableViewDataSource& source, TableViewDelegate* delegate, const IndexPath& ip) {
+TableView::Row TableView::rowWithoutCell(TableViewDelegate* delegate, const IndexPath& ip) {
+  // Self-sizing rows wait at the table's estimate, or at a standard row's height.
+  constexpr double kDefaultEstimatedRowHeight = 44;
+  double asked = delegate ? delegate->heightForRowAtIndexPath(*this, ip) : -1;
+  Row r;
+  r.automatic = asked == automaticDimension || (asked < 0 && rowHeight == automaticDimension);
+  r.measured = !r.automatic;
+  r.height = r.automatic  ? (estimatedRowHeight > 0 ? estimatedRowHeight : kDefaultEstimatedRowHeight)
+             : asked >= 0 ? asked
+                          : rowHeight;
+  r.height = std::max(r.height, 0.0);
+  return r;
+}
+
+bool TableView::showRow(TableViewDataSource& source, const IndexPath& ip) {
   auto cell = source.cellForRowAtIndexPath(*this, ip);
   if (!cell) {
     log("ui", "the table's data source returned no cell for row " + std::to_string(ip.row) + " of section " +
                   std::to_string(ip.section));
     cell = std::make_shared<TableViewCell>();
   }
+  // The data source may have reloaded the table or changed its rows while it answered.
+  Row* r = mutableRow(ip);
+  if (!r) return false;
   double width = bounds().width();
-  double asked = delegate ? delegate->heightForRowAtIndexPath(*this, ip) : -1;
-  bool automatic = asked == automaticDimension || (asked < 0 && rowHeight == automaticDimension);
-  double h = automatic ? cell->systemLayoutSizeFittingSize({width, 0}).height : asked >= 0 ? asked : rowHeight;
-  Rect frame{0, 0, width, std::max(h, 0.0)};
-  cell->setFrame(frame);
+  bool moved = false;
+  if (r->automatic && !r->measured) {
+    double h = std::max(cell->systemLayoutSizeFittingSize({width, 0}).height, 0.0);
+    moved = h != r->height;
+    r->height = h;
+    r->measured = true;
+  }
+  r->cell = cell;
+  cell->setFrame(rowFrame(*r));
+  if (selected_ == ip) cell->setSelected(true, false);
   placingRow_ = true;
   addSubview(cell);
   placingRow_ = false;
-  return {cell, frame};
+  return moved;
+}
+
+std::vector<IndexPath> TableView::rowsInBounds() const {
+  std::vector<IndexPath> out;
+  const Rect b = bounds();
+  if (b.height() <= 0) return out;
+  const double top = b.minY(), bottom = b.maxY();
+  for (std::size_t s = 0; s < sections_.size(); ++s) {
+    const auto& rows = sections_[s].rows;
+    // The first row that ends below the top (or, of no height, starts at it), then on
+    // while rows start above the bottom.
+    auto it = std::lower_bound(rows.begin(), rows.end(), top,
+                               [](const Row& r, double y) { return r.height > 0 ? r.maxY() <= y : r.y < y; });
+    for (; it != rows.end() && it->y < bottom; ++it)
+      out.push_back({static_cast<int>(s), static_cast<int>(it - rows.begin())});
+  }
+  return out;
+}
+
+void TableView::tileRows() {
+  if (!loaded_ || tiling_ || loadedWidth_ != bounds().width()) return;
+  auto keep = weak_from_this().lock();
+  auto source = dataSource_.lock();
+  tiling_ = true;
+  std::vector<IndexPath> came;
+  // Each round that measures a row moves the rows below it, which may bring others in
+  // or push them out; a row is measured once, so the rounds end.
+  for (int round = 0; round < 64; ++round) {
+    std::vector<IndexPath> wanted = rowsInBounds();
+    // The rows that left give their cells back first, so the rows that came reuse them.
+    for (const IndexPath& ip : shown_) {
+      if (std::binary_search(wanted.begin(), wanted.end(), ip)) continue;
+      Row* r = mutableRow(ip);
+      if (!r || !r->cell) continue;
+      if (touched_ == ip) touched_.reset();
+      auto cell = std::move(r->cell);
+      enqueue(cell);
+    }
+    std::vector<IndexPath> kept;
+    for (const IndexPath& ip : shown_)
+      if (std::binary_search(wanted.begin(), wanted.end(), ip)) kept.push_back(ip);
+    shown_ = std::move(kept);
+    if (!source) break;
+    std::optional<IndexPath> firstMoved;
+    for (const IndexPath& ip : wanted) {
+      Row* r = mutableRow(ip);
+      if (!r || r->cell) continue;
+      bool moved = showRow(*source, ip);
+      if (!mutableRow(ip) || !mutableRow(ip)->cell) continue;
+      shown_.insert(std::upper_bound(shown_.begin(), shown_.end(), ip), ip);
+      came.push_back(ip);
+      if (moved && (!firstMoved || ip < *firstMoved)) firstMoved = ip;
+    }
+    if (!firstMoved) break;
+    restackFrom(static_cast<std::size_t>(firstMoved->section), static_cast<std::size_t>(firstMoved->row) + 1);
+  }
+  tiling_ = false;
+  if (auto delegate = delegate_.lock())
+    for (const IndexPath& ip : came)
+      if (auto cell = cellForRowAtIndexPath(ip)) delegate->willDisplayCell(*this, *cell, ip);
 }
 
 void TableView::reloadData() {
@@ -133,7 +217,6 @@ void TableView::reloadData() {
     if (view && height > 0) addSubview(view);
     return view;
   };
-  std::vector<std::pair<std::shared_ptr<TableViewCell>, IndexPath>> shown;
   for (int s = 0; s < sectionCount; ++s) {
     Section section;
     section.header = sectionView(delegate ? delegate->viewForHeaderInSection(*this, s) : nullptr,
@@ -141,10 +224,8 @@ void TableView::reloadData() {
                                  delegate ? delegate->heightForHeaderInSection(*this, s) : -1, sectionHeaderHeight,
                                  section.headerHeight);
     int rows = source->numberOfRowsInSection(*this, s);
-    for (int r = 0; r < rows; ++r) {
-      section.rows.push_back(buildRow(*source, delegate.get(), {s, r}));
-      shown.emplace_back(section.rows.back().cell, IndexPath{s, r});
-    }
+    section.rows.reserve(static_cast<std::size_t>(std::max(rows, 0)));
+    for (int r = 0; r < rows; ++r) section.rows.push_back(rowWithoutCell(delegate.get(), {s, r}));
     section.footer = sectionView(delegate ? delegate->viewForFooterInSection(*this, s) : nullptr,
                                  source->titleForFooterInSection(*this, s),
                                  delegate ? delegate->heightForFooterInSection(*this, s) : -1, sectionFooterHeight,
@@ -153,13 +234,14 @@ void TableView::reloadData() {
   }
   if (footerView_) addSubview(footerView_);
   restack();
-  if (delegate)
-    for (auto& [cell, ip] : shown) delegate->willDisplayCell(*this, *cell, ip);
+  tileRows();
 }
 
 void TableView::restack() { restackFrom(0, 0); }
 
 void TableView::restackFrom(std::size_t fromSection, std::size_t fromRow) {
+  if (fromSection >= sections_.size()) fromSection = 0, fromRow = 0;
+  if (fromRow > sections_[fromSection].rows.size()) fromRow = sections_[fromSection].rows.size();
   // Only a row with a row above it in its section starts part-way: anything else
   // places the whole table again.
   if (fromRow == 0) fromSection = 0;
@@ -170,7 +252,7 @@ void TableView::restackFrom(std::size_t fromSection, std::size_t fromRow) {
     y += height;
   };
   if (fromRow > 0) {
-    y = sections_[fromSection].rows[fromRow - 1].frame.maxY();
+    y = sections_[fromSection].rows[fromRow - 1].maxY();
   } else if (headerView_) {
     headerView_->setFrame({0, 0, width, headerView_->frame().height()});
     y = headerView_->frame().height();
@@ -181,9 +263,9 @@ void TableView::restackFrom(std::size_t fromSection, std::size_t fromRow) {
     if (first == 0) place(section.header, section.headerHeight);
     for (std::size_t r = first; r < section.rows.size(); ++r) {
       Row& row = section.rows[r];
-      row.frame = {0, y, width, row.frame.height()};
-      row.cell->setFrame(row.frame);
-      y += row.frame.height();
+      row.y = y;
+      if (row.cell) row.cell->setFrame(rowFrame(row));
+      y += row.height;
     }
     place(section.footer, section.footerHeight);
   }
@@ -196,7 +278,7 @@ void TableView::restackFrom(std::size_t fromSection, std::size_t fromRow) {
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
   CORV_ASSERT_MAIN_THREAD();
-  if (!loaded_) return;  // the first layout builds every row
+  if (!loaded_) return;  // the first layout loads every row
   auto keep = weak_from_this().lock();
   auto source = dataSource_.lock();
   if (!source) return;
@@ -209,31 +291,36 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
     return;
   }
   auto delegate = delegate_.lock();
-  std::vector<IndexPath> rebuilt;
+  // The old cells stay in the table while the new ones are asked for, so a row gets a
+  // different cell; they then wait for reuse.
+  std::vector<std::pair<IndexPath, std::shared_ptr<TableViewCell>>> old;
   for (const IndexPath& ip : indexPaths) {
-    if (!row(ip)) {
+    Row* r = mutableRow(ip);
+    if (!r) {
       log("ui", "no row " + std::to_string(ip.row) + " in section " + std::to_string(ip.section) + " to reload");
       continue;
     }
-    auto& slot = sections_[static_cast<std::size_t>(ip.section)].rows[static_cast<std::size_t>(ip.row)];
-    auto old = slot.cell;
-    if (selected_ == ip) selected_.reset();
     if (touched_ == ip) touched_.reset();
-    // The new cell is asked for while the old one is still in the table, so it is
-    // a different cell; the old one then waits for reuse.
-    Row fresh = buildRow(*source, delegate.get(), ip);
-    if (fresh.cell != old) enqueue(old);
-    slot = fresh;
-    rebuilt.push_back(ip);
+    if (selected_ == ip) {
+      selected_.reset();
+      if (r->cell) r->cell->setSelected(false, false);
+    }
+    Row fresh = rowWithoutCell(delegate.get(), ip);
+    if (r->cell) {
+      old.emplace_back(ip, std::move(r->cell));
+      shown_.erase(std::find(shown_.begin(), shown_.end(), ip));
+    }
+    *r = fresh;
   }
   restack();
-  if (delegate)
-    for (auto& ip : rebuilt) delegate->willDisplayCell(*this, *cellForRowAtIndexPath(ip), ip);
+  tileRows();
+  for (auto& [ip, cell] : old)
+    if (cellForRowAtIndexPath(ip) != cell && cell->superview() == this) enqueue(cell);
 }
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation) {
   CORV_ASSERT_MAIN_THREAD();
-  if (!loaded_) return;  // the first layout builds every row
+  if (!loaded_) return;  // the first layout loads every row
   auto keep = weak_from_this().lock();
   auto source = dataSource_.lock();
   if (!source) return;
@@ -262,12 +349,25 @@ void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths,
   // In ascending order each row goes in where it will stand, with those before it in place.
   for (const IndexPath& ip : added) {
     auto& rows = sections_[static_cast<std::size_t>(ip.section)].rows;
-    rows.insert(rows.begin() + ip.row, buildRow(*source, delegate.get(), ip));
-    if (selected_ && selected_->section == ip.section && selected_->row >= ip.row) ++selected_->row;
+    rows.insert(rows.begin() + ip.row, rowWithoutCell(delegate.get(), ip));
+    auto shiftDown = [&ip](IndexPath& other) {
+      if (other.section == ip.section && other.row >= ip.row) ++other.row;
+    };
+    if (selected_) shiftDown(*selected_);
+    for (IndexPath& shown : shown_) shiftDown(shown);
   }
   restackFrom(static_cast<std::size_t>(added.front().section), static_cast<std::size_t>(added.front().row));
-  if (delegate)
-    for (const IndexPath& ip : added) delegate->willDisplayCell(*this, *cellForRowAtIndexPath(ip), ip);
+  tileRows();
+}
+
+void TableView::setFrame(Rect frame) {
+  ScrollView::setFrame(frame);
+  tileRows();
+}
+
+void TableView::setBounds(Rect bounds) {
+  ScrollView::setBounds(bounds);
+  tileRows();
 }
 
 void TableView::layoutSubviews() {
@@ -285,15 +385,16 @@ const TableView::Row* TableView::row(const IndexPath& ip) const {
   return &sections_[static_cast<std::size_t>(ip.section)].rows[static_cast<std::size_t>(ip.row)];
 }
 
+TableView::Row* TableView::mutableRow(const IndexPath& ip) { return const_cast<Row*>(row(ip)); }
+
 std::shared_ptr<TableViewCell> TableView::cellForRowAtIndexPath(const IndexPath& ip) const {
   const Row* r = row(ip);
   return r ? r->cell : nullptr;
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell) const {
-  for (std::size_t s = 0; s < sections_.size(); ++s)
-    for (std::size_t r = 0; r < sections_[s].rows.size(); ++r)
-      if (sections_[s].rows[r].cell.get() == &cell) return IndexPath{static_cast<int>(s), static_cast<int>(r)};
+  for (const IndexPath& ip : shown_)
+    if (cellForRowAtIndexPath(ip).get() == &cell) return ip;
   return std::nullopt;
 }
 
@@ -302,11 +403,11 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point) const {
   // starts at or above it.
   for (std::size_t s = 0; s < sections_.size(); ++s) {
     const auto& rows = sections_[s].rows;
-    auto after = std::upper_bound(rows.begin(), rows.end(), point.y,
-                                  [](double y, const Row& row) { return y < row.frame.minY(); });
+    auto after =
+        std::upper_bound(rows.begin(), rows.end(), point.y, [](double y, const Row& row) { return y < row.y; });
     if (after == rows.begin()) continue;
     const Row& candidate = *std::prev(after);
-    if (candidate.frame.contains(point))
+    if (rowFrame(candidate).contains(point))
       return IndexPath{static_cast<int>(s), static_cast<int>(std::prev(after) - rows.begin())};
   }
   return std::nullopt;
@@ -338,14 +439,14 @@ View* TableView::hitTest(Point point) {
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells() const {
   std::vector<std::shared_ptr<TableViewCell>> out;
-  for (auto& section : sections_)
-    for (auto& r : section.rows) out.push_back(r.cell);
+  for (const IndexPath& ip : shown_)
+    if (auto cell = cellForRowAtIndexPath(ip)) out.push_back(std::move(cell));
   return out;
 }
 
 Rect TableView::rectForRowAtIndexPath(const IndexPath& ip) const {
   const Row* r = row(ip);
-  return r ? r->frame : Rect{};
+  return r ? rowFrame(*r) : Rect{};
 }
 
 void TableView::selectRowAtIndexPath(std::optional<IndexPath> ip, bool animated, TableViewScrollPosition position) {
@@ -356,7 +457,7 @@ void TableView::selectRowAtIndexPath(std::optional<IndexPath> ip, bool animated,
   }
   if (!ip || !row(*ip)) return;
   selected_ = ip;
-  cellForRowAtIndexPath(*ip)->setSelected(true, animated);
+  if (auto cell = cellForRowAtIndexPath(*ip)) cell->setSelected(true, animated);
   if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath(*ip, position, animated);
 }
 
@@ -367,18 +468,26 @@ void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated) {
 
 void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated) {
   CORV_ASSERT_MAIN_THREAD();
-  const Row* r = row(ip);
-  if (!r) return;
-  double h = bounds().height();
-  double y = r->frame.minY();
-  if (position == TableViewScrollPosition::Middle) y = r->frame.midY() - h / 2;
-  if (position == TableViewScrollPosition::Bottom) y = r->frame.maxY() - h;
-  if (position == TableViewScrollPosition::None) {
-    scrollRectToVisible(r->frame, animated);
-    return;
+  if (!row(ip)) return;
+  // Rows measured on the way in may move the row, so the table scrolls again until it
+  // stands where it was asked to (each round measures rows, which happens once).
+  for (int round = 0; round < 8; ++round) {
+    const Point before = contentOffset();
+    const Rect rowRect = rectForRowAtIndexPath(ip);
+    // Only the first move animates; the others correct it at once.
+    const bool animate = animated && round == 0;
+    double h = bounds().height();
+    double y = rowRect.minY();
+    if (position == TableViewScrollPosition::Middle) y = rowRect.midY() - h / 2;
+    if (position == TableViewScrollPosition::Bottom) y = rowRect.maxY() - h;
+    if (position == TableViewScrollPosition::None) {
+      scrollRectToVisible(rowRect, animate);
+    } else {
+      Point lo = minimumContentOffset(), hi = maximumContentOffset();
+      setContentOffset({contentOffset().x, std::clamp(y, lo.y, hi.y)}, animate);
+    }
+    if (contentOffset() == before && rectForRowAtIndexPath(ip) == rowRect) return;
   }
-  Point lo = minimumContentOffset(), hi = maximumContentOffset();
-  setContentOffset({contentOffset().x, std::clamp(y, lo.y, hi.y)}, animated);
 }
 
 void TableView::tapRowAtIndexPath(const IndexPath& ip) {
@@ -394,13 +503,14 @@ void TableView::tapRowAtIndexPath(const IndexPath& ip) {
     if (delegate) delegate->didDeselectRowAtIndexPath(*this, old);
   }
   selected_ = target;
-  cellForRowAtIndexPath(*target)->setSelected(true, false);
+  if (auto cell = cellForRowAtIndexPath(*target)) cell->setSelected(true, false);
   if (delegate) delegate->didSelectRowAtIndexPath(*this, *target);
 }
 
 void TableView::touchesBegan(const Touches& touches) {
   touched_ = indexPathForRowAtPoint(touches.front().locationInView(this));
-  if (touched_ && allowsSelection) cellForRowAtIndexPath(*touched_)->setHighlighted(true, false);
+  if (touched_ && allowsSelection)
+    if (auto cell = cellForRowAtIndexPath(*touched_)) cell->setHighlighted(true, false);
 }
 
 void TableView::touchesEnded(const Touches& touches) {
