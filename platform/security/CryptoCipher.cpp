@@ -134,22 +134,25 @@ Result<void> encryptInto(Cipher cipher, ByteView key, ByteView data, Bytes& out,
     Bytes copy = data.toBytes();
     return encryptInto(cipher, key, copy, out, options);
   }
-  out.clear();
   Job job{};
-  if (std::string error = prepare(cipher, key, options, true, job); !error.empty())
+  if (std::string error = prepare(cipher, key, options, true, job); !error.empty()) {
+    out.clear();
     return codecError(ErrorCode::BadArgument, error);
+  }
   std::size_t bs = blockSize(cipher);
   std::size_t outSize = data.size();
   if (options.padding == Padding::PKCS7) {
     outSize = data.size() + (bs - data.size() % bs);
   } else if (data.size() % bs) {
+    out.clear();
     return codecError(ErrorCode::BadArgument, std::string(name(cipher)) + ": data length " +
                                                   std::to_string(data.size()) +
                                                   " is not a multiple of the block size without padding");
   }
-  out.reserve(outSize);
-  out.assign(data.begin(), data.end());
-  out.resize(outSize, static_cast<std::uint8_t>(outSize - data.size()));
+  // A buffer kept from a call of the same size is neither allocated nor filled again.
+  out.resize(outSize);
+  if (!data.empty()) std::memcpy(out.data(), data.data(), data.size());
+  std::memset(out.data() + data.size(), static_cast<int>(outSize - data.size()), outSize - data.size());
   job.buffer = out.data();
   job.size = out.size();
   run(cipher, key, job);
@@ -171,7 +174,7 @@ Result<void> decryptInto(Cipher cipher, ByteView key, ByteView data, Bytes& out,
                                                 std::to_string(data.size()) + " is not a multiple of the block size");
   bool padded = options.padding == Padding::PKCS7;
   if (padded && data.empty()) return codecError(ErrorCode::Malformed, std::string(name(cipher)) + ": no padding block");
-  out.assign(data.begin(), data.end());
+  out.insert(out.end(), data.begin(), data.end());
   job.buffer = out.data();
   job.size = out.size();
   if (!out.empty()) run(cipher, key, job);
