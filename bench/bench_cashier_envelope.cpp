@@ -2,8 +2,9 @@
 // (gzip, then APaySecurity's envelope; the reply side APaySecurity's 3DES opening,
 // then gunzip) against the raw zlib and mbedTLS calls on the same bytes. The raw
 // path keeps its contexts and buffers across iterations, the strictest baseline; the
-// SDK path reads the gateway's key from the keychain store and parses it on every
-// sealing, as a key rotation must be seen by the next request.
+// SDK path reads the gateway's key from the keychain store on every sealing, as a key
+// rotation must be seen by the next request (a key already parsed is not parsed again).
+// The goal is one request sealed and one reply opened, 1 KB each, through the SDK.
 #include <benchmark/benchmark.h>
 #include <mbedtls/ctr_drbg.h>
 #include <mbedtls/des.h>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/CodecGoals.h"
 #include "orvipay/security/APaySecurity.h"
 #include "orvipay/support/APayBuildConfig.h"
 #include "platform/foundation/Base64.h"
@@ -208,11 +210,73 @@ void BM_OpenRaw(benchmark::State& s) {
   }
 }
 
+// ---- a request sealed and a reply opened, as one cashier call does
+
+void BM_SealOpenAPaySecurity(benchmark::State& s) {
+  platform::Process::Scope scope(*app().process);
+  Bytes params = cashierParams(static_cast<std::size_t>(s.range(0)));
+  Bytes reply = sealedReply(static_cast<std::size_t>(s.range(0)));
+  orvipay::APaySecurity& security = orvipay::APaySecurity::sharedSecurity();
+  for (auto _ : s) {
+    auto envelope = security.encryptData(*platform::Gzip::compress(params), kSessionKey);
+    auto opened = platform::Gzip::inflate(*security.decryptData(reply, kSessionKey));
+    if (!envelope || !opened) s.SkipWithError("sealing or opening failed");
+    benchmark::DoNotOptimize(envelope);
+    benchmark::DoNotOptimize(opened);
+  }
+}
+
+// The same with the key parsed once and both zlib streams kept across calls.
+void BM_SealOpenRawKept(benchmark::State& s) {
+  platform::Process::Scope scope(*app().process);
+  Bytes params = cashierParams(static_cast<std::size_t>(s.range(0)));
+  Bytes reply = sealedReply(static_cast<std::size_t>(s.range(0)));
+  Bytes der = *platform::base64Decode(orvipay::APayBuildConfig::current().builtInPublicKey());
+  RawCrypto raw;
+  mbedtls_pk_context pk;
+  mbedtls_pk_init(&pk);
+  mbedtls_pk_parse_public_key(&pk, der.data(), der.size());
+  z_stream def{}, inf{};
+  deflateInit2(&def, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  inflateInit2(&inf, 47);
+  Bytes zipped(params.size() + 1024), envelope(params.size() + 2048), opened(reply.size()),
+      answer(static_cast<std::size_t>(s.range(0)) + 64);
+  for (auto _ : s) {
+    deflateReset(&def);
+    def.next_in = params.data();
+    def.avail_in = static_cast<uInt>(params.size());
+    def.next_out = zipped.data();
+    def.avail_out = static_cast<uInt>(zipped.size());
+    deflate(&def, Z_FINISH);
+    std::size_t rsaLen = 0;
+    mbedtls_pk_encrypt(&pk, reinterpret_cast<const unsigned char*>(kSessionKey.data()), kSessionKey.size(),
+                       envelope.data() + 5, &rsaLen, 512, mbedtls_ctr_drbg_random, &raw.drbg);
+    rawSeal3Des(raw.enc, zipped.data(), def.total_out, envelope.data() + 10 + rsaLen);
+    std::size_t zlen = rawOpen3Des(raw.dec, reply.data(), reply.size(), opened.data());
+    inflateReset(&inf);
+    inf.next_in = opened.data();
+    inf.avail_in = static_cast<uInt>(zlen);
+    inf.next_out = answer.data();
+    inf.avail_out = static_cast<uInt>(answer.size());
+    inflate(&inf, Z_FINISH);
+    benchmark::DoNotOptimize(envelope.data());
+    benchmark::DoNotOptimize(answer.data());
+  }
+  deflateEnd(&def);
+  inflateEnd(&inf);
+  mbedtls_pk_free(&pk);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SealOpenAPaySecurity)->Arg(1024)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SealOpenRawKept)->Arg(1024)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_SealAPaySecurity)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_SealRaw)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_OpenAPaySecurity)->Arg(1024)->Arg(16384);
 BENCHMARK(BM_OpenRaw)->Arg(1024)->Arg(16384);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return codecgoals::runWithGoals(argc, argv,
+                                  {{"cashier_envelope_seal_open_1k", "BM_SealOpenAPaySecurity/1024", "", 60}});
+}

@@ -2,7 +2,10 @@
 // reply-sized dictionary (JSON, Base64 in lines, per-character shift, decimal numbers,
 // gzip into a fixed buffer) and decoding such a reply (inflate, numbers, strict Base64,
 // JSON) beside one deflate and one inflate of the JSON itself, at 1 KB and 16 KB. The
-// gap is what the text form of the body costs over plain compression.
+// gap is what the text form of the body costs over plain compression. The goals' floors
+// are the zlib work the format itself demands, on a stream kept across calls: deflating
+// the framed text the codec writes (about six times the JSON) at the same level, and
+// inflating the body the server sends.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -12,6 +15,7 @@
 #include "channel/core/net/DecodeGzipBase64.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/PropertyList.h"
+#include "bench/CodecGoals.h"
 #include "platform/security/Gzip.h"
 
 using channel::DecodeGzipBase64;
@@ -107,12 +111,69 @@ void BM_RawInflate(benchmark::State& s) {
   s.counters["body_bytes"] = static_cast<double>(packed.size());
 }
 
+// The framed text the codec deflates for this dictionary.
+std::string framedText(const Value& v) {
+  Bytes body = *DecodeGzipBase64::codingJSON(v, keys());
+  return platform::toString(*platform::Gzip::inflate(body));
+}
+
+void BM_FramedTextDeflateFloor(benchmark::State& s) {
+  Value v = reply(s.range(0));
+  std::string text = framedText(v);
+  Bytes out(text.size() + 1024);
+  z_stream zs{};
+  deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  for (auto _ : s) {
+    deflateReset(&zs);
+    zs.next_in = reinterpret_cast<Bytef*>(text.data());
+    zs.avail_in = static_cast<uInt>(text.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    benchmark::DoNotOptimize(out.data());
+  }
+  deflateEnd(&zs);
+  s.SetBytesProcessed(s.iterations() * static_cast<std::int64_t>(v.toJSON().size()));
+  s.counters["text_bytes"] = static_cast<double>(text.size());
+}
+
+void BM_ReplyBodyInflateFloor(benchmark::State& s) {
+  Value v = reply(s.range(0));
+  Bytes body = serverBody(v);
+  Bytes out(platform::Gzip::inflate(body)->size());
+  z_stream zs{};
+  inflateInit2(&zs, 47);
+  for (auto _ : s) {
+    inflateReset(&zs);
+    zs.next_in = body.data();
+    zs.avail_in = static_cast<uInt>(body.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    inflate(&zs, Z_FINISH);
+    benchmark::DoNotOptimize(out.data());
+  }
+  inflateEnd(&zs);
+  s.SetBytesProcessed(s.iterations() * static_cast<std::int64_t>(v.toJSON().size()));
+  s.counters["body_bytes"] = static_cast<double>(body.size());
+}
+
 }  // namespace
 
 #define SIZES ->Arg(1024)->Arg(16384)
-BENCHMARK(BM_CodecEncode) SIZES;
+// A goal compares medians of several repetitions: the machine may be busy meanwhile.
+#define GOAL_SIZES SIZES->Repetitions(3)->ReportAggregatesOnly(true)
+BENCHMARK(BM_CodecEncode) GOAL_SIZES;
+BENCHMARK(BM_FramedTextDeflateFloor) GOAL_SIZES;
 BENCHMARK(BM_RawDeflate) SIZES;
-BENCHMARK(BM_CodecDecode) SIZES;
+BENCHMARK(BM_CodecDecode) GOAL_SIZES;
+BENCHMARK(BM_ReplyBodyInflateFloor) GOAL_SIZES;
 BENCHMARK(BM_RawInflate) SIZES;
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return codecgoals::runWithGoals(
+      argc, argv,
+      {
+          {"channel_encode_16k_over_deflate_floor", "BM_CodecEncode/16384", "BM_FramedTextDeflateFloor/16384", 1.2},
+          {"channel_decode_16k_over_inflate_floor", "BM_CodecDecode/16384", "BM_ReplyBodyInflateFloor/16384", 1.2},
+      });
+}

@@ -2,7 +2,9 @@
 // library calls on the same buffers: each pair differs only by the wrapper, so the
 // ratio of their times is the wrapper's cost. The raw zlib and mbedTLS calls write
 // into buffers allocated once, the strictest baseline; the plain Base64 loops make
-// their result string each time, as any encoder that returns one must.
+// their result string each time, as any encoder that returns one must. The floors of
+// the goals keep their zlib stream across calls (deflateReset / inflateReset); the
+// block ciphers' floor sets its key every call, as a call that is given the key must.
 #include <benchmark/benchmark.h>
 #include <mbedtls/aes.h>
 #include <mbedtls/base64.h>
@@ -18,6 +20,7 @@
 
 #include "platform/foundation/Base64.h"
 #include "platform/security/Gzip.h"
+#include "bench/CodecGoals.h"
 #include "platform/security/crypto.h"
 
 using namespace platform;
@@ -64,6 +67,24 @@ void BM_GzipRaw(benchmark::State& s) {
   }
 }
 
+// The floor: one stream for every call, reset in between.
+void BM_GzipReusedStream(benchmark::State& s) {
+  Bytes in = payload(s.range(0));
+  Bytes out(in.size() + 1024);
+  z_stream zs{};
+  deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
+  for (auto _ : s) {
+    deflateReset(&zs);
+    zs.next_in = in.data();
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    benchmark::DoNotOptimize(out.data());
+  }
+  deflateEnd(&zs);
+}
+
 void BM_InflateWrapper(benchmark::State& s) {
   Bytes packed = *Gzip::compress(payload(s.range(0)));
   for (auto _ : s) benchmark::DoNotOptimize(Gzip::inflate(packed));
@@ -83,6 +104,23 @@ void BM_InflateRaw(benchmark::State& s) {
     inflateEnd(&zs);
     benchmark::DoNotOptimize(out.data());
   }
+}
+
+void BM_InflateReusedStream(benchmark::State& s) {
+  Bytes packed = *Gzip::compress(payload(s.range(0)));
+  Bytes out(s.range(0));
+  z_stream zs{};
+  inflateInit2(&zs, 47);
+  for (auto _ : s) {
+    inflateReset(&zs);
+    zs.next_in = packed.data();
+    zs.avail_in = static_cast<uInt>(packed.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    inflate(&zs, Z_FINISH);
+    benchmark::DoNotOptimize(out.data());
+  }
+  inflateEnd(&zs);
 }
 
 // ---- Base64
@@ -196,6 +234,16 @@ void BM_AesWrapper(benchmark::State& s) {
   for (auto _ : s) benchmark::DoNotOptimize(Crypto::encrypt(Crypto::Cipher::AES, kAesKey, in));
 }
 
+// Into one buffer kept across calls, as a caller that seals request after request does.
+void BM_AesIntoKeptBuffer(benchmark::State& s) {
+  Bytes in = payload(s.range(0));
+  Bytes out;
+  for (auto _ : s) {
+    benchmark::DoNotOptimize(Crypto::encryptInto(Crypto::Cipher::AES, kAesKey, in, out));
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
 void BM_AesRaw(benchmark::State& s) {
   Bytes in = payload(s.range(0));
   Bytes buf(in.size() + 16);
@@ -273,10 +321,14 @@ void BM_RsaWrapRaw(benchmark::State& s) {
 }  // namespace
 
 #define SIZES ->Arg(1024)->Arg(16384)
-BENCHMARK(BM_GzipWrapper) SIZES;
+// A goal compares medians of several repetitions: the machine may be busy meanwhile.
+#define GOAL_SIZES SIZES->Repetitions(9)->MinTime(0.1)->ReportAggregatesOnly(true)
+BENCHMARK(BM_GzipWrapper) GOAL_SIZES;
 BENCHMARK(BM_GzipRaw) SIZES;
+BENCHMARK(BM_GzipReusedStream) GOAL_SIZES;
 BENCHMARK(BM_InflateWrapper) SIZES;
 BENCHMARK(BM_InflateRaw) SIZES;
+BENCHMARK(BM_InflateReusedStream) SIZES;
 BENCHMARK(BM_Base64EncodeWrapper) SIZES;
 BENCHMARK(BM_Base64EncodePlainLoop) SIZES;
 BENCHMARK(BM_Base64DecodeWrapper) SIZES;
@@ -286,10 +338,18 @@ BENCHMARK(BM_DesRaw) SIZES;
 BENCHMARK(BM_TripleDesWrapper) SIZES;
 BENCHMARK(BM_TripleDesRaw) SIZES;
 BENCHMARK(BM_AesWrapper) SIZES;
-BENCHMARK(BM_AesRaw) SIZES;
+BENCHMARK(BM_AesIntoKeptBuffer) GOAL_SIZES;
+BENCHMARK(BM_AesRaw) GOAL_SIZES;
 BENCHMARK(BM_AesCbcWrapper) SIZES;
 BENCHMARK(BM_AesCbcRaw) SIZES;
 BENCHMARK(BM_RsaWrapWrapper);
 BENCHMARK(BM_RsaWrapRaw);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return codecgoals::runWithGoals(
+      argc, argv,
+      {
+          {"gzip_1k_over_reused_stream", "BM_GzipWrapper/1024", "BM_GzipReusedStream/1024", 1.2},
+          {"aes_ecb_1k_over_raw", "BM_AesIntoKeptBuffer/1024", "BM_AesRaw/1024", 1.05},
+      });
+}

@@ -3,6 +3,7 @@
 #include <mbedtls/aes.h>
 #include <mbedtls/des.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "platform/security/crypto.h"
@@ -115,30 +116,55 @@ void run(Cipher cipher, ByteView key, Job& job) {
 
 }  // namespace
 
-Result<Bytes> encrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options) {
+namespace {
+
+// A view into the buffer being written would be cut from under the cipher when the
+// buffer is reassigned or grows.
+bool cipherInputInside(ByteView data, const Bytes& out) {
+  if (data.empty() || out.capacity() == 0) return false;
+  auto first = reinterpret_cast<std::uintptr_t>(out.data());
+  auto at = reinterpret_cast<std::uintptr_t>(data.data());
+  return at >= first && at < first + out.capacity();
+}
+
+}  // namespace
+
+Result<void> encryptInto(Cipher cipher, ByteView key, ByteView data, Bytes& out, const CipherOptions& options) {
+  if (cipherInputInside(data, out)) {
+    Bytes copy = data.toBytes();
+    return encryptInto(cipher, key, copy, out, options);
+  }
   Job job{};
-  if (std::string error = prepare(cipher, key, options, true, job); !error.empty())
+  if (std::string error = prepare(cipher, key, options, true, job); !error.empty()) {
+    out.clear();
     return codecError(ErrorCode::BadArgument, error);
+  }
   std::size_t bs = blockSize(cipher);
   std::size_t outSize = data.size();
   if (options.padding == Padding::PKCS7) {
     outSize = data.size() + (bs - data.size() % bs);
   } else if (data.size() % bs) {
+    out.clear();
     return codecError(ErrorCode::BadArgument, std::string(name(cipher)) + ": data length " +
                                                   std::to_string(data.size()) +
                                                   " is not a multiple of the block size without padding");
   }
-  Bytes out;
-  out.reserve(outSize);
-  out.assign(data.begin(), data.end());
-  out.resize(outSize, static_cast<std::uint8_t>(outSize - data.size()));
+  // A buffer kept from a call of the same size is neither allocated nor filled again.
+  out.resize(outSize);
+  if (!data.empty()) std::memcpy(out.data(), data.data(), data.size());
+  std::memset(out.data() + data.size(), static_cast<int>(outSize - data.size()), outSize - data.size());
   job.buffer = out.data();
   job.size = out.size();
   run(cipher, key, job);
-  return out;
+  return {};
 }
 
-Result<Bytes> decrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options) {
+Result<void> decryptInto(Cipher cipher, ByteView key, ByteView data, Bytes& out, const CipherOptions& options) {
+  if (cipherInputInside(data, out)) {
+    Bytes copy = data.toBytes();
+    return decryptInto(cipher, key, copy, out, options);
+  }
+  out.clear();
   Job job{};
   if (std::string error = prepare(cipher, key, options, false, job); !error.empty())
     return codecError(ErrorCode::BadArgument, error);
@@ -148,7 +174,7 @@ Result<Bytes> decrypt(Cipher cipher, ByteView key, ByteView data, const CipherOp
                                                 std::to_string(data.size()) + " is not a multiple of the block size");
   bool padded = options.padding == Padding::PKCS7;
   if (padded && data.empty()) return codecError(ErrorCode::Malformed, std::string(name(cipher)) + ": no padding block");
-  Bytes out = data.toBytes();
+  out.insert(out.end(), data.begin(), data.end());
   job.buffer = out.data();
   job.size = out.size();
   if (!out.empty()) run(cipher, key, job);
@@ -156,9 +182,24 @@ Result<Bytes> decrypt(Cipher cipher, ByteView key, ByteView data, const CipherOp
     std::size_t pad = out.back();
     bool good = pad >= 1 && pad <= bs;
     for (std::size_t i = 0; good && i < pad; ++i) good = out[out.size() - 1 - i] == pad;
-    if (!good) return codecError(ErrorCode::Malformed, std::string(name(cipher)) + ": bad padding");
-    out.erase(out.end() - static_cast<std::ptrdiff_t>(pad), out.end());
+    if (!good) {
+      out.clear();
+      return codecError(ErrorCode::Malformed, std::string(name(cipher)) + ": bad padding");
+    }
+    out.resize(out.size() - pad);
   }
+  return {};
+}
+
+Result<Bytes> encrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options) {
+  Bytes out;
+  if (Result<void> done = encryptInto(cipher, key, data, out, options); !done) return done.error();
+  return out;
+}
+
+Result<Bytes> decrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options) {
+  Bytes out;
+  if (Result<void> done = decryptInto(cipher, key, data, out, options); !done) return done.error();
   return out;
 }
 

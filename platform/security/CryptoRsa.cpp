@@ -1,5 +1,10 @@
 // RSA PKCS#1 v1.5 over mbedTLS's pk layer, which parses the key forms the gateway and
 // the simulators exchange (Base64 DER, PEM) and tells RSA keys from others.
+//
+// Parsing a public key costs more than encrypting under it, and the cashier seals every
+// request under the same gateway key, so parsed public keys are kept by their exact text
+// (a new key is a new text, parsed on its first use). Each kept key has a lock of its
+// own: an RSA context fills in cached values on its first operation.
 #include <mbedtls/error.h>
 #include <mbedtls/pk.h>
 #include <mbedtls/platform_util.h>
@@ -7,6 +12,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/foundation/Base64.h"
 #include "platform/security/crypto.h"
@@ -97,20 +106,73 @@ std::string parsePrivate(ByteView keyBytes, PkContext& key) {
   return checkRsa(key);
 }
 
+struct ParsedPublicKey {
+  std::mutex lock;  // held for every operation on key
+  PkContext key;
+};
+
+// The few keys a process seals under (the build's and the last one a gateway sent), most
+// recently used last. Entries are shared, so one dropped while in use lives to the end of
+// that use.
+class PublicKeyCache {
+ public:
+  static constexpr std::size_t kKeep = 8;
+
+  // The parsed key for this text, or the parse error's text.
+  std::shared_ptr<ParsedPublicKey> find(std::string_view text, std::string& error) {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (auto found = lookup(text)) return found;
+    }
+    // Parsed outside the cache's lock so that other keys are not held up meanwhile.
+    auto parsed = std::make_shared<ParsedPublicKey>();
+    error = parsePublic(text, parsed->key);
+    if (!error.empty()) return nullptr;
+    std::lock_guard<std::mutex> hold(lock_);
+    if (auto found = lookup(text)) return found;  // another thread parsed it meanwhile
+    if (entries_.size() == kKeep) entries_.erase(entries_.begin());
+    entries_.emplace_back(std::string(text), parsed);
+    return parsed;
+  }
+
+ private:
+  std::shared_ptr<ParsedPublicKey> lookup(std::string_view text) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (it->first != text) continue;
+      std::rotate(it, it + 1, entries_.end());
+      return entries_.back().second;
+    }
+    return nullptr;
+  }
+
+  std::mutex lock_;
+  std::vector<std::pair<std::string, std::shared_ptr<ParsedPublicKey>>> entries_;
+};
+
+PublicKeyCache& publicKeyCache() {
+  // Never destroyed: a sealing on a thread that outlives main's return still finds it.
+  static auto* cache = new PublicKeyCache;
+  return *cache;
+}
+
 }  // namespace
 
 Result<Bytes> rsaEncrypt(std::string_view publicKey, ByteView plain) {
-  PkContext key;
-  if (std::string error = parsePublic(publicKey, key); !error.empty())
-    return codecError(ErrorCode::BadArgument, error);
-  mbedtls_rsa_context* rsa = mbedtls_pk_rsa(key.ctx);
+  std::string error;
+  std::shared_ptr<ParsedPublicKey> parsed = publicKeyCache().find(publicKey, error);
+  if (!parsed) return codecError(ErrorCode::BadArgument, error);
+  mbedtls_rsa_context* rsa = mbedtls_pk_rsa(parsed->key.ctx);
   std::size_t k = mbedtls_rsa_get_len(rsa);
   if (k < 11 || plain.size() > k - 11)
     return codecError(ErrorCode::TooLarge, "RSA: " + std::to_string(plain.size()) + " bytes do not fit a " +
                                                std::to_string(k * 8) + "-bit key");
   Bytes out(k);
   RandomPool pool;
-  int rc = mbedtls_rsa_pkcs1_encrypt(rsa, rng, &pool, MBEDTLS_RSA_PUBLIC, plain.size(), plain.data(), out.data());
+  int rc;
+  {
+    std::lock_guard<std::mutex> hold(parsed->lock);
+    rc = mbedtls_rsa_pkcs1_encrypt(rsa, rng, &pool, MBEDTLS_RSA_PUBLIC, plain.size(), plain.data(), out.data());
+  }
   if (rc != 0) return codecError(ErrorCode::Failed, mbedError("RSA: encryption failed", rc));
   return out;
 }

@@ -14,9 +14,9 @@ namespace {
 // zlib counts in uInt; larger buffers are fed in slices of this size.
 constexpr std::size_t kSlice = UINT_MAX;
 
-std::string zlibReason(const char* what, int rc, const z_stream& zs) {
+std::string zlibReason(const char* what, int rc, const char* message) {
   std::string text = std::string(what) + ": ";
-  text += zs.msg ? zs.msg : zError(rc);
+  text += message ? message : zError(rc);
   return text;
 }
 
@@ -33,6 +33,111 @@ std::size_t gzipSizeHint(ByteView data, Gzip::Format format, std::size_t cap) {
 }
 
 }  // namespace
+
+struct ZlibStream::Slot {
+  explicit Slot(bool deflates) : deflating(deflates) {}
+  Slot(const Slot&) = delete;
+  Slot& operator=(const Slot&) = delete;
+  ~Slot() { end(); }
+  void end() {
+    if (!ready) return;
+    deflating ? deflateEnd(&zs) : inflateEnd(&zs);
+    ready = false;
+  }
+  // A reset leaves the buffers of the last use named in the stream: a caller that feeds
+  // its input only when avail_in is 0 would read the rest of someone else's bytes.
+  z_stream* lend() {
+    zs.next_in = nullptr;
+    zs.avail_in = 0;
+    zs.next_out = nullptr;
+    zs.avail_out = 0;
+    busy = true;
+    return &zs;
+  }
+
+  z_stream zs{};
+  const bool deflating;
+  bool ready = false;  // zs is set up
+  bool busy = false;   // a lease holds zs
+  int level = 0;       // what a deflater was set up with
+  int windowBits = 0;
+};
+
+namespace {
+
+thread_local ZlibStream::Slot threadDeflateSlot(true);
+thread_local ZlibStream::Slot threadInflateSlot(false);
+
+}  // namespace
+
+ZlibStream ZlibStream::deflater(int level, int windowBits) {
+  ZlibStream::Slot& slot = threadDeflateSlot;
+  if (slot.busy) {
+    auto* own = new z_stream{};
+    int rc = deflateInit2(own, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    if (rc != Z_OK) {
+      const char* message = own->msg;
+      delete own;
+      return ZlibStream(rc, message);
+    }
+    return ZlibStream(own, nullptr, true);
+  }
+  // deflateReset keeps the level and window bits the stream was set up with.
+  if (slot.ready && (slot.level != level || slot.windowBits != windowBits || deflateReset(&slot.zs) != Z_OK))
+    slot.end();
+  if (!slot.ready) {
+    slot.zs = z_stream{};
+    int rc = deflateInit2(&slot.zs, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    if (rc != Z_OK) return ZlibStream(rc, slot.zs.msg);
+    slot.ready = true;
+    slot.level = level;
+    slot.windowBits = windowBits;
+  }
+  return ZlibStream(slot.lend(), &slot, true);
+}
+
+ZlibStream ZlibStream::inflater(int windowBits) {
+  ZlibStream::Slot& slot = threadInflateSlot;
+  if (slot.busy) {
+    auto* own = new z_stream{};
+    int rc = inflateInit2(own, windowBits);
+    if (rc != Z_OK) {
+      const char* message = own->msg;
+      delete own;
+      return ZlibStream(rc, message);
+    }
+    return ZlibStream(own, nullptr, false);
+  }
+  // inflateReset2 changes the window bits in place, keeping the window when its size stays.
+  if (slot.ready && inflateReset2(&slot.zs, windowBits) != Z_OK) slot.end();
+  if (!slot.ready) {
+    slot.zs = z_stream{};
+    int rc = inflateInit2(&slot.zs, windowBits);
+    if (rc != Z_OK) return ZlibStream(rc, slot.zs.msg);
+    slot.ready = true;
+  }
+  return ZlibStream(slot.lend(), &slot, false);
+}
+
+ZlibStream::ZlibStream(ZlibStream&& other) noexcept
+    : stream_(other.stream_),
+      slot_(other.slot_),
+      deflating_(other.deflating_),
+      initCode_(other.initCode_),
+      initMessage_(other.initMessage_) {
+  other.stream_ = nullptr;
+  other.slot_ = nullptr;
+}
+
+ZlibStream::~ZlibStream() {
+  if (!stream_) return;
+  if (slot_) {
+    slot_->busy = false;
+    return;
+  }
+  deflating_ ? deflateEnd(stream_) : inflateEnd(stream_);
+  delete stream_;
+}
 
 namespace {
 
@@ -55,9 +160,12 @@ Error tooLarge(std::size_t maxOutput) {
 
 Result<Bytes> Gzip::compress(ByteView data, Format format, int level) {
   int windowBits = format == Format::AutoDetect ? static_cast<int>(Format::Gzip) : static_cast<int>(format);
-  z_stream zs{};
-  int rc = deflateInit2(&zs, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-  if (rc != Z_OK) return codecError(ErrorCode::BadArgument, zlibReason("deflate: cannot start", rc, zs));
+  ZlibStream stream = ZlibStream::deflater(level, windowBits);
+  if (!stream)
+    return codecError(ErrorCode::BadArgument,
+                      zlibReason("deflate: cannot start", stream.initCode(), stream.initMessage()));
+  z_stream& zs = *stream.get();
+  int rc = Z_OK;
 
   Bytes out(deflateBound(&zs, data.size()));
   const std::uint8_t* in = data.data();
@@ -72,22 +180,20 @@ Result<Bytes> Gzip::compress(ByteView data, Format format, int level) {
     rc = deflate(&zs, inLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
     produced += room - zs.avail_out;
     if (rc == Z_STREAM_END) break;
-    if (rc != Z_OK && rc != Z_BUF_ERROR) {
-      Error error = codecError(ErrorCode::Failed, zlibReason("deflate", rc, zs));
-      deflateEnd(&zs);
-      return error;
-    }
+    if (rc != Z_OK && rc != Z_BUF_ERROR) return codecError(ErrorCode::Failed, zlibReason("deflate", rc, zs.msg));
   }
-  deflateEnd(&zs);
   out.resize(produced);
   return out;
 }
 
 Result<Bytes> Gzip::inflate(ByteView data, Format format, std::size_t maxOutput) {
   if (data.empty()) return codecError(ErrorCode::Malformed, "inflate: no data");
-  z_stream zs{};
-  int rc = inflateInit2(&zs, static_cast<int>(format));
-  if (rc != Z_OK) return codecError(ErrorCode::BadArgument, zlibReason("inflate: cannot start", rc, zs));
+  ZlibStream stream = ZlibStream::inflater(static_cast<int>(format));
+  if (!stream)
+    return codecError(ErrorCode::BadArgument,
+                      zlibReason("inflate: cannot start", stream.initCode(), stream.initMessage()));
+  z_stream& zs = *stream.get();
+  int rc = Z_OK;
 
   // One byte past the limit is room enough to notice a stream that goes over it.
   const std::size_t cap = maxOutput == SIZE_MAX ? SIZE_MAX : maxOutput + 1;
@@ -120,7 +226,7 @@ Result<Bytes> Gzip::inflate(ByteView data, Format format, std::size_t maxOutput)
       break;
     }
     if (rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR) {
-      failure = codecError(ErrorCode::Malformed, zlibReason("inflate: damaged stream", rc, zs));
+      failure = codecError(ErrorCode::Malformed, zlibReason("inflate: damaged stream", rc, zs.msg));
       break;
     }
     // Z_OK or Z_BUF_ERROR: more output room helps; with no input left the stream is cut short.
@@ -129,7 +235,6 @@ Result<Bytes> Gzip::inflate(ByteView data, Format format, std::size_t maxOutput)
       break;
     }
   }
-  inflateEnd(&zs);
   if (failure) return *failure;
   if (produced > maxOutput) return tooLarge(maxOutput);
   out.resize(produced);

@@ -2,7 +2,8 @@
 // (window bits 31), zlib (15), raw deflate (-15), and, for inflating, automatic
 // detection of a gzip or zlib header (47). Inflating stops at a size limit, so a small
 // hostile input cannot exhaust memory, and malformed or truncated input is a failed
-// result with zlib's reason. Stateless and thread-safe.
+// result with zlib's reason. Thread-safe: each thread compresses and inflates on
+// streams of its own (ZlibStream below), so calls on different threads share nothing.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,49 @@
 #include "platform/foundation/Value.h"
 #include "platform/security/ByteView.h"
 
+struct z_stream_s;
+
 namespace platform {
+
+// The calling thread's zlib stream, set up once and reset (deflateReset / inflateReset2)
+// for each use: a deflater holds about 270 KB of state, which, allocated and freed per
+// call, the allocator hands back to the kernel and faults in again every time. A lease
+// is one operation on one thread; the holder runs deflate or inflate on get() and never
+// ends the stream. A lease taken while the thread's stream is still out (a nested call)
+// gets a stream of its own, ended with the lease. A deflater keeps its level and window
+// bits; asking for others sets the thread's stream up again with them.
+class ZlibStream {
+ public:
+  // The deflate method, memory level 8 and the default strategy.
+  static ZlibStream deflater(int level, int windowBits);
+  // Any window bits inflateInit2 takes (8..15, -8..-15, +16 gzip, +32 auto-detect).
+  static ZlibStream inflater(int windowBits);
+
+  ZlibStream(ZlibStream&& other) noexcept;
+  ZlibStream& operator=(ZlibStream&&) = delete;
+  ZlibStream(const ZlibStream&) = delete;
+  ~ZlibStream();
+
+  // The stream, fresh as after deflateInit2 / inflateInit2; nullptr when zlib could
+  // not set it up (initCode() and initMessage() then say why).
+  z_stream_s* get() const { return stream_; }
+  explicit operator bool() const { return stream_ != nullptr; }
+  int initCode() const { return initCode_; }
+  // zlib's message for a failed set-up, or nullptr when it gave none.
+  const char* initMessage() const { return initMessage_; }
+
+  struct Slot;  // a thread's kept stream
+
+ private:
+  ZlibStream(z_stream_s* stream, Slot* slot, bool deflating) : stream_(stream), slot_(slot), deflating_(deflating) {}
+  ZlibStream(int code, const char* message) : initCode_(code), initMessage_(message) {}
+
+  z_stream_s* stream_ = nullptr;
+  Slot* slot_ = nullptr;  // the thread's slot it came from, or nullptr when owned
+  bool deflating_ = false;
+  int initCode_ = 0;
+  const char* initMessage_ = nullptr;
+};
 
 class Gzip {
  public:

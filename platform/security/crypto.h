@@ -1,7 +1,9 @@
 // Crypto: the client's cryptography on mbedTLS: digests, HMAC, the DES / 3DES / AES block
 // ciphers in ECB and CBC mode with PKCS#7 or no padding, RSA PKCS#1 v1.5, and a CSPRNG.
-// Every function is stateless and thread-safe. Bad keys, lengths or padding come back
-// as a failed Result in the codec domain, never as an exception or a crash.
+// Every function is thread-safe and keeps no state a caller could see (rsaEncrypt keeps
+// the public keys it parsed, by their text, only to skip parsing them again). Bad keys,
+// lengths or padding come back as a failed Result in the codec domain, never as an
+// exception or a crash.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +53,12 @@ struct CipherOptions {
 Result<Bytes> encrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options = {});
 // PKCS#7 decryption checks every padding byte and fails on a bad one.
 Result<Bytes> decrypt(Cipher cipher, ByteView key, ByteView data, const CipherOptions& options = {});
+
+// The same, written into `out`, which ends up holding exactly the result (empty on a
+// failure). Its capacity is kept, so a caller that passes one buffer call after call
+// allocates nothing once the buffer is large enough. `data` may lie inside `out`.
+Result<void> encryptInto(Cipher cipher, ByteView key, ByteView data, Bytes& out, const CipherOptions& options = {});
+Result<void> decryptInto(Cipher cipher, ByteView key, ByteView data, Bytes& out, const CipherOptions& options = {});
 
 // RSA PKCS#1 v1.5 (block type 2) encryption. The public key is the Base64 of a DER
 // SubjectPublicKeyInfo (or of a PKCS#1 RSAPublicKey), line breaks allowed, or a PEM

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "platform/foundation/Log.h"
+#include "platform/security/Gzip.h"
 
 namespace channel {
 
@@ -54,16 +55,19 @@ std::optional<platform::Bytes> cxrLFCGzipUtillity::gzipData(platform::ByteView d
                                               " bytes is beyond what one deflate call takes");
     return std::nullopt;
   }
-  z_stream zs{};
-  zs.next_in = const_cast<Bytef*>(data.data());
-  zs.avail_in = static_cast<uInt>(data.size());
-  int rc = deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY);
-  if (rc != Z_OK) {
+  platform::ZlibStream stream = platform::ZlibStream::deflater(Z_DEFAULT_COMPRESSION, 31);
+  if (!stream) {
+    const int rc = stream.initCode();
+    const char* message = stream.initMessage();
     platform::log(kCxrLFCGzipUtillityTag, "initError的值 = " + std::to_string(rc) + " --- " + kGzipName +
                                               ":deflateInit2() Error: \"" + errorText(rc, false) + "\" Message: \"" +
-                                              zlibMessage(zs) + "\"");
+                                              (message ? message : "(null)") + "\"");
     return std::nullopt;
   }
+  z_stream& zs = *stream.get();
+  zs.next_in = const_cast<Bytef*>(data.data());
+  zs.avail_in = static_cast<uInt>(data.size());
+  int rc = Z_OK;
   // The one buffer the stream gets: what does not fit is a failure, not a longer buffer.
   platform::Bytes out(static_cast<std::size_t>(static_cast<double>(data.size()) * 1.01 + 21));
   do {
@@ -74,11 +78,9 @@ std::optional<platform::Bytes> cxrLFCGzipUtillity::gzipData(platform::ByteView d
   if (rc != Z_STREAM_END) {
     platform::log(kCxrLFCGzipUtillityTag, std::string(kGzipName) + ": zlib error while attempting compression: \"" +
                                               errorText(rc, true) + "\" Message: \"" + zlibMessage(zs) + "\"");
-    deflateEnd(&zs);
     return std::nullopt;
   }
   out.resize(zs.total_out);
-  deflateEnd(&zs);
   return out;
 }
 
@@ -87,10 +89,11 @@ std::optional<platform::Bytes> cxrLFCGzipUtillity::uncompressZippedData(platform
   if (data.size() > UINT_MAX) return std::nullopt;
   const std::size_t half = data.size() / 2;
   const std::size_t cap = limit == SIZE_MAX ? SIZE_MAX : limit + 1;
-  z_stream zs{};
+  platform::ZlibStream stream = platform::ZlibStream::inflater(47);
+  if (!stream) return std::nullopt;
+  z_stream& zs = *stream.get();
   zs.next_in = const_cast<Bytef*>(data.data());
   zs.avail_in = static_cast<uInt>(data.size());
-  if (inflateInit2(&zs, 47) != Z_OK) return std::nullopt;
 
   platform::Bytes out(std::min(data.size() + half, cap));
   bool done = false;
@@ -113,7 +116,6 @@ std::optional<platform::Bytes> cxrLFCGzipUtillity::uncompressZippedData(platform
     if (rc != Z_OK) break;
   }
   const std::size_t produced = zs.total_out;
-  if (inflateEnd(&zs) != Z_OK) return std::nullopt;
   if (tooLong || produced > limit) {
     platform::log(kCxrLFCGzipUtillityTag, std::string(kUncompressName) + ": Error: the inflated reply passes " +
                                               std::to_string(limit) + " bytes");

@@ -3,7 +3,8 @@
 // length × 1.01 + 21 bytes that is never grown, so input that does not shrink enough
 // fails (and is logged) instead of producing a cut stream. Decompression detects a gzip
 // or zlib header and stops at an output limit, so a small hostile reply cannot exhaust
-// memory. Failures are logged and give nothing; nothing throws. Stateless; thread-safe.
+// memory. Failures are logged and give nothing; nothing throws. Thread-safe: each thread
+// works on zlib streams of its own, reset for every call (platform::ZlibStream).
 #pragma once
 
 #include <cstddef>

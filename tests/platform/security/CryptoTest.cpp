@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include "platform/foundation/Base64.h"
 #include "tests/support/SourceTree.h"
@@ -204,6 +208,44 @@ TEST(CryptoCipher, BadInputIsAnErrorValue) {
   EXPECT_EQ(*decrypt(Cipher::DES, des, Bytes{}, {.padding = Padding::None}), Bytes{});
 }
 
+// A caller may keep one buffer for every call: after each it holds that call's result
+// alone (nothing after a failure), and once large enough it is not allocated again.
+TEST(CryptoCipher, ABufferKeptAcrossCallsHoldsOnlyTheLastResult) {
+  const Bytes aes = toBytes("sixteen-byte-key"), des3 = toBytes("0123456789abcdefghijklmn");
+  const Bytes longer = randomBytes(1000), shorter = toBytes("a shorter text");
+  const Bytes sealedShort = *encrypt(Cipher::AES, aes, shorter);
+  Bytes badPadding = sealedShort;
+  badPadding.back() ^= 0x5a;
+  Bytes buffer;
+  ASSERT_TRUE(encryptInto(Cipher::AES, aes, longer, buffer));
+  EXPECT_EQ(buffer, *encrypt(Cipher::AES, aes, longer));
+  const std::uint8_t* storage = buffer.data();
+  struct Step {
+    const char* what;
+    std::function<Result<void>()> call;
+    std::optional<Bytes> expected;  // nullopt: the call fails and leaves the buffer empty
+  };
+  const Step steps[] = {
+      {"shorter data", [&] { return encryptInto(Cipher::AES, aes, shorter, buffer); }, sealedShort},
+      {"decrypting", [&] { return decryptInto(Cipher::AES, aes, sealedShort, buffer); }, shorter},
+      {"bad padding", [&] { return decryptInto(Cipher::AES, aes, badPadding, buffer); }, std::nullopt},
+      {"another cipher", [&] { return encryptInto(Cipher::TripleDES, des3, shorter, buffer); },
+       *encrypt(Cipher::TripleDES, des3, shorter)},
+      {"bad key", [&] { return encryptInto(Cipher::AES, Bytes(5, 1), shorter, buffer); }, std::nullopt},
+      {"CBC", [&] { return encryptInto(Cipher::AES, aes, longer, buffer, {.mode = CipherMode::CBC}); },
+       *encrypt(Cipher::AES, aes, longer, {.mode = CipherMode::CBC})},
+      // Its own last result as the input: decrypted in place, as a copy would be.
+      {"its own contents", [&] { return decryptInto(Cipher::AES, aes, buffer, buffer, {.mode = CipherMode::CBC}); },
+       longer},
+  };
+  for (const Step& step : steps) {
+    Result<void> done = step.call();
+    EXPECT_EQ(done.ok(), step.expected.has_value()) << step.what;
+    EXPECT_EQ(buffer, step.expected.value_or(Bytes{})) << step.what;
+    EXPECT_EQ(buffer.data(), storage) << step.what << ": the buffer was allocated again";
+  }
+}
+
 TEST(CryptoRsa, DecryptsWhatOpensslEncrypted) {
   auto plain = rsaDecrypt(readCryptoFixture("rsa_private.pem"), readCryptoFixture("rsa_cipher.bin"));
   ASSERT_TRUE(plain) << plain.error();
@@ -293,4 +335,32 @@ TEST(CryptoRandom, DrawsFromTheWholeAlphabet) {
   EXPECT_EQ(randomText(0, alphabet), "");
   for (int i = 0; i < 100; ++i) EXPECT_LT(randomBelow(3), 3u);
   EXPECT_EQ(randomBelow(0), 0u);
+}
+
+// Parsed public keys are kept by their text: with more keys in turn than are kept, from
+// several threads at once, each sealing still opens with its own private key only.
+TEST(CryptoRsa, EverySealingUsesTheKeyItWasGiven) {
+  std::vector<RsaKeyPair> pairs;
+  for (int i = 0; i < 10; ++i) pairs.push_back(*generateRsaKeyPair(512));
+  const std::string fixtureKey = readCryptoFixture("rsa_public.b64");
+  const std::string pemOfFirst = pairs[0].publicKeyPem;
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 3; ++round) {
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+          std::size_t at = (k + static_cast<std::size_t>(t) * 3) % pairs.size();
+          Bytes secret = randomBytes(20);
+          auto sealed = rsaEncrypt(at == 0 && round == 1 ? pemOfFirst : pairs[at].publicKeyBase64, secret);
+          if (!sealed || rsaDecrypt(pairs[at].privateKeyPem, *sealed) != secret) ++wrong[t];
+          // The key before it does not open it.
+          if (sealed && rsaDecrypt(pairs[(at + 1) % pairs.size()].privateKeyPem, *sealed) == secret) ++wrong[t];
+        }
+        if (!rsaEncrypt(fixtureKey, "x")) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }

@@ -1,8 +1,10 @@
 #include "platform/security/Gzip.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "platform/security/crypto.h"
@@ -132,4 +134,89 @@ TEST(Gzip, IgnoresBytesAfterTheStream) {
   Bytes packed = *Gzip::compress(data);
   packed.insert(packed.end(), {'j', 'u', 'n', 'k'});
   EXPECT_EQ(*Gzip::inflate(packed), data);
+}
+
+namespace {
+
+// What a stream set up for this one call writes: the bytes a kept, reset stream must match.
+Bytes deflateOnFreshStream(const Bytes& data, int level, int windowBits) {
+  z_stream zs{};
+  EXPECT_EQ(deflateInit2(&zs, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  Bytes out(deflateBound(&zs, data.size()));
+  zs.next_in = const_cast<Bytef*>(data.data());
+  zs.avail_in = static_cast<uInt>(data.size());
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+
+}  // namespace
+
+// Each thread keeps its streams between calls; whatever the last call did to them, even
+// stopping half-way, the next one must see a stream as fresh as a new one.
+TEST(Gzip, EveryCallStartsOnAFreshStreamWhateverTheLastOneLeft) {
+  const Bytes data = sampleText(7000);
+  const Bytes other = Crypto::randomBytes(3000);
+  Bytes bomb = *Gzip::compress(Bytes(4 << 20, 0), Format::Gzip, 9);
+  Bytes cut = *Gzip::compress(sampleText(20000));
+  cut.resize(cut.size() / 2);
+  Bytes damaged = *Gzip::compress(sampleText(20000));
+  damaged[damaged.size() / 2] ^= 0xff;
+  struct Case {
+    const char* before;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"other data", [&] { ASSERT_TRUE(Gzip::compress(other)); }},
+      {"level 9", [&] { ASSERT_TRUE(Gzip::compress(other, Format::Gzip, 9)); }},
+      {"raw deflate", [&] { ASSERT_TRUE(Gzip::compress(other, Format::Raw)); }},
+      {"inflate stopped at its limit", [&] { ASSERT_FALSE(Gzip::inflate(bomb, Format::AutoDetect, 1 << 16)); }},
+      {"inflate of a cut stream", [&] { ASSERT_FALSE(Gzip::inflate(cut)); }},
+      {"inflate of a damaged stream", [&] { ASSERT_FALSE(Gzip::inflate(damaged)); }},
+      {"inflate as raw", [&] { ASSERT_TRUE(Gzip::inflate(*Gzip::compress(other, Format::Raw), Format::Raw)); }},
+      {"inflate with a preset dictionary asked",
+       [&] {
+         Bytes needsDictionary = {0x78, 0xbb, 0x00, 0x00, 0x00, 0x01, 0x03, 0x00};
+         ASSERT_FALSE(Gzip::inflate(needsDictionary, Format::Zlib));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    c.call();
+    EXPECT_EQ(*Gzip::compress(data), deflateOnFreshStream(data, Gzip::kDefaultLevel, 31));
+    c.call();
+    EXPECT_EQ(*Gzip::compress(data, Format::Zlib), deflateOnFreshStream(data, Gzip::kDefaultLevel, 15));
+    c.call();
+    EXPECT_EQ(*Gzip::inflate(deflateOnFreshStream(data, 1, 31)), data);
+    c.call();
+    // Exactly at the limit: no byte of an earlier output counts against it.
+    EXPECT_EQ(*Gzip::inflate(deflateOnFreshStream(data, 6, 15), Format::Zlib, data.size()), data);
+  }
+}
+
+// A call made while the thread's stream is out (half-way through a deflate) works on a
+// stream of its own and leaves the first one where it was.
+TEST(Gzip, ACallInsideAnotherLeavesTheOuterStreamAlone) {
+  const Bytes outer = sampleText(50000);
+  ZlibStream held = ZlibStream::deflater(Gzip::kDefaultLevel, 31);
+  ASSERT_TRUE(held);
+  Bytes out(deflateBound(held.get(), outer.size()));
+  z_stream& zs = *held.get();
+  zs.next_in = const_cast<Bytef*>(outer.data());
+  zs.avail_in = static_cast<uInt>(outer.size() / 2);
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  ASSERT_EQ(deflate(&zs, Z_NO_FLUSH), Z_OK);
+
+  const Bytes inner = sampleText(3000);
+  EXPECT_EQ(*Gzip::compress(inner), deflateOnFreshStream(inner, Gzip::kDefaultLevel, 31));
+  EXPECT_EQ(*Gzip::inflate(*Gzip::compress(inner)), inner);
+
+  zs.avail_in = static_cast<uInt>(outer.size() - outer.size() / 2);
+  ASSERT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+  out.resize(zs.total_out);
+  EXPECT_EQ(out, deflateOnFreshStream(outer, Gzip::kDefaultLevel, 31));
 }

@@ -1,7 +1,9 @@
 #include "channel/core/net/cxrLFCGzipUtillity.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <functional>
 #include <random>
 
 #include "platform/foundation/Log.h"
@@ -97,6 +99,50 @@ TEST(cxrLFCGzipUtillityTest, AReplyThatInflatesPastTheLimitGivesNothing) {
   EXPECT_FALSE(cxrLFCGzipUtillity::uncompressZippedData(bomb, zeros.size() - 1));
   EXPECT_TRUE(log.contains("the inflated reply passes"));
   EXPECT_EQ(cxrLFCGzipUtillity::uncompressZippedData(bomb, zeros.size()), zeros);
+}
+
+// The channel server's gzip of the text on a zlib stream set up for this call alone.
+Bytes gzipOnFreshZlibStream(const std::string& text) {
+  z_stream zs{};
+  EXPECT_EQ(deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  Bytes out(deflateBound(&zs, text.size()));
+  zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  zs.avail_in = static_cast<uInt>(text.size());
+  zs.next_out = out.data();
+  zs.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&zs, Z_FINISH), Z_STREAM_END);
+  out.resize(zs.total_out);
+  deflateEnd(&zs);
+  return out;
+}
+
+// The codec keeps one zlib stream per thread: a body coded or read after a call that
+// failed half-way is still exactly what a new stream gives.
+TEST(cxrLFCGzipUtillityTest, ACallAfterAFailedOneSeesNothingOfIt) {
+  Bytes cut = *platform::Gzip::compress(randomBytes(30000));
+  cut.resize(cut.size() / 2);
+  Bytes bomb = *platform::Gzip::compress(Bytes(1 << 20, 0));
+  struct Case {
+    const char* before;
+    std::function<void()> call;
+  };
+  const Case cases[] = {
+      {"out of output buffer", [] { ASSERT_FALSE(cxrLFCGzipUtillity::gzipData(randomBytes(100))); }},
+      {"a cut reply", [&] { ASSERT_FALSE(cxrLFCGzipUtillity::uncompressZippedData(cut)); }},
+      {"a reply past the limit", [&] { ASSERT_FALSE(cxrLFCGzipUtillity::uncompressZippedData(bomb, 1000)); }},
+      {"not gzip", [] { ASSERT_FALSE(cxrLFCGzipUtillity::uncompressZippedData(platform::toBytes("<html>"))); }},
+  };
+  std::string text = "x";
+  for (int i = 0; text.size() < 40000; ++i) text += std::to_string(100 + i * 7 % 61) + "_";
+  text += "y";
+  const Bytes expected = gzipOnFreshZlibStream(text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    c.call();
+    EXPECT_EQ(cxrLFCGzipUtillity::gzipData(text), expected);
+    c.call();
+    EXPECT_EQ(cxrLFCGzipUtillity::uncompressZippedData(expected, text.size()), platform::toBytes(text));
+  }
 }
 
 }  // namespace
