@@ -480,6 +480,7 @@ TEST_F(PingTest, ASortWhoseFirstPageFailsShowsAnEmptyList) {
   } cases[] = {
       {"refused", Value{{"a", 0}, {"b", "排序暂不可用"}}, {}, "排序暂不可用"},
       {"dropped connection", {}, sim::RouteFault::dropped(), nullptr},
+      {"malformed body", {}, sim::RouteFault::malformed("x12_34_5"), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

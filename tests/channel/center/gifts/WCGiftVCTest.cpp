@@ -16,6 +16,7 @@
 #include "channel/center/welfare/WCSuWelfareVC.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/CXRSdpNetTool.h"
+#include "channel/core/net/NetWorkManager.h"
 #include "channel/core/ui/UIColorXTExtention.h"
 #include "platform/device/Pasteboard.h"
 #include "platform/dispatch/Dispatch.h"
@@ -203,7 +204,8 @@ TEST_F(GiftTest, AClaimReloadsTheListAndTheCodeIsCopied) {
 }
 
 // Whatever the claim's answer, its "b" is shown; any non-zero "a" reloads the list. A
-// failure, or a body that does not decode, shows "服务器错误" and reloads nothing.
+// failure, or a body that does not decode, shows "服务器错误" and reloads nothing, and
+// once the server is well the same tap claims the pack.
 TEST_F(GiftTest, ClaimAnswersAndFailures) {
   struct Case {
     const char* name;
@@ -222,6 +224,7 @@ TEST_F(GiftTest, ClaimAnswersAndFailures) {
        false},
       {"dropped connection", {}, sim::RouteFault::dropped(), WCGiftCell::kServerError, false},
       {"body not coded", {}, sim::RouteFault::malformed("<html>oops</html>"), WCGiftCell::kServerError, false},
+      {"time-out", {}, sim::RouteFault::hanging(), WCGiftCell::kServerError, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,11 +233,24 @@ TEST_F(GiftTest, ClaimAnswersAndFailures) {
     if (c.reply) channel->script(kClaim, *c.reply, 1);
     if (c.fault) channel->fault(kClaim, *c.fault);
     driver.tap(cell(*page, 0)->btn);
+    if (c.fault && c.fault->delay > platform::Duration::zero()) {
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kClaim) == 1; }));
+      advance(platform::toSeconds(channel::NetWorkManager::kTimeout) + 0.1);
+    }
     settle();
     EXPECT_EQ(requestsTo(kClaim), 1u);
     EXPECT_TRUE(driver.exists(c.toast));
     EXPECT_EQ(channel->calls(kGiftList).size(), c.reloads ? 2u : 1u);
     EXPECT_EQ(names(*page), (std::vector<std::string>{"新手礼包", "签到礼包"}));
+    if (!c.fault) continue;
+
+    channel->clearFault(kClaim);
+    advance(5);  // the toast goes
+    driver.tap(cell(*page, 0)->btn);
+    settle();
+    EXPECT_TRUE(driver.exists("领取成功"));
+    EXPECT_EQ(channel->calls(kGiftList).size(), 2u) << "a claim reloads the list";
+    EXPECT_EQ(cell(*page, 0)->btn->currentTitle(), WCGiftCell::kCopyTitle) << "the pack is the player's";
   }
 }
 

@@ -186,6 +186,7 @@ TEST_F(MessagesTest, AMarkThatIsRefusedOrFailsLeavesTheDotForTheNextTap) {
       {"HTTP 500", {}, sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>")},
       {"malformed body", {}, sim::RouteFault::malformed("{\"a\":")},
       {"dropped connection", {}, sim::RouteFault::dropped()},
+      {"time-out", {}, sim::RouteFault::hanging()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,7 +196,16 @@ TEST_F(MessagesTest, AMarkThatIsRefusedOrFailsLeavesTheDotForTheNextTap) {
     page->setRefreshBlock([&] { ++refreshed; });
     if (c.reply) channel->script(kRead, *c.reply, 1);
     if (c.fault) channel->fault(kRead, *c.fault);
-    readRow(*page, 0);
+    if (c.fault && c.fault->delay > platform::Duration::zero()) {
+      driver.tap(cell(*page, 0));
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kRead) == 1; }));
+      advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 1);
+      settle();
+      if (nav->topViewController() != page.get()) nav->popViewControllerAnimated(false);
+      settle();
+    } else {
+      readRow(*page, 0);
+    }
     EXPECT_TRUE(dotShown(*page, 0));
     EXPECT_EQ(refreshed, 0);
     EXPECT_FALSE(driver.exists("消息不存在")) << "a failed mark shows nothing";

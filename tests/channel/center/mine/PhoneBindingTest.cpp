@@ -44,6 +44,12 @@ class PhoneBindingTest : public minetest::MineTest {
   }
   std::string serverPhone() { return channel->account(coupontest::kUser)->phone; }
   bool covered() { return mine->coverView()->superview() != nullptr; }
+  // A request the server never answers ends at the coded calls' limit.
+  void endUnanswered(const char* path, std::size_t asked, const std::optional<sim::RouteFault>& fault) {
+    if (!fault || fault->delay == platform::Duration::zero()) return;
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(path) == asked; }));
+    advance(platform::toSeconds(channel::NetWorkManager::kTimeout) + 0.1);
+  }
 };
 
 TEST_F(PhoneBindingTest, BindingSendsACodeCountsDownAndShowsTheMaskedNumber) {
@@ -136,7 +142,8 @@ TEST_F(PhoneBindingTest, ABindWithoutElevenCharactersOrACodeIsRefusedBeforeAnyRe
   EXPECT_EQ(button->currentTitle(), "获取验证码");
 }
 
-// Every refusal and failure leaves the form up with what was typed, and binds nothing.
+// Every refusal and failure leaves the form up with what was typed, and binds nothing;
+// once the server is well, the same form binds with a code it sent.
 TEST_F(PhoneBindingTest, ARefusedOrFailedBindKeepsTheForm) {
   struct Case {
     const char* name;
@@ -152,6 +159,7 @@ TEST_F(PhoneBindingTest, ARefusedOrFailedBindKeepsTheForm) {
        WCSuBangView::kServerError},
       {"dropped connection", {}, sim::RouteFault::dropped(), WCSuBangView::kServerError},
       {"body that does not decode", {}, sim::RouteFault::malformed("garbage"), WCSuBangView::kServerError},
+      {"time-out", {}, sim::RouteFault::hanging(), WCSuBangView::kServerError},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,6 +170,7 @@ TEST_F(PhoneBindingTest, ARefusedOrFailedBindKeepsTheForm) {
     type("WCSuBangView.numF", kNewPhone);
     type("WCSuBangView.codeF", "000000");
     driver.tap(driver.findById("WCSuBangView.commitBtn"));
+    endUnanswered(kBind, 1, c.fault);
     settle();
     EXPECT_TRUE(driver.exists(c.toast));
     EXPECT_TRUE(covered());
@@ -169,6 +178,20 @@ TEST_F(PhoneBindingTest, ARefusedOrFailedBindKeepsTheForm) {
     EXPECT_EQ(mine->bangView()->codeF.lock()->text(), "000000");
     EXPECT_EQ(textOf("WCSuUserVC.mobileL"), "去绑定");
     EXPECT_EQ(serverPhone(), "");
+
+    if (!c.fault) continue;
+    channel->clearFault(kBind);
+    advance(5);  // the toast goes
+    driver.tap(codeButton("WCSuBangView"));
+    settle();
+    ASSERT_TRUE(channel->smsCode(kNewPhone, "4"));
+    mine->bangView()->codeF.lock()->setText(*channel->smsCode(kNewPhone, "4"));
+    driver.tap(driver.findById("WCSuBangView.commitBtn"));
+    settle();
+    EXPECT_TRUE(driver.exists(WCSuUserVC::kBound));
+    EXPECT_FALSE(covered());
+    EXPECT_EQ(textOf("WCSuUserVC.mobileL"), "139****5678");
+    EXPECT_EQ(serverPhone(), kNewPhone);
   }
 }
 
@@ -218,22 +241,55 @@ TEST_F(PhoneBindingTest, UnbindingSendsTheCodeToTheBoundPhoneAndLeavesThePageUnb
   EXPECT_EQ(mine->bangView()->superview(), mine->coverView().get()) << "now it binds";
 }
 
+// A failed unbind keeps the form, the code typed and the binding; closing clears the
+// code, and once the server is well the same code unbinds.
 TEST_F(PhoneBindingTest, AFailedUnbindKeepsTheFormAndTheBinding) {
-  bindPhone(minetest::kPhone);
-  openForm();
-  channel->fault(kUnbind, sim::RouteFault::dropped());
-  type("WCSuJieView.codeF", "123456");
-  driver.tap(driver.findById("WCSuJieView.commitBtn"));
-  settle();
-  EXPECT_TRUE(driver.exists(WCSuJieView::kServerError));
-  EXPECT_TRUE(covered());
-  EXPECT_TRUE(mine->isBang());
-  EXPECT_EQ(serverPhone(), minetest::kPhone);
+  struct Case {
+    const char* name;
+    sim::RouteFault fault;
+  } cases[] = {
+      {"time-out", sim::RouteFault::hanging()},
+      {"HTTP 500", sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>")},
+      {"malformed body", sim::RouteFault::malformed("x12_34_5")},
+      {"dropped connection", sim::RouteFault::dropped()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    bindPhone(minetest::kPhone);
+    openForm();
+    driver.tap(codeButton("WCSuJieView"));
+    settle();
+    const auto code = channel->smsCode(minetest::kPhone, "7");
+    ASSERT_TRUE(code);
+    advance(5);  // the toast goes
+    channel->fault(kUnbind, c.fault);
+    type("WCSuJieView.codeF", *code);
+    driver.tap(driver.findById("WCSuJieView.commitBtn"));
+    endUnanswered(kUnbind, 1, c.fault);
+    settle();
+    EXPECT_TRUE(driver.exists(WCSuJieView::kServerError));
+    EXPECT_TRUE(covered());
+    EXPECT_EQ(mine->jieView()->codeF.lock()->text(), *code);
+    EXPECT_TRUE(mine->isBang());
+    EXPECT_EQ(textOf("WCSuUserVC.mobileL"), WCSuBangView::maskedPhone(minetest::kPhone));
+    EXPECT_EQ(serverPhone(), minetest::kPhone);
 
-  // Closing clears the code and takes the cover away.
-  driver.tap(driver.findById("WCSuJieView.closeBtn"));
-  EXPECT_FALSE(covered());
-  EXPECT_EQ(mine->jieView()->codeF.lock()->text(), "");
+    driver.tap(driver.findById("WCSuJieView.closeBtn"));
+    EXPECT_FALSE(covered());
+    EXPECT_EQ(mine->jieView()->codeF.lock()->text(), "");
+
+    channel->clearFault(kUnbind);
+    advance(5);
+    driver.tap(driver.findById("WCSuUserVC.phoneRow"));
+    ASSERT_EQ(mine->jieView()->superview(), mine->coverView().get());
+    type("WCSuJieView.codeF", *code);
+    driver.tap(driver.findById("WCSuJieView.commitBtn"));
+    settle();
+    EXPECT_TRUE(driver.exists(WCSuUserVC::kUnbindDone));
+    EXPECT_FALSE(mine->isBang());
+    EXPECT_EQ(serverPhone(), "");
+  }
 }
 
 }  // namespace

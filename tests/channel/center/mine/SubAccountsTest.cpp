@@ -12,6 +12,7 @@
 #include "channel/center/mine/WCSuSuNameCell.h"
 #include "channel/center/mine/WCSuSubNameVC.h"
 #include "channel/core/ShareVale.h"
+#include "channel/core/net/NetWorkManager.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
@@ -87,6 +88,11 @@ class SubAccountsTest : public minetest::MineTest {
 
   // Opens the add dialog (or the rename dialog of the row), types the name, confirms.
   void enterName(WCSuSubNameVC& page, const std::string& name, std::optional<int> row = std::nullopt) {
+    confirmName(page, name, row);
+    settle();
+  }
+  // As enterName, leaving the request it sends out.
+  void confirmName(WCSuSubNameVC& page, const std::string& name, std::optional<int> row = std::nullopt) {
     if (row)
       driver.tap(cell(page, *row));
     else
@@ -95,7 +101,12 @@ class SubAccountsTest : public minetest::MineTest {
     ASSERT_NE(alert(), nullptr);
     if (!name.empty()) driver.typeText(name);
     driver.tap(WCSuSubNameVC::kConfirm);
-    settle();
+  }
+  // A request the server never answers ends at the coded calls' limit.
+  void endUnanswered(const char* path, std::size_t asked, const std::optional<sim::RouteFault>& fault) {
+    if (!fault || fault->delay == platform::Duration::zero()) return;
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(path) == asked; }));
+    advance(platform::toSeconds(channel::NetWorkManager::kTimeout) + 0.1);
   }
 
   void clearToasts() { advance(5); }
@@ -245,15 +256,41 @@ TEST_F(SubAccountsTest, ATappedRowIsRenamedOnceTheServerConfirms) {
       {"taken name", "战士号", {}, "小号名称已存在"},
       {"too long", "九个字的小号名字啊", {}, WCSuSubNameVC::kInvalidName},
       {"dropped connection", "另一个", sim::RouteFault::dropped(), WCSuSubNameVC::kServerError},
+      {"time-out", "第二个", sim::RouteFault::hanging(), WCSuSubNameVC::kServerError},
+      {"HTTP 500", "第三个", sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>"),
+       WCSuSubNameVC::kServerError},
+      {"malformed body", "第四个", sim::RouteFault::malformed("x12_34_5"), WCSuSubNameVC::kServerError},
   };
+  std::string shown = "新名字";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clearToasts();
     if (c.fault) channel->fault(kEdit, *c.fault);
-    enterName(*page, c.text, 1);
+    const std::size_t asked = requestsTo(kEdit);
+    confirmName(*page, c.text, 1);
+    if (c.fault && c.fault->delay > platform::Duration::zero()) {
+      // The dialog's way out moves the clock on from the send, so the limit is walked up
+      // to in small steps, to see the toast before it fades.
+      driver.settle();
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kEdit) == asked + 1; }));
+      const double limit = platform::toSeconds(channel::NetWorkManager::kTimeout);
+      advance(limit - 1);
+      EXPECT_FALSE(driver.exists(c.toast)) << "not before the limit";
+      for (int step = 0; step < 15 && !driver.exists(c.toast); ++step) advance(0.1);
+    } else {
+      settle();
+    }
     EXPECT_TRUE(driver.exists(c.toast));
-    EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "新名字"}));
+    EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", shown}));
+    EXPECT_EQ(channel->subAccounts(coupontest::kUser)[1].nickname, shown);
+    if (!c.fault) continue;
+
     channel->clearFault(kEdit);
+    clearToasts();
+    enterName(*page, c.text, 1);
+    shown = c.text;
+    EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", shown})) << "the same name goes through";
+    EXPECT_EQ(channel->subAccounts(coupontest::kUser)[1].nickname, shown);
   }
 }
 
@@ -265,11 +302,36 @@ TEST_F(SubAccountsTest, ARefusedListingKeepsThePreviousListWithoutAMessage) {
   EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号"}));
   EXPECT_FALSE(driver.exists("列表不可用"));
 
-  channel->fault(kSubAccountList, sim::RouteFault::dropped());
-  page->loadData();
-  settle();
-  EXPECT_TRUE(driver.exists(WCSuSubNameVC::kServerError));
-  EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号"}));
+  // A failed listing says so and keeps the list too; once the server is well, the next
+  // listing shows what the server holds now.
+  struct Case {
+    const char* name;
+    sim::RouteFault fault;
+  } cases[] = {
+      {"time-out", sim::RouteFault::hanging()},
+      {"HTTP 500", sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>")},
+      {"malformed body", sim::RouteFault::malformed("x12_34_5")},
+      {"dropped connection", sim::RouteFault::dropped()},
+  };
+  std::string shown = "法师号";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearToasts();
+    channel->fault(kSubAccountList, c.fault);
+    const std::size_t asked = requestsTo(kSubAccountList);
+    page->loadData();
+    endUnanswered(kSubAccountList, asked + 1, c.fault);
+    settle();
+    EXPECT_TRUE(driver.exists(WCSuSubNameVC::kServerError));
+    EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", shown}));
+
+    channel->clearFault(kSubAccountList);
+    shown = std::string("改名") + c.name;
+    channel->withState([&](sim::ChannelState& s) { s.data().subAccounts[coupontest::kUser][1].nickname = shown; });
+    page->loadData();
+    settle();
+    EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", shown}));
+  }
 }
 
 TEST_F(SubAccountsTest, ItsLogoutIsTheMinePagesLogout) {

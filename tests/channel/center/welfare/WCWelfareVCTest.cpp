@@ -55,12 +55,17 @@ class WCWelfareVCTest : public coupontest::CouponTest {
 
   // The page from its scene, as the welfare tab makes it, filling the window.
   std::shared_ptr<WCWelfareVC> open() {
+    auto page = show();
+    settle();
+    return page;
+  }
+  // As open, leaving its load out.
+  std::shared_ptr<WCWelfareVC> show() {
     auto board = platform::Storyboard::storyboardWithName(WCWelfareVC::kStoryboard);
     auto page = std::dynamic_pointer_cast<WCWelfareVC>(board->instantiateViewControllerWithIdentifier("WCWelfareVC"));
     EXPECT_NE(page, nullptr);
     if (!page) return nullptr;
     window->setRootViewController(page);
-    settle();
     return page;
   }
 
@@ -171,20 +176,33 @@ TEST_F(WCWelfareVCTest, ARefusedOrFailedLoadShowsWhyAndLeavesThePageEmpty) {
       {"dropped connection", {}, sim::RouteFault::dropped(), "服务器错误"},
       {"HTTP 500", {}, sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>"), "服务器错误"},
       {"not JSON", {}, sim::RouteFault::withStatus(200, "<html>维护中</html>"), "服务器错误"},
+      {"time-out", {}, sim::RouteFault::hanging(), "服务器错误"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
+    setWelfare(2, 2);
     if (!c.reply && !c.fault) channel::ShareVale::sharedInstance().setUserName("nobody");
     if (c.reply) channel->script(WCWelfareVC::kPath, *c.reply, 1);
     if (c.fault) channel->fault(WCWelfareVC::kPath, *c.fault);
-    auto page = open();
+    auto page = show();
+    if (c.fault && c.fault->delay > platform::Duration::zero()) {
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(WCWelfareVC::kPath) == 1; }));
+      advance(platform::toSeconds(channel::CXRSdpNetTool::kTimeout) + 0.1);
+    }
+    settle();
     EXPECT_TRUE(driver.exists(c.toast));
     EXPECT_TRUE(page->dataSource.empty());
     EXPECT_EQ(page->fanliL.lock()->text(), "");
     EXPECT_EQ(tableHeight(*page), 0);
     EXPECT_TRUE(page->vipBtn.lock()->isHidden());
     EXPECT_TRUE(page->fuliBtn.lock()->isHidden());
+    if (!c.fault) continue;
+
+    channel->clearFault(WCWelfareVC::kPath);
+    auto again = open();
+    EXPECT_EQ(again->fanliL.lock()->text(), "充值满100返10%") << "the page loads once the server is well";
+    EXPECT_EQ(again->dataSource.size(), 3u) << "a header and two levels";
   }
 }
 
