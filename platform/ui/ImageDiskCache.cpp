@@ -115,8 +115,10 @@ Result<std::unique_ptr<ImageDiskCache>> ImageDiskCache::attempt(const std::files
   std::unique_ptr<ImageDiskCache> cache(new ImageDiskCache(file, capacity, db));
   if (rc != SQLITE_OK) return cache->failure("open");
   sqlite3_busy_timeout(db, 2000);
+  // The sync level first: set after the switch to WAL, the switch itself (and the new
+  // file's first pages) would be flushed at the default, fullest level.
   std::string pragmas =
-      std::string("PRAGMA journal_mode=WAL; PRAGMA synchronous=") + (durable ? "NORMAL" : "OFF") + ";";
+      std::string("PRAGMA synchronous=") + (durable ? "NORMAL" : "OFF") + "; PRAGMA journal_mode=WAL;";
   if (sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return cache->failure("set-up");
   auto version = queryInt(db, "PRAGMA user_version");
   auto objects = queryInt(db, "SELECT COUNT(*) FROM sqlite_master");
