@@ -86,9 +86,10 @@ endfunction()
 # Under a sanitizer, starting a test program costs more than most of its tests (the
 # runtime maps its shadow memory and registers every global, and the leak check runs at
 # exit), so a sanitized build runs each program as a few processes, each taking every
-# N-th test (GoogleTest's sharding), one for about every six test sources. Every test
-# still runs; a failure is named in its shard's output. The plain build keeps one
-# process per test, so `ctest -R` picks single tests there.
+# N-th test (GoogleTest's sharding), one for about every six test sources, or as many
+# as the caller names (the roads, each a whole launch, are worth a shard per source).
+# Every test still runs; a failure is named in its shard's output. The plain build
+# keeps one process per test, so `ctest -R` picks single tests there.
 option(CORV_TEST_SHARDS "Run each test program as a few shards instead of one process per test"
        ${CORV_SANITIZED})
 function(corv_add_gtests name srcs)
@@ -98,7 +99,11 @@ function(corv_add_gtests name srcs)
   endif()
   list(FILTER srcs INCLUDE REGEX "Test\\.cpp$")
   list(LENGTH srcs files)
-  math(EXPR shards "(${files} + 5) / 6")
+  if(ARGC GREATER 2)
+    set(shards ${ARGV2})
+  else()
+    math(EXPR shards "(${files} + 5) / 6")
+  endif()
   if(shards LESS 1)
     set(shards 1)
   endif()

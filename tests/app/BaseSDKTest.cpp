@@ -134,7 +134,9 @@ TEST_F(PublisherLoginTest, WithoutALoginEndpointThePlayerIsToldAndTheLoopWaits) 
   data.loginUrl = Value();
   data.configurationProblem = "bundle/CorvSuperSDK.plist does not hold a dictionary";
   platform::LogCapture log;
-  login();
+  // Nothing is sent, so there is no answer to wait for.
+  bridge->loginSuccessUID("u-1", Value("tok-1"), Value{{"error", 0}});
+  ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
   EXPECT_TRUE(delegate->results.empty()) << "the loop waits for a logout";
   EXPECT_EQ(publisher.requestCount(), 0u);
   EXPECT_TRUE(log.contains(data.configurationProblem));
