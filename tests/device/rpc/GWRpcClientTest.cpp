@@ -181,7 +181,8 @@ TEST_F(GWRpcClientTest, ASynchronousCallOnTheMainThreadToAGatewayThatNeverAnswer
   EXPECT_FALSE(tickDuringCall.has_value());
   mainLoop().advance(seconds(3));
   EXPECT_EQ(tickDuringCall, false);
-  EXPECT_EQ(client().requestQueue().operationCount(), 0u);
+  // The queue lets go of a finished operation on its own thread.
+  EXPECT_TRUE(mainLoop().runUntil([&] { return client().requestQueue().operationCount() == 0u; }, seconds(10)));
 
   // The gateway answers the dropped call at last: nobody hears it, and the next call
   // gets its own answer.
