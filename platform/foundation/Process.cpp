@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/foundation/FileFlusher.h"
+
 namespace platform {
 
 namespace {
@@ -33,7 +35,10 @@ void unregisterLive(Process* p) {
 }
 }  // namespace
 
-Process::Process(ProcessOptions options) : options_(std::move(options)), durableWrites_(options_.durableWrites) {
+Process::Process(ProcessOptions options)
+    : options_(std::move(options)),
+      durableWrites_(options_.durableWrites),
+      flusher_(std::make_unique<FileFlusher>()) {
   namespace fs = std::filesystem;
   if (options_.deviceRoot.empty()) options_.deviceRoot = fs::temp_directory_path() / "corv-device";
   exitHandler_ = options_.exitHandler;

@@ -25,9 +25,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/foundation/FileFlusher.h"
-
 namespace platform {
+
+class FileFlusher;
 
 enum class ClockKind { Real, Virtual };
 
@@ -140,7 +140,7 @@ class Process {
 
   ProcessOptions options_;
   std::atomic<bool> durableWrites_;
-  std::unique_ptr<FileFlusher> flusher_ = std::make_unique<FileFlusher>();
+  std::unique_ptr<FileFlusher> flusher_;
   std::thread::id mainThread_ = std::this_thread::get_id();
   std::optional<int> exitStatus_;                // under mutex_
   std::function<void(int)> exitHandler_;         // under mutex_

@@ -17,7 +17,7 @@ std::size_t costOf(const Image& image) { return image.data().size() + sizeof(Ima
 
 ImageCache::ImageCache(Process& process)
     : ImageCache(process.containerDir() / "Library" / "Caches" / "ImageCache" / "images.sqlite", ImageCacheLimits{},
-                 process.options().durableWrites) {}
+                 process.durableWrites()) {}
 
 ImageCache::ImageCache(const std::filesystem::path& diskFile, ImageCacheLimits limits, bool durable)
     : limits_(limits) {
