@@ -45,10 +45,9 @@ void OVDIDPersistentFile::initData() {
     return;
   }
   // The next save would replace it: what it holds is kept beside it.
-  platform::Result<std::filesystem::path> aside = platform::moveDamagedFileAside(mFilePath);
   platform::log(kOVDIDPersistentFileTag, "unreadable " + mFilePath.string() +
                                              (read ? "" : ": " + read.error().description) + "; " +
-                                             (aside ? "kept as " + aside->string() : aside.error().description));
+                                             platform::keepDamagedFileAside(mFilePath));
 }
 
 platform::Dictionary OVDIDPersistentFile::dataDict() const {

@@ -93,9 +93,7 @@ Value SharedFile::load() const {
     error = bytes.error().description;
   }
   // Kept for inspection rather than silently overwritten by the next change.
-  Result<fs::path> aside = moveDamagedFileAside(path_);
-  log(logTag_, path_.string() + " is unreadable (" + error + "); " +
-                   (aside ? "moved to " + aside->string() : aside.error().description + "; it will be replaced"));
+  log(logTag_, path_.string() + " is unreadable (" + error + "); " + keepDamagedFileAside(path_));
   return Value::dictionary();
 }
 

@@ -151,4 +151,9 @@ Result<std::filesystem::path> moveDamagedFileAside(const std::filesystem::path& 
   return aside;
 }
 
+std::string keepDamagedFileAside(const std::filesystem::path& path) {
+  Result<std::filesystem::path> aside = moveDamagedFileAside(path);
+  return aside ? "kept as " + aside->string() : "left in place: " + aside.error().description;
+}
+
 }  // namespace platform

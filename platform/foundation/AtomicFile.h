@@ -49,5 +49,8 @@ bool isMissingFile(const Error& error);
 // it, so that the next write cannot destroy what may still be recovered from it. The
 // path it now has, or why it stayed.
 Result<std::filesystem::path> moveDamagedFileAside(const std::filesystem::path& path);
+// moveDamagedFileAside, and where the file went, for the caller's log line: "kept as
+// <path>", or "left in place: <why>".
+std::string keepDamagedFileAside(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -53,9 +53,7 @@ void UserDefaults::load() {
   if (!v && isMissingFile(v.error())) return;
   // The next save would replace the file: what it holds is kept for whoever can read it.
   const std::string problem = v ? path_.string() + " does not hold a dictionary" : v.error().description;
-  Result<std::filesystem::path> aside = moveDamagedFileAside(path_);
-  log(kUserDefaultsTag, "damaged preferences (" + problem + ") " +
-                            (aside ? "kept as " + aside->string() : "left in place: " + aside.error().description) +
+  log(kUserDefaultsTag, "damaged preferences (" + problem + ") " + keepDamagedFileAside(path_) +
                             "; the app starts with none");
 }
 

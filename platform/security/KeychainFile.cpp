@@ -144,28 +144,14 @@ KeychainStatus KeychainFile::transact(const Edit& edit) {
 
 KeychainStatus KeychainFile::load(std::vector<KeychainItem>& items) {
   items.clear();
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return KeychainStatus::Success;
-    log(kKeychainFileTag, errnoText("cannot open", path_));
+  Result<Bytes> bytes = readWholeFile(path_);
+  if (!bytes) {
+    if (isMissingFile(bytes.error())) return KeychainStatus::Success;
+    log(kKeychainFileTag, bytes.error().description);
     return KeychainStatus::IO;
   }
-  std::string text;
-  char buf[16384];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      log(kKeychainFileTag, errnoText("cannot read", path_));
-      ::close(fd);
-      return KeychainStatus::IO;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
 
-  Result<Value> root = Value::fromJSON(text);
+  Result<Value> root = Value::fromJSON(toString(*bytes));
   if (!root || !root->isDictionary()) {
     quarantine(root ? "not a dictionary" : "not JSON: " + root.error().description);
     return KeychainStatus::Decode;
