@@ -94,6 +94,8 @@ class HttpClient::Impl {
       return {{}, HttpError::make(HttpErrorCode::Other, request.url, "a synchronous request cannot wait on the network thread")};
     auto task = std::make_shared<Task>();
     task->waiter = std::make_shared<SyncWaiter>();
+    // Only the main thread moves virtual time: blocked here, it could never reach the deadline.
+    if (dispatch_.isMainThread()) request.timeoutInRealTime = true;
     task->request = std::move(request);
     auto waiter = task->waiter;
     if (!submit(task)) return {{}, HttpError::make(HttpErrorCode::Cancelled, task->request.url, "the process is ending")};
@@ -204,10 +206,7 @@ class HttpClient::Impl {
   bool submit(const std::shared_ptr<Task>& task) {
     task->id = nextId_++;
     task->url = task->request.url;
-    // Only the main thread moves virtual time, so a synchronous request that blocks it
-    // counts its time-out in real time rather than waiting for ever.
-    task->onVirtualClock = dispatch_.clock().isVirtual() && !task->request.timeoutInRealTime &&
-                           !(task->waiter && dispatch_.isMainThread());
+    task->onVirtualClock = dispatch_.clock().isVirtual() && !task->request.timeoutInRealTime;
     inFlight_->fetch_add(1);
     dispatch_.beginOutsideWork();
     if (task->onVirtualClock) {

@@ -33,7 +33,7 @@ struct HttpRequest {
   bool failOnErrorStatus = false;
   // Count `timeout` in real time even when the process runs on the virtual clock: for a
   // request whose caller blocks the main thread until it ends, as nothing can move the
-  // clock while that thread waits. (sendSync on the main thread does so by itself.)
+  // clock while that thread waits. (sendSync on the main thread sets it by itself.)
   bool timeoutInRealTime = false;
 
   HttpRequest() = default;
