@@ -35,7 +35,7 @@ class BaseSDK : public CorvInDelegate, public CorvInProtocol, public std::enable
   // A failed login with {"error": message}.
   void loginFailDesc(const std::string& message);
 
- private:
+ protected:
   // An alert with the close notice's title and one button, that leaves the loop waiting.
   static void showNotice(const std::string& message);
 };

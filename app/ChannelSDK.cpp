@@ -9,7 +9,6 @@
 #include "app/CorvSuperSDKData.h"
 #include "app/publisher/CorvNetwork.h"
 #include "app/views/CorvSDKLoadingView.h"
-#include "app/views/CorvSuperSDKAlertView.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/Queue.h"
@@ -181,10 +180,7 @@ void ChannelSDK::pay(const CorvSDKOrderInfo& order) {
 void ChannelSDK::refuseOrderAmount(const CorvSDKOrderInfo& order) {
   platform::log(kChannelSDKTag, "order " + order.orderID + " refused: its amount " + order.amount +
                                     " is past what the publisher order can carry");
-  auto alert = std::make_shared<CorvSuperSDKAlertView>(kCloseNoticeTitle, kAmountRefusedMessage,
-                                                       std::weak_ptr<CorvSuperSDKAlertViewDelegate>(),
-                                                       std::string(kCloseNoticeButton), std::vector<std::string>{});
-  alert->show();
+  showNotice(kAmountRefusedMessage);
 }
 
 void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const Value& params,

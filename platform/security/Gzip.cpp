@@ -70,17 +70,23 @@ thread_local ZlibStream::Slot threadInflateSlot(false);
 
 }  // namespace
 
+ZlibStream ZlibStream::owned(bool deflating, const std::function<int(z_stream_s*)>& init) {
+  auto* own = new z_stream{};
+  int rc = init(own);
+  if (rc != Z_OK) {
+    const char* message = own->msg;
+    delete own;
+    return ZlibStream(rc, message);
+  }
+  return ZlibStream(own, nullptr, deflating);
+}
+
 ZlibStream ZlibStream::deflater(int level, int windowBits) {
   ZlibStream::Slot& slot = threadDeflateSlot;
   if (slot.busy) {
-    auto* own = new z_stream{};
-    int rc = deflateInit2(own, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    if (rc != Z_OK) {
-      const char* message = own->msg;
-      delete own;
-      return ZlibStream(rc, message);
-    }
-    return ZlibStream(own, nullptr, true);
+    return owned(true, [&](z_stream* zs) {
+      return deflateInit2(zs, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    });
   }
   // deflateReset keeps the level and window bits the stream was set up with.
   if (slot.ready && (slot.level != level || slot.windowBits != windowBits || deflateReset(&slot.zs) != Z_OK))
@@ -98,16 +104,7 @@ ZlibStream ZlibStream::deflater(int level, int windowBits) {
 
 ZlibStream ZlibStream::inflater(int windowBits) {
   ZlibStream::Slot& slot = threadInflateSlot;
-  if (slot.busy) {
-    auto* own = new z_stream{};
-    int rc = inflateInit2(own, windowBits);
-    if (rc != Z_OK) {
-      const char* message = own->msg;
-      delete own;
-      return ZlibStream(rc, message);
-    }
-    return ZlibStream(own, nullptr, false);
-  }
+  if (slot.busy) return owned(false, [&](z_stream* zs) { return inflateInit2(zs, windowBits); });
   // inflateReset2 changes the window bits in place, keeping the window when its size stays.
   if (slot.ready && inflateReset2(&slot.zs, windowBits) != Z_OK) slot.end();
   if (!slot.ready) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/foundation/Result.h"
 #include "platform/foundation/Value.h"
@@ -46,6 +47,8 @@ class ZlibStream {
   struct Slot;  // a thread's kept stream
 
  private:
+  // A stream of the lease's own, set up by `init`: for a call made while the thread's is out.
+  static ZlibStream owned(bool deflating, const std::function<int(z_stream_s*)>& init);
   ZlibStream(z_stream_s* stream, Slot* slot, bool deflating) : stream_(stream), slot_(slot), deflating_(deflating) {}
   ZlibStream(int code, const char* message) : initCode_(code), initMessage_(message) {}
 
