@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/GoalLine.h"
+
 namespace codecgoals {
 
 // CPU seconds per iteration of each benchmark, by its name ("BM_X/1024"): the median of
@@ -64,13 +66,11 @@ inline void printGoal(const Collector& times, const Goal& goal) {
   double floor = goal.floor.empty() ? 1e-6 : times.seconds(goal.floor);
   const char* unit = goal.floor.empty() ? "us" : "x";
   if (measured < 0 || floor <= 0) {
-    std::printf("goal %s: not measured (%s did not run), target <= %g %s: missed\n", goal.name.c_str(),
-                (measured < 0 ? goal.measured : goal.floor).c_str(), goal.target, unit);
+    benchgoal::printGoalLine(goal.name, std::nullopt, unit, goal.target, 2,
+                             (measured < 0 ? goal.measured : goal.floor) + " did not run");
     return;
   }
-  double figure = measured / floor;
-  std::printf("goal %s: %.2f %s, target <= %g %s: %s\n", goal.name.c_str(), figure, unit, goal.target, unit,
-              figure <= goal.target ? "met" : "missed");
+  benchgoal::printGoalLine(goal.name, measured / floor, unit, goal.target, 2);
 }
 
 // The body of main: the usual flags, every benchmark, then the goal lines.

@@ -14,12 +14,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "bench/GoalLine.h"
 
 extern char** environ;
 
@@ -89,13 +90,6 @@ SpawnOutcome spawnMeasured(const std::vector<std::string>& argv, const std::vect
   return outcome;
 }
 
-double medianOf(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t mid = values.size() / 2;
-  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
-
 struct StartupFigures {
   std::vector<double> execFloorMs;
   std::vector<double> usageMs;
@@ -162,15 +156,6 @@ void BM_CorvDemoHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_CorvDemoHeadless)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void printStartupGoal(const char* name, bool measuredAtAll, double measured, const char* unit, double target) {
-  if (!measuredAtAll) {
-    std::printf("goal %s: not measured, target <= %g %s: missed\n", name, target, unit);
-    return;
-  }
-  std::printf("goal %s: %.1f %s, target <= %g %s: %s\n", name, measured, unit, target, unit,
-              measured <= target ? "met" : "missed");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,14 +164,17 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   const StartupFigures& figures = startupFigures();
-  const double floorMs = medianOf(figures.execFloorMs);
-  const double usageMs = medianOf(figures.usageMs);
+  const double floorMs = benchgoal::medianOf(figures.execFloorMs);
+  const double usageMs = benchgoal::medianOf(figures.usageMs);
   if (!figures.usageMs.empty())
     std::printf("corv usage line: median %.1f ms wall, %.1fx the exec floor (/bin/true, median %.1f ms)\n", usageMs,
                 floorMs > 0 ? usageMs / floorMs : 0.0, floorMs);
-  printStartupGoal("corv_usage_wall", !figures.usageMs.empty(), usageMs, "ms", 20);
-  printStartupGoal("corv_usage_max_rss", figures.usageRssKB > 0, figures.usageRssKB / 1024.0, "MB", 10);
-  printStartupGoal("corv_demo_max_rss", figures.demoRssKB > 0, figures.demoRssKB / 1024.0, "MB", 40);
+  auto measuredIf = [](bool measured, double value) { return measured ? std::optional<double>(value) : std::nullopt; };
+  benchgoal::printGoalLine("corv_usage_wall", measuredIf(!figures.usageMs.empty(), usageMs), "ms", 20);
+  benchgoal::printGoalLine("corv_usage_max_rss", measuredIf(figures.usageRssKB > 0, figures.usageRssKB / 1024.0), "MB",
+                           10);
+  benchgoal::printGoalLine("corv_demo_max_rss", measuredIf(figures.demoRssKB > 0, figures.demoRssKB / 1024.0), "MB",
+                           40);
   if (figures.usageMs.empty() || figures.demoRssKB == 0) return 1;
   return 0;
 }

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/GoalLine.h"
 #include "app/AppDelegate.h"
 #include "app/CorvGameView.h"
 #include "app/MyViewController.h"
@@ -68,8 +69,7 @@ std::vector<LoginRoadSample>& loginRoadSamples() {
 double loginRoadMedian(double LoginRoadSample::*field) {
   std::vector<double> values;
   for (const auto& sample : loginRoadSamples()) values.push_back(sample.*field);
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
+  return benchgoal::medianOf(std::move(values));
 }
 
 double residentMegabytes() {
@@ -230,11 +230,6 @@ void BM_LoginRoad(benchmark::State& s) {
 // Eleven launches: enough for a median on a loaded machine, few enough to run in seconds.
 BENCHMARK(BM_LoginRoad)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void printLoginRoadGoal(const char* name, double measured, const char* unit, double target) {
-  std::printf("goal %s: %.1f %s, target <= %g %s: %s\n", name, measured, unit, target, unit,
-              measured <= target ? "met" : "missed");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -244,8 +239,8 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (loginRoadSamples().empty()) return 0;
   const auto median = loginRoadMedian;
-  printLoginRoadGoal("launch to login window", median(&LoginRoadSample::toLoginWindowMs), "ms", 20);
-  printLoginRoadGoal("launch to game page URL", median(&LoginRoadSample::toGamePageMs), "ms", 50);
-  printLoginRoadGoal("flushes on the main thread", median(&LoginRoadSample::mainThreadFlushes), "fsync", 0);
+  benchgoal::printGoalLine("launch to login window", median(&LoginRoadSample::toLoginWindowMs), "ms", 20);
+  benchgoal::printGoalLine("launch to game page URL", median(&LoginRoadSample::toGamePageMs), "ms", 50);
+  benchgoal::printGoalLine("flushes on the main thread", median(&LoginRoadSample::mainThreadFlushes), "fsync", 0);
   return 0;
 }

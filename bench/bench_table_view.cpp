@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/GoalLine.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Process.h"
@@ -126,8 +127,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   for (const auto& [rows, bytes] : tableBytesPerRow()) {
     const double kb = bytes / 1024;
-    std::printf("goal table_view_heap_per_row_%d: %.3f KB per row, target <= %.1f KB per row: %s\n", rows, kb,
-                kGoalKBPerRow, kb <= kGoalKBPerRow ? "met" : "missed");
+    benchgoal::printGoalLine("table_view_heap_per_row_" + std::to_string(rows), kb, "KB per row", kGoalKBPerRow, 3);
   }
   return 0;
 }
