@@ -36,9 +36,7 @@ void unregisterLive(Process* p) {
 }  // namespace
 
 Process::Process(ProcessOptions options)
-    : options_(std::move(options)),
-      durableWrites_(options_.durableWrites),
-      flusher_(std::make_unique<FileFlusher>()) {
+    : options_(std::move(options)), durableWrites_(options_.durableWrites), flusher_(std::make_unique<FileFlusher>()) {
   namespace fs = std::filesystem;
   if (options_.deviceRoot.empty()) options_.deviceRoot = fs::temp_directory_path() / "corv-device";
   exitHandler_ = options_.exitHandler;

@@ -53,8 +53,8 @@ void UserDefaults::load() {
   if (!v && isMissingFile(v.error())) return;
   // The next save would replace the file: what it holds is kept for whoever can read it.
   const std::string problem = v ? path_.string() + " does not hold a dictionary" : v.error().description;
-  log(kUserDefaultsTag, "damaged preferences (" + problem + ") " + keepDamagedFileAside(path_) +
-                            "; the app starts with none");
+  log(kUserDefaultsTag,
+      "damaged preferences (" + problem + ") " + keepDamagedFileAside(path_) + "; the app starts with none");
 }
 
 Value UserDefaults::objectForKey(std::string_view key) const {

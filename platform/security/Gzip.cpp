@@ -84,9 +84,8 @@ ZlibStream ZlibStream::owned(bool deflating, const std::function<int(z_stream_s*
 ZlibStream ZlibStream::deflater(int level, int windowBits) {
   ZlibStream::Slot& slot = threadDeflateSlot;
   if (slot.busy) {
-    return owned(true, [&](z_stream* zs) {
-      return deflateInit2(zs, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    });
+    return owned(true,
+                 [&](z_stream* zs) { return deflateInit2(zs, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY); });
   }
   // deflateReset keeps the level and window bits the stream was set up with.
   if (slot.ready && (slot.level != level || slot.windowBits != windowBits || deflateReset(&slot.zs) != Z_OK))
