@@ -66,6 +66,7 @@ class ChannelSim : public SimServer {
   // The harness's faults keyed by API path ("login/dologin").
   void fault(const std::string& path, RouteFault fault) { setFault("*", kApiPrefix + path, std::move(fault)); }
   void clearFault(const std::string& path) { SimServer::clearFault("*", kApiPrefix + path); }
+  using SimServer::clearFault;  // for pages outside the API ("/cdcloud/head/*")
 
   std::vector<ChannelCall> calls() const;
   std::vector<ChannelCall> calls(std::string_view path) const;

@@ -1,13 +1,15 @@
 // The server's web pages that the SDK opens in its own web page screen (agreements,
-// privacy, the anti-addiction rules, customer service, a welfare article), each against
-// every way the server can fail: the load ends (a failure is logged, an error page is
-// shown as the server sent it), the player leaves by the back button to where they
-// were, and once the server is well the same page opened again shows its content.
+// privacy, the anti-addiction rules, customer service, a welfare article, the daily
+// tasks), each against every way the server can fail: the load ends (a failure is
+// logged, an error page is shown as the server sent it), the player leaves by the back
+// button to where they were, and once the server is well the same page opened again
+// shows its content.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
+#include "channel/center/WCSuTabBarVC.h"
 #include "channel/center/WCSuWebVC.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
@@ -35,7 +37,7 @@ TEST_F(WebPageFaultTest, APageTheServerFailsLeavesAWayBackAndOpensOnceTheServerI
   struct Page {
     const char* name;
     const char* route;  // under the API base
-    const char* query;
+    const char* query;  // null: the user center's signed tasks URL
     const char* heading;  // the page's own title
   } pages[] = {
       {"用户协议", "Agreement/xieyi", "", "用户协议"},
@@ -43,6 +45,7 @@ TEST_F(WebPageFaultTest, APageTheServerFailsLeavesAWayBackAndOpensOnceTheServerI
       {"防沉迷", "Agreement/Information2", "", "防沉迷系统详情"},
       {"客服", "sdkservicesdk/sdk_kefu_index", "?username=player01", "客服中心"},
       {"文章", sim::ChannelWelfareState::kArticlePath, "?kind=activity&id=7", "周末双倍经验"},
+      {"任务", "Agreement/rw", nullptr, "每日任务"},
   };
   struct Fault {
     const char* name;
@@ -59,7 +62,8 @@ TEST_F(WebPageFaultTest, APageTheServerFailsLeavesAWayBackAndOpensOnceTheServerI
     for (const Fault& f : faults) {
       SCOPED_TRACE(std::string(p.route) + " / " + f.name);
       restart();
-      const std::string url = channel->apiURL(p.route) + p.query;
+      const std::string url =
+          p.query ? channel->apiURL(p.route) + p.query : channel::WCSuTabBarVC::tasksURL("1700000000");
       const std::string route = std::string(sim::ChannelSim::kApiPrefix) + p.route;
       auto base = std::make_shared<platform::ViewController>();
       auto nav = std::make_shared<platform::NavigationController>(base);

@@ -27,6 +27,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
+#include "platform/net/HttpRequest.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -185,6 +186,49 @@ TEST_F(MinePageTest, ARefusedOrFailedReloadKeepsWhatThePageShowed) {
     EXPECT_EQ(textOf("WCSuUserVC.nickL"), "星海旅人");
     EXPECT_EQ(mine->dic["uinfo"]["money"].stringValue(), "120.00");
     if (c.fault) channel->clearFault(kHome);
+  }
+}
+
+// The avatar comes from the web server, outside the API: whichever way that fails, the
+// card shows everything else without it, and the next reload once the server is well
+// shows the picture.
+TEST_F(MinePageTest, AnAvatarTheServerFailsIsLeftOutUntilAReloadFindsTheServerWell) {
+  const std::string avatar = "/cdcloud/head/player01.png";
+  struct Fault {
+    const char* name;
+    sim::RouteFault fault;
+  } faults[] = {
+      {"time-out", sim::RouteFault::hanging()},
+      {"HTTP 502", sim::RouteFault::withStatus(502, "<html>Bad Gateway</html>")},
+      {"body that is no image", sim::RouteFault::malformed("x12_34_5")},
+      {"dropped connection", sim::RouteFault::dropped()},
+  };
+  // The fixture's bundle has no placeholder picture, so the view stays empty until then.
+  auto avatarShown = [&] {
+    auto image = mine->iconView.lock()->image();
+    return image && image->size() == platform::Size{80, 80};
+  };
+  for (const Fault& f : faults) {
+    SCOPED_TRACE(f.name);
+    restart();
+    channel->setFault("*", "/cdcloud/head/*", f.fault);
+    // Opened by hand: a hanging load keeps the loop busy until the clock passes its limit.
+    mine = std::make_shared<WCSuUserVC>();
+    nav = std::make_shared<platform::NavigationController>(mine);
+    window->setRootViewController(nav);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->requests(avatar).size() == 1; }));
+    if (f.fault.delay > platform::Duration::zero()) advance(platform::toSeconds(platform::HttpRequest().timeout) + 1);
+    settle();
+    EXPECT_FALSE(avatarShown());
+    EXPECT_EQ(textOf("WCSuUserVC.nickL"), "星海旅人");
+    EXPECT_EQ(textOf("WCSuUserVC.ptbL"), "120.00");
+
+    channel->clearFault("*", "/cdcloud/head/*");
+    driver.tap(driver.findById("WCSuUserVC.ptb"));
+    settle();
+    back();
+    EXPECT_TRUE(avatarShown()) << "the reload shows the avatar";
+    EXPECT_EQ(channel->requests(avatar).size(), 2u);
   }
 }
 

@@ -336,4 +336,50 @@ TEST_F(PayCompletionTest, ACouponPickedInTheChooserLowersThePriceWithTheSubsidyO
   EXPECT_EQ(heard, (std::vector<Heard>{success("支付成功", "100")}));
 }
 
+// The Wx page itself fails to load: the order stands unpaid, the player leaves the page
+// to the panel, the poll ends in failure, and the game hears it; paying again once the
+// server is well pays a new order.
+TEST_F(PayCompletionTest, AWxPageThatFailsToLoadEndsInTheReportedFailureAndThePlayerCanPayAgain) {
+  for (const Fault& f : kFaults) {
+    SCOPED_TRACE(f.name);
+    heard.clear();
+    channel->withState([](sim::ChannelState& s) { s.pay().orders.clear(); });
+    channel->clearLog();
+    advance(3);  // past the payment SDK's guard against a repeated order
+    channel->setFault("*", sim::ChannelPayState::kPayPagePath, f.fault);
+    platform::LogCapture logs;
+    screenPanel = open("6.00");
+    driver.tap("微信支付");
+    pass();
+    driver.tap(button("payBtn"));
+    ASSERT_TRUE(
+        platform::mainLoop().runUntil([&] { return !channel->requests(sim::ChannelPayState::kPayPagePath).empty(); }));
+    if (f.timesOut) advance(61);  // the page has a minute to load
+    pass();
+    ASSERT_EQ(orders().size(), 1u);
+    EXPECT_FALSE(orders()[0].paid) << "a page that never came paid nothing";
+    EXPECT_EQ(logs.contains("加载失败"), f.timesOut || f.fault.dropConnection);
+
+    leavePayPage();
+    ASSERT_TRUE(panelShown());
+    EXPECT_EQ(panelText(), "支付中...");
+    ticks(31);
+    EXPECT_EQ(polls(), 31u);
+    EXPECT_TRUE(heard.empty()) << "the game hears when the player closes the panel";
+    driver.tap(kGameButton);
+    pass();
+    EXPECT_EQ(heard, (std::vector<Heard>{failure("支付失败", "1", "6.00")}));
+
+    channel->clearFault("*", sim::ChannelPayState::kPayPagePath);
+    advance(3);
+    screenPanel = payWith("微信支付");
+    leavePayPage();
+    EXPECT_EQ(panelText(), "支付成功");
+    driver.tap(kGameButton);
+    pass();
+    EXPECT_EQ(heard.back(), success("支付成功", "6.00"));
+    EXPECT_FALSE(screenShown());
+  }
+}
+
 }  // namespace
