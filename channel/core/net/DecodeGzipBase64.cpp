@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 
 #include "channel/core/net/cxrLFCGzipUtillity.h"
@@ -203,15 +204,21 @@ platform::Value DecodeGzipBase64::decodingJSON(platform::ByteView reply, const K
 
   std::string base64;
   base64.reserve(numbers.size() / 3 + 1);
+  // Scanned in place: a reply holds tens of thousands of numbers, and a list of their
+  // pieces cost more than the inflate before it.
   std::size_t index = 0;
-  for (std::string_view token : platform::split(numbers, "_")) {
-    auto n = readNumber(token);
+  for (const char *at = numbers.data(), *end = at + numbers.size();;) {
+    const auto* separator = static_cast<const char*>(std::memchr(at, '_', static_cast<std::size_t>(end - at)));
+    const char* tokenEnd = separator ? separator : end;
+    auto n = readNumber(std::string_view(at, static_cast<std::size_t>(tokenEnd - at)));
     if (!n) return {};
     auto unit = static_cast<char16_t>((*n - keys[index % 64]) & 0xFFFF);
     ++index;
     // Only ASCII belongs to the Base64 alphabet; anything else would fail its decode.
     if (unit > 0x7F) return {};
     base64.push_back(static_cast<char>(unit));
+    if (!separator) break;
+    at = separator + 1;
   }
   auto bytes = platform::base64DecodeStrict(base64);
   if (!bytes) return {};
