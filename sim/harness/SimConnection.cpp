@@ -13,6 +13,9 @@ namespace {
 // A client that connects and then says nothing is given up on after this long;
 // stopping the server ends the wait sooner.
 constexpr int kIdleMillis = 5000;
+// A secure client first reads its trusted certificates, which takes seconds of a
+// sanitized build on a busy machine: its hello is waited for longer.
+constexpr int kHelloMillis = 30000;
 
 void addressOf(int fd, bool peer, std::string& ip, int& port) {
   sockaddr_storage addr{};
@@ -53,7 +56,7 @@ SimConnection::~SimConnection() {
 
 bool SimConnection::open() {
   if (!ssl_) return true;
-  return waitFor(POLLIN) && SSL_accept(ssl_) == 1;
+  return waitFor(POLLIN, kHelloMillis) && SSL_accept(ssl_) == 1;
 }
 
 void SimConnection::drop() {
@@ -61,22 +64,22 @@ void SimConnection::drop() {
   ::shutdown(fd_, SHUT_RDWR);
 }
 
-bool SimConnection::waitFor(short events) const {
+bool SimConnection::waitFor(short events, int millis) const {
   pollfd p{fd_, events, 0};
   int rc;
   do {
-    rc = ::poll(&p, 1, kIdleMillis);
+    rc = ::poll(&p, 1, millis);
   } while (rc < 0 && errno == EINTR);
   return rc > 0 && !dropped_;
 }
 
-bool SimConnection::is_readable() const { return (ssl_ && SSL_pending(ssl_) > 0) || waitFor(POLLIN); }
+bool SimConnection::is_readable() const { return (ssl_ && SSL_pending(ssl_) > 0) || waitFor(POLLIN, kIdleMillis); }
 
-bool SimConnection::is_writable() const { return waitFor(POLLOUT); }
+bool SimConnection::is_writable() const { return waitFor(POLLOUT, kIdleMillis); }
 
 ssize_t SimConnection::read(char* ptr, size_t size) {
   if (dropped_) return -1;
-  if (!(ssl_ && SSL_pending(ssl_) > 0) && !waitFor(POLLIN)) return -1;
+  if (!(ssl_ && SSL_pending(ssl_) > 0) && !waitFor(POLLIN, kIdleMillis)) return -1;
   ssize_t got;
   if (ssl_) {
     int n = SSL_read(ssl_, ptr, static_cast<int>(std::min<size_t>(size, INT32_MAX)));

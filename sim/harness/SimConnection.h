@@ -38,7 +38,7 @@ class SimConnection final : public httplib::Stream {
   socket_t socket() const override { return fd_; }
 
  private:
-  bool waitFor(short events) const;
+  bool waitFor(short events, int millis) const;
   int fd_;
   SSL* ssl_ = nullptr;
   std::atomic<bool> dropped_{false};
