@@ -1,12 +1,12 @@
 #include "app/BaseSDK.h"
 
+#include "app/CorvLog.h"
 #include "app/CorvSuperSDK.h"
 #include "app/CorvSuperSDKData.h"
 #include "app/publisher/CorvNetwork.h"
 #include "app/publisher/CorvSuperSDKTools.h"
 #include "app/views/CorvSuperSDKAlertView.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 
 namespace app {
 
@@ -14,7 +14,6 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kBaseSDKTag = "Corv Log";
 
 }  // namespace
 
@@ -45,8 +44,8 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
             payload.isString() ? std::optional<std::string>(*payload.string()) : std::nullopt);
         const platform::Value* publisherUid = query ? &(*query)["uid"] : nullptr;
         if (!publisherUid || !publisherUid->isString() || publisherUid->string()->empty()) {
-          platform::log(kBaseSDKTag, "publisher login without a game URL and uid, code " + std::to_string(code) + ": " +
-                                         payload.description());
+          corvLog("publisher login without a game URL and uid, code " + std::to_string(code) + ": " +
+                  payload.description());
           self->loginFailDesc("no game URL in the publisher's reply");
           return;
         }
@@ -54,7 +53,7 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
         self->loginResult(true, Value{{"uid", *publisherUid}, {"token", token}, {"loginUrl", payload}});
       },
       [weak](const platform::Error& error) {
-        platform::log(kBaseSDKTag, "publisher login failed: " + error.description);
+        corvLog("publisher login failed: " + error.description);
         if (auto self = weak.lock()) self->loginFailDesc(error.description);
       });
   if (task) return;
@@ -62,10 +61,9 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
     loginFailDesc("the publisher login could not be sent");
     return;
   }
-  platform::log(kBaseSDKTag, "no publisher login endpoint: " +
-                                 (data.configurationProblem.empty() ? std::string("\"loginUrl\" is not set")
-                                                                    : data.configurationProblem) +
-                                 "; the player is told and the login waits");
+  corvLog("no publisher login endpoint: " +
+          (data.configurationProblem.empty() ? std::string("\"loginUrl\" is not set") : data.configurationProblem) +
+          "; the player is told and the login waits");
   showNotice(kUnusableConfigurationMessage);
 }
 

@@ -1,5 +1,6 @@
 #include "app/ChannelSDK.h"
 
+#include "app/CorvLog.h"
 #include "aggregation/core/SDKCooperater.h"
 #include "aggregation/core/TesselSDK.h"
 #include "aggregation/core/TesselSDKGameRoleInfo.h"
@@ -13,7 +14,6 @@
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ServerConfig.h"
 
@@ -24,7 +24,6 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kChannelSDKTag = "Corv Log";
 constexpr const char* kAmountRefusedMessage = "订单金额超出范围，无法下单";
 
 // The publisher order's "getamount": ten times the amount's whole units (6.5 asks for
@@ -42,7 +41,7 @@ ChannelSDK::ChannelSDK() {
   auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
   Value config = readConfiguration(&data.configurationProblem);
   if (!data.configurationProblem.empty())
-    platform::log(kChannelSDKTag, "the publisher configuration cannot be used: " + data.configurationProblem);
+    corvLog("the publisher configuration cannot be used: " + data.configurationProblem);
   data.appid = config["appid"];
   data.channel = config["channelid"];
   data.subchid = config["subchid"];
@@ -178,8 +177,8 @@ void ChannelSDK::pay(const CorvSDKOrderInfo& order) {
 }
 
 void ChannelSDK::refuseOrderAmount(const CorvSDKOrderInfo& order) {
-  platform::log(kChannelSDKTag, "order " + order.orderID + " refused: its amount " + order.amount +
-                                    " is past what the publisher order can carry");
+  corvLog("order " + order.orderID + " refused: its amount " + order.amount +
+          " is past what the publisher order can carry");
   showNotice(kAmountRefusedMessage);
 }
 
@@ -192,8 +191,8 @@ void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const Value& 
       [payInfo, roleInfo](const Value& payload, int code, const Value& info) {
         CorvSDKLoadingView::hidden();
         if (code != 0) {
-          platform::log(kChannelSDKTag, "publisher order refused, code " + std::to_string(code) + ": " +
-                                            info["message"].description() + " " + payload.description());
+          corvLog("publisher order refused, code " + std::to_string(code) + ": " + info["message"].description() + " " +
+                  payload.description());
           return;
         }
         auto& tessel = TesselSDK::defaultInstance();
@@ -202,7 +201,7 @@ void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const Value& 
       },
       [](const platform::Error& error) {
         CorvSDKLoadingView::hidden();
-        platform::log(kChannelSDKTag, "publisher order failed: " + error.description);
+        corvLog("publisher order failed: " + error.description);
       });
   if (!task) CorvSDKLoadingView::hidden();
 }
@@ -224,7 +223,7 @@ void ChannelSDK::tesselTpLoginResult(const platform::Notification& notification)
     loginSuccessUID(tessel.userId(), info["user_token"], info);
     return;
   }
-  platform::log(kChannelSDKTag, "aggregation login failed: " + info.description());
+  corvLog("aggregation login failed: " + info.description());
   // Other failures leave the channel's login window open for the player.
   if (error != kVerificationFailed) return;
   // A refusal that names an error id is the server's last word: its alert stays on top
@@ -249,7 +248,7 @@ void ChannelSDK::tesselTpLogoutResult(const platform::Notification& notification
     logoutResult();
     return;
   }
-  platform::log(kChannelSDKTag, "logout error " + std::to_string(error));
+  corvLog("logout error " + std::to_string(error));
 }
 
 void ChannelSDK::tesselTpRechargeResult(const platform::Notification& notification) {
@@ -257,10 +256,10 @@ void ChannelSDK::tesselTpRechargeResult(const platform::Notification& notificati
   const Value& info = notification.userInfo;
   int error = info["error"].intValue();
   if (error == 0 || error == -400 || error == -401)
-    platform::log(kChannelSDKTag, "recharge result " + std::to_string(error) + " orderId " +
-                                      info["orderId"].description() + " cpOrderId " + info["cpOrderId"].description());
+    corvLog("recharge result " + std::to_string(error) + " orderId " + info["orderId"].description() + " cpOrderId " +
+            info["cpOrderId"].description());
 }
 
-void ChannelSDK::tesselTpPauseOver(const platform::Notification&) { platform::log(kChannelSDKTag, "pause over"); }
+void ChannelSDK::tesselTpPauseOver(const platform::Notification&) { corvLog("pause over"); }
 
 }  // namespace app

@@ -1,10 +1,10 @@
 #include "app/CorvGameView.h"
 
+#include "app/CorvLog.h"
 #include "app/CorvSDKOrderInfo.h"
 #include "app/CorvSDKRoleInfo.h"
 #include "app/CorvSuperSDK.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/Screen.h"
@@ -16,8 +16,6 @@ namespace app {
 using platform::Value;
 
 namespace {
-
-constexpr const char* kCorvGameViewTag = "Corv Log";
 
 std::string text(const Value& message, const char* key) { return message[key].description(); }
 
@@ -59,17 +57,17 @@ Value CorvGameView::dictionaryWithJsonString(const Value& string) {
   if (string.isNone()) return {};
   const std::string* json = string.string();
   if (!json) {
-    platform::log(kCorvGameViewTag, "json解析失败：message body is not a JSON text");
+    corvLog("json解析失败：message body is not a JSON text");
     return {};
   }
   auto parsed = Value::fromJSON(*json);
   if (!parsed) {
-    platform::log(kCorvGameViewTag, "json解析失败：" + parsed.error().description);
+    corvLog("json解析失败：" + parsed.error().description);
     return {};
   }
   // Every field is read by key, so a body that is no object counts as one that did not parse.
   if (!parsed->isDictionary()) {
-    platform::log(kCorvGameViewTag, "json解析失败：message body is not a JSON object");
+    corvLog("json解析失败：message body is not a JSON object");
     return {};
   }
   return *std::move(parsed);
@@ -113,7 +111,7 @@ CorvSDKRoleInfo CorvGameView::roleInfoFrom(const Value& message) {
 
 void CorvGameView::didReceiveScriptMessage(platform::UserContentController&, const platform::ScriptMessage& message) {
   CORV_ASSERT_MAIN_THREAD();
-  platform::log(kCorvGameViewTag, "收到消息：" + message.name);
+  corvLog("收到消息：" + message.name);
   Value parsed = dictionaryWithJsonString(message.body);
   if (message.name == kPayMessage) {
     CorvSuperSDK::shareCorvSuperSDK().pay(orderInfoFrom(parsed));
@@ -124,21 +122,19 @@ void CorvGameView::didReceiveScriptMessage(platform::UserContentController&, con
 
 void CorvGameView::decidePolicyForNavigationAction(platform::WebView&, const platform::NavigationAction& action,
                                                    Decision decisionHandler) {
-  platform::log(kCorvGameViewTag, "decidePolicyForNavigationAction: " + action.request.url);
+  corvLog("decidePolicyForNavigationAction: " + action.request.url);
   decisionHandler(platform::NavigationActionPolicy::Allow);
 }
 
 void CorvGameView::decidePolicyForNavigationResponse(platform::WebView&, const platform::NavigationResponse& response,
                                                      Decision decisionHandler) {
-  platform::log(kCorvGameViewTag, "decidePolicyForNavigationResponse: " + response.url);
+  corvLog("decidePolicyForNavigationResponse: " + response.url);
   decisionHandler(platform::NavigationActionPolicy::Allow);
 }
 
-void CorvGameView::didStartProvisionalNavigation(platform::WebView&) {
-  platform::log(kCorvGameViewTag, "didStartProvisionalNavigation");
-}
+void CorvGameView::didStartProvisionalNavigation(platform::WebView&) { corvLog("didStartProvisionalNavigation"); }
 
-void CorvGameView::didCommitNavigation(platform::WebView&) { platform::log(kCorvGameViewTag, "didCommitNavigation"); }
+void CorvGameView::didCommitNavigation(platform::WebView&) { corvLog("didCommitNavigation"); }
 
 void CorvGameView::webViewWebContentProcessDidTerminate(platform::WebView& webView) { webView.reload(); }
 

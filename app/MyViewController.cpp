@@ -1,18 +1,16 @@
 #include "app/MyViewController.h"
 
+#include "app/CorvLog.h"
 #include "app/CorvGameView.h"
 #include "app/CorvSuperSDK.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
 namespace app {
 
 namespace {
-
-constexpr const char* kMyViewControllerTag = "Corv Log";
 
 void loginLater(platform::Duration delay) {
   platform::after(delay, [] { CorvSuperSDK::shareCorvSuperSDK().login(); });
@@ -40,18 +38,18 @@ void MyViewController::loginSDK() { loginLater(kLoginDelay); }
 void MyViewController::loginResult(bool success, const platform::Value& info) {
   CORV_ASSERT_MAIN_THREAD();
   if (success) {
-    platform::log(kMyViewControllerTag, "login success");
+    corvLog("login success");
     gameView->setGameUrl(info["loginUrl"].stringValue());
     gameView->setHidden(false);
   } else {
-    platform::log(kMyViewControllerTag, "login failed");
+    corvLog("login failed");
     loginSDK();
   }
 }
 
 void MyViewController::logoutResult() {
   CORV_ASSERT_MAIN_THREAD();
-  platform::log(kMyViewControllerTag, "logout success");
+  corvLog("logout success");
   gameView->setHidden(true);
   loginLater(kLoginAfterLogoutDelay);
 }

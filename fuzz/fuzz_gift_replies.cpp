@@ -11,7 +11,7 @@
 
 #include "channel/center/bookings/WCSuOrderVC.h"
 #include "channel/center/gifts/WCGiftVC.h"
-#include "channel/center/gifts/WCServerVC.h"
+#include "channel/center/welfare/WCServerVC.h"
 #include "fuzz/FuzzTarget.h"
 #include "fuzz/PagedReplyChecks.h"
 

@@ -1,10 +1,10 @@
 #include "app/publisher/CorvNetwork.h"
 
+#include "app/CorvLog.h"
 #include "app/publisher/CorvSuperSDKTools.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/KeyedArchive.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
@@ -15,8 +15,6 @@
 namespace app {
 
 namespace {
-
-constexpr const char* kCorvNetworkTag = "Corv Log";
 
 platform::HttpHeaders headerFields(const platform::Value& dictionary) {
   platform::HttpHeaders fields;
@@ -42,7 +40,7 @@ std::string CorvNetwork::formText(const platform::Value& dic) {
 
 platform::Bytes CorvNetwork::turnParamDataWithDic(const platform::Value& dic) {
   std::string text = formText(dic);
-  platform::log(kCorvNetworkTag, "parameters: " + text);
+  corvLog("parameters: " + text);
   return platform::toBytes(text);
 }
 
@@ -87,7 +85,7 @@ std::optional<platform::HttpClient::TaskId> CorvNetwork::corvPOSTRequest(const s
                                                                          Success success, Failure failure) {
   CORV_ASSERT_MAIN_THREAD();
   if (!url || url->empty()) {
-    platform::log(kCorvNetworkTag, "POST without a URL, nothing sent");
+    corvLog("POST without a URL, nothing sent");
     return std::nullopt;
   }
   platform::Value fields = headers();
@@ -106,7 +104,7 @@ std::optional<platform::HttpClient::TaskId> CorvNetwork::corvGETRequest(const st
                                                                         Success success, Failure failure) {
   CORV_ASSERT_MAIN_THREAD();
   if (!url || url->empty()) {
-    platform::log(kCorvNetworkTag, "GET without a URL, nothing sent");
+    corvLog("GET without a URL, nothing sent");
     return std::nullopt;
   }
   platform::HttpRequest request("GET", handleParameter(withAddedParameters(parameter), *url));
@@ -124,7 +122,7 @@ std::optional<platform::HttpClient::TaskId> CorvNetwork::send(platform::HttpRequ
       [success = std::move(success), failure = std::move(failure)](const platform::HttpResult& result) {
         // The request accepts every status, so an error here is the transport's.
         if (result.error) {
-          platform::log(kCorvNetworkTag, "request failed: " + result.error->description);
+          corvLog("request failed: " + result.error->description);
           if (failure)
             failure(platform::Error{result.error->domain, result.error->codeValue(), result.error->description});
           return;
@@ -145,7 +143,7 @@ void CorvNetwork::saveCookies() {
   for (const platform::HttpCookie& cookie : platform::CookieStorage::shared().cookies()) all.push(cookie.properties());
   auto archived = platform::KeyedArchive::archive(all);
   if (!archived) {
-    platform::log(kCorvNetworkTag, "cookies not archived: " + archived.error().description);
+    corvLog("cookies not archived: " + archived.error().description);
     return;
   }
   auto& defaults = platform::UserDefaults::standardUserDefaults();
@@ -160,7 +158,7 @@ void CorvNetwork::loadCookies() {
   if (!data) return;
   auto cookies = platform::KeyedArchive::unarchive(*data);
   if (!cookies) {
-    platform::log(kCorvNetworkTag, "stored cookies unreadable: " + cookies.error().description);
+    corvLog("stored cookies unreadable: " + cookies.error().description);
     return;
   }
   for (const platform::Value& properties : cookies->asArray())

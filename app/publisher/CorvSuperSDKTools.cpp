@@ -1,8 +1,8 @@
 #include "app/publisher/CorvSuperSDKTools.h"
 
+#include "app/CorvLog.h"
 #include "app/publisher/CorvNetwork.h"
 #include "platform/device/DeviceInfo.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/QueryString.h"
 #include "platform/foundation/Strings.h"
 
@@ -10,7 +10,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kCorvSuperSDKToolsTag = "Corv Log";
 constexpr int kTrackingPromptSystem = 14;
 
 }  // namespace
@@ -31,13 +30,12 @@ std::string CorvSuperSDKTools::loadIDFA() {
                            ? device.advertisingIdentifier()
                            : "";
     device.requestTrackingAuthorization([](platform::TrackingAuthorizationStatus status) {
-      if (status != platform::TrackingAuthorizationStatus::Authorized)
-        platform::log(kCorvSuperSDKToolsTag, kTrackingRefused);
+      if (status != platform::TrackingAuthorizationStatus::Authorized) corvLog(kTrackingRefused);
     });
     return idfa;
   }
   if (device.isAdvertisingTrackingEnabled()) return device.advertisingIdentifier();
-  platform::log(kCorvSuperSDKToolsTag, kTrackingRefused);
+  corvLog(kTrackingRefused);
   return "";
 }
 

@@ -1,7 +1,7 @@
 #include "app/views/CorvSDKLoadingView.h"
 
+#include "app/CorvLog.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
@@ -57,7 +57,7 @@ std::shared_ptr<CorvSDKLoadingView> CorvSDKLoadingView::sharedView() {
     if (auto window = lastWidow())
       window->addSubview(holder.view);
     else
-      platform::log("Corv Log", "no window for the loading overlay");
+      corvLog("no window for the loading overlay");
   }
   return holder.view;
 }

@@ -1,7 +1,7 @@
 #include "app/views/CorvSuperSDKAlertView.h"
 
+#include "app/CorvLog.h"
 #include "platform/dispatch/Dispatch.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Unicode.h"
 #include "platform/ui/Application.h"
@@ -14,7 +14,6 @@ namespace app {
 
 namespace {
 
-constexpr const char* kCorvSuperSDKAlertViewTag = "Corv Log";
 constexpr double kPadding = 15;
 constexpr double kTitleTop = 12;
 constexpr double kTitleHeight = 24;
@@ -208,7 +207,7 @@ void CorvSuperSDKAlertView::show() {
     self->needsDisplay();
     auto window = platform::Application::sharedApplication().keyWindow();
     if (!window) {
-      platform::log(kCorvSuperSDKAlertViewTag, "no key window for the alert \"" + self->titleText_ + "\"");
+      corvLog("no key window for the alert \"" + self->titleText_ + "\"");
       return;
     }
     window->addSubview(self);
@@ -221,7 +220,7 @@ void CorvSuperSDKAlertView::dismiss() { removeFromSuperview(); }
 
 void CorvSuperSDKAlertView::performPresentationAnimation() {
   if (!alertView_) return;
-  // The box grows into place (its scale runs 0.8, 1.05, 0.98, 1.0) while the screen dims.
+  // The box grows from 0.8 of its size to its own while the screen dims.
   alertView_->setTransform(platform::Transform::scale(0.8, 0.8));
   setBackgroundColor(platform::Color::black().withAlpha(0));
   std::weak_ptr<platform::View> box = alertView_;

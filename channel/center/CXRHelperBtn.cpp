@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/WCGameOverView.h"
 #include "channel/center/WCSuTabBarVC.h"
 #include "channel/core/ShareVale.h"
@@ -10,7 +11,6 @@
 #include "channel/login/api/WCLoginAPI.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
@@ -22,7 +22,6 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kCXRHelperBtnTag = "CXRHelperBtn";
 constexpr const char* kArtRight = "wc_suIcon_right.png";
 constexpr const char* kArtLeft = "wc_suIcon_left.png";
 constexpr const char* kArtCenter = "wc_suIcon_center.png";
@@ -51,7 +50,7 @@ std::shared_ptr<CXRHelperBtn> CXRHelperBtn::shared() {
   if (holder.button) return holder.button;
   auto window = CXRWindowManager::topWindow();
   if (!window) {
-    platform::log(kCXRHelperBtnTag, "no window to put the helper button on");
+    vorlixLog("CXRHelperBtn", "no window to put the helper button on");
     return nullptr;
   }
   auto button = std::make_shared<CXRHelperBtn>();
@@ -62,6 +61,10 @@ std::shared_ptr<CXRHelperBtn> CXRHelperBtn::shared() {
 
 void CXRHelperBtn::show() {
   if (auto button = shared()) button->setHidden(false);
+}
+
+void CXRHelperBtn::showUnlessSwitchedOff() {
+  if (!ShareVale::sharedInstance().isHideSuspend()) show();
 }
 
 void CXRHelperBtn::hide() {
@@ -258,7 +261,7 @@ void CXRHelperBtn::doShowHelperVC() {
   auto window = CXRWindowManager::topWindow();
   auto root = window ? window->rootViewController() : nullptr;
   if (!root) {
-    platform::log(kCXRHelperBtnTag, "no window with a root view controller to present the user center from");
+    vorlixLog("CXRHelperBtn", "no window with a root view controller to present the user center from");
     return;
   }
   setHidden(true);
@@ -283,7 +286,7 @@ void CXRHelperBtn::doShowHelperVC() {
 // Online time.
 
 void CXRHelperBtn::startTimer() {
-  platform::log(kCXRHelperBtnTag, "开启定时器");
+  vorlixLog("CXRHelperBtn", "开启定时器");
   requestTimer();
 }
 
@@ -304,7 +307,7 @@ void CXRHelperBtn::requestTimer() {
                 if (auto button = again.lock()) button->gameOver(state);
               });
             } else {
-              platform::log(kCXRHelperBtnTag, "no online-time report to send");
+              vorlixLog("CXRHelperBtn", "no online-time report to send");
             }
           }
           ++state->counter;

@@ -52,6 +52,9 @@ class CXRHelperBtn : public platform::Button {
   static std::shared_ptr<CXRHelperBtn> shared();
   static void show();
   static void hide();
+  // Shows the button unless the player switched it off in the user center (ShareVale's
+  // isHideSuspend): what a screen does as it hands the game back.
+  static void showUnlessSwitchedOff();
 
   CXRHelperBtn();  // use shared()
 

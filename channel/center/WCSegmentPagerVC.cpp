@@ -4,13 +4,12 @@
 #include <string>
 #include <utility>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/CXRHelperBtn.h"
-#include "channel/core/ShareVale.h"
 #include "channel/core/ui/UIColorXTExtention.h"
 #include "channel/core/ui/UIImageWCColor.h"
 #include "channel/core/ui/UIViewExtension.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -41,7 +40,7 @@ std::shared_ptr<platform::ViewController> WCSegmentPagerVC::scene(const char* id
   auto board = platform::Storyboard::storyboardWithName(kStoryboard);
   auto page = board ? board->instantiateViewControllerWithIdentifier(identifier) : nullptr;
   if (page) return page;
-  platform::log(name_, std::string("no scene \"") + identifier + "\": an empty page stands in");
+  vorlixLog(name_, std::string("no scene \"") + identifier + "\": an empty page stands in");
   return std::make_shared<platform::ViewController>();
 }
 
@@ -181,12 +180,10 @@ void WCSegmentPagerVC::scrollViewDidEndDecelerating(platform::ScrollView& pager)
 void WCSegmentPagerVC::goBack() {
   auto* navigation = navigationController();
   if (!navigation) {
-    platform::log(name_, "no navigation controller to close the user center through");
+    vorlixLog(name_, "no navigation controller to close the user center through");
     return;
   }
-  navigation->dismissViewControllerAnimated(true, [] {
-    if (!ShareVale::sharedInstance().isHideSuspend()) CXRHelperBtn::show();
-  });
+  navigation->dismissViewControllerAnimated(true, [] { CXRHelperBtn::showUnlessSwitchedOff(); });
 }
 
 }  // namespace channel

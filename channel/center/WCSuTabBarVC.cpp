@@ -1,8 +1,9 @@
 #include "channel/center/WCSuTabBarVC.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/WCSuWebVC.h"
 #include "channel/center/gifts/WCGiftVC.h"
-#include "channel/center/gifts/WCServerVC.h"
+#include "channel/center/welfare/WCServerVC.h"
 #include "channel/center/ledger/WCSuBillVC.h"
 #include "channel/center/mine/WCSuSubNameVC.h"
 #include "channel/center/mine/WCSuUserVC.h"
@@ -35,7 +36,8 @@ namespace {
 std::shared_ptr<platform::ViewController> scene(const std::string& identifier) {
   auto board = platform::Storyboard::storyboardWithName(WCSuTabBarVC::kStoryboard);
   auto controller = board ? board->instantiateViewControllerWithIdentifier(identifier) : nullptr;
-  return controller ? controller : std::make_shared<WCSuPlaceholderVC>(identifier);
+  if (!controller) vorlixLog("WCSuTabBarVC", "no scene \"" + identifier + "\": its tab is left out");
+  return controller;
 }
 
 std::shared_ptr<WCSuWebVC> webPage(const std::string& name, const std::string& url) {
@@ -68,42 +70,20 @@ const bool kScenesRegistered = platform::Process::addStartupHook("WCSuTabBarVC.s
 
 }  // namespace
 
-WCSuPlaceholderVC::WCSuPlaceholderVC(std::string title) : pageTitle_(std::move(title)) {}
-
-void WCSuPlaceholderVC::viewDidLoad() {
-  auto label = std::make_shared<platform::Label>(platform::Rect{{20, 100}, {300, 30}});
-  label->setText(pageTitle_);
-  view()->addSubview(label);
-  if (!logoutBlock_) return;
-  auto logout = std::make_shared<platform::Button>(platform::Rect{{20, 160}, {200, 44}});
-  logout->setTitle(kLogoutTitle, platform::ControlState::Normal);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  logout->addTarget(
-      [weak](platform::Control&) {
-        if (auto self = std::static_pointer_cast<WCSuPlaceholderVC>(weak.lock())) self->doLogout();
-      },
-      platform::ControlEvent::TouchUpInside);
-  view()->addSubview(logout);
-}
-
-void WCSuPlaceholderVC::doLogout() {
-  if (logoutBlock_) logoutBlock_();
-}
-
 std::string WCSuTabBarVC::tasksURL(std::string_view logintime) {
   auto& share = ShareVale::sharedInstance();
   std::string userName = share.userName().value_or("");
   std::string time(logintime);
   std::string sign = NSStringURLEncode::md5String("username=" + userName + "&appkey=" + kTasksKey +
                                                   "&logintime=" + time);
-  return apiBase() + "Agreement/rw?username=" + encoded(userName) + "&device=ios&imel=" +
-         encoded(platform::DeviceInfo::current().advertisingIdentifier()) + "&gameid=" + encoded(share.gameID()) +
-         "&logintime=" + encoded(time) + "&sign=" + sign;
+  return apiBase() + WCApi::Page::kCenterTasks + "?username=" + encoded(userName) +
+         "&device=ios&imel=" + encoded(platform::DeviceInfo::current().advertisingIdentifier()) +
+         "&gameid=" + encoded(share.gameID()) + "&logintime=" + encoded(time) + "&sign=" + sign;
 }
 
 std::string WCSuTabBarVC::customerServiceURL() {
   auto& share = ShareVale::sharedInstance();
-  return apiBase() + "sdkservicesdk/sdk_kefu_index?username=" + encoded(share.userName()) +
+  return apiBase() + WCApi::Page::kCustomerService + "?username=" + encoded(share.userName()) +
          "&type=ios&cpsId=" + encoded(share.chanelid()) + "&appid=" + encoded(share.appID());
 }
 
@@ -138,6 +118,7 @@ void WCSuTabBarVC::addChildVcs() {
 
 void WCSuTabBarVC::addChildViewController(std::shared_ptr<platform::ViewController> child, const std::string& title,
                                           const std::string& image, const std::string& selectedImage) {
+  if (!child) return;
   auto art = [](const std::string& name) -> std::shared_ptr<platform::Image> {
     auto picture = UIImageWCColor::sdkImageNamed(name);
     return picture ? picture->imageWithRenderingMode(platform::ImageRenderingMode::AlwaysOriginal) : nullptr;

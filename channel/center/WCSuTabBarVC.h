@@ -18,23 +18,9 @@ namespace channel {
 // A page that starts the user center's logout (the mine page, the sub-account page).
 class WCSuLogoutStarter {
  public:
+  static constexpr const char* kLogoutTitle = "退出登录";
   virtual ~WCSuLogoutStarter() = default;
   virtual void setLogoutBlock(std::function<void()> block) = 0;
-};
-
-// Stands in for a tab's page until the page itself is built: shows its title and, when
-// given a logout, a button that starts it.
-class WCSuPlaceholderVC : public platform::ViewController, public WCSuLogoutStarter {
- public:
-  static constexpr const char* kLogoutTitle = "退出登录";
-  explicit WCSuPlaceholderVC(std::string title);
-  void setLogoutBlock(std::function<void()> block) override { logoutBlock_ = std::move(block); }
-  void viewDidLoad() override;
-  void doLogout();
-
- private:
-  std::string pageTitle_;
-  std::function<void()> logoutBlock_;
 };
 
 class WCSuTabBarVC : public platform::TabBarController {

@@ -1,9 +1,9 @@
 #include "channel/center/WCSuWebVC.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/CXRHelperBtn.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/ui/UIImageWCColor.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -14,8 +14,6 @@
 namespace channel {
 
 namespace {
-
-constexpr const char* kWCSuWebVCTag = "WCSuWebVC";
 
 // Its scene in the user center's storyboard, where every caller takes the page from.
 const bool kWCSuWebVCScene = platform::Process::addStartupHook("WCSuWebVC.scene", [](platform::Process&) {
@@ -96,16 +94,14 @@ void WCSuWebVC::goBack() {
   }
   auto navigation = navigationController();
   if (!navigation) {
-    platform::log(kWCSuWebVCTag, "no navigation controller to leave the page through");
+    vorlixLog("WCSuWebVC", "no navigation controller to leave the page through");
     return;
   }
   if (isShowSuperVc_) {
     navigation->popViewControllerAnimated(true);
     return;
   }
-  navigation->dismissViewControllerAnimated(true, [] {
-    if (!ShareVale::sharedInstance().isHideSuspend()) CXRHelperBtn::show();
-  });
+  navigation->dismissViewControllerAnimated(true, [] { CXRHelperBtn::showUnlessSwitchedOff(); });
 }
 
 void WCSuWebVC::goToSafari() { platform::Application::sharedApplication().openURL(url_); }
@@ -120,14 +116,12 @@ void WCSuWebVC::decidePolicyForNavigationAction(platform::WebView&, const platfo
   decisionHandler(platform::NavigationActionPolicy::Allow);
 }
 
-void WCSuWebVC::didStartProvisionalNavigation(platform::WebView&) { platform::log(kWCSuWebVCTag, "开始加载"); }
+void WCSuWebVC::didStartProvisionalNavigation(platform::WebView&) { vorlixLog("WCSuWebVC", "开始加载"); }
 
 void WCSuWebVC::didFailProvisionalNavigation(platform::WebView&, const platform::WebError&) {
-  platform::log(kWCSuWebVCTag, "加载失败");
+  vorlixLog("WCSuWebVC", "加载失败");
 }
 
-void WCSuWebVC::didFailNavigation(platform::WebView&, const platform::WebError&) {
-  platform::log(kWCSuWebVCTag, "加载失败");
-}
+void WCSuWebVC::didFailNavigation(platform::WebView&, const platform::WebError&) { vorlixLog("WCSuWebVC", "加载失败"); }
 
 }  // namespace channel

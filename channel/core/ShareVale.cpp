@@ -1,9 +1,9 @@
 #include "channel/core/ShareVale.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/config/ChannelConfig.h"
 #include "channel/core/util/NSStringURLEncode.h"
 #include "platform/device/DeviceInfo.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/security/Keychain.h"
@@ -41,7 +41,7 @@ bool writePassword(platform::Keychain& keychain, std::string_view service, std::
     status = keychain.add(item);
   }
   if (status != platform::KeychainStatus::Success) {
-    platform::log("WCSDK", "The keychain did not keep a password: " + std::string(platform::describe(status)));
+    vorlixLog("The keychain did not keep a password: " + std::string(platform::describe(status)));
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <utility>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/CXRHelperBtn.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/WCSdkInitUtil.h"
@@ -13,7 +14,6 @@
 #include "orvipay/entry/VuvazuZOD.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/URL.h"
@@ -22,8 +22,6 @@
 namespace channel {
 
 namespace {
-
-constexpr const char* kVorlixSDKTag = "VorlixSDK";
 
 struct Hooks {
   std::mutex mutex;
@@ -172,7 +170,7 @@ void VorlixSDK::takeBackURL(const std::string& url) {
       if (!share.setPassWord(takeBack.passWord)) {
         // The keychain may still hold the previous account's password: the next login
         // window must not send it with this name.
-        platform::log(kVorlixSDKTag, "the keychain did not take the box app's password");
+        vorlixLog("the keychain did not take the box app's password");
         share.setLoginStyle(ShareVale::kLoginStyleLoggedOut);
       }
       platform::NotificationCenter::defaultCenter().post(kQuickLoginNotification);

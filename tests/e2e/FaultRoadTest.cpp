@@ -216,8 +216,8 @@ void gamePageFails(e2etest::RoadFixture& t, const ServerFault& f) {
   t.gamePageFromPublisher = false;
   t.driver.tap(t.driver.findById("CXRHelperBtn"));
   t.driver.settle();
-  ASSERT_TRUE(t.driver.exists(channel::WCSuPlaceholderVC::kLogoutTitle)) << t.driver.describe();
-  t.driver.tap(channel::WCSuPlaceholderVC::kLogoutTitle);
+  ASSERT_TRUE(t.driver.exists(channel::WCSuLogoutStarter::kLogoutTitle)) << t.driver.describe();
+  t.driver.tap(channel::WCSuLogoutStarter::kLogoutTitle);
   t.driver.settle();
   ASSERT_NO_FATAL_FAILURE(t.expectTheLoginWindowWaiting());
   ASSERT_NO_FATAL_FAILURE(t.logInToTheGame());

@@ -109,8 +109,8 @@ TEST_F(GameRoadTest, APlayerLogsInPlaysPaysTwiceAndLogsOutTwiceLoggingInAgainEac
   // The user center: its logout, and the login window again.
   driver.tap(driver.findById("CXRHelperBtn"));
   driver.settle();
-  ASSERT_TRUE(driver.exists(channel::WCSuPlaceholderVC::kLogoutTitle)) << driver.describe();
-  driver.tap(channel::WCSuPlaceholderVC::kLogoutTitle);
+  ASSERT_TRUE(driver.exists(channel::WCSuLogoutStarter::kLogoutTitle)) << driver.describe();
+  driver.tap(channel::WCSuLogoutStarter::kLogoutTitle);
   driver.settle();
   ASSERT_NO_FATAL_FAILURE(expectTheLoginWindowWaiting());
   EXPECT_EQ(heardAs(aggregation::kTesselTPLogoutNotification).size(), 2u);

@@ -335,7 +335,7 @@ bool Player::openUserCenter() {
   step("the player taps the floating helper button");
   try {
     driver_.tap(helper);
-    if (!waitFor([&] { return driver_.exists(channel::WCSuPlaceholderVC::kLogoutTitle); }))
+    if (!waitFor([&] { return driver_.exists(channel::WCSuLogoutStarter::kLogoutTitle); }))
       return fail("the user center did not open");
     driver_.settle();
   } catch (const std::exception& e) {
@@ -360,8 +360,8 @@ bool Player::play() {
   });
   ok = ok && openUserCenter();
   ok = ok && logoutAndBack("from the user center", [this] {
-         step(std::string("the player taps ") + channel::WCSuPlaceholderVC::kLogoutTitle + " in the user center");
-         driver_.tap(channel::WCSuPlaceholderVC::kLogoutTitle);
+         step(std::string("the player taps ") + channel::WCSuLogoutStarter::kLogoutTitle + " in the user center");
+         driver_.tap(channel::WCSuLogoutStarter::kLogoutTitle);
        });
   if (ok) step("the player is back in the game as " + aggregation::TesselSDK::defaultInstance().userId());
   return ok && paid;

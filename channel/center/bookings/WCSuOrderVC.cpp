@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/bookings/WCSuMyOrderVC.h"
 #include "channel/center/bookings/WCSuOrderCell.h"
 #include "channel/core/ShareVale.h"
@@ -10,7 +11,6 @@
 #include "channel/core/ui/UIColorXTExtention.h"
 #include "channel/core/ui/WCBaseVC.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -25,13 +25,7 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kWCSuOrderVCTag = "WCSuOrderVC";
-
 }  // namespace
-
-WCRefreshViewController::PageReply WCSuOrderVC::pageFromReply(const Value& reply) {
-  return PageReply::listed(reply["lists"], reply, "now_page", "total_page");
-}
 
 WCRefreshViewController::PageRequest WCSuOrderVC::bookingRequest(std::string path) {
   return [path = std::move(path)](std::int32_t pagecode, PageCompletion done) {
@@ -42,7 +36,7 @@ WCRefreshViewController::PageRequest WCSuOrderVC::bookingRequest(std::string pat
     setObjectForOPField(parameters, share.chanelid(), "cpsId");
     parameters.set("pagecode", pagecode);
     CXRSdpNetTool::sharedTool().PostWithURLString(
-        path, parameters, [done](const Value& reply) { done(pageFromReply(reply)); },
+        path, parameters, [done](const Value& reply) { done(PageReply::plainList(reply)); },
         [done](const platform::HttpError&) { done(PageReply::failed()); });
   };
 }
@@ -74,7 +68,7 @@ std::shared_ptr<platform::TableViewCell> WCSuOrderVC::bookingCell(const WCRefres
 void WCSuOrderVC::openBoxApp() {
   const std::string url = ShareVale::sharedInstance().iosWapBoxUrl().value_or("");
   if (url.empty()) {
-    platform::log(kWCSuOrderVCTag, "no box app address to open");
+    vorlixLog("WCSuOrderVC", "no box app address to open");
     return;
   }
   platform::Application::sharedApplication().openURL(url);
@@ -122,7 +116,7 @@ void WCSuOrderVC::goToMyOrderVc() {
   CORV_ASSERT_MAIN_THREAD();
   auto* nav = navigationController();
   if (!nav) {
-    platform::log(kWCSuOrderVCTag, "no navigation controller to push my bookings on");
+    vorlixLog("WCSuOrderVC", "no navigation controller to push my bookings on");
     return;
   }
   nav->pushViewController(std::make_shared<WCSuMyOrderVC>(), true);

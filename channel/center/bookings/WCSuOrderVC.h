@@ -26,10 +26,6 @@ class WCSuOrderVC : public WCRefreshViewController {
   static constexpr const char* kMyListPath = "Sdkhome/mybookinglist";  // plain
   static constexpr double kRowHeight = 90;
 
-  // A page of either list's reply, with no result code: the dictionaries of "lists",
-  // and "now_page" and "total_page" where they are numbers or digit texts (a page
-  // without them, or whose "lists" is not an array, adds nothing).
-  static PageReply pageFromReply(const platform::Value& reply);
   // The page request of either list (its path).
   static PageRequest bookingRequest(std::string path);
   // What both lists share: the table's nib and row height, and its place below the bar.

@@ -1,5 +1,6 @@
 #include "channel/center/comment/WCPingVC.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/WCSuWebVC.h"
 #include "channel/center/comment/WCPingCell.h"
 #include "channel/center/comment/WCPingTwoVC.h"
@@ -11,7 +12,6 @@
 #include "channel/core/ui/UIImageWCColor.h"
 #include "channel/core/ui/UIViewExtension.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -26,8 +26,6 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kWCPingVCTag = "WCPingVC";
-
 }  // namespace
 
 WCRefreshViewController::PageReply WCPingVC::pageFromReply(const Value& reply) {
@@ -40,7 +38,7 @@ void WCPingVC::pushWebPage(platform::ViewController* from, const std::string& na
   CORV_ASSERT_MAIN_THREAD();
   auto* nav = from ? from->navigationController() : nullptr;
   if (!nav) {
-    platform::log(kWCPingVCTag, "no navigation controller to open \"" + name + "\" on");
+    vorlixLog("WCPingVC", "no navigation controller to open \"" + name + "\" on");
     return;
   }
   nav->pushViewController(WCSuWebVC::page(name, WCApi::sdkApiBase() + path, true), true);
@@ -155,7 +153,7 @@ void WCPingVC::didSelectRowAtIndexPath(platform::TableView&, const platform::Ind
   if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= dataSource.size()) return;
   auto* nav = navigationController();
   if (!nav) {
-    platform::log(kWCPingVCTag, "no navigation controller to open the replies on");
+    vorlixLog("WCPingVC", "no navigation controller to open the replies on");
     return;
   }
   auto replies = std::make_shared<WCPingTwoVC>();

@@ -23,8 +23,9 @@ void WCStickerPageView::setUp() {
     auto button = std::make_shared<PPButton>();
     button->titleLabel()->setFont(platform::Font::systemFontOfSize(16));
     button->setTag(i);
-    // The targets hold the page weakly: the buttons live in the page, so a strong hold
-    // would keep the page alive for ever.
+    // The targets capture the page's raw pointer, not a shared hold: the buttons live in
+    // the page and go with it, so a target never runs after the page is gone, and a
+    // shared hold would keep the page alive for ever.
     button->addTarget([this](platform::Control& sender) { didClickEmojiButton(sender); },
                       platform::ControlEvent::TouchUpInside);
     emojiButtons_.push_back(button);

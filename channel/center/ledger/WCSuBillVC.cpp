@@ -2,6 +2,7 @@
 
 #include "channel/center/ledger/WCSuBillCell.h"
 #include "channel/core/ShareVale.h"
+#include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/UIImageWCColor.h"
@@ -42,9 +43,7 @@ void WCSuBillVC::registerScene() {
 
 WCRefreshViewController::PageReply WCSuBillVC::pageFromReply(const Value& reply) {
   // The ledgers answer next pages with the same envelope, so a refusal there adds nothing either.
-  const Value& code = reply["a"];
-  if (!((code.isNumber() && code.intValue() == 1) || (code.isString() && code.stringValue() == "1")))
-    return PageReply::refused(reply["b"].stringValue());
+  if (!WCReplyEnvelope::formSucceeded(reply)) return PageReply::refused(reply["b"].stringValue());
   const Value& data = reply["c"];
   return PageReply::listed(data["lists"], data, "now_page", "total_page");
 }

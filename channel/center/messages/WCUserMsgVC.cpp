@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/WCSuWebVC.h"
 #include "channel/center/messages/WCUserMsgCell.h"
 #include "channel/core/ShareVale.h"
@@ -10,7 +11,6 @@
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/WCBaseVC.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
@@ -22,8 +22,6 @@ using platform::Rect;
 using platform::Value;
 
 namespace {
-
-constexpr const char* kWCUserMsgVCTag = "WCUserMsgVC";
 
 }  // namespace
 
@@ -78,7 +76,7 @@ void WCUserMsgVC::didSelectRowAtIndexPath(platform::TableView&, const platform::
   const WCUserMsgModel model = modelAt(static_cast<std::size_t>(indexPath.row));
   auto* nav = navigationController();
   if (!nav) {
-    platform::log(kWCUserMsgVCTag, "no navigation controller to open the message on");
+    vorlixLog("WCUserMsgVC", "no navigation controller to open the message on");
     return;
   }
   nav->pushViewController(WCSuWebVC::page(model.title, model.url, true), true);

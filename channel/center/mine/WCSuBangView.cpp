@@ -7,7 +7,7 @@
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/UIViewExtension.h"
 #include "channel/core/ui/WCNibRegistration.h"
-#include "channel/login/panels/WCLoginPanel.h"
+#include "channel/login/WCCodeRequest.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Unicode.h"
 #include "platform/ui/CountDownButton.h"

@@ -2,7 +2,7 @@
 
 #include "channel/core/ui/CXRMessage.h"
 #include "channel/core/ui/UIViewExtension.h"
-#include "channel/login/panels/WCLoginPanel.h"
+#include "channel/login/WCCodeRequest.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CountDownButton.h"

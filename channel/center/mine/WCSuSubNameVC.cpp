@@ -1,5 +1,6 @@
 #include "channel/center/mine/WCSuSubNameVC.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/mine/WCSuSuNameCell.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/model/WCReplyEnvelope.h"
@@ -11,7 +12,6 @@
 #include "channel/core/ui/UIViewExtension.h"
 #include "channel/core/ui/WCBaseVC.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Unicode.h"
 #include "platform/ui/AlertController.h"
@@ -34,7 +34,6 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kWCSuSubNameVCTag = "WCSuSubNameVC";
 const Color kPurple = Color::rgba(0x61 / 255.0, 0x37 / 255.0, 0xE7 / 255.0);
 
 const bool kWCSuSubNameVCScene = platform::Process::addStartupHook(
@@ -88,7 +87,7 @@ void WCSuSubNameVC::buildScene() {
   root->addSubview(button(Rect{bounds.size.width - 105, top + 22, 90, 30}, kAddTitle, "WCSuSubNameVC.addBtn",
                           &WCSuSubNameVC::addSubName));
   auto logout =
-      button(Rect{0, 0, 70, 25}, WCSuPlaceholderVC::kLogoutTitle, "WCSuSubNameVC.logoutBtn", &WCSuSubNameVC::doLogout);
+      button(Rect{0, 0, 70, 25}, WCSuLogoutStarter::kLogoutTitle, "WCSuSubNameVC.logoutBtn", &WCSuSubNameVC::doLogout);
   auto holder = std::make_shared<platform::View>(logout->bounds());
   holder->addSubview(logout);
   navigationItem().setRightBarButtonItem(std::make_shared<platform::BarButtonItem>(holder));
@@ -147,7 +146,7 @@ void WCSuSubNameVC::doLogout() {
 void WCSuSubNameVC::askForName(const std::string& title, std::function<void(const std::string& name)> confirmed) {
   CORV_ASSERT_MAIN_THREAD();
   if (!isViewLoaded() || !view()->window()) {
-    platform::log(kWCSuSubNameVCTag, "no window to present \"" + title + "\" on");
+    vorlixLog("WCSuSubNameVC", "no window to present \"" + title + "\" on");
     return;
   }
   auto alert = platform::AlertController::alertControllerWithTitle(title, "", platform::AlertControllerStyle::Alert);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/CXRHelperBtn.h"
 #include "channel/center/WCSuWebVC.h"
 #include "channel/center/bookings/WCSuOrderVC.h"
@@ -28,7 +29,6 @@
 #include "platform/device/Pasteboard.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/ServerConfig.h"
 #include "platform/ui/AlertController.h"
@@ -57,7 +57,6 @@ using platform::View;
 
 namespace {
 
-constexpr const char* kWCSuUserVCTag = "WCSuUserVC";
 constexpr const char* kPlaceholderIcon = "wc_noPic.png";
 constexpr double kUserMargin = 15;
 constexpr double kRowHeight = 40;
@@ -273,7 +272,7 @@ void WCSuUserVC::buildScene() {
   versionL = userLabel(*settings, Rect{inner - 112, kRowHeight * 2 + 10, 100, 20}, 14, "WCSuUserVC.versionL");
   versionL.lock()->setTextAlignment(platform::TextAlignment::Right);
 
-  auto logout = button(*scroll, Rect{kUserMargin, 630, inner, 40}, WCSuPlaceholderVC::kLogoutTitle,
+  auto logout = button(*scroll, Rect{kUserMargin, 630, inner, 40}, WCSuLogoutStarter::kLogoutTitle,
                        "WCSuUserVC.logoutBtn", &WCSuUserVC::doLogout);
   logout->setBackgroundColor(Color::white());
   scroll->setContentSize({width, 690});
@@ -408,13 +407,13 @@ void WCSuUserVC::setIsRz(bool verified) {
 
 platform::NavigationController* WCSuUserVC::navigation(const std::string& what) {
   auto* nav = navigationController();
-  if (!nav) platform::log(kWCSuUserVCTag, "no navigation controller to open " + what + " on");
+  if (!nav) vorlixLog("WCSuUserVC", "no navigation controller to open " + what + " on");
   return nav;
 }
 
 void WCSuUserVC::push(std::shared_ptr<platform::ViewController> page, const std::string& what) {
   if (!page) {
-    platform::log(kWCSuUserVCTag, "no scene for " + what);
+    vorlixLog("WCSuUserVC", "no scene for " + what);
     return;
   }
   if (auto* nav = navigation(what)) nav->pushViewController(std::move(page), true);
@@ -424,9 +423,7 @@ void WCSuUserVC::goBack() {
   CORV_ASSERT_MAIN_THREAD();
   auto* nav = navigation("the way out of the user center");
   if (!nav) return;
-  nav->dismissViewControllerAnimated(true, [] {
-    if (!ShareVale::sharedInstance().isHideSuspend()) CXRHelperBtn::show();
-  });
+  nav->dismissViewControllerAnimated(true, [] { CXRHelperBtn::showUnlessSwitchedOff(); });
 }
 
 void WCSuUserVC::doLogout() {
@@ -458,7 +455,7 @@ void WCSuUserVC::doShowOrHideSuspenBtn(Button& button) {
 void WCSuUserVC::doShowAlterWarnUser() {
   CORV_ASSERT_MAIN_THREAD();
   if (!isViewLoaded() || !view()->window()) {
-    platform::log(kWCSuUserVCTag, "no window to ask about the helper button on");
+    vorlixLog("WCSuUserVC", "no window to ask about the helper button on");
     return;
   }
   auto alert = platform::AlertController::alertControllerWithTitle(kWarnTitle, kWarnMessage,
@@ -481,7 +478,7 @@ void WCSuUserVC::goToOtherVC(const Button& sender) {
     case kBoxTag: {
       const std::string box = ShareVale::sharedInstance().iosWapBoxUrl().value_or("");
       if (box.empty()) {
-        platform::log(kWCSuUserVCTag, "no box app address to open");
+        vorlixLog("WCSuUserVC", "no box app address to open");
         return;
       }
       platform::Application::sharedApplication().openURL(box);
@@ -639,7 +636,7 @@ std::shared_ptr<WCLoginWebView> WCSuUserVC::webView() {
 void WCSuUserVC::showOnCover(const std::shared_ptr<View>& overlay) {
   CORV_ASSERT_MAIN_THREAD();
   if (!overlay) {
-    platform::log(kWCSuUserVCTag, "no overlay to show");
+    vorlixLog("WCSuUserVC", "no overlay to show");
     return;
   }
   auto cover = coverView();

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "channel/center/comment/WCPingVC.h"
-#include "channel/center/welfare/WCStrategyVC.h"
+#include "channel/center/strategy/WCStrategyVC.h"
 #include "platform/ui/Storyboard.h"
 
 namespace channel {

@@ -3,7 +3,7 @@
 // tall as their titles (WCArticleListVC has the rest). Main thread only.
 #pragma once
 
-#include "channel/center/welfare/WCArticleListVC.h"
+#include "channel/center/WCArticleListVC.h"
 
 namespace channel {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/welfare/WCWelfareVipCell.h"
 #include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/ShareVale.h"
@@ -12,7 +13,6 @@
 #include "channel/core/ui/UIColorXTExtention.h"
 #include "channel/core/ui/UIViewExtension.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Strings.h"
 #include "platform/ui/Button.h"
@@ -34,7 +34,6 @@ using platform::View;
 
 namespace {
 
-constexpr const char* kWCWelfareVCTag = "WCWelfareVC";
 constexpr double kWelfareMargin = 16;
 constexpr double kCardGap = 12;
 constexpr double kContentTop = 44;  // below a card's title
@@ -308,7 +307,7 @@ void WCWelfareVC::showWelfare(const Value& data) {
 void WCWelfareVC::doFanliBtnClick() {
   auto* tabs = tabBarController();
   if (!tabs) {
-    platform::log(kWCWelfareVCTag, "no tab bar to switch to customer service");
+    vorlixLog("WCWelfareVC", "no tab bar to switch to customer service");
     return;
   }
   tabs->setSelectedIndex(kCustomerServiceTab);

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <mutex>
 
+#include "channel/core/VorlixLog.h"
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/FileManager.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Strings.h"
@@ -34,8 +34,7 @@ void reportWCPlistProblem(const std::string& problem) {
   std::lock_guard<std::mutex> lock(last.mutex);
   if (problem == last.said) return;
   last.said = problem;
-  if (!problem.empty())
-    platform::log("WCSDK", problem + "; the channel goes on without its app key, game id and app id");
+  if (!problem.empty()) vorlixLog(problem + "; the channel goes on without its app key, game id and app id");
 }
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "channel/core/VorlixLog.h"
 #include "platform/foundation/KeyedArchive.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/security/Keychain.h"
 
@@ -23,7 +23,7 @@ void WCKeyChain::save(std::string_view name, const platform::Value& object) {
   deleteKeyData(name);
   platform::Result<platform::Bytes> archived = platform::KeyedArchive::archive(object);
   if (!archived) {
-    platform::log("WCSDK", "Archive of " + std::string(name) + " failed: " + archived.error().description);
+    vorlixLog("Archive of " + std::string(name) + " failed: " + archived.error().description);
     return;
   }
   keychain.add(platform::KeychainItem{getKeychainQuery(name), std::move(*archived)});
@@ -37,7 +37,7 @@ platform::Value WCKeyChain::load(std::string_view name) {
   if (!match.found() || !match.items.front().data) return {};
   platform::Result<platform::Value> object = platform::KeyedArchive::unarchive(*match.items.front().data);
   if (!object) {
-    platform::log("WCSDK", "Unarchive of " + std::string(name) + " failed: " + object.error().description);
+    vorlixLog("Unarchive of " + std::string(name) + " failed: " + object.error().description);
     return {};
   }
   return std::move(*object);

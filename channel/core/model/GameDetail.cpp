@@ -6,10 +6,10 @@ GameDetail GameDetail::responseWithDic(const platform::Value& dic) {
   GameDetail r;
   const platform::Value& data = dic["data"];
   if (!data.isDictionary()) return r;
-  r.iconURL = textOf(data, "z");
-  r.desc = textOf(data, "b");
-  r.downLoadURL = textOf(data, "e");
-  r.gameName = textOf(data, "f");
+  r.iconURL = WCReplyEnvelope::textOrEmpty(data, "z");
+  r.desc = WCReplyEnvelope::textOrEmpty(data, "b");
+  r.downLoadURL = WCReplyEnvelope::textOrEmpty(data, "e");
+  r.gameName = WCReplyEnvelope::textOrEmpty(data, "f");
   return r;
 }
 

@@ -6,11 +6,11 @@ HelpQQAndTel HelpQQAndTel::responseWithDic(const platform::Value& dic) {
   HelpQQAndTel r;
   const platform::Value& data = dic["data"];
   if (!data.isDictionary()) return r;
-  r.TEL = textOf(data, "z");
-  r.QQ = textOf(data, "b");
-  r.ttbRate = textOf(data, "c");
-  r.mesage = textOf(data, "d");
-  r.libaoShow = textOf(data, "e");
+  r.TEL = WCReplyEnvelope::textOrEmpty(data, "z");
+  r.QQ = WCReplyEnvelope::textOrEmpty(data, "b");
+  r.ttbRate = WCReplyEnvelope::textOrEmpty(data, "c");
+  r.mesage = WCReplyEnvelope::textOrEmpty(data, "d");
+  r.libaoShow = WCReplyEnvelope::textOrEmpty(data, "e");
   return r;
 }
 

@@ -4,8 +4,8 @@ namespace channel {
 
 LoginOut LoginOut::responseWithDic(const platform::Value& dic) {
   LoginOut r;
-  r.code = textOf(dic, "z");
-  r.mesage = textOf(dic, "b");
+  r.code = WCReplyEnvelope::textOrEmpty(dic, "z");
+  r.mesage = WCReplyEnvelope::textOrEmpty(dic, "b");
   return r;
 }
 

@@ -4,19 +4,19 @@ namespace channel {
 
 LoginResult LoginResult::responseWithDic(const platform::Value& dic) {
   LoginResult r;
-  r.code = textOf(dic, "z");
-  r.userName = textOf(dic, "b");
-  r.urserPwd = textOf(dic, "c");
-  r.sign = textOf(dic, "d");
-  r.sinceTime = textOf(dic, "e");
-  r.mesage = textOf(dic, "x");
-  r.sid = textOf(dic, "sid");
-  r.rz = textOf(dic, "rz");
-  r.isCancel = textOf(dic, "ic");
-  r.isck = textOf(dic, "isck");
+  r.code = WCReplyEnvelope::textOrEmpty(dic, "z");
+  r.userName = WCReplyEnvelope::textOrEmpty(dic, "b");
+  r.urserPwd = WCReplyEnvelope::textOrEmpty(dic, "c");
+  r.sign = WCReplyEnvelope::textOrEmpty(dic, "d");
+  r.sinceTime = WCReplyEnvelope::textOrEmpty(dic, "e");
+  r.mesage = WCReplyEnvelope::textOrEmpty(dic, "x");
+  r.sid = WCReplyEnvelope::textOrEmpty(dic, "sid");
+  r.rz = WCReplyEnvelope::textOrEmpty(dic, "rz");
+  r.isCancel = WCReplyEnvelope::textOrEmpty(dic, "ic");
+  r.isck = WCReplyEnvelope::textOrEmpty(dic, "isck");
   r.isMustRZ = truthOf(dic, "frz");
-  r.rzStatus = textOf(dic, "nrz");
-  r.lmitTime = textOf(dic, "lmit");
+  r.rzStatus = WCReplyEnvelope::textOrEmpty(dic, "nrz");
+  r.lmitTime = WCReplyEnvelope::textOrEmpty(dic, "lmit");
   return r;
 }
 

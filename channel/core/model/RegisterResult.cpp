@@ -4,10 +4,10 @@ namespace channel {
 
 RegisterResult RegisterResult::responseWithDic(const platform::Value& dic) {
   RegisterResult r;
-  r.code = textOf(dic, "z");
-  r.userName = textOf(dic, "b");
-  r.userPwd = textOf(dic, "c");
-  r.mesage = textOf(dic, "d");
+  r.code = WCReplyEnvelope::textOrEmpty(dic, "z");
+  r.userName = WCReplyEnvelope::textOrEmpty(dic, "b");
+  r.userPwd = WCReplyEnvelope::textOrEmpty(dic, "c");
+  r.mesage = WCReplyEnvelope::textOrEmpty(dic, "d");
   return r;
 }
 

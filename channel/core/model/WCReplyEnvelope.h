@@ -33,10 +33,12 @@ class WCReplyEnvelope {
   static bool codeSucceeded(const platform::Value& reply) { return codeStatus(reply) == 1; }
   static bool formSucceeded(const platform::Value& reply) { return formStatus(reply) == 1; }
 
-  // The text (or number, in its text form) under `key`; nothing when the key is missing
-  // or holds another kind of value, so a caller can put its own message in its place.
+  // The one rule by which the SDK reads a text from a reply (the platform's loose
+  // stringValue): a text as it is, a number in its text form, a boolean as "1" or "0".
+  // Nothing when the key is missing or holds null, a dictionary or an array, so a caller
+  // can put its own message in its place.
   static std::optional<std::string> text(const platform::Value& reply, std::string_view key);
-  // As the models' key-value mapping reads a text: anything else reads as empty.
+  // The same, with nothing read as empty: how every model fills its text fields.
   static std::string textOrEmpty(const platform::Value& reply, std::string_view key) {
     return text(reply, key).value_or(std::string());
   }

@@ -4,11 +4,11 @@ namespace channel {
 
 rzResult rzResult::responseWithDic(const platform::Value& dic) {
   rzResult r;
-  r.code = textOf(dic, "z");
-  r.mesage = textOf(dic, "b");
+  r.code = WCReplyEnvelope::textOrEmpty(dic, "z");
+  r.mesage = WCReplyEnvelope::textOrEmpty(dic, "b");
   r.isMustRZ = truthOf(dic, "frz");
-  r.rzStatus = textOf(dic, "nrz");
-  r.lmitTime = textOf(dic, "lmit");
+  r.rzStatus = WCReplyEnvelope::textOrEmpty(dic, "nrz");
+  r.lmitTime = WCReplyEnvelope::textOrEmpty(dic, "lmit");
   return r;
 }
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <variant>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/net/WCSessionHeaders.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/QueryString.h"
 #include "platform/net/HttpClient.h"
@@ -75,7 +75,7 @@ void CXRSdpNetTool::requestWithURLString(std::string_view url, const platform::V
             result.ok() ? readReply(result.response) : std::variant<platform::Value, platform::HttpError>(*result.error);
         if (auto* error = std::get_if<platform::HttpError>(&outcome)) {
           std::string text = WCSessionHeaders::describe(*error);
-          platform::log("WCSDK", method == kMethodPOST ? "error = " + text : text);
+          vorlixLog(method == kMethodPOST ? "error = " + text : text);
           if (failure) failure(*error);
           return;
         }

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/net/cxrLFCGzipUtillity.h"
 #include "platform/foundation/Base64.h"
 #include "platform/foundation/Bundle.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Strings.h"
@@ -17,9 +17,7 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kDecodeGzipBase64Tag = "WCSDK";
-
-void logJSONFailure(const std::string& why) { platform::log(kDecodeGzipBase64Tag, "JSON序列化失败----" + why); }
+void logJSONFailure(const std::string& why) { vorlixLog("JSON序列化失败----" + why); }
 
 // The process's table, read once from its main bundle.
 class WCCodecKeys {
@@ -28,20 +26,17 @@ class WCCodecKeys {
     platform::Bundle bundle(process);
     auto path = bundle.pathForResource(DecodeGzipBase64::kKeyTableResource, "plist");
     if (!path) {
-      platform::log(kDecodeGzipBase64Tag,
-                    std::string(DecodeGzipBase64::kKeyTableResource) + ".plist is missing from the bundle");
+      vorlixLog(std::string(DecodeGzipBase64::kKeyTableResource) + ".plist is missing from the bundle");
       return;
     }
     auto list = platform::PropertyList::readFile(*path);
     if (!list) {
-      platform::log(kDecodeGzipBase64Tag, std::string(DecodeGzipBase64::kKeyTableResource) +
-                                              ".plist is unreadable: " + list.error().description);
+      vorlixLog(std::string(DecodeGzipBase64::kKeyTableResource) + ".plist is unreadable: " + list.error().description);
       return;
     }
     std::string why;
     table_ = DecodeGzipBase64::keyTableFromList(*list, &why);
-    if (!table_)
-      platform::log(kDecodeGzipBase64Tag, std::string(DecodeGzipBase64::kKeyTableResource) + ".plist: " + why);
+    if (!table_) vorlixLog(std::string(DecodeGzipBase64::kKeyTableResource) + ".plist: " + why);
   }
   const std::optional<DecodeGzipBase64::KeyTable>& table() const { return table_; }
 

@@ -1,6 +1,6 @@
 #include "channel/core/net/WCApi.h"
 
-#include "platform/foundation/Log.h"
+#include "channel/core/VorlixLog.h"
 #include "platform/foundation/ServerConfig.h"
 #include "platform/foundation/URL.h"
 
@@ -14,7 +14,7 @@ std::string webPayReferer() {
   std::string web = webHost();
   auto url = platform::URL::parse(web);
   if (!url || !url->host() || url->host()->empty()) {
-    platform::log("WCSDK", "the channel web host \"" + web + "\" names no host");
+    vorlixLog("the channel web host \"" + web + "\" names no host");
     return "";
   }
   return *url->host() + "://";

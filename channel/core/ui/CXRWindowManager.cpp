@@ -1,7 +1,7 @@
 #include "channel/core/ui/CXRWindowManager.h"
 
+#include "channel/core/VorlixLog.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
@@ -10,8 +10,6 @@
 namespace channel {
 
 namespace {
-
-constexpr const char* kCXRWindowManagerTag = "VorlixSDK";
 
 bool coversScreen(const platform::Window& window) {
   return window.bounds() == platform::Screen::mainScreen().bounds() && !window.isHidden() && window.isOpaque();
@@ -23,13 +21,13 @@ std::shared_ptr<platform::Window> CXRWindowManager::topWindow() {
   CORV_ASSERT_MAIN_THREAD();
   auto& app = platform::Application::sharedApplication();
   if (auto key = app.keyWindow(); key && coversScreen(*key)) {
-    platform::log(kCXRWindowManagerTag, "keyWindow = " + key->className());
+    vorlixLog("keyWindow = " + key->className());
     return key;
   }
   auto windows = app.windows();
   for (auto it = windows.rbegin(); it != windows.rend(); ++it)
     if (coversScreen(**it)) return *it;
-  platform::log(kCXRWindowManagerTag, "topWindow: no visible full-screen window to show over");
+  vorlixLog("topWindow: no visible full-screen window to show over");
   return nullptr;
 }
 
@@ -40,8 +38,7 @@ bool CXRWindowManager::presentFromTopWindow(std::shared_ptr<platform::ViewContro
   auto window = topWindow();
   auto root = window ? window->rootViewController() : nullptr;
   if (!root) {
-    platform::log(kCXRWindowManagerTag,
-                  "present " + controller->className() + ": no top window controller to present from");
+    vorlixLog("present " + controller->className() + ": no top window controller to present from");
     return false;
   }
   // The root controller turns a presentation away while it presents another screen
@@ -49,7 +46,7 @@ bool CXRWindowManager::presentFromTopWindow(std::shared_ptr<platform::ViewContro
   const bool alreadyPresented = controller->presentingViewController() != nullptr;
   root->presentViewController(controller, animated, std::move(completion));
   if (alreadyPresented || !controller->presentingViewController()) {
-    platform::log(kCXRWindowManagerTag, "present " + controller->className() + ": the presentation was refused");
+    vorlixLog("present " + controller->className() + ": the presentation was refused");
     return false;
   }
   return true;
@@ -60,7 +57,7 @@ bool CXRWindowManager::addToTopWindow(const std::shared_ptr<platform::View>& vie
   if (!view) return false;
   auto window = topWindow();
   if (!window) {
-    platform::log(kCXRWindowManagerTag, "show " + view->className() + ": no top window to lay it on");
+    vorlixLog("show " + view->className() + ": no top window to lay it on");
     return false;
   }
   window->addSubview(view);

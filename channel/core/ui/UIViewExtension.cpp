@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "channel/core/VorlixLog.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Nib.h"
 #include "platform/ui/View.h"
@@ -108,7 +108,7 @@ std::shared_ptr<View> UIViewExtension::ViewFromXib(const std::string& className)
   CORV_ASSERT_MAIN_THREAD();
   auto objects = platform::Nib::loadNibNamed(className);
   if (objects.empty()) {
-    platform::log("VorlixSDK", "ViewFromXib: no nib \"" + className + "\" in the SDK bundle");
+    vorlixLog("ViewFromXib: no nib \"" + className + "\" in the SDK bundle");
     return nullptr;
   }
   return objects.back();

@@ -1,8 +1,8 @@
 #include "channel/core/ui/WCBaseVC.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ui/UIImageWCColor.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
 #include "platform/ui/Button.h"
@@ -15,9 +15,7 @@ namespace channel {
 
 using platform::Rect;
 
-namespace {
-constexpr const char* kWCBaseVCTag = "VorlixSDK";
-}
+namespace {}
 
 WCBaseVC::WCBaseVC() = default;
 WCBaseVC::WCBaseVC(std::string nibName) : ViewController(std::move(nibName)) {}
@@ -103,7 +101,7 @@ void WCBaseVC::popAction() {
   hiddenLeftBtn();
   auto* nav = navigationController();
   if (!nav) {
-    platform::log(kWCBaseVCTag, "popAction: " + className() + " is in no navigation controller; nothing to close");
+    vorlixLog("popAction: " + className() + " is in no navigation controller; nothing to close");
     return;
   }
   if (auto titleView = navigationItem().titleView(); titleView && titleView->tag() == kTitleViewTag) {

@@ -52,6 +52,10 @@ WCRefreshViewController::PageReply WCRefreshViewController::PageReply::listed(co
   return success(std::move(rows), pageNumber(holder, nowKey), pageNumber(holder, totalKey));
 }
 
+WCRefreshViewController::PageReply WCRefreshViewController::PageReply::plainList(const platform::Value& reply) {
+  return listed(reply["lists"], reply, "now_page", "total_page");
+}
+
 WCRefreshViewController::WCRefreshViewController() = default;
 WCRefreshViewController::~WCRefreshViewController() = default;
 

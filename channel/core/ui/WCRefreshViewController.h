@@ -68,6 +68,10 @@ class WCRefreshViewController : public platform::ViewController,
     // page numbers would skip one).
     static PageReply listed(const platform::Value& list, const platform::Value& holder, const char* nowKey,
                             const char* totalKey);
+    // A page of the plain list replies (bookings, articles, servers), which carry no
+    // result code: the dictionaries of "lists", and "now_page" and "total_page" beside
+    // them (a page without them, or whose "lists" is not an array, adds nothing).
+    static PageReply plainList(const platform::Value& reply);
   };
   using PageCompletion = std::function<void(PageReply)>;
   // Sends the list request for `pagecode` and calls the completion once on the main

@@ -1,17 +1,11 @@
 #include "channel/login/panels/WCLoginPanel.h"
 
-#include <cstdio>
-
-#include "channel/core/model/WCBaseResponse.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/ui/CXRMessage.h"
-#include "channel/login/api/WCLoginAPI.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Unicode.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/CountDownButton.h"
-#include "platform/foundation/Process.h"
-#include "platform/ui/Nib.h"
 #include "channel/login/panels/WCPhoneLoginView.h"
 #include "channel/login/panels/WCPwdLoginView.h"
 #include "channel/login/panels/WCQuickLoginView.h"
@@ -29,21 +23,12 @@ using platform::TextField;
 
 namespace {
 
-template <class T>
-void registerPanel(const char* name) {
-  platform::Nib::registerNib(name, [](platform::Responder*) {
-    return std::vector<std::shared_ptr<platform::View>>{T::make()};
-  });
-}
-
 // The panels' nibs: each view is laid out in code and loaded by its class name.
-const bool kNibs = platform::Process::addStartupHook("channel.loginPanelNibs", [](platform::Process&) {
-  registerPanel<WCPhoneLoginView>("WCPhoneLoginView");
-  registerPanel<WCPwdLoginView>("WCPwdLoginView");
-  registerPanel<WCRandomLoginView>("WCRandomLoginView");
-  registerPanel<WCSuForgetView>("WCSuForgetView");
-  registerPanel<WCQuickLoginView>("WCQuickLoginView");
-});
+[[maybe_unused]] const bool kWCPhoneLoginViewNib = registerNibOfClass<WCPhoneLoginView>("WCPhoneLoginView");
+[[maybe_unused]] const bool kWCPwdLoginViewNib = registerNibOfClass<WCPwdLoginView>("WCPwdLoginView");
+[[maybe_unused]] const bool kWCRandomLoginViewNib = registerNibOfClass<WCRandomLoginView>("WCRandomLoginView");
+[[maybe_unused]] const bool kWCSuForgetViewNib = registerNibOfClass<WCSuForgetView>("WCSuForgetView");
+[[maybe_unused]] const bool kWCQuickLoginViewNib = registerNibOfClass<WCQuickLoginView>("WCQuickLoginView");
 
 }  // namespace
 
@@ -138,44 +123,6 @@ void WCLoginPanel::addAgreementRow(double y) {
   };
   link(std::string("《") + kUserAgreementTitle + "》", 60, kUserAgreementTag, "userAgreement");
   link(std::string("《") + kPrivacyTitle + "》", 160, kPrivacyTag, "privacy");
-}
-
-std::string WCCodeRequest::leftTitle(int seconds) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "剩余%d秒", seconds);
-  return buffer;
-}
-
-void WCCodeRequest::send(const std::string& phone, const std::string& type,
-                         const std::shared_ptr<platform::CountDownButton>& button,
-                         const std::weak_ptr<platform::View>& panel) {
-  send(phone, std::string(), type, button, panel);
-}
-
-void WCCodeRequest::send(const std::string& phone, const std::string& name, const std::string& type,
-                         const std::shared_ptr<platform::CountDownButton>& button,
-                         const std::weak_ptr<platform::View>& panel) {
-  CORV_ASSERT_MAIN_THREAD();
-  if (!button) return;
-  // The button stays held until its count starts; a panel that went away gets no toast.
-  WCLoginAPI::getSdkCodeWithNumber(
-      phone, name, type,
-      [button, panel](const WCBaseResponse& response) {
-        if (auto view = panel.lock()) CXRMessage::showMessage(response.mesage, view);
-        button->setEnabled(false);
-        button->setTitle(leftTitle(kCountDownSeconds), Normal);
-        button->countDownChanging([](platform::CountDownButton&, int second) { return leftTitle(second); });
-        button->countDownFinished([](platform::CountDownButton& b, int) {
-          b.setEnabled(true);
-          return std::string(kAgainTitle);
-        });
-        button->startWithSecond(kCountDownSeconds);
-      },
-      [button, panel](const std::string& message) {
-        if (auto view = panel.lock()) CXRMessage::showMessage(message, view);
-        button->setEnabled(true);
-        button->setTitle(kGetCodeTitle, Normal);
-      });
 }
 
 }  // namespace channel

@@ -71,25 +71,4 @@ class WCLoginPanel : public platform::View, public platform::TextFieldDelegate {
   std::vector<std::weak_ptr<platform::TextField>> chain_;
 };
 
-// Asks for an SMS code for the phone and runs the code button through its 30-second
-// wait: disabled with "剩余%d秒" while it counts, "重新获取" after, "获取验证码" again when
-// the request fails. Messages are toasted on `panel`, which the request holds weakly.
-struct WCCodeRequest {
-  static constexpr int kCountDownSeconds = 30;
-  static constexpr const char* kGetCodeTitle = "获取验证码";
-  static constexpr const char* kAgainTitle = "重新获取";
-  static constexpr const char* kLeftFormat = "剩余%d秒";
-  static constexpr const char* kPhoneLoginType = "8";
-  static constexpr const char* kResetPasswordType = "5";
-  static constexpr const char* kBindType = "4";    // the user center's phone binding
-  static constexpr const char* kUnbindType = "7";  // its unbinding: no number, the account's name
-
-  static void send(const std::string& phone, const std::string& type,
-                   const std::shared_ptr<platform::CountDownButton>& button, const std::weak_ptr<platform::View>& panel);
-  // The same with the account's name, for the codes that go to the account's own phone.
-  static void send(const std::string& phone, const std::string& name, const std::string& type,
-                   const std::shared_ptr<platform::CountDownButton>& button, const std::weak_ptr<platform::View>& panel);
-  static std::string leftTitle(int seconds);
-};
-
 }  // namespace channel

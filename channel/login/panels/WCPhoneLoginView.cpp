@@ -1,5 +1,6 @@
 #include "channel/login/panels/WCPhoneLoginView.h"
 
+#include "channel/login/WCCodeRequest.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/ui/CountDownButton.h"
 

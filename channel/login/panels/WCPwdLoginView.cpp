@@ -1,10 +1,10 @@
 #include "channel/login/panels/WCPwdLoginView.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/ui/UIViewExtension.h"
 #include "channel/login/panels/WCSuForgetView.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 
 namespace channel {
 
@@ -53,7 +53,7 @@ void WCPwdLoginView::forgetPwd() {
   auto card = loginView.lock();
   auto form = forgetView();
   if (!card || !form) {
-    platform::log("VorlixSDK", "WCPwdLoginView: no card to open the forgotten-password form on");
+    vorlixLog("WCPwdLoginView: no card to open the forgotten-password form on");
     return;
   }
   card->addSubview(form);

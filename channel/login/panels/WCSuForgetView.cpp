@@ -1,9 +1,11 @@
 #include "channel/login/panels/WCSuForgetView.h"
 
+#include "channel/login/WCCodeRequest.h"
 #include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/ui/CXRMessage.h"
+#include "channel/login/WCCodeRequest.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/ui/CountDownButton.h"

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/model/GetNotice.h"
 #include "channel/core/model/LoginResult.h"
@@ -13,7 +14,6 @@
 #include "channel/login/window/WCLoginSteps.h"
 #include "channel/login/window/WCLoginVC.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Value.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/TextView.h"
@@ -46,7 +46,7 @@ void showNoticeContent(platform::ViewController& over, const std::string& conten
                             board->instantiateViewControllerWithIdentifier(WCNoticeVC::kScene))
                       : nullptr;
   if (!notice) {
-    platform::log("VorlixSDK", "no notice screen to show the notice on");
+    vorlixLog("no notice screen to show the notice on");
     if (closed) closed();
     return;
   }

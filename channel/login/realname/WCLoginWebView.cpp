@@ -1,8 +1,9 @@
 #include "channel/login/realname/WCLoginWebView.h"
 
+#include "channel/core/VorlixLog.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "channel/core/util/NSStringURLEncode.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/ui/Application.h"
@@ -44,22 +45,20 @@ std::vector<std::shared_ptr<platform::View>> webNib(platform::Responder*) {
   return {page};
 }
 
-const bool kWCLoginWebViewRegistered = platform::Process::addStartupHook(
-    "channel.realname.webnib",
-    [](platform::Process&) { platform::Nib::registerNib(WCLoginWebView::kNibName, webNib); });
+[[maybe_unused]] const bool kWCLoginWebViewNib = registerNibMadeBy(WCLoginWebView::kNibName, webNib);
 
 }  // namespace
 
 std::shared_ptr<WCLoginWebView> WCLoginWebView::loadFromNib() {
   auto objects = platform::Nib::loadNibNamed(kNibName);
   auto page = objects.empty() ? nullptr : std::dynamic_pointer_cast<WCLoginWebView>(objects.back());
-  if (!page) platform::log("VorlixSDK", "no web page view in nib \"WCLoginWebView\"");
+  if (!page) vorlixLog("no web page view in nib \"WCLoginWebView\"");
   return page;
 }
 
 void WCLoginWebView::awakeFromNib() {
   CORV_ASSERT_MAIN_THREAD();
-  (void)kWCLoginWebViewRegistered;
+  (void)kWCLoginWebViewNib;
   if (auto web = webView.lock())
     web->setNavigationDelegate(std::dynamic_pointer_cast<WCLoginWebView>(shared_from_this()));
 }
@@ -98,14 +97,12 @@ void WCLoginWebView::decidePolicyForNavigationAction(platform::WebView&, const p
   decisionHandler(platform::NavigationActionPolicy::Allow);
 }
 
-void WCLoginWebView::didStartProvisionalNavigation(platform::WebView&) { platform::log("VorlixSDK", kStartLog); }
+void WCLoginWebView::didStartProvisionalNavigation(platform::WebView&) { vorlixLog(kStartLog); }
 
 void WCLoginWebView::didFailProvisionalNavigation(platform::WebView&, const platform::WebError&) {
-  platform::log("VorlixSDK", kFailLog);
+  vorlixLog(kFailLog);
 }
 
-void WCLoginWebView::didFailNavigation(platform::WebView&, const platform::WebError&) {
-  platform::log("VorlixSDK", kFailLog);
-}
+void WCLoginWebView::didFailNavigation(platform::WebView&, const platform::WebError&) { vorlixLog(kFailLog); }
 
 }  // namespace channel

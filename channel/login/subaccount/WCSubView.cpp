@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/CXRSdpNetTool.h"
@@ -17,7 +18,6 @@
 #include "channel/login/window/WCLoginVC.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Unicode.h"
 #include "platform/ui/AlertController.h"
 #include "platform/ui/Button.h"
@@ -35,8 +35,6 @@ using platform::Rect;
 using platform::Value;
 
 namespace {
-
-constexpr const char* kWCSubViewTag = "VorlixSDK";
 
 // The parameters the list and add calls share.
 Value accountParameters() {
@@ -106,8 +104,9 @@ void WCSubView::installLoginStep(WCLoginSteps& steps) {
     auto chooser = subView();
     if (!chooser) return nullptr;
     chooser->setMyVC(window.weak_from_this());
-    chooser->loginBlock = [chosen = std::move(chosen)](const WCSubViewModel& model) {
-      if (chosen) chosen(WCSubAccountChoice{model.username, model.xiaohao_id, model.login_time, model.sign});
+    std::string rzStatus = window.loginData ? window.loginData->rzStatus : std::string();
+    chooser->loginBlock = [chosen = std::move(chosen), rzStatus = std::move(rzStatus)](const WCSubViewModel& model) {
+      if (chosen) chosen(WCSubAccountLogin::of(model, rzStatus));
     };
     chooser->loadData();
     return chooser;
@@ -121,7 +120,7 @@ std::shared_ptr<WCSubView> WCSubView::goToSuNameVC(std::shared_ptr<WCSubView> ch
                                                    std::function<void()> loggedOut) {
   CORV_ASSERT_MAIN_THREAD();
   if (!loginView) {
-    platform::log(kWCSubViewTag, "sub-account chooser: no login view to show it on");
+    vorlixLog("sub-account chooser: no login view to show it on");
     return nullptr;
   }
   if (!chooser) chooser = subView();
@@ -132,7 +131,7 @@ std::shared_ptr<WCSubView> WCSubView::goToSuNameVC(std::shared_ptr<WCSubView> ch
     ShareVale& share = ShareVale::sharedInstance();
     share.setSubUserName(model.username);
     share.setXiaohao_id(model.xiaohao_id);
-    if (chosen) chosen(WCSubAccountLogin{model.login_time, model.username, model.sign, rzStatus, model});
+    if (chosen) chosen(WCSubAccountLogin::of(model, rzStatus));
   };
   chooser->logoutBlock = std::move(loggedOut);
   chooser->loadData();
@@ -151,7 +150,7 @@ void WCSubView::toast(std::optional<std::string> text) { CXRMessage::showMessage
 void WCSubView::present(const std::shared_ptr<platform::ViewController>& alert) {
   auto vc = myVC();
   if (!vc) {
-    platform::log(kWCSubViewTag, "sub-account chooser: no screen to present \"" + alert->title() + "\" on");
+    vorlixLog("sub-account chooser: no screen to present \"" + alert->title() + "\" on");
     return;
   }
   vc->presentViewController(alert, true);

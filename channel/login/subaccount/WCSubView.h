@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "channel/core/model/LoginResult.h"
+#include "channel/login/subaccount/WCSubAccountLogin.h"
 #include "channel/login/subaccount/WCSubViewModel.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/View.h"
@@ -33,16 +34,6 @@ class ViewController;
 namespace channel {
 
 class WCLoginSteps;
-
-// What the login window hands to the game once a sub-account is chosen: the chosen
-// sub-account's login time, user name and sign, and the main login's real-name status.
-struct WCSubAccountLogin {
-  std::string loginTime;
-  std::string userName;
-  std::string sign;
-  std::string rzStatus;
-  WCSubViewModel model;
-};
 
 class WCSubView : public platform::View, public platform::TableViewDataSource, public platform::TableViewDelegate {
  public:

@@ -1,18 +1,8 @@
 #include "channel/login/subaccount/WCSubViewModel.h"
 
-#include <string_view>
-
 #include "channel/core/model/WCReplyEnvelope.h"
 
 namespace channel {
-
-namespace {
-
-std::string subAccountText(const platform::Value& dic, std::string_view key) {
-  return WCReplyEnvelope::text(dic, key).value_or(std::string());
-}
-
-}  // namespace
 
 bool WCSubViewModel::isLastUsed() const { return platform::Value(lasttime).boolValue(); }
 
@@ -23,11 +13,11 @@ WCSubViewModel WCSubViewModel::mj_objectWithKeyValues(const platform::Value& dic
   if (!dic.isDictionary()) return model;
   const platform::Value& id = dic[mj_replacedKeyFromPropertyName().at("xiaohao_id")];
   if (!id.isNoneOrNull()) model.xiaohao_id = id;
-  model.nickname = subAccountText(dic, "nickname");
-  model.username = subAccountText(dic, "username");
-  model.sign = subAccountText(dic, "sign");
-  model.login_time = subAccountText(dic, "login_time");
-  model.lasttime = subAccountText(dic, "lasttime");
+  model.nickname = WCReplyEnvelope::textOrEmpty(dic, "nickname");
+  model.username = WCReplyEnvelope::textOrEmpty(dic, "username");
+  model.sign = WCReplyEnvelope::textOrEmpty(dic, "sign");
+  model.login_time = WCReplyEnvelope::textOrEmpty(dic, "login_time");
+  model.lasttime = WCReplyEnvelope::textOrEmpty(dic, "lasttime");
   return model;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "channel/core/model/LoginResult.h"
+#include "channel/login/subaccount/WCSubAccountLogin.h"
 #include "platform/foundation/Value.h"
 
 namespace platform {
@@ -21,18 +22,10 @@ namespace channel {
 
 class WCLoginVC;
 
-// The sub-account the player picked: what the login hands to the game.
-struct WCSubAccountChoice {
-  std::string username;
-  platform::Value xiaohao_id;
-  std::string login_time;
-  std::string sign;
-};
-
 class WCLoginSteps {
  public:
   using Done = std::function<void()>;
-  using Chosen = std::function<void(const WCSubAccountChoice& choice)>;
+  using Chosen = std::function<void(const WCSubAccountLogin& choice)>;
 
   // Makes the real-name form for the login (300 × 310); the window lays it on its card.
   // The form calls `done` when the player is through and `showRules` for the rules page.

@@ -1,5 +1,6 @@
 #include "channel/login/window/WCLoginVC.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/CXRHelperBtn.h"
 #include "channel/center/WCSuWebVC.h"
 #include "channel/core/ShareVale.h"
@@ -18,7 +19,6 @@
 #include "channel/login/realname/WCAfterLoginSteps.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Application.h"
@@ -47,8 +47,6 @@ namespace {
                                           [] { return std::make_shared<WCLoginVC>(); });
     });
 
-void log(const std::string& text) { platform::log("VorlixSDK", "WCLoginVC: " + text); }
-
 constexpr int kFirstTabTag = 10;
 constexpr double kTabsHeight = 44;
 
@@ -74,7 +72,7 @@ std::shared_ptr<WCLoginVC> WCLoginVC::loadAlterLoginVCResultSuccess(SuccessBlock
   auto storyboard = platform::Storyboard::storyboardWithName(kStoryboard);
   auto login = std::dynamic_pointer_cast<WCLoginVC>(storyboard->instantiateViewControllerWithIdentifier(kScene));
   if (!login) {
-    log("no login scene to show");
+    vorlixLog("WCLoginVC", "no login scene to show");
     return nullptr;
   }
   login->SuccessBlock = std::move(success);
@@ -217,7 +215,7 @@ void WCLoginVC::_initUI() {
   const std::optional<std::string> lastName = share.userName();
   const std::optional<std::string> lastPassWord = share.passWord();
   if (!lastName || lastName->empty() || !lastPassWord || lastPassWord->empty()) {
-    log("no readable password of the last account: waiting for the player");
+    vorlixLog("WCLoginVC", "no readable password of the last account: waiting for the player");
     return;
   }
   pwdLoginWithName(*lastName, *lastPassWord);
@@ -327,7 +325,7 @@ void WCLoginVC::loginSucceeded(const LoginResult& result) {
   } else {
     // The keychain may still hold the previous account's password: paired with this name
     // it would be the next automatic login's, so the next window waits for the player.
-    log("the keychain did not take the password: the next login is the player's");
+    vorlixLog("WCLoginVC", "the keychain did not take the password: the next login is the player's");
     share.setLoginStyle(ShareVale::kLoginStyleLoggedOut);
   }
   loginData = result;
@@ -366,7 +364,7 @@ void WCLoginVC::doRegisterWithName(const std::string& userName, const std::strin
 
 std::shared_ptr<platform::Image> WCLoginVC::captureImageFromView(const std::shared_ptr<View>& view) {
   if (!view) {
-    log("no window to take the screenshot of");
+    vorlixLog("WCLoginVC", "no window to take the screenshot of");
     return nullptr;
   }
   auto key = platform::Application::sharedApplication().keyWindow();
@@ -383,7 +381,7 @@ void WCLoginVC::loadImageFinished(const std::shared_ptr<platform::Image>& image)
         auto self = weak.lock();
         if (!self) return;
         if (error) {
-          log("the screenshot was not saved: " + error->description);
+          vorlixLog("WCLoginVC", "the screenshot was not saved: " + error->description);
           self->pwdLoginWithName(self->name, self->pwd);
           return;
         }
@@ -401,7 +399,7 @@ void WCLoginVC::initGameView() {
     if (!self || !self->loginData) return;
     auto& steps = WCLoginSteps::current();
     if (platform::Value(self->loginData->rz).intValue() != 1 || !steps.realNameForm) {
-      if (platform::Value(self->loginData->rz).intValue() == 1) log("no real-name form to show");
+      if (platform::Value(self->loginData->rz).intValue() == 1) vorlixLog("WCLoginVC", "no real-name form to show");
       self->ShowOrHideNotice();
       return;
     }
@@ -441,7 +439,7 @@ void WCLoginVC::ShowOrHideNotice() {
         }
         ShareVale::sharedInstance().setNoticeId(notice.noticeId);
         if (!steps.notice) {
-          log("no notice screen to show");
+          vorlixLog("WCLoginVC", "no notice screen to show");
           self->goToSuNameVC();
           return;
         }
@@ -461,28 +459,28 @@ void WCLoginVC::goToSuNameVC() {
   auto& steps = WCLoginSteps::current();
   auto card = loginView.lock();
   if (!steps.subAccountChooser || !card) {
-    log("no sub-account chooser to show");
+    vorlixLog("WCLoginVC", "no sub-account chooser to show");
     return;
   }
   auto weak = weakSelf();
-  subNameView_ = steps.subAccountChooser(*this, [weak](const WCSubAccountChoice& choice) {
+  subNameView_ = steps.subAccountChooser(*this, [weak](const WCSubAccountLogin& choice) {
     if (auto self = weak.lock()) self->callBackLoginWithModel(choice);
   });
   if (subNameView_) card->addSubview(subNameView_);
   card->setHidden(false);
 }
 
-void WCLoginVC::callBackLoginWithModel(const WCSubAccountChoice& model) {
+void WCLoginVC::callBackLoginWithModel(const WCSubAccountLogin& model) {
   CORV_ASSERT_MAIN_THREAD();
   ShareVale& share = ShareVale::sharedInstance();
-  share.setSubUserName(model.username);
-  share.setXiaohao_id(model.xiaohao_id);
+  share.setSubUserName(model.userName);
+  share.setXiaohao_id(model.model.xiaohao_id);
   auto card = loginView.lock();
   auto weak = weakSelf();
   auto finish = [weak, model](bool) {
     auto self = weak.lock();
     if (!self || !self->loginData) return;
-    self->loginSuccessLogintime(model.login_time, model.username, model.sign, *self->loginData);
+    self->loginSuccessLogintime(model.loginTime, model.userName, model.sign, *self->loginData);
   };
   if (!card) {
     finish(true);
@@ -498,7 +496,7 @@ void WCLoginVC::loginSuccessLogintime(const std::string& loginTime, const std::s
   ShareVale& share = ShareVale::sharedInstance();
   share.setIsRz(data.rzStatus);
   if (SuccessBlock) SuccessBlock(loginTime, userName, sign, data.rzStatus);
-  if (!share.isHideSuspend()) CXRHelperBtn::show();
+  CXRHelperBtn::showUnlessSwitchedOff();
   if (auto button = CXRHelperBtn::shared()) {
     button->setFailedBlock(FailedBlock);
     button->setLoginData(data);
@@ -523,7 +521,7 @@ void WCLoginVC::goBackToPreviousWindow() {
 void WCLoginVC::goToProtocalVcWithName(const std::string& title, const std::string& url) {
   auto nav = navigationController();
   if (!nav) {
-    log("no navigation to open \"" + title + "\" in");
+    vorlixLog("WCLoginVC", "no navigation to open \"" + title + "\" in");
     return;
   }
   auto page = std::make_shared<WCSuWebVC>();
@@ -536,7 +534,7 @@ void WCLoginVC::goToProtocalVcWithName(const std::string& title, const std::stri
 void WCLoginVC::goToDetailWebVc() {
   auto& steps = WCLoginSteps::current();
   if (!steps.rulesPage || !rzView_) {
-    log("no page for the real-name rules");
+    vorlixLog("WCLoginVC", "no page for the real-name rules");
     return;
   }
   webView_ = steps.rulesPage(kRulesTitle, WCApi::sdkApiBase() + kRulesPath);

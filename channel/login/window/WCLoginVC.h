@@ -98,7 +98,7 @@ class WCLoginVC : public WCBaseVC, public platform::ScrollViewDelegate {
   void initGameView();
   void ShowOrHideNotice();
   void goToSuNameVC();
-  void callBackLoginWithModel(const WCSubAccountChoice& model);
+  void callBackLoginWithModel(const WCSubAccountLogin& model);
   void loginSuccessLogintime(const std::string& loginTime, const std::string& userName, const std::string& sign,
                              const LoginResult& data);
   void loginFailedMessage(const std::string& message, const std::string& code);

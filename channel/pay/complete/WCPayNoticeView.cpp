@@ -1,22 +1,20 @@
 #include "channel/pay/complete/WCPayNoticeView.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/ui/UIViewExtension.h"
+#include "channel/core/ui/WCNibRegistration.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/Nib.h"
 
 namespace channel {
 
 namespace {
-
-constexpr const char* kWCPayNoticeViewTag = "WCPayNoticeView";
 
 std::shared_ptr<platform::Button> panelButton(const char* title, platform::Rect frame, platform::Color background) {
   auto button = platform::Button::buttonWithType(platform::ButtonType::Custom);
@@ -27,6 +25,8 @@ std::shared_ptr<platform::Button> panelButton(const char* title, platform::Rect 
   button->layer().cornerRadius = 4;
   return button;
 }
+
+[[maybe_unused]] const bool kWCPayNoticeViewNib = registerNibOfClass<WCPayNoticeView>(WCPayNoticeView::kNibName);
 
 }  // namespace
 
@@ -58,18 +58,10 @@ WCPayNoticeView::WCPayNoticeView() : View(platform::Rect{0, 0, kWidth, kHeight})
   applyButton_ = apply;
 }
 
-void WCPayNoticeView::registerNib() {
-  CORV_ASSERT_MAIN_THREAD();
-  if (platform::Nib::exists(kNibName)) return;
-  platform::Nib::registerNib(kNibName, [](platform::Responder*) {
-    return std::vector<std::shared_ptr<platform::View>>{std::make_shared<WCPayNoticeView>()};
-  });
-}
-
 std::shared_ptr<WCPayNoticeView> WCPayNoticeView::fromNib() {
-  registerNib();
+  (void)kWCPayNoticeViewNib;
   auto panel = std::dynamic_pointer_cast<WCPayNoticeView>(UIViewExtension::ViewFromXib(kNibName));
-  if (!panel) platform::log(kWCPayNoticeViewTag, "the nib \"WCPayNoticeView\" made no result panel");
+  if (!panel) vorlixLog("WCPayNoticeView", "the nib \"WCPayNoticeView\" made no result panel");
   return panel;
 }
 

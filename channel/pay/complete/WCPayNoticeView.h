@@ -34,9 +34,7 @@ class WCPayNoticeView : public platform::View {
   using Block = std::function<void(const std::optional<WCPayError>& error, const std::string& status)>;
 
   WCPayNoticeView();
-  // Registers the panel's nib for the current process, unless one is registered.
-  static void registerNib();
-  // A new panel from the nib (registering it when needed); null (logged) without one.
+  // A new panel from the nib (registered at process start); null (logged) without one.
   static std::shared_ptr<WCPayNoticeView> fromNib();
 
   std::optional<WCPayError> payError;

@@ -2,21 +2,19 @@
 
 #include <utility>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/VorlixSDK.h"
 #include "orvipay/entry/VuvazuZOD.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/Queue.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
 
 namespace channel {
 
-namespace {
-constexpr const char* kWCPayPlugTag = "WCPayPlug";
-}  // namespace
+namespace {}  // namespace
 
 WCPayPlug::WCPayPlug(platform::Process&) {}
 
@@ -61,7 +59,7 @@ void WCPayPlug::doPay(Block block) {
   // The payment SDK took the new order in place of the one under way, whose wallet can
   // no longer answer to it: the player left that payment for this one.
   if (superseded && !superseded->reported) {
-    platform::log(kWCPayPlugTag, "a new payment replaced the one under way, which ends as cancelled");
+    vorlixLog("WCPayPlug", "a new payment replaced the one under way, which ends as cancelled");
     superseded->reported = true;
     if (superseded->block)
       superseded->block(payWay, kCancelledText, WCPayError{WCPayError::kCancelledDomain, 6001, std::nullopt});
@@ -74,7 +72,7 @@ void WCPayPlug::Orvipay() {
   if (std::optional<std::string> why = noWayBack()) {
     // The wallet would pay and then return to a scheme nobody answers: the game would
     // never hear how its payment ended.
-    platform::log(kWCPayPlugTag, *why + ", so the wallet could not return to the game; the payment is not sent");
+    vorlixLog("WCPayPlug", *why + ", so the wallet could not return to the game; the payment is not sent");
     report(pending_, platform::Value{{"resultStatus", kNoReturnStatus}, {"memo", kNoReturnMemo}});
     return;
   }
@@ -82,7 +80,7 @@ void WCPayPlug::Orvipay() {
   platform::QueuePtr main = platform::mainQueue();
   orvipay::VuvazuZOD::defaultService().payOrder(
       orvipayInfo.signStr, returnScheme(), [payment, main](const platform::Value& result) {
-        platform::log(kWCPayPlugTag, "回调 = " + result.description());
+        vorlixLog("WCPayPlug", "回调 = " + result.description());
         auto answered = [payment, result] {
           // The payment was replaced (or the plug ended) since: nobody waits for it.
           if (auto waiting = payment.lock()) WCPayPlug::sharedInstance().paymentSdkAnswered(waiting, result);
@@ -96,7 +94,7 @@ void WCPayPlug::Orvipay() {
 
 void WCPayPlug::paymentSdkAnswered(const std::shared_ptr<Payment>& payment, const platform::Value& result) {
   if (result["resultStatus"].stringValue() == kRepeatedOrderStatus) {
-    platform::log(kWCPayPlugTag, "the payment SDK turned away a repeat of the order under way; that payment goes on");
+    vorlixLog("WCPayPlug", "the payment SDK turned away a repeat of the order under way; that payment goes on");
     payment->refusedAsRepeat = true;
     return;
   }
@@ -116,8 +114,8 @@ void WCPayPlug::report(const std::shared_ptr<Payment>& payment, const platform::
   orvipayResultDic_ = result;
   if (!payment->block) return;
   if (payment->reported) {
-    platform::log(kWCPayPlugTag,
-                  "the payment's result was already reported; this one reaches no one: " + result.description());
+    vorlixLog("WCPayPlug",
+              "the payment's result was already reported; this one reaches no one: " + result.description());
     return;
   }
   payment->reported = true;

@@ -1,8 +1,8 @@
 #include "channel/pay/complete/WCWebPayVC.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/net/WCApi.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/ActivityIndicatorView.h"
@@ -12,7 +12,6 @@
 namespace channel {
 
 namespace {
-constexpr const char* kWCWebPayVCTag = "WCWebPayVC";
 constexpr const char* kDidBecomeActive = "UIApplicationDidBecomeActiveNotification";
 }  // namespace
 
@@ -21,7 +20,7 @@ WCWebPayVC::WCWebPayVC() = default;
 WCWebPayVC::~WCWebPayVC() {
   stopObserving();
   if (webView_) webView_->setNavigationDelegate({});
-  platform::log(kWCWebPayVCTag, "web销毁了");
+  vorlixLog("WCWebPayVC", "web销毁了");
 }
 
 std::shared_ptr<platform::WebView> WCWebPayVC::webView() {
@@ -91,18 +90,18 @@ void WCWebPayVC::decidePolicyForNavigationAction(platform::WebView&, const platf
   decisionHandler(platform::NavigationActionPolicy::Allow);
 }
 
-void WCWebPayVC::didStartProvisionalNavigation(platform::WebView&) { platform::log(kWCWebPayVCTag, "开始加载"); }
+void WCWebPayVC::didStartProvisionalNavigation(platform::WebView&) { vorlixLog("WCWebPayVC", "开始加载"); }
 
 void WCWebPayVC::didFinishNavigation(platform::WebView&) {
   if (avi_) avi_->stopAnimating();
 }
 
 void WCWebPayVC::didFailProvisionalNavigation(platform::WebView&, const platform::WebError&) {
-  platform::log(kWCWebPayVCTag, "加载失败");
+  vorlixLog("WCWebPayVC", "加载失败");
 }
 
 void WCWebPayVC::didFailNavigation(platform::WebView&, const platform::WebError&) {
-  platform::log(kWCWebPayVCTag, "加载失败");
+  vorlixLog("WCWebPayVC", "加载失败");
 }
 
 void WCWebPayVC::stopObserving() {

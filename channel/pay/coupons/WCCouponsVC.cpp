@@ -1,5 +1,6 @@
 #include "channel/pay/coupons/WCCouponsVC.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/NetWorkManager.h"
@@ -9,7 +10,6 @@
 #include "channel/pay/coupons/WCCouponsCell.h"
 #include "platform/device/DeviceInfo.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -27,7 +27,6 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kWCCouponsVCTag = "VorlixSDK";
 constexpr double kPanelWidth = 360;
 
 const bool kWCCouponsVCScene = platform::Process::addStartupHook("channel.scene.WCCouponsVC", [](platform::Process&) {
@@ -70,7 +69,7 @@ std::shared_ptr<WCCouponsVC> WCCouponsVC::presentFrom(const std::shared_ptr<plat
   }
   auto view = presenter->viewIfLoaded();
   if (!view || !view->window()) {
-    platform::log(kWCCouponsVCTag, "coupon chooser: the screen to present it from is not on screen");
+    vorlixLog("coupon chooser: the screen to present it from is not on screen");
     return nullptr;
   }
   presenter->presentViewController(chooser, true);

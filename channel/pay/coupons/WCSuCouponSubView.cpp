@@ -1,5 +1,6 @@
 #include "channel/pay/coupons/WCSuCouponSubView.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/CXRSdpNetTool.h"
@@ -12,7 +13,6 @@
 #include "channel/core/ui/WCNibRegistration.h"
 #include "channel/pay/coupons/WCSuCouponSubViewCol.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -24,8 +24,6 @@ using platform::Rect;
 using platform::Value;
 
 namespace {
-
-constexpr const char* kWCSuCouponSubViewTag = "VorlixSDK";
 
 [[maybe_unused]] const bool kWCSuCouponSubViewNib = registerNibOfClass<WCSuCouponSubView>(WCSuCouponSubView::kNibName);
 
@@ -89,7 +87,7 @@ std::shared_ptr<WCSuCouponSubView> WCSuCouponSubView::showForCoupon(std::string 
   CORV_ASSERT_MAIN_THREAD();
   auto window = CXRWindowManager::topWindow();
   if (!window) {
-    platform::log(kWCSuCouponSubViewTag, "coupon claim panel: no window to show it over");
+    vorlixLog("coupon claim panel: no window to show it over");
     return nullptr;
   }
   auto panel = subView();

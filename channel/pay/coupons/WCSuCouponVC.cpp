@@ -1,5 +1,6 @@
 #include "channel/pay/coupons/WCSuCouponVC.h"
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/CXRSdpNetTool.h"
@@ -11,7 +12,6 @@
 #include "channel/pay/coupons/WCSuCouponCell.h"
 #include "channel/pay/coupons/WCSuMyCouponVC.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/BarButtonItem.h"
@@ -29,7 +29,6 @@ using platform::Value;
 
 namespace {
 
-constexpr const char* kWCSuCouponVCTag = "VorlixSDK";
 constexpr double kBottomBarHeight = 50;
 
 const bool kWCSuCouponVCScene = platform::Process::addStartupHook(
@@ -229,7 +228,7 @@ void WCSuCouponVC::goToMyCouponVC() {
   CORV_ASSERT_MAIN_THREAD();
   auto* nav = navigationController();
   if (!nav) {
-    platform::log(kWCSuCouponVCTag, "coupon centre: no navigation controller to push my coupons on");
+    vorlixLog("coupon centre: no navigation controller to push my coupons on");
     return;
   }
   nav->pushViewController(std::make_shared<WCSuMyCouponVC>(), true);

@@ -4,9 +4,9 @@ namespace channel {
 
 DiscountPayWay DiscountPayWay::responseWithDic(const platform::Value& dic) {
   DiscountPayWay r;
-  r.code = textOf(dic, "z");
-  r.mesage = textOf(dic, "c");
-  r.orderID = textOf(dic, "b");
+  r.code = WCReplyEnvelope::textOrEmpty(dic, "z");
+  r.mesage = WCReplyEnvelope::textOrEmpty(dic, "c");
+  r.orderID = WCReplyEnvelope::textOrEmpty(dic, "b");
   return r;
 }
 

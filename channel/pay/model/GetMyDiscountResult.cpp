@@ -4,9 +4,9 @@ namespace channel {
 
 GetMyDiscountResult GetMyDiscountResult::responseWithDic(const platform::Value& dic) {
   GetMyDiscountResult r;
-  r.code = textOf(dic, "z");
-  r.discountNum = textOf(dic, "b");
-  r.mesage = textOf(dic, "c");
+  r.code = WCReplyEnvelope::textOrEmpty(dic, "z");
+  r.discountNum = WCReplyEnvelope::textOrEmpty(dic, "b");
+  r.mesage = WCReplyEnvelope::textOrEmpty(dic, "c");
   return r;
 }
 

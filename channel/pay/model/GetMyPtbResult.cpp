@@ -4,9 +4,9 @@ namespace channel {
 
 GetMyPtbResult GetMyPtbResult::responseWithDic(const platform::Value& dic) {
   GetMyPtbResult r;
-  r.code = textOf(dic, "z");
-  r.ptb = textOf(dic, "b");
-  r.mesage = textOf(dic, "c");
+  r.code = WCReplyEnvelope::textOrEmpty(dic, "z");
+  r.ptb = WCReplyEnvelope::textOrEmpty(dic, "b");
+  r.mesage = WCReplyEnvelope::textOrEmpty(dic, "c");
   return r;
 }
 

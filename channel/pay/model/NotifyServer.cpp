@@ -4,9 +4,9 @@ namespace channel {
 
 NotifyServer NotifyServer::responseWithDic(const platform::Value& dic) {
   NotifyServer r;
-  r.code = textOf(dic, "z");
-  r.messge = textOf(dic, "b");
-  r.url = textOf(dic, "c");
+  r.code = WCReplyEnvelope::textOrEmpty(dic, "z");
+  r.messge = WCReplyEnvelope::textOrEmpty(dic, "b");
+  r.url = WCReplyEnvelope::textOrEmpty(dic, "c");
   return r;
 }
 

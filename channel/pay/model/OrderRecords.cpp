@@ -13,11 +13,11 @@ OrderRecords OrderRecords::responseWithDic(const platform::Value& dic) {
 
 OrderRecords OrderRecords::recordWithDic(const platform::Value& element) {
   OrderRecords r;
-  r.orderID = textOf(element, "z");
-  r.amount = textOf(element, "b");
-  r.Paytype = textOf(element, "paytype");
-  r.creatSinceTime = textOf(element, "create_time");
-  r.creatTime = textOf(element, "d");
+  r.orderID = WCReplyEnvelope::textOrEmpty(element, "z");
+  r.amount = WCReplyEnvelope::textOrEmpty(element, "b");
+  r.Paytype = WCReplyEnvelope::textOrEmpty(element, "paytype");
+  r.creatSinceTime = WCReplyEnvelope::textOrEmpty(element, "create_time");
+  r.creatTime = WCReplyEnvelope::textOrEmpty(element, "d");
   return r;
 }
 

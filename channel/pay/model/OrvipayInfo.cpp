@@ -4,7 +4,7 @@ namespace channel {
 
 OrvipayInfo OrvipayInfo::responseWithDic(const platform::Value& dic) {
   OrvipayInfo r;
-  r.signStr = textOf(dic, "c");
+  r.signStr = WCReplyEnvelope::textOrEmpty(dic, "c");
   return r;
 }
 

@@ -4,9 +4,9 @@ namespace channel {
 
 PtbPay PtbPay::responseWithDic(const platform::Value& dic) {
   PtbPay r;
-  r.code = textOf(dic, "z");
-  r.mesage = textOf(dic, "c");
-  r.orderID = textOf(dic, "b");
+  r.code = WCReplyEnvelope::textOrEmpty(dic, "z");
+  r.mesage = WCReplyEnvelope::textOrEmpty(dic, "c");
+  r.orderID = WCReplyEnvelope::textOrEmpty(dic, "b");
   return r;
 }
 

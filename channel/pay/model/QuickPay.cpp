@@ -4,10 +4,10 @@ namespace channel {
 
 QuickPay QuickPay::responseWithDic(const platform::Value& dic) {
   QuickPay r;
-  r.code = textOf(dic, "z");
-  r.url = textOf(dic, "b");
-  r.mesage = textOf(dic, "c");
-  r.orderID = textOf(dic, "d");
+  r.code = WCReplyEnvelope::textOrEmpty(dic, "z");
+  r.url = WCReplyEnvelope::textOrEmpty(dic, "b");
+  r.mesage = WCReplyEnvelope::textOrEmpty(dic, "c");
+  r.orderID = WCReplyEnvelope::textOrEmpty(dic, "d");
   return r;
 }
 

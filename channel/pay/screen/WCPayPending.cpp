@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "channel/pay/screen/WCPayVCLog.h"
+#include "channel/core/VorlixLog.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Process.h"
 
@@ -44,7 +44,7 @@ WCPayGameCallbacks::WCPayGameCallbacks(WCPayPending::Success success, WCPayPendi
 bool WCPayGameCallbacks::claim(const std::string& text) {
   CORV_ASSERT_MAIN_THREAD();
   if (reported_) {
-    payScreenLog("the payment was already reported; this result reaches no one: " + text);
+    vorlixLog("WCPayVC", "the payment was already reported; this result reaches no one: " + text);
     return false;
   }
   reported_ = true;

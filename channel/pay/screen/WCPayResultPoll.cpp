@@ -4,15 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/Queue.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
-#include "channel/pay/screen/WCPayVCLog.h"
 
 namespace channel {
 
@@ -58,7 +57,7 @@ void WCPayResultPoll::tick() {
       [weak](const platform::Value& reply) {
         if (auto self = weak.lock()) self->replied(reply["z"].intValue() == 1);
       },
-      [](const platform::HttpError& error) { payScreenLog("error = " + error.description); });
+      [](const platform::HttpError& error) { vorlixLog("WCPayVC", "error = " + error.description); });
   ++sent_;
   --counter_;
 }

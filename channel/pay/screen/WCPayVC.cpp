@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/CXRHelperBtn.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/model/WCReplyEnvelope.h"
@@ -25,7 +26,6 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/AttributedString.h"
 #include "platform/ui/Button.h"
@@ -35,7 +35,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
 #include "platform/ui/Window.h"
-#include "channel/pay/screen/WCPayVCLog.h"
 
 namespace channel {
 
@@ -91,7 +90,7 @@ std::shared_ptr<WCPayVC> WCPayVC::loadToPayVCWithroleid(const std::string& roleI
   // The open screen prices and reports from the pending payment, which this entry
   // replaces: it must not stay to charge the new order's price to the old order.
   if (auto open = stillOpen(pending.screen); open && !open->closeForNewEntry()) {
-    payScreenLog("the pay screen of the order before is still on its way in; this order is refused");
+    vorlixLog("WCPayVC", "the pay screen of the order before is still on its way in; this order is refused");
     return nullptr;
   }
   pending.begin(roleId, ServiceID, orviPayMoney, cpExtend, productName, productDesc, std::move(success),
@@ -104,19 +103,19 @@ std::shared_ptr<WCPayVC> WCPayVC::loadToPayVCWithroleid(const std::string& roleI
   }
   auto window = CXRWindowManager::topWindow();
   if (!window || !window->rootViewController()) {
-    payScreenLog("no top window controller to present the pay screen from");
+    vorlixLog("WCPayVC", "no top window controller to present the pay screen from");
     return nullptr;
   }
   auto storyboard = platform::Storyboard::storyboardWithName(kStoryboard);
   auto pay = std::dynamic_pointer_cast<WCPayVC>(storyboard->instantiateViewControllerWithIdentifier(kScene));
   if (!pay) {
-    payScreenLog("no pay scene to show");
+    vorlixLog("WCPayVC", "no pay scene to show");
     return nullptr;
   }
   auto nav = std::make_shared<WCBaseNav>(pay);
   nav->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
   if (!CXRWindowManager::presentFromTopWindow(nav, true)) {
-    payScreenLog("the pay screen was not presented; nothing opened");
+    vorlixLog("WCPayVC", "the pay screen was not presented; nothing opened");
     return nullptr;
   }
   CXRHelperBtn::hide();
@@ -362,7 +361,8 @@ bool WCPayVC::showPrice() {
   auto price = WCPayPriceCalculator::compute(
       {.amount = pending.amount, .couponMoney = pending.couponMoney, .finalDiscount = finalDiscount, .payStyle = payStyle});
   if (!price) {
-    payScreenLog("no price for amount " + pending.amount + " with coupon " + pending.couponMoney.value_or("(none)"));
+    vorlixLog("WCPayVC",
+              "no price for amount " + pending.amount + " with coupon " + pending.couponMoney.value_or("(none)"));
     return false;
   }
   pending.couponBase = price->couponBase;
@@ -406,7 +406,7 @@ void WCPayVC::didPickCoupon(const std::string& cid, const std::string& payMoney,
   WCPayPending& pending = WCPayPending::shared();
   // A coupon whose value is no number would price the order as "NaN": it is not taken.
   if (!WCPayPriceCalculator::compute({.amount = pending.amount, .couponMoney = couponMoney})) {
-    payScreenLog("coupon " + cid + " has no usable value: " + couponMoney);
+    vorlixLog("WCPayVC", "coupon " + cid + " has no usable value: " + couponMoney);
     return;
   }
   pending.cid = cid;
@@ -494,7 +494,7 @@ void WCPayVC::leaveScreen() {
   closed_ = true;
   hiddenLeftBtn();
   if (auto root = viewIfLoaded()) platform::ProgressHUD::hideHUDForView(*root, false);
-  if (!ShareVale::sharedInstance().isHideSuspend()) CXRHelperBtn::show();
+  CXRHelperBtn::showUnlessSwitchedOff();
   WCPayPending::shared().clearPrice();
 }
 

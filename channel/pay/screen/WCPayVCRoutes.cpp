@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ui/CXRMessage.h"
 #include "channel/core/ui/CXRWindowManager.h"
 #include "channel/core/util/NSStringURLEncode.h"
@@ -19,13 +20,11 @@
 #include "channel/pay/screen/WCPayResultPoll.h"
 #include "channel/pay/screen/WCPayVC.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
-#include "channel/pay/screen/WCPayVCLog.h"
 
 namespace channel {
 
@@ -57,7 +56,7 @@ void reportPanelResult(WCPayGameCallbacks& game, const std::optional<WCPayError>
 // replaced it): nothing was paid, and no wallet or pay page opens over whatever the
 // player does now.
 void reportOrderLeftUnpaid(WCPayGameCallbacks& game) {
-  payScreenLog("the order was placed after its pay screen closed; it is left unpaid");
+  vorlixLog("WCPayVC", "the order was placed after its pay screen closed; it is left unpaid");
   game.fail(WCPayPlug::kCancelledText, WCPayVC::kPanelFailureCode);
 }
 
@@ -128,7 +127,7 @@ void WCPayVC::payInWallet(const OrvipayInfo& info, std::shared_ptr<WCPayGameCall
 void WCPayVC::openPayPage(const NotifyServer& notify) {
   auto* navigation = navigationController();
   if (!navigation) {
-    payScreenLog("the pay screen is in no navigation controller; the pay page cannot open");
+    vorlixLog("WCPayVC", "the pay screen is in no navigation controller; the pay page cannot open");
     setPayEnabled(true);
     if (auto game = std::exchange(payment_, nullptr)) game->fail(kFailedText, kPanelFailureCode);
     return;
@@ -212,7 +211,7 @@ std::shared_ptr<WCPayNoticeView> WCPayVC::noticeView() {
 void WCPayVC::showPanel(const std::string& shown, const std::string& status, std::optional<WCPayError> error) {
   auto panel = noticeView();
   if (!panel) {
-    payScreenLog("no result panel to show: " + status);
+    vorlixLog("WCPayVC", "no result panel to show: " + status);
     return;
   }
   panel->payError = std::move(error);
@@ -220,7 +219,8 @@ void WCPayVC::showPanel(const std::string& shown, const std::string& status, std
   panel->setStatusText(shown);
   auto cover = coverView();
   cover->addSubview(panel);
-  if (!CXRWindowManager::addToTopWindow(cover)) payScreenLog("no top window to show the result panel on: " + status);
+  if (!CXRWindowManager::addToTopWindow(cover))
+    vorlixLog("WCPayVC", "no top window to show the result panel on: " + status);
 }
 
 void WCPayVC::panelClosed(const std::optional<WCPayError>& error, const std::string& status) {
@@ -233,7 +233,7 @@ void WCPayVC::panelClosed(const std::optional<WCPayError>& error, const std::str
 void WCPayVC::settlePayment(const std::optional<WCPayError>& error, const std::string& status) {
   auto game = std::exchange(payment_, nullptr);
   if (!game) {
-    payScreenLog("no payment is waiting for this result: " + status);
+    vorlixLog("WCPayVC", "no payment is waiting for this result: " + status);
     pause();
     return;
   }

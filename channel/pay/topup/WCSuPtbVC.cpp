@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
@@ -20,7 +21,6 @@
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/Queue.h"
 #include "platform/foundation/DecimalNumber.h"
-#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -34,7 +34,6 @@ namespace channel {
 
 namespace {
 
-constexpr const char* kWCSuPtbVCTag = "WCSuPtbVC";
 constexpr std::uint32_t kSelectedBorder = 0x6137E7;
 
 const bool kWCSuPtbVCScene =
@@ -303,7 +302,7 @@ void WCSuPtbVC::payByWx() {
         self->hideHUD();
         auto* navigation = self->navigationController();
         if (!navigation) {
-          platform::log(kWCSuPtbVCTag, "the top-up screen is in no navigation controller; the pay page cannot open");
+          vorlixLog("WCSuPtbVC", "the top-up screen is in no navigation controller; the pay page cannot open");
           return;
         }
         auto page = std::make_shared<WCWebPayVC>();

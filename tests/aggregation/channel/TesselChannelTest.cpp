@@ -165,7 +165,7 @@ TEST_F(TesselChannelTest, TheUserCentersLogoutReachesTheCoreAsALogoutAndTheNextL
   logIn();
   driver.tap(driver.findById("CXRHelperBtn"));
   driver.settle();
-  driver.tap(channel::WCSuPlaceholderVC::kLogoutTitle);
+  driver.tap(channel::WCSuLogoutStarter::kLogoutTitle);
   pass();
 
   std::vector<Heard> logouts = heardAs(kLogout);

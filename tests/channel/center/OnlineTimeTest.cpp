@@ -101,7 +101,7 @@ TEST_F(OnlineTimeTest, LogoutFromTheCenterMarksTheLoginEndedReportsAndStopsTheTi
       loginStyleWhenReported = share.loginStyle();
       failures.emplace_back(message, code);
     });
-    driver.tap(channel::WCSuPlaceholderVC::kLogoutTitle);
+    driver.tap(channel::WCSuLogoutStarter::kLogoutTitle);
     driver.settle();
     EXPECT_EQ(failures, (std::vector<std::pair<std::string, std::string>>{{"注销", "-9"}}));
     EXPECT_EQ(loginStyleWhenReported, ShareVale::kLoginStyleLoggedOut) << "logged out before the game hears it";

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "channel/center/WCSuWebVC.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/util/NSStringURLEncode.h"
@@ -98,6 +101,21 @@ TEST_F(TabBarTest, TheTasksTabLoadsAURLSignedWithTheTimeItCarries) {
   EXPECT_EQ(page->name(), "任务");
   EXPECT_FALSE(page->isShowSuperVc());
   EXPECT_FALSE(center->shouldAutorotate());
+}
+
+// A scene the storyboard cannot make is logged and its tab left out, as every other
+// missing controller is; the other tabs stay and keep their order.
+TEST_F(TabBarTest, ATabWhoseSceneIsMissingIsLoggedAndLeftOut) {
+  platform::Storyboard::registerScene(WCSuTabBarVC::kStoryboard, "WCSuWelfareVC", [] { return nullptr; });
+  platform::LogCapture logs;
+  auto center = std::make_shared<WCSuTabBarVC>();
+  center->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
+  root->presentViewController(center, false);
+  driver.settle();
+  EXPECT_TRUE(logs.contains("no scene \"WCSuWelfareVC\""));
+  std::vector<std::string> titles;
+  for (const auto& tab : center->viewControllers()) titles.push_back(tab->tabBarItem().title());
+  EXPECT_EQ(titles, (std::vector<std::string>{"我的", "任务", "攻略", "客服"}));
 }
 
 TEST_F(TabBarTest, TheTabBarPassesADismissalOnOnlyWhileItPresentsAScreenOfItsOwn) {

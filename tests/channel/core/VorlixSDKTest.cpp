@@ -11,6 +11,7 @@
 #include "channel/core/ShareVale.h"
 #include "channel/core/VorlixSDK.h"
 #include "channel/core/WCSdkInitUtil.h"
+#include "channel/core/WCUpdateView.h"
 #include "channel/login/window/WCLoginVC.h"
 #include "orvipay/support/APayDefaultsKeys.h"
 #include "platform/dispatch/Dispatch.h"

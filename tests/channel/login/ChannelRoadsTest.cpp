@@ -17,7 +17,7 @@
 #include "channel/center/WCSuTabBarVC.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/VorlixSDK.h"
-#include "channel/core/WCSdkInitUtil.h"
+#include "channel/core/WCUpdateView.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
@@ -381,7 +381,7 @@ TEST_F(ChannelRoads, TheHelperButtonOpensTheUserCenterWhoseLogoutReachesTheGame)
   for (const char* tab : {"我的", "福利", "任务", "攻略", "客服"}) EXPECT_TRUE(driver.exists(tab)) << tab;
   EXPECT_TRUE(CXRHelperBtn::shared()->isHidden());
 
-  driver.tap(channel::WCSuPlaceholderVC::kLogoutTitle);
+  driver.tap(channel::WCSuLogoutStarter::kLogoutTitle);
   driver.settle();
   EXPECT_EQ(failures, (std::vector<Failed>{{-9, "注销"}}));
   EXPECT_EQ(game->presentedViewController(), nullptr);

@@ -46,7 +46,13 @@ struct WindowFailed {
   bool operator==(const WindowFailed&) const = default;
 };
 
-const WCSubAccountChoice kSub{"sub-player01", Value(7), "1700000123", "sign-77"};
+const WCSubAccountLogin kSub = WCSubAccountLogin::of({.xiaohao_id = Value(7),
+                                                      .nickname = "",
+                                                      .username = "sub-player01",
+                                                      .sign = "sign-77",
+                                                      .login_time = "1700000123",
+                                                      .lasttime = ""},
+                                                     "");
 
 class LoginWindow : public logintest::LoginFixture {
  protected:

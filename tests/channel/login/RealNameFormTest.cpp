@@ -7,6 +7,7 @@
 #include "channel/core/ShareVale.h"
 #include "channel/core/model/LoginResult.h"
 #include "channel/login/realname/WCLoginRzView.h"
+#include "channel/login/realname/WCSuRzView.h"
 #include "channel/login/realname/WCLoginWebView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/InstalledApps.h"

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "channel/core/model/GameDetail.h"
 #include "channel/core/model/GetNotice.h"
 #include "channel/core/model/HelpQQAndTel.h"
@@ -8,6 +11,9 @@
 #include "channel/core/model/RegisterResult.h"
 #include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/model/rzResult.h"
+#include "channel/login/subaccount/WCSubViewModel.h"
+#include "channel/pay/coupons/WCCouponsModel.h"
+#include "channel/pay/coupons/WCSuCouponModel.h"
 
 using namespace channel;
 using platform::Value;
@@ -155,6 +161,39 @@ TEST(ReplyEnvelopeTest, MessagesAndDataAreReadWhereTheyAre) {
   EXPECT_FALSE(WCReplyEnvelope::text(Value{{"x", Value::null()}}, "x"));
   EXPECT_FALSE(WCReplyEnvelope::text(Value{{"x", Value::dictionary()}}, "x"));
   EXPECT_TRUE(WCReplyEnvelope::codeData(Value()).isNone());
+}
+
+// Every model and screen reads a reply's texts by one rule; a row per kind of value,
+// checked through the reader and through models of each part of the SDK.
+TEST(ReplyEnvelopeTest, EveryReaderTakesATextByOneRule) {
+  struct Case {
+    const char* name;
+    Value reply;
+    std::optional<std::string> text;
+  } cases[] = {
+      {"text", Value{{"k", "星海"}}, "星海"},
+      {"empty text", Value{{"k", ""}}, ""},
+      {"whole number", Value{{"k", 42}}, "42"},
+      {"fraction", Value{{"k", 2.5}}, "2.5"},
+      {"true", Value{{"k", true}}, "1"},
+      {"false", Value{{"k", false}}, "0"},
+      {"null", Value{{"k", Value::null()}}, std::nullopt},
+      {"missing", Value{{"other", "x"}}, std::nullopt},
+      {"nested dictionary", Value{{"k", Value{{"k", "inner"}}}}, std::nullopt},
+      {"nested array", Value{{"k", Value::array({"a"})}}, std::nullopt},
+      {"reply not decoded", Value(), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string expected = c.text.value_or("");
+    EXPECT_EQ(WCReplyEnvelope::text(c.reply, "k"), c.text);
+    EXPECT_EQ(WCReplyEnvelope::textOrEmpty(c.reply, "k"), expected);
+    const Value& v = c.reply["k"];
+    EXPECT_EQ(LoginResult::responseWithDic(Value{{"b", v}}).userName, expected);
+    EXPECT_EQ(WCSubViewModel::mj_objectWithKeyValues(Value{{"nickname", v}}).nickname, expected);
+    EXPECT_EQ(WCCouponsModel::initWithDictionary(Value{{"gamename", v}}).gamename, expected);
+    EXPECT_EQ(WCSuCouponModel::mj_objectWithKeyValues(Value{{"gamename", v}}).gamename, expected);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "channel/center/gifts/WCServerCell.h"
+#include "channel/center/welfare/WCServerCell.h"
 
 #include "channel/core/ui/UIColorXTExtention.h"
 #include "channel/core/ui/UIViewExtension.h"

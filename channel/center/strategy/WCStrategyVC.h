@@ -3,7 +3,7 @@
 // fixed height (WCArticleListVC has the rest). Main thread only.
 #pragma once
 
-#include "channel/center/welfare/WCArticleListVC.h"
+#include "channel/center/WCArticleListVC.h"
 
 namespace channel {
 

@@ -1,7 +1,6 @@
-#include "channel/center/gifts/WCServerVC.h"
+#include "channel/center/welfare/WCServerVC.h"
 
-#include "channel/center/bookings/WCSuOrderVC.h"
-#include "channel/center/gifts/WCServerCell.h"
+#include "channel/center/welfare/WCServerCell.h"
 #include "channel/core/ShareVale.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/WCHTTPDictionary.h"
@@ -56,7 +55,7 @@ void WCServerVC::_initUI() {
           // Read when this reply turns out to replace the rows (firstPageDidReplaceRows).
           if (auto self = std::static_pointer_cast<WCServerVC>(weak.lock()); self && pagecode == 1)
             self->firstPageAuto_ = autoOpens(reply);
-          done(WCSuOrderVC::pageFromReply(reply));
+          done(PageReply::plainList(reply));
         },
         [done](const platform::HttpError&) { done(PageReply::failed()); });
   });

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "channel/center/gifts/WCServerCell.h"
-#include "channel/center/gifts/WCServerVC.h"
+#include "channel/center/welfare/WCServerCell.h"
+#include "channel/center/welfare/WCServerVC.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/ui/UIColorXTExtention.h"
 #include "platform/dispatch/Dispatch.h"
@@ -79,9 +79,7 @@ class ServerTest : public coupontest::CouponTest {
     settle();
   }
 
-  std::shared_ptr<platform::RefreshFooter> footer(WCServerVC& page) const {
-    return page.tableView()->refreshFooter();
-  }
+  std::shared_ptr<platform::RefreshFooter> footer(WCServerVC& page) const { return page.tableView()->refreshFooter(); }
 
   bool explained(WCServerVC& page) const {
     auto header = page.tableView()->tableHeaderView();

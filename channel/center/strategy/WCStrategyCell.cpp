@@ -1,4 +1,4 @@
-#include "channel/center/welfare/WCStrategyCell.h"
+#include "channel/center/strategy/WCStrategyCell.h"
 
 #include <algorithm>
 

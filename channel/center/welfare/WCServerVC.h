@@ -4,8 +4,8 @@
 // the end); no pull-down. When the first page says servers open on demand ("auto"),
 // a header above the list explains it.
 //
-// Paging is the list base's (WCRefreshViewController), with replies read as the
-// booking lists' ("lists", "now_page", "total_page", no result code). Main thread only.
+// Paging is the list base's (WCRefreshViewController), with replies read as its plain
+// lists ("lists", "now_page", "total_page", no result code). Main thread only.
 #pragma once
 
 #include <memory>

@@ -1,14 +1,13 @@
-#include "channel/center/welfare/WCArticleListVC.h"
+#include "channel/center/WCArticleListVC.h"
 
 #include <utility>
 
+#include "channel/core/VorlixLog.h"
 #include "channel/center/WCSuWebVC.h"
-#include "channel/center/bookings/WCSuOrderVC.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/UIImageWCColor.h"
 #include "platform/dispatch/MainThread.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -58,7 +57,7 @@ void WCArticleListVC::_initUI() {
     parameters.set("pagecode", pagecode);
     // The article lists answer as the booking lists do ("lists", "now_page", "total_page").
     CXRSdpNetTool::sharedTool().PostWithURLString(
-        path, parameters, [done](const Value& reply) { done(WCSuOrderVC::pageFromReply(reply)); },
+        path, parameters, [done](const Value& reply) { done(PageReply::plainList(reply)); },
         [done](const platform::HttpError&) { done(PageReply::failed()); });
   });
   tableViewDidTriggerHeaderRefresh();
@@ -91,7 +90,7 @@ void WCArticleListVC::didSelectRowAtIndexPath(platform::TableView&, const platfo
   if (!article) return;
   auto* nav = navigationController();
   if (!nav) {
-    platform::log(name_, "no navigation controller to open the article on");
+    vorlixLog(name_, "no navigation controller to open the article on");
     return;
   }
   nav->pushViewController(WCSuWebVC::page("", (*article)["openurl"].stringValue(), true), true);

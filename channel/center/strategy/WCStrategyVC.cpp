@@ -1,6 +1,6 @@
-#include "channel/center/welfare/WCStrategyVC.h"
+#include "channel/center/strategy/WCStrategyVC.h"
 
-#include "channel/center/welfare/WCStrategyCell.h"
+#include "channel/center/strategy/WCStrategyCell.h"
 
 namespace channel {
 
