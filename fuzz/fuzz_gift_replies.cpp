@@ -32,7 +32,7 @@ void readGifts(const Value& reply) {
     if (!row.isDictionary()) std::abort();
   if (!gifts.isList && (gifts.message.empty() || !gifts.rows.empty())) std::abort();
 
-  PageReply servers = channel::WCSuOrderVC::pageFromReply(reply);
+  PageReply servers = PageReply::plainList(reply);
   (void)WCServerVC::autoOpens(reply);
   if (servers.outcome != PageReply::Outcome::Success) std::abort();
   if (servers.rows.size() > elements(reply["lists"])) std::abort();

@@ -42,7 +42,7 @@ void readMessages(const Value& reply) {
   auto models = WCUserMsgModel::mj_objectArrayWithKeyValuesArray(reply["c"]);
   if (models.size() > elements(reply["c"])) std::abort();
 
-  PageReply games = WCSuOrderVC::pageFromReply(reply);
+  PageReply games = PageReply::plainList(reply);
   checkMessagePage(games, reply, "lists", "now_page", "total_page");
   for (const auto& row : games.rows) {
     WCSuOrderModel game = WCSuOrderModel::mj_objectWithKeyValues(row);

@@ -30,7 +30,7 @@ void readWelfare(const Value& reply) {
   const std::string text = WCWelfareVC::welfareTextFromReply(data);
   if (!text.empty() && (platform::isWhitespace(text.front()) || platform::isWhitespace(text.back()))) std::abort();
 
-  const auto articles = WCSuOrderVC::pageFromReply(reply);
+  const auto articles = WCRefreshViewController::PageReply::plainList(reply);
   if (articles.rows.size() > elements(reply["lists"])) std::abort();
   for (const auto& row : articles.rows)
     if (!row.isDictionary()) std::abort();
