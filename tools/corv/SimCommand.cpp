@@ -137,6 +137,9 @@ int runSimulators(const std::string& bundleDir) {
     dir = pattern;
   }
   dir = fs::absolute(dir, ec);
+  // Said before any server starts: a directory that cannot hold the bundle.
+  if (fs::create_directories(dir, ec); ec || !fs::is_directory(dir, ec))
+    return simFailed("cannot make the bundle directory " + dir.string() + (ec ? ": " + ec.message() : ""));
 
   int status = 0;
   {
