@@ -121,8 +121,8 @@ void BM_CorvUsageLine(benchmark::State& state) {
   long maxRss = 0;
   for (auto _ : state) {
     SpawnOutcome run = spawnMeasured({corv, "--help"});
-    // A usage line exits 2; anything else is not the program measured here.
-    if (!run.ran || !WIFEXITED(run.status) || WEXITSTATUS(run.status) != 2) {
+    // The help exits 0; anything else is not the program measured here.
+    if (!run.ran || !WIFEXITED(run.status) || WEXITSTATUS(run.status) != 0) {
       state.SkipWithError(("no corv usage line from " + corv + " (build the corv target)").c_str());
       return;
     }

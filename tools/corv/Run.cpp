@@ -9,17 +9,15 @@
 
 #include "aggregation/core/SDKCooperater.h"
 #include "app/AppDelegate.h"
-#include "app/CorvGameView.h"
-#include "app/MyViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/WebView.h"
-#include "platform/ui/Window.h"
 #include "platform/webengine/WebEngineModule.h"
 #include "sim/harness/SimResources.h"
+#include "tools/corv/RunConsole.h"
+#include "tools/corv/SimAccounts.h"
 
 namespace corv {
 
@@ -28,11 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 
 volatile std::sig_atomic_t interrupted = 0;
-
-void say(const std::string& text) {
-  std::printf("[corv] %s\n", text.c_str());
-  std::fflush(stdout);
-}
 
 int runFailed(const std::string& text) {
   std::fprintf(stderr, "corv run: %s\n", text.c_str());
@@ -76,8 +69,8 @@ int runClient(const std::string& bundleDir) {
         "the game page's web engine needs a display and found none; set DISPLAY, or run it as "
         "`xvfb-run -a corv run`");
 
-  say("bundle " + fs::absolute(bundle, ec).string());
-  say("device root " + options.deviceRoot.string());
+  narrate("bundle " + fs::absolute(bundle, ec).string());
+  narrate("device root " + options.deviceRoot.string());
   int status = 0;
   {
     options.exitHandler = [&status](int code) {
@@ -92,7 +85,7 @@ int runClient(const std::string& bundleDir) {
                              aggregation::kTesselTPLogoutNotification, aggregation::kTesselTPNotiRecharge,
                              aggregation::kTesselTPRealAuthNotification, aggregation::kTesselTPPauseOverNotification}) {
       observations.emplace_back(center, center.addObserver(name, [](const platform::Notification& n) {
-        say(n.name + " " + n.userInfo.toJSON());
+        narrate(n.name + " " + n.userInfo.toJSON());
       }));
     }
 
@@ -101,30 +94,33 @@ int runClient(const std::string& bundleDir) {
     std::signal(SIGTERM, [](int) { interrupted = 1; });
     auto& app = platform::Application::sharedApplication();
     auto delegate = std::make_shared<app::AppDelegate>();
-    std::string shown;  // the game page on screen, "" while hidden
-    auto watchTick = [&delegate, &shown] {
-      auto root = delegate->window
-                      ? std::dynamic_pointer_cast<app::MyViewController>(delegate->window->rootViewController())
-                      : nullptr;
-      std::string now;
-      if (root && root->gameView && !root->gameView->isHidden() && root->gameView->gameView)
-        now = root->gameView->gameView->URL();
-      if (now != shown) say(now.empty() ? "the game page is hidden" : "the game page shows " + now);
-      shown = now;
+    RunConsole console(*delegate, readSimAccounts(bundle.string()), [] {
+      narrate("quit: the application terminates");
+      platform::mainLoop().stop();
+    });
+    platform::NotificationObservation loginStory(
+        center, center.addObserver(aggregation::kTesselTPLoginNotification,
+                                   [&console](const platform::Notification& n) { console.loginFinished(n.userInfo); }));
+    auto watchTick = [&console] {
+      console.watch();
       if (!interrupted) return;
       interrupted = 0;
-      say("interrupted: the application terminates");
+      narrate("interrupted: the application terminates");
       platform::mainLoop().stop();
     };
     platform::TimerId watch = platform::Dispatch::current().schedule(platform::mainQueue(), platform::milliseconds(200),
                                                                      platform::milliseconds(200), watchTick);
 
     app.launch(delegate);
-    say("application launched; the login window opens in 3 s (Ctrl-C ends the run)");
-    platform::mainLoop().run();
+    narrate("application launched; the login window opens in 3 s (Ctrl-C ends the run)");
+    console.introduce();
+    {
+      StdinLines commands(platform::mainLoop(), [&console](const std::string& line) { console.perform(line); });
+      platform::mainLoop().run();
+    }
     platform::Dispatch::current().cancel(watch);
     app.terminate();
-    say("application terminated");
+    narrate("application terminated");
   }
   platform::WebEngineModule::uninstall();
   std::signal(SIGINT, SIG_DFL);

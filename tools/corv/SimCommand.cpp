@@ -1,0 +1,156 @@
+#include "tools/corv/SimCommand.h"
+
+#include <pthread.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "sim/harness/SimResources.h"
+#include "sim/world/SimWorld.h"
+#include "tools/corv/SimAccounts.h"
+
+namespace corv {
+
+namespace {
+
+// What the demo's player types into the real-name form; the channel server takes it.
+constexpr const char* kSimRealName = "张三";
+constexpr const char* kSimIdNumber = "110101199003070019";
+
+void simSay(const std::string& text) {
+  std::printf("[sim] %s\n", text.c_str());
+  std::fflush(stdout);
+}
+
+int simFailed(const std::string& text) {
+  std::fprintf(stderr, "corv sim: %s\n", text.c_str());
+  return 1;
+}
+
+// The word as a shell reads it back: quoted when it holds anything but the safe characters.
+std::string shellWord(const std::string& word) {
+  bool plain = !word.empty();
+  for (char c : word)
+    plain = plain && (std::isalnum(static_cast<unsigned char>(c)) ||
+                      std::string_view("/._-+:,=@%").find(c) != std::string_view::npos);
+  if (plain) return word;
+  std::string out = "'";
+  for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// SIGINT and SIGTERM blocked in every thread (the simulators' threads inherit the mask
+// from the thread that starts them), so that they only end the wait in sigwait; the
+// old mask and actions come back after. A shell starts a background command with
+// SIGINT ignored, and an ignored signal never reaches sigwait: the action is the
+// default one meanwhile (harmless while the signal is blocked).
+class SimStopSignals {
+ public:
+  SimStopSignals() {
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGINT);
+    sigaddset(&set_, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &set_, &previous_);
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(SIGINT, &byDefault, &previousInt_);
+    sigaction(SIGTERM, &byDefault, &previousTerm_);
+  }
+  ~SimStopSignals() {
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  SimStopSignals(const SimStopSignals&) = delete;
+  SimStopSignals& operator=(const SimStopSignals&) = delete;
+
+  int wait() {
+    int signal = 0;
+    while (sigwait(&set_, &signal) != 0) {
+    }
+    return signal;
+  }
+
+ private:
+  sigset_t set_;
+  sigset_t previous_;
+  struct sigaction previousInt_ {};
+  struct sigaction previousTerm_ {};
+};
+
+// The started world's bundle, what it accepts and how to run the client against it;
+// then the wait for the signal. The exit status.
+int serveSimWorld(sim::SimWorld& world, const std::filesystem::path& dir, SimStopSignals& stops) {
+  simSay("channel server on " + world.channel().baseURL());
+  simSay("aggregation API servers on " + world.aggregation().apiBase(0) + " and " +
+         std::to_string(world.aggregation().apiServerCount() - 1) + " more, reporting gateway on " +
+         world.aggregation().gatewayBase());
+  simSay("publisher on " + world.publisher().baseURL() + ", its game page at " + world.publisher().gameUrl());
+  simSay("mobile gateway on " + world.gateway().baseURL());
+
+  SimAccounts accounts;
+  accounts.accounts.push_back({sim::SimWorld::kPlayer, sim::SimWorld::kPassword});
+  accounts.realName = kSimRealName;
+  accounts.idNumber = kSimIdNumber;
+  accounts.subAccounts = {sim::SimWorld::kFirstSub, sim::SimWorld::kSecondSub};
+  if (!world.writeBundle(dir)) return simFailed(world.error());
+  if (std::string error = writeSimAccounts(dir.string(), accounts); !error.empty()) return simFailed(error);
+
+  simSay("bundle " + dir.string());
+  simSay(std::string("the channel server accepts ") + sim::SimWorld::kPlayer + " with password " +
+         sim::SimWorld::kPassword + "; its first login asks for a real name (" + kSimRealName + ", ID number " +
+         kSimIdNumber + "), shows a notice and offers the sub-accounts " + sim::SimWorld::kFirstSub + " and " +
+         sim::SimWorld::kSecondSub);
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  const std::string corv = ec ? std::string("corv") : shellWord(self.string());
+  const char* display = std::getenv("DISPLAY");
+  simSay("run the client against them with the line below (Ctrl-C here stops the servers):");
+  std::printf("    %s%s run %s\n", display && *display ? "" : "xvfb-run -a ", corv.c_str(),
+              shellWord(dir.string()).c_str());
+  std::fflush(stdout);
+  const int signal = stops.wait();
+  simSay(std::string(signal == SIGINT ? "interrupted" : "terminated") + ": the simulators stop");
+  return 0;
+}
+
+}  // namespace
+
+int runSimulators(const std::string& bundleDir) {
+  namespace fs = std::filesystem;
+  // The simulators serve their pages and keys from there: without it nothing can start.
+  if (std::string missing = sim::resourceDirMissing(); !missing.empty()) return simFailed(missing);
+  SimStopSignals stops;
+
+  std::error_code ec;
+  fs::path dir = bundleDir;
+  const bool fresh = dir.empty();
+  if (fresh) {
+    std::string pattern = (fs::temp_directory_path(ec) / "corv-sim-XXXXXX").string();
+    if (ec || !::mkdtemp(pattern.data())) return simFailed("cannot make a bundle directory in the temp dir");
+    dir = pattern;
+  }
+  dir = fs::absolute(dir, ec);
+  // Said before any server starts: a directory that cannot hold the bundle.
+  if (fs::create_directories(dir, ec); ec || !fs::is_directory(dir, ec))
+    return simFailed("cannot make the bundle directory " + dir.string() + (ec ? ": " + ec.message() : ""));
+
+  int status = 0;
+  {
+    sim::SimWorld world;
+    status = world.start() ? serveSimWorld(world, dir, stops) : simFailed(world.error());
+    world.stop();
+  }
+  // The bundle of a fresh directory points at servers that are gone now.
+  if (fresh) fs::remove_all(dir, ec);
+  if (status == 0) simSay(fresh ? "stopped; the bundle is removed" : "stopped");
+  return status;
+}
+
+}  // namespace corv
