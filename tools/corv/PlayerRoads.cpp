@@ -270,10 +270,16 @@ bool Player::enterGame() {
 // The channel's online-time timer reports while the player plays; the story tells each
 // report as it goes out (OnlineTimeStory).
 bool Player::playAWhile() {
+  const auto every = std::chrono::duration_cast<std::chrono::seconds>(channel::CXRHelperBtn::kTimerInterval).count();
+  if (!platform::currentClock().isVirtual()) {
+    // Minutes on the real clock would be minutes of the person's time.
+    step("the online-time timer reports every " + std::to_string(every) +
+         " s of play; on the real clock the demo does not wait for it (corv demo without --web-engine shows it)");
+    return true;
+  }
   const std::size_t reports = world_.channel().calls(channel::WCApi::Path::kSetTime).size();
   step("the player plays for " + std::to_string(kPlayMinutes) + " minutes");
   waitFor([] { return false; }, kPlayMinutes * 60.0);
-  const auto every = std::chrono::duration_cast<std::chrono::seconds>(channel::CXRHelperBtn::kTimerInterval).count();
   const std::size_t expected = static_cast<std::size_t>(kPlayMinutes * 60 / every);
   if (world_.channel().calls(channel::WCApi::Path::kSetTime).size() < reports + expected)
     return fail("the online-time timer did not report every " + std::to_string(every) + " s of play");
@@ -408,6 +414,7 @@ void OnlineTimeStory::tell() {
 }
 
 bool playPlayTimeEnd(SimWorld& world, OnlineTimeStory& reports) {
+  if (!platform::currentClock().isVirtual()) return true;  // the next report is minutes away (see playAWhile)
   step("the channel server ends the day's play: it answers the next online-time report that today's time is used up");
   world.channel().setPlayTimeOver(true);
   const std::size_t before = reports.told();
