@@ -225,7 +225,14 @@ int runDemo(const DemoOptions& demo) {
     std::fprintf(stderr, "corv demo: %s\n", missing.c_str());
     return 1;
   }
-  fs::path root = fs::temp_directory_path() / ("corv-demo-" + std::to_string(::getpid()));
+  std::error_code noTemp;
+  const fs::path temp = fs::temp_directory_path(noTemp);
+  if (noTemp) {
+    std::fprintf(stderr, "corv demo: no temporary directory for the device and the log (TMPDIR): %s\n",
+                 noTemp.message().c_str());
+    return 1;
+  }
+  fs::path root = temp / ("corv-demo-" + std::to_string(::getpid()));
   fs::remove_all(root);
 
   if (demo.webEngine) {
@@ -246,7 +253,7 @@ int runDemo(const DemoOptions& demo) {
   }
 
   // The log outlives the device root, for the player to read once the demo is over.
-  const fs::path logPath = fs::temp_directory_path() / ("corv-demo-" + std::to_string(::getpid()) + ".log");
+  const fs::path logPath = temp / ("corv-demo-" + std::to_string(::getpid()) + ".log");
   std::error_code ignored;
   fs::remove(logPath, ignored);
   auto logFile = platform::FileLogSink::open(logPath);
