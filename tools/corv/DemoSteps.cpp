@@ -48,13 +48,12 @@ bool waitFor(const std::function<bool()>& done, double seconds) {
   platform::RunLoop& loop = platform::mainLoop();
   platform::Clock& clock = platform::currentClock();
   if (!clock.isVirtual()) {
-    const bool held = loop.runUntil(
+    return loop.runUntil(
         [&] {
           watchWhileWaiting();
           return done();
         },
         platform::seconds(seconds));
-    return held;
   }
   platform::Dispatch& dispatch = platform::Dispatch::current();
   const platform::TimePoint end = clock.now() + platform::seconds(seconds);
