@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/QueryString.h"
@@ -101,6 +103,39 @@ void serveSampleGamePage(const sim::PublisherSim& publisher) {
       });
 }
 
+// The SDKs' log during the demo: every line in its file, which outlasts the demo; with
+// --verbose on standard error too, between the story's steps, as it happens.
+class DemoLogSink : public platform::LogSink {
+ public:
+  DemoLogSink(std::shared_ptr<platform::FileLogSink> file, bool verbose)
+      : file_(std::move(file)), terminal_(verbose ? std::make_shared<platform::StreamLogSink>(stderr) : nullptr) {}
+  void write(const platform::LogLine& line) override {
+    file_->write(line);
+    ++lines_;
+    if (terminal_) terminal_->write(line);
+  }
+  const std::filesystem::path& path() const { return file_->path(); }
+  std::size_t lines() const { return lines_; }
+
+ private:
+  std::shared_ptr<platform::FileLogSink> file_;
+  std::shared_ptr<platform::StreamLogSink> terminal_;
+  std::atomic<std::size_t> lines_{0};
+};
+
+// The demo's sink while it lives; the one before it after.
+class DemoLogScope {
+ public:
+  explicit DemoLogScope(std::shared_ptr<DemoLogSink> sink) : sink_(sink), previous_(platform::setLogSink(sink)) {}
+  ~DemoLogScope() { platform::setLogSink(previous_); }
+  DemoLogScope(const DemoLogScope&) = delete;
+  DemoLogScope& operator=(const DemoLogScope&) = delete;
+
+ private:
+  std::shared_ptr<DemoLogSink> sink_;
+  std::shared_ptr<platform::LogSink> previous_;
+};
+
 // A fresh device keeps no web storage of an earlier demo either: the engine's data
 // lives under the device root.
 void keepWebDataUnder(const fs::path& root) {
@@ -108,44 +143,19 @@ void keepWebDataUnder(const fs::path& root) {
   ::setenv("XDG_CACHE_HOME", (root / "web-cache").c_str(), 1);
 }
 
-}  // namespace
-
-int runDemo(const DemoOptions& demo) {
-  // The simulators serve their pages and keys from there: without it nothing can start.
-  if (std::string missing = sim::resourceDirMissing(); !missing.empty()) {
-    std::fprintf(stderr, "corv demo: %s\n", missing.c_str());
-    return 1;
-  }
-  fs::path root = fs::temp_directory_path() / ("corv-demo-" + std::to_string(::getpid()));
-  fs::remove_all(root);
-
-  if (demo.webEngine) {
-    // The engine is a module of its own, so that the headless demo loads none of it.
-    if (std::string error = platform::WebEngineModule::load(); !error.empty()) {
-      std::fprintf(stderr, "corv demo --web-engine: %s\n", error.c_str());
-      return 1;
-    }
-    keepWebDataUnder(root / "device");
-    if (!platform::WebEngineModule::install()) {
-      std::fputs("corv demo --web-engine: the web engine needs a display and found none; "
-                 "run it as `xvfb-run -a corv demo --web-engine`\n",
-                 stderr);
-      return 1;
-    }
-    step("the game page runs in the WebKitGTK engine");
-  }
-
+int playDemo(const DemoOptions& demo, const fs::path& root) {
   sim::SimWorld world;
   if (!world.start()) {
     step(world.error());
     return 1;
   }
-  step("simulated channel server on " + world.channel().baseURL());
-  step("simulated aggregation API servers on " + world.aggregation().apiBase(0) + " and " +
+  step("simulated channel server on " + shortURL(world.channel().baseURL()));
+  step("simulated aggregation API servers on " + shortURL(world.aggregation().apiBase(0)) + " and " +
        std::to_string(world.aggregation().apiServerCount() - 1) + " more, gateway on " +
-       world.aggregation().gatewayBase());
-  step("simulated publisher on " + world.publisher().baseURL() + ", its game page at " + world.publisher().gameUrl());
-  step("simulated mobile gateway on " + world.gateway().baseURL());
+       shortURL(world.aggregation().gatewayBase()));
+  step("simulated publisher on " + shortURL(world.publisher().baseURL()) + ", its game page at " +
+       shortURL(world.publisher().gameUrl()));
+  step("simulated mobile gateway on " + shortURL(world.gateway().baseURL()));
 
   platform::ProcessOptions options;
   options.deviceRoot = root / "device";
@@ -172,9 +182,10 @@ int runDemo(const DemoOptions& demo) {
     app.launch(delegate);
     app.registerURLScheme(kDemoScheme);
     platform::mainLoop().drain();
-    step("application launched (state " + std::to_string(static_cast<int>(app.applicationState())) +
-         "): the main window shows the root view, the game page waits hidden behind it");
+    step("application launched, " + stateName(app.applicationState()) +
+         ": the main window shows the root view, the game page waits hidden behind it");
 
+    OnlineTimeStory onlineTime(world);
     if (!playPlayerRoads(world, *delegate)) status = 1;
 
     std::string ovdid = device::ROZerari::ovdid();
@@ -190,14 +201,75 @@ int runDemo(const DemoOptions& demo) {
     }
 
     app.enterBackground();
+    const platform::ApplicationState away = app.applicationState();
     app.moveToForeground();
-    step("background and foreground round trip, state " + std::to_string(static_cast<int>(app.applicationState())));
+    step("the player leaves for the home screen (" + stateName(away) + ") and comes back (" +
+         stateName(app.applicationState()) + ")");
+    if (away != platform::ApplicationState::Background || app.applicationState() != platform::ApplicationState::Active)
+      status = 1;
+
+    if (!playPlayTimeEnd(world, onlineTime)) status = 1;
     app.terminate();
     step("application terminated");
   }
   world.stop();
   fs::remove_all(root);
+  return status;
+}
+
+}  // namespace
+
+int runDemo(const DemoOptions& demo) {
+  // The simulators serve their pages and keys from there: without it nothing can start.
+  if (std::string missing = sim::resourceDirMissing(); !missing.empty()) {
+    std::fprintf(stderr, "corv demo: %s\n", missing.c_str());
+    return 1;
+  }
+  std::error_code noTemp;
+  const fs::path temp = fs::temp_directory_path(noTemp);
+  if (noTemp) {
+    std::fprintf(stderr, "corv demo: no temporary directory for the device and the log (TMPDIR): %s\n",
+                 noTemp.message().c_str());
+    return 1;
+  }
+  fs::path root = temp / ("corv-demo-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+
+  if (demo.webEngine) {
+    // The engine is a module of its own, so that the headless demo loads none of it.
+    if (std::string error = platform::WebEngineModule::load(); !error.empty()) {
+      std::fprintf(stderr, "corv demo --web-engine: %s\n", error.c_str());
+      return 1;
+    }
+    keepWebDataUnder(root / "device");
+    if (!platform::WebEngineModule::install()) {
+      std::fputs(
+          "corv demo --web-engine: the web engine needs a display and found none; "
+          "run it as `xvfb-run -a corv demo --web-engine`\n",
+          stderr);
+      return 1;
+    }
+    step("the game page runs in the WebKitGTK engine");
+  }
+
+  // The log outlives the device root, for the player to read once the demo is over.
+  const fs::path logPath = temp / ("corv-demo-" + std::to_string(::getpid()) + ".log");
+  std::error_code ignored;
+  fs::remove(logPath, ignored);
+  auto logFile = platform::FileLogSink::open(logPath);
+  if (!logFile) {
+    std::fprintf(stderr, "corv demo: %s\n", logFile.error().description.c_str());
+    return 1;
+  }
+  auto sdkLog = std::make_shared<DemoLogSink>(*logFile, demo.verbose);
+  int status;
+  {
+    DemoLogScope scope(sdkLog);
+    status = playDemo(demo, root);
+  }
   step(status == 0 ? "done" : "failed");
+  step("the SDKs' log (" + std::to_string(sdkLog->lines()) + " lines) is in " + sdkLog->path().string() +
+       (demo.verbose ? "" : "; corv demo -v shows it as it happens"));
   return status;
 }
 

@@ -8,6 +8,7 @@
 #include "orvipay/route/APayRoute.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Window.h"
@@ -23,6 +24,8 @@ namespace {
 constexpr const char* kOrder =
     R"(partner="PRT4410207"&seller_id="shop@corv.example"&out_trade_no="CORV-0001"&subject="60 gems")"
     R"(&total_fee="6.00"&notify_url="https://corv.example/notify"&service="corv.wallet.pay")";
+constexpr const char* kOrderNumber = "CORV-0001";
+constexpr const char* kOrderSubject = "60 gems for 6.00 yuan";
 
 // Pays the order and waits for its result; the optional `during` runs once `ready`
 // holds (the payment waits on the player there).
@@ -53,9 +56,10 @@ bool playPaymentRoads(sim::MobileGatewaySim& gateway, sim::H5CashierSite& site) 
   {
     sim::WalletApp wallet(platform::Process::current());
     wallet.setScript({.outcome = sim::WalletApp::Outcome::Paid});
-    step("payment 1: the wallet app is installed; paying " + std::string(kOrder));
+    step(std::string("payment 1: the wallet app is installed; the game pays order ") + kOrderNumber + ", " +
+         kOrderSubject);
     paid = report("payment 1 (wallet)", pay()) && paid;
-    if (!wallet.launches().empty()) step("the wallet was opened with " + wallet.launches()[0].url.substr(0, 80) + "...");
+    if (!wallet.launches().empty()) step("the wallet was opened with " + shortURL(wallet.launches()[0].url));
   }
   // The next order may go only after the two-second repeat guard.
   waitFor([] { return !orvipay::VuvazuZOD::defaultService().stopPayIn2S(); }, 5);
@@ -66,9 +70,11 @@ bool playPaymentRoads(sim::MobileGatewaySim& gateway, sim::H5CashierSite& site) 
   auto opened = [&] { return cashier.isOpen() && site.lastPage() != nullptr; };
   std::optional<platform::Value> result = pay(opened, [&] {
     waitFor([] { return false; }, 0.6);  // the cashier slides in
+    // The window's view tree is for whoever reads the log, not for the story.
     if (auto key = platform::Application::sharedApplication().keyWindow())
-      step("the H5 cashier is open:\n" + key->describe());
-    step("the player pays on the cashier page");
+      platform::log(platform::LogLevel::Debug, "corv demo", "the H5 cashier's window:\n" + key->describe());
+    step("the H5 cashier is open on " + shortURL(site.cashierUrl()) + " (\"" + site.lastPage()->title() +
+         "\"); the player pays there");
     site.lastPage()->payThroughNativeFunc("9000", "支付成功", "out_trade_no=CORV-0001&success=true");
   });
   paid = report("payment 2 (H5 cashier)", result) && paid;

@@ -17,6 +17,7 @@
 #include "app/CorvSuperSDK.h"
 #include "app/MyViewController.h"
 #include "channel/center/CXRHelperBtn.h"
+#include "channel/center/WCGameOverView.h"
 #include "channel/center/WCSuTabBarVC.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/login/realname/WCLoginRzView.h"
@@ -49,6 +50,9 @@ constexpr const char* kRealName = "张三";
 constexpr const char* kIdNumber = "110101199003070019";
 // How long the demo watches a login window after a logout to show that it waits.
 constexpr double kWatchSeconds = 5;
+// How long the player plays after the first login: long enough for the online-time
+// timer's reports to be seen.
+constexpr int kPlayMinutes = 5;
 
 std::string describeHost(const sim::AggregationCall& call) {
   switch (call.host) {
@@ -121,6 +125,7 @@ class Player {
   bool logIn();
   bool playLoginWindow();
   bool enterGame();
+  bool playAWhile();
   bool buy(bool withWallet);
   bool logoutAndBack(const std::string& how, const std::function<void()>& logout);
   bool openUserCenter();
@@ -246,13 +251,13 @@ bool Player::logIn() {
 bool Player::enterGame() {
   if (!waitFor([&] { return world_.aggregation().roleReports().size() > roleReportsSeen_; }, 30))
     return fail("the game page sent no role event (" + std::string(gameHidden() ? "hidden" : "shown") + ", " +
-                (gamePage() ? gamePage()->URL() : std::string("no page")) + ")");
+                (gamePage() ? shortURL(gamePage()->URL()) : std::string("no page")) + ")");
   // The page posts its events one after the other; the second follows at once.
   waitFor([] { return false; }, 1);
   auto page = gamePage();
   tellMessages();
-  step("the game page is shown: " + (page ? page->URL() : std::string()) + " (\"" + (page ? page->title() : "") +
-       "\")");
+  step("the game page is shown: " + (page ? shortURL(page->URL()) : std::string()) + " (\"" +
+       (page ? page->title() : "") + "\")");
   const auto reports = world_.aggregation().roleReports();
   for (std::size_t i = roleReportsSeen_; i < reports.size(); ++i)
     step("  the reporting gateway heard a role report: " + reports[i].roleName + " (role " + reports[i].roleId +
@@ -260,6 +265,25 @@ bool Player::enterGame() {
   roleReportsSeen_ = reports.size();
   step("  the channel server has " + std::to_string(world_.channel().roleReports().size()) + " role report(s)");
   return !gameHidden();
+}
+
+// The channel's online-time timer reports while the player plays; the story tells each
+// report as it goes out (OnlineTimeStory).
+bool Player::playAWhile() {
+  const auto every = std::chrono::duration_cast<std::chrono::seconds>(channel::CXRHelperBtn::kTimerInterval).count();
+  if (!platform::currentClock().isVirtual()) {
+    // Minutes on the real clock would be minutes of the person's time.
+    step("the online-time timer reports every " + std::to_string(every) +
+         " s of play; on the real clock the demo does not wait for it (corv demo without --web-engine shows it)");
+    return true;
+  }
+  const std::size_t reports = world_.channel().calls(channel::WCApi::Path::kSetTime).size();
+  step("the player plays for " + std::to_string(kPlayMinutes) + " minutes");
+  waitFor([] { return false; }, kPlayMinutes * 60.0);
+  const std::size_t expected = static_cast<std::size_t>(kPlayMinutes * 60 / every);
+  if (world_.channel().calls(channel::WCApi::Path::kSetTime).size() < reports + expected)
+    return fail("the online-time timer did not report every " + std::to_string(every) + " s of play");
+  return !gameHidden() || fail("the game page went away while the player played");
 }
 
 // The player taps the page's shop button; the page posts "CorvSDKPay", the shell makes
@@ -349,7 +373,7 @@ bool Player::play() {
   const platform::TimePoint launched = platform::currentClock().now();
   listenIn();
   if (!init()) return false;
-  if (!awaitLoginWindow(launched, "after the launch") || !logIn()) return false;
+  if (!awaitLoginWindow(launched, "after the launch") || !logIn() || !playAWhile()) return false;
 
   bool paid = buy(false);
   paid = buy(true) && paid;
@@ -368,6 +392,48 @@ bool Player::play() {
 }
 
 }  // namespace
+
+OnlineTimeStory::OnlineTimeStory(SimWorld& world) : world_(world) {
+  setWaitWatcher([this] { tell(); });
+}
+
+OnlineTimeStory::~OnlineTimeStory() { setWaitWatcher({}); }
+
+void OnlineTimeStory::tell() {
+  const auto reports = world_.channel().calls(channel::WCApi::Path::kSetTime);
+  const auto every = std::chrono::duration_cast<std::chrono::seconds>(channel::CXRHelperBtn::kTimerInterval).count();
+  for (; told_ < reports.size(); ++told_) {
+    const sim::ChannelCall& report = reports[told_];
+    const std::string player = report.params["n"].stringValue();
+    std::string counted;
+    if (auto account = world_.channel().account(player))
+      counted = "; today's play so far: " + std::to_string(account->onlineSeconds) + " s";
+    step("  online time reported: " + std::to_string(every) + " s more for " + player + ", the channel server says \"" +
+         report.reply["b"].stringValue() + "\"" + counted);
+  }
+}
+
+bool playPlayTimeEnd(SimWorld& world, OnlineTimeStory& reports) {
+  if (!platform::currentClock().isVirtual()) return true;  // the next report is minutes away (see playAWhile)
+  step("the channel server ends the day's play: it answers the next online-time report that today's time is used up");
+  world.channel().setPlayTimeOver(true);
+  const std::size_t before = reports.told();
+  platform::UIDriver driver;
+  const platform::Query screen = platform::Query::className("WCGameOverView");
+  const auto every = std::chrono::duration_cast<std::chrono::seconds>(channel::CXRHelperBtn::kTimerInterval).count();
+  if (!waitFor([&] { return driver.exists(screen); }, static_cast<double>(every) + 10)) {
+    reports.tell();
+    return fail(reports.told() > before ? "the day's end was reported, but no play-time end screen came up"
+                                        : "no online-time report reached the server after the day's end");
+  }
+  reports.tell();
+  driver.settle();
+  if (!driver.exists(channel::WCGameOverView::kTitle) || !driver.exists(channel::WCGameOverView::kMessage))
+    return fail("the play-time end screen does not say why");
+  step(std::string("the play-time end screen covers the game: \"") + channel::WCGameOverView::kTitle + "\", \"" +
+       channel::WCGameOverView::kMessage + "\"");
+  return true;
+}
 
 bool playPlayerRoads(SimWorld& world, app::AppDelegate& delegate) {
   Player player(world, delegate);
