@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -17,7 +16,6 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Process.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/Strings.h"
 
 namespace aggregation {
@@ -135,15 +133,7 @@ platform::Value TesselChannel::channelCode() {
   return "977";
 }
 
-platform::Value TesselChannel::findConfigDict() {
-  // Any plain dictionary with entries counts here, unlike getConfigValue's rule, which
-  // wants the plain form's marks; what is not one goes the encrypted way.
-  if (std::optional<std::filesystem::path> path = tesselChannelConfigPath()) {
-    platform::Result<platform::Value> plain = platform::PropertyList::readFile(*path);
-    if (plain.ok() && plain->isDictionary() && !plain->empty()) return *std::move(plain);
-  }
-  return readTesselChannelConfig();
-}
+platform::Value TesselChannel::findConfigDict() { return readTesselChannelConfig(TesselPlainConfig::AnyEntries); }
 
 std::optional<platform::Bytes> TesselChannel::DES128DecryptData(const platform::Bytes& data, std::string_view key) {
   return aggregation::DES128DecryptData(data, key);

@@ -40,26 +40,26 @@ TesselSDKInitConfigure platformCfg() {
   return c.platformCfg ? c.platformCfg() : TesselSDKInitConfigure{};
 }
 
-// The adapter when it offers `selector`.
-std::shared_ptr<TesselChannelProtocol> channelOffering(std::string_view selector) {
-  std::shared_ptr<TesselChannelProtocol> channel = TesselChannelProtocol::defaultChannel();
-  return channel && channel->respondsToSelector(selector) ? channel : nullptr;
-}
-
 platform::Value channelCode() {
-  auto channel = channelOffering("channelCode");
-  return channel ? channel->channelCode() : platform::Value();
+  return TesselChannelProtocol::ifOffered("channelCode", &TesselChannelProtocol::channelCode)
+      .value_or(platform::Value());
 }
 
-std::optional<std::string> channelText(std::string_view selector) {
-  auto channel = channelOffering(selector);
-  if (!channel) return std::nullopt;
-  if (selector == "channelVersion") return channel->channelVersion();
-  if (selector == "frameworkVersion") return channel->frameworkVersion();
-  if (selector == "userId") return channel->userId();
-  if (selector == "userNick") return channel->userNick();
-  if (selector == "sessionId") return channel->sessionId();
-  return std::nullopt;
+// The adapter's text, none when it does not offer it or knows none yet.
+std::optional<std::string> offeredChannelVersion() {
+  return TesselChannelProtocol::ifOffered("channelVersion", &TesselChannelProtocol::channelVersion);
+}
+std::optional<std::string> offeredFrameworkVersion() {
+  return TesselChannelProtocol::ifOffered("frameworkVersion", &TesselChannelProtocol::frameworkVersion);
+}
+std::optional<std::string> offeredUserId() {
+  return TesselChannelProtocol::ifOffered("userId", &TesselChannelProtocol::userId).value_or(std::nullopt);
+}
+std::optional<std::string> offeredUserNick() {
+  return TesselChannelProtocol::ifOffered("userNick", &TesselChannelProtocol::userNick).value_or(std::nullopt);
+}
+std::optional<std::string> offeredSessionId() {
+  return TesselChannelProtocol::ifOffered("sessionId", &TesselChannelProtocol::sessionId).value_or(std::nullopt);
 }
 
 platform::Value textValue(const std::optional<std::string>& text) {
@@ -69,7 +69,7 @@ platform::Value textValue(const std::optional<std::string>& text) {
 platform::Value realNameInfo() {
   NetworkManager::Cooperater c = installedCooperater();
   if (c.realNameInfo) return c.realNameInfo();
-  if (auto channel = channelOffering("realNameInfo")) return channel->realNameInfo();
+  if (auto channel = TesselChannelProtocol::offering("realNameInfo")) return channel->realNameInfo();
   return platform::Value{{"realName", false}, {"age", -1}};
 }
 
@@ -141,8 +141,8 @@ NetworkManager::NetworkManager(platform::Process& process) : process_(process) {
   publicDict_.set("idfa", device.idfa);
   publicDict_.set("session_id", session_id_);
   publicDict_.set("sdk_v", kSdkVersion);
-  if (auto v = channelText("frameworkVersion")) publicDict_.set("sdk_sub_v", *v);
-  if (auto v = channelText("channelVersion")) publicDict_.set("channel_sdk_v", *v);
+  if (auto v = offeredFrameworkVersion()) publicDict_.set("sdk_sub_v", *v);
+  if (auto v = offeredChannelVersion()) publicDict_.set("channel_sdk_v", *v);
   publicDict_.set("product_v", "");
   publicDict_.set("device_os", device.osName);
   publicDict_.set("device_os_v", device.os_version);
@@ -240,9 +240,9 @@ void NetworkManager::orderInterface(const TesselSDKPayOrderInfo& order, const Te
   if (!payParams.empty()) payload.set("pay_params", payParams);
 
   // A missing user id goes as "" rather than failing the whole order.
-  payload.set("uid", channelText("userId").value_or(""));
-  payload.set("user_name", channelText("userNick").value_or(""));
-  payload.set("token", channelText("sessionId").value_or(""));
+  payload.set("uid", offeredUserId().value_or(""));
+  payload.set("user_name", offeredUserNick().value_or(""));
+  payload.set("token", offeredSessionId().value_or(""));
   putIfPresent(payload, "goods_id", order.goodsID());
   putIfPresent(payload, "goods_name", order.productName());
   payload.set("goods_desc", order.productDesc().isNone() ? platform::Value("") : order.productDesc());
@@ -293,7 +293,7 @@ void NetworkManager::updateRoleWithUid(std::string_view uid, std::string_view na
   params.set("channelCode", channelCode().intValue());
   params.set("productCode", platformCfg().productCode);
   params.set("action", "role");
-  params.set("channelVersion", textValue(channelText("channelVersion")));
+  params.set("channelVersion", textValue(offeredChannelVersion()));
   params.set("sdkVersion", kSdkVersion);
   params.set("gameVersion", gameVersion());
   params.set("deviceId", TMDevice::sharedInstance().deviceID);
@@ -310,13 +310,13 @@ void NetworkManager::getPayData(Reply reply) {
   const platform::Value& shortVersion =
       platform::Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString");
   const std::vector<std::pair<const char*, platform::Value>> pairs = {
-      {"uid", textValue(channelText("userId"))},
+      {"uid", textValue(offeredUserId())},
       {"productCode", platformCfg().productCode},
       {"realStatus", realName["realName"]},
       {"action", "checkRealnamePay"},
       {"gameVersion", shortVersion},
       {"sdkVersion", kSdkVersion},
-      {"channelVersion", textValue(channelText("channelVersion"))},
+      {"channelVersion", textValue(offeredChannelVersion())},
       {"time", nowMilliseconds()},
       {"deviceId", TMDevice::sharedInstance().deviceID},
       {"age", realName["age"]},

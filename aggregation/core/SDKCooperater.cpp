@@ -209,8 +209,7 @@ void SDKCooperater::channelPlatformInitResult(const platform::Notification& noti
 void SDKCooperater::channelPlatformLogoutResult(const platform::Notification& notification) {
   platform::log("TSLOG:", "注销回调," + notification.userInfo.description());
   isLogout = true;
-  if (auto channel = TesselChannelProtocol::defaultChannel(); channel && channel->respondsToSelector("hideToolBar"))
-    channel->hideToolBar();
+  if (auto channel = TesselChannelProtocol::offering("hideToolBar")) channel->hideToolBar();
   post(kTesselTPLogoutNotification, platform::Value{{"error", 0}, {"msg", "logout"}});
 }
 
@@ -257,10 +256,6 @@ void SDKCooperater::channelPlatformLeavedResult(const platform::Notification& no
 void SDKCooperater::channelPlatformPauseOverResult(const platform::Notification& notification) {
   post(kTesselTPPauseOverNotification, notification.userInfo);
 }
-
-}  // namespace aggregation
-
-namespace aggregation {
 
 void SDKCooperater::beginTesselSDKInit() {
   if (!TMNetWorkUtil::sharedInstance().networkAvialable() || !hasCallInit || initing) return;

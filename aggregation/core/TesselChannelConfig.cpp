@@ -15,11 +15,19 @@ std::optional<std::filesystem::path> tesselChannelConfigPath() {
   return platform::Bundle::mainBundle().pathForResource(kTesselChannelConfigName, kTesselChannelConfigType);
 }
 
-platform::Value decodeTesselChannelConfig(const platform::Bytes& file) {
-  platform::Result<platform::Value> plain = platform::PropertyList::read(file);
-  if (plain.ok() && plain->isDictionary() && (plain->contains("bundleID") || plain->contains("version"))) {
-    return *std::move(plain);
-  }
+namespace {
+
+bool takenAsPlainConfig(const platform::Value& dict, TesselPlainConfig rule) {
+  if (!dict.isDictionary()) return false;
+  if (rule == TesselPlainConfig::AnyEntries) return !dict.empty();
+  return dict.contains("bundleID") || dict.contains("version");
+}
+
+}  // namespace
+
+platform::Value decodeTesselChannelConfig(const platform::Bytes& file, TesselPlainConfig plain) {
+  platform::Result<platform::Value> dict = platform::PropertyList::read(file);
+  if (dict.ok() && takenAsPlainConfig(*dict, plain)) return *std::move(dict);
   std::optional<platform::Bytes> opened = DES128DecryptData(file, kTesselChannelConfigKey);
   if (opened) {
     platform::Result<platform::Value> root = platform::KeyedArchive::unarchive(*opened);
@@ -28,14 +36,25 @@ platform::Value decodeTesselChannelConfig(const platform::Bytes& file) {
   return platform::Value::dictionary();
 }
 
-platform::Value readTesselChannelConfig() {
+platform::Value readTesselChannelConfig(TesselPlainConfig plain) {
   std::optional<std::filesystem::path> path = tesselChannelConfigPath();
   platform::Bytes file;
+  bool read = false;
   if (path) {
-    if (auto read = platform::readWholeFile(*path); read.ok()) file = std::move(*read);
+    if (auto bytes = platform::readWholeFile(*path); bytes.ok()) {
+      file = std::move(*bytes);
+      read = true;
+    } else {
+      platform::log("TSLog:", "channel configuration unusable: " + bytes.error().description);
+    }
   }
-  platform::Value settings = decodeTesselChannelConfig(file);
-  if (settings.empty()) platform::log("TSLog:", "参数配置文件读取失败");
+  platform::Value settings = decodeTesselChannelConfig(file, plain);
+  if (settings.empty()) {
+    if (read)
+      platform::log("TSLog:", "channel configuration unusable: " + path->string() +
+                                  " is neither a property list with settings nor a sealed archive");
+    platform::log("TSLog:", "参数配置文件读取失败");
+  }
   return settings;
 }
 

@@ -3,9 +3,10 @@
 // property-list dictionary or a keyed archive of the dictionary, DES-ECB encrypted
 // under the key text "qelbarvix".
 //
-// The facade keeps the settings it read (SDKCooperater channelCfg) and hands that slot
-// to getConfigValue; the channel adapter builds its own lookup on
-// readTesselChannelConfig. Stateless apart from the slot it is given; main thread only
+// One reader serves the three who read the file: getConfigValue, the init sequence and
+// the channel adapter. They differ only in which plain dictionaries they accept
+// (TesselPlainConfig). The facade keeps the settings it read (SDKCooperater channelCfg)
+// and hands that slot to getConfigValue. Stateless apart from the slot it is given; main thread only
 // for that slot, otherwise thread-safe.
 #pragma once
 
@@ -24,15 +25,21 @@ inline constexpr std::string_view kTesselChannelConfigKey = "qelbarvix";
 // The file in the main bundle; none when it is missing.
 std::optional<std::filesystem::path> tesselChannelConfigPath();
 
-// The file's settings: the plain dictionary when it holds "bundleID" or "version",
-// otherwise the decrypted archive's dictionary. An empty dictionary (with
-// "TSLog:参数配置文件读取失败" logged) when the file is missing, the key does not open
-// it or the archive holds no dictionary.
-platform::Value readTesselChannelConfig();
+// Which plain property-list dictionary is taken as the settings as it stands; any other
+// file goes the encrypted way. getConfigValue wants the plain form's marks ("bundleID"
+// or "version"); the init sequence and the adapter take any dictionary with entries.
+enum class TesselPlainConfig { Marked, AnyEntries };
+
+// The file's settings: the plain dictionary `plain` accepts, otherwise the decrypted
+// archive's dictionary. An empty dictionary (with "TSLog:参数配置文件读取失败" logged)
+// when the file is missing, the key does not open it or the archive holds no
+// dictionary; a file that is there but gives nothing is also named in the log.
+platform::Value readTesselChannelConfig(TesselPlainConfig plain = TesselPlainConfig::Marked);
 
 // The settings held by the file's bytes, read as above; an empty dictionary when they
 // hold none. Any bytes may be given.
-platform::Value decodeTesselChannelConfig(const platform::Bytes& file);
+platform::Value decodeTesselChannelConfig(const platform::Bytes& file,
+                                          TesselPlainConfig plain = TesselPlainConfig::Marked);
 
 // Decrypts the file's bytes: DES-ECB, PKCS#7, the key's first 8 ASCII bytes. None when
 // the key is not ASCII or the bytes do not decrypt.

@@ -27,4 +27,9 @@ std::shared_ptr<TesselChannelProtocol> TesselChannelProtocol::defaultChannel() {
   return (*found)();
 }
 
+std::shared_ptr<TesselChannelProtocol> TesselChannelProtocol::offering(std::string_view selector) {
+  std::shared_ptr<TesselChannelProtocol> channel = defaultChannel();
+  return channel && channel->respondsToSelector(selector) ? channel : nullptr;
+}
+
 }  // namespace aggregation

@@ -4,9 +4,10 @@
 // plug-in is found by its name.
 //
 // Every operation may be missing from an adapter. Before each call the core asks
-// respondsToSelector with the operation's selector text (the names below, e.g. "login",
-// "updateRoleInfoWith:isCreate:", "application:supportedInterfaceOrientationsForWindow:")
-// and takes its own default when the adapter does not offer it. The base class offers
+// offering (or ifOffered) with the operation's selector text (the names below, e.g. "login",
+// "updateRoleInfoWith:isCreate:", "application:supportedInterfaceOrientationsForWindow:"),
+// which asks the adapter's respondsToSelector, and takes its own default when the adapter
+// does not offer it. The base class offers
 // nothing: its respondsToSelector answers false and its operations do nothing and answer
 // zero or empty values, so an adapter overrides exactly what it offers and names those
 // selectors in its respondsToSelector.
@@ -20,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/foundation/ClassRegistry.h"
 #include "platform/foundation/Value.h"
@@ -50,6 +52,17 @@ class TesselChannelProtocol {
   // Puts an adapter in place of the registered one for the current process only (a test's
   // stand-in); null goes back to the registered one.
   static void setDefaultChannel(std::shared_ptr<TesselChannelProtocol> adapter);
+
+  // The default adapter when it offers `selector`; null when it does not or when there is none.
+  static std::shared_ptr<TesselChannelProtocol> offering(std::string_view selector);
+  // What `ask` answers of the default adapter when it offers `selector`; none otherwise.
+  template <class Ask>
+  static auto ifOffered(std::string_view selector, Ask&& ask)
+      -> std::optional<std::invoke_result_t<Ask&, TesselChannelProtocol&>> {
+    std::shared_ptr<TesselChannelProtocol> channel = offering(selector);
+    if (!channel) return std::nullopt;
+    return std::invoke(ask, *channel);
+  }
 
   virtual bool respondsToSelector(std::string_view selector) const {
     (void)selector;

@@ -15,12 +15,8 @@
 #include "aggregation/core/TesselSDKPayOrderInfo.h"
 #include "aggregation/core/TesselSDKShareInfo.h"
 #include "platform/foundation/Base64.h"
-#include "platform/foundation/Bundle.h"
-#include "platform/foundation/FileManager.h"
-#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
-#include "platform/foundation/PropertyList.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
@@ -35,19 +31,11 @@ constexpr int kNotOffered = -100;
 
 void logLine(std::string_view message) { platform::log(kTesselSDKTag, message); }
 
-// The adapter when it offers the selector; null otherwise (a program without an
-// adapter offers nothing). The adapter's facts (user, channel name, version and code)
-// are asked without a probe: every adapter has them, empty when it knows nothing.
-std::shared_ptr<TesselChannelProtocol> offering(std::string_view selector) {
-  auto channel = TesselChannelProtocol::defaultChannel();
-  return channel && channel->respondsToSelector(selector) ? channel : nullptr;
-}
-
 // The forwarding rule: -100 when the adapter lacks the operation, else 0 for the
 // adapter's 0 and -1 for anything else.
 template <class Call>
 int forward(std::string_view selector, Call&& call) {
-  auto channel = offering(selector);
+  auto channel = TesselChannelProtocol::offering(selector);
   if (!channel) return kNotOffered;
   return std::forward<Call>(call)(*channel) == 0 ? 0 : -1;
 }
@@ -59,7 +47,8 @@ std::optional<std::string> copied(const platform::Value& value) {
 }
 
 void buy(const std::string& orderId, const TesselProductInfo& product, const TesselRoleInfo& role) {
-  if (auto channel = offering("buyOrderId:productInfo:roleInfo:")) channel->buyOrderId(orderId, product, role);
+  if (auto channel = TesselChannelProtocol::offering("buyOrderId:productInfo:roleInfo:"))
+    channel->buyOrderId(orderId, product, role);
 }
 
 PlugManager& plugs() { return PlugManager::sharedInstance(); }
@@ -84,9 +73,8 @@ int TesselSDK::initWithConfig(std::optional<TesselSDKInitConfigure> config, plat
   shared.hasCallInit = true;
 
   platform::Value file = platform::Value::dictionary();
-  if (auto path = platform::Bundle::mainBundle().pathForResource(kTesselChannelConfigName, kTesselChannelConfigType)) {
-    file = readChannelFile(*path);
-    if (file.empty()) logLine("参数配置文件读取失败");
+  if (tesselChannelConfigPath()) {
+    file = readTesselChannelConfig(TesselPlainConfig::AnyEntries);
   } else if (channelType() == 9999) {
     logLine("测试母包");
   } else {
@@ -104,26 +92,6 @@ int TesselSDK::initWithConfig(std::optional<TesselSDKInitConfigure> config, plat
   shared.paramsDic = file;
   shared.beginTesselSDKInit();
   return 0;
-}
-
-platform::Value TesselSDK::readChannelFile(const std::filesystem::path& path) {
-  auto plain = platform::PropertyList::readFile(path);
-  if (plain.ok() && plain->isDictionary() && !plain->empty()) return *plain;
-  // Shipped builds seal the file: DES under the configuration key, over a keyed archive.
-  auto bytes = platform::FileManager::defaultManager().contentsAtPath(path);
-  if (!bytes.ok()) {
-    platform::log("TSLog:", "channel configuration unusable: " + bytes.error().description);
-    return platform::Value::dictionary();
-  }
-  auto opened = DES128DecryptData(*bytes, kTesselChannelConfigKey);
-  std::optional<platform::Value> archived;
-  if (opened) archived = platform::KeyedArchive::unarchive(*opened).value();
-  if (!archived || !archived->isDictionary()) {
-    platform::log("TSLog:", "channel configuration unusable: " + path.string() +
-                                " is neither a property list with settings nor a sealed archive");
-    return platform::Value::dictionary();
-  }
-  return *archived;
 }
 
 std::optional<platform::Bytes> TesselSDK::DES128DecryptData(const platform::Bytes& data, std::string_view key) {
@@ -148,7 +116,7 @@ int TesselSDK::login() {
   shared.isCallLogin = true;
   if (!shared.isInitSuccess) return 0;
   if (shared.isCheckLogining) return -4;
-  if (auto channel = offering("login")) channel->login();
+  if (auto channel = TesselChannelProtocol::offering("login")) channel->login();
   return 0;
 }
 
@@ -157,11 +125,13 @@ int TesselSDK::logout() {
     logLine("can not call logout while under checking login");
     return -4;
   }
-  auto channel = offering("logout");
+  auto channel = TesselChannelProtocol::offering("logout");
   if (!channel) return kNotOffered;
   return SDKCooperater::errorCode(static_cast<int>(channel->logout()));
 }
 
+// The adapter's facts (user, channel name, version and code) are asked without a probe:
+// every adapter has them, empty when it knows nothing.
 std::string TesselSDK::userId() {
   auto channel = TesselChannelProtocol::defaultChannel();
   return channel ? channel->userId().value_or(std::string()) : std::string();
@@ -176,7 +146,7 @@ std::string TesselSDK::userNick() {
 std::string TesselSDK::userToken() { return sharedCooperater().lastUserToken; }
 
 platform::Value TesselSDK::realNameInfo() {
-  auto channel = offering("realNameInfo");
+  auto channel = TesselChannelProtocol::offering("realNameInfo");
   if (!channel) return platform::Value{{"realName", false}, {"age", -1}, {"resumeGame", true}, {"other", ""}};
   platform::Value given = channel->realNameInfo();
   platform::Value info = platform::Value::dictionary();
@@ -193,7 +163,7 @@ int TesselSDK::realAuth() {
 }
 
 std::int64_t TesselSDK::userType() {
-  auto channel = offering("userType");
+  auto channel = TesselChannelProtocol::offering("userType");
   return channel ? channel->userType() : 0;
 }
 
@@ -204,7 +174,7 @@ std::int64_t TesselSDK::getChannelUserLoginType() {
 }
 
 platform::Value TesselSDK::getChannelUserExtInfo() {
-  auto channel = offering("userExtInfo");
+  auto channel = TesselChannelProtocol::offering("userExtInfo");
   platform::Value info = channel ? channel->userExtInfo() : platform::Value();
   return info.isDictionary() ? info : platform::Value::dictionary();
 }
@@ -259,12 +229,12 @@ void TesselSDK::reportToServerAndChannel(const TesselSDKGameRoleInfo& role, bool
   record.setRoleCreatTime(role.creatTime());
   record.setProfession(role.profession());
   if (createForm) {
-    if (auto channel = offering("updateRoleInfoWith:isCreate:")) {
+    if (auto channel = TesselChannelProtocol::offering("updateRoleInfoWith:isCreate:")) {
       channel->updateRoleInfoWith(record, isCreate);
       return;
     }
   }
-  if (auto channel = offering("updateRoleInfoWith:")) channel->updateRoleInfoWith(record);
+  if (auto channel = TesselChannelProtocol::offering("updateRoleInfoWith:")) channel->updateRoleInfoWith(record);
 }
 
 int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
@@ -302,7 +272,7 @@ int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
         }
         const platform::Value& data = (*reply)["data"];
         std::string orderId = data["order_id"].description();
-        if (auto channel = offering("updatePayDict:")) channel->updatePayDict(data);
+        if (auto channel = TesselChannelProtocol::offering("updatePayDict:")) channel->updatePayDict(data);
         plugs().willRechargeOrdered(plugArgs(channelCfg, {order, role, platform::Value(orderId)}));
         buy(orderId, product, channelRole);
       });
@@ -385,7 +355,7 @@ int TesselSDK::enterYunKeFuCenter(const platform::Value& object) {
 }
 
 int TesselSDK::callSDKShare(const TesselSDKShareInfo& share) {
-  if (auto channel = offering("callSDKShare:")) channel->callSDKShare(share);
+  if (auto channel = TesselChannelProtocol::offering("callSDKShare:")) channel->callSDKShare(share);
   return 0;
 }
 
@@ -396,13 +366,13 @@ int TesselSDK::callPlug(std::string_view name, const PlugArgs& params) {
 }
 
 void TesselSDK::Getlocalized(const platform::Value& value) {
-  if (auto channel = offering("Getlocalized:")) channel->Getlocalized(value);
+  if (auto channel = TesselChannelProtocol::offering("Getlocalized:")) channel->Getlocalized(value);
 }
 
 void TesselSDK::setChannelOrientation(unsigned orientationMask) { (void)orientationMask; }
 
 void TesselSDK::setAutoRotation(bool autoRotation) {
-  if (auto channel = offering("setAutoRotation:")) channel->setAutoRotation(autoRotation);
+  if (auto channel = TesselChannelProtocol::offering("setAutoRotation:")) channel->setAutoRotation(autoRotation);
 }
 
 int TesselSDK::showToolBar(std::int64_t place) {
@@ -446,7 +416,7 @@ bool TesselSDK::isFunctionSupported(std::string_view selector) {
       {"cpsChannelId", "cpsChannelId"},
   };
   for (const auto& [name, adapterSelector] : kAsked)
-    if (name == selector) return offering(adapterSelector) != nullptr;
+    if (name == selector) return TesselChannelProtocol::offering(adapterSelector) != nullptr;
   return false;
 }
 
@@ -463,11 +433,11 @@ bool TesselSDK::isFunctionTypeSupported(std::int64_t type) {
       "enterCustomerServiceCenter",
   };
   if (type < 0 || type >= static_cast<std::int64_t>(std::size(kByType)) || kByType[type].empty()) return false;
-  return offering(kByType[type]) != nullptr;
+  return TesselChannelProtocol::offering(kByType[type]) != nullptr;
 }
 
 std::int64_t TesselSDK::callFunction(std::int64_t type, const platform::Value& args) {
-  auto channel = offering("callFunction:args:");
+  auto channel = TesselChannelProtocol::offering("callFunction:args:");
   return channel ? channel->callFunction(type, args) : kNotOffered;
 }
 
@@ -492,12 +462,12 @@ std::int64_t TesselSDK::channelType() {
 }
 
 std::string TesselSDK::cpsChannelId() {
-  auto channel = offering("cpsChannelId");
+  auto channel = TesselChannelProtocol::offering("cpsChannelId");
   return channel ? channel->cpsChannelId() : std::string("UNKNOWN");
 }
 
 bool TesselSDK::continueUserActivity(platform::Application& application, const platform::Value& activity) {
-  if (auto channel = offering("application:continueUserActivity:restorationHandler:"))
+  if (auto channel = TesselChannelProtocol::offering("application:continueUserActivity:restorationHandler:"))
     channel->continueUserActivity(application, activity);
   return true;
 }
@@ -567,7 +537,7 @@ int TesselSDK::applicationWillTerminate(platform::Application& application) {
 
 unsigned TesselSDK::supportedInterfaceOrientationsForWindow(platform::Application& application,
                                                             platform::Window* window) {
-  auto channel = offering("application:supportedInterfaceOrientationsForWindow:");
+  auto channel = TesselChannelProtocol::offering("application:supportedInterfaceOrientationsForWindow:");
   if (!channel) return static_cast<unsigned>(kNotOffered);
   return channel->supportedInterfaceOrientationsForWindow(application, window);
 }

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -146,9 +145,6 @@ class TesselSDK {
   unsigned supportedInterfaceOrientationsForWindow(platform::Application& application, platform::Window* window);
 
  private:
-  // The file's settings: a plain property-list dictionary, else the sealed archive's;
-  // an empty dictionary when neither gives entries.
-  static platform::Value readChannelFile(const std::filesystem::path& path);
   void reportRole(const std::shared_ptr<TesselSDKGameRoleInfo>& role, bool isCreate, bool createForm);
   void reportToServerAndChannel(const TesselSDKGameRoleInfo& role, bool isCreate, bool createForm);
 

@@ -19,13 +19,7 @@ APHTTPCookieStorage& APHTTPCookieStorage::sharedHTTPCookieStorage() {
 
 void APHTTPCookieStorage::setCookie(const platform::HttpCookie& cookie) {
   Guard guard(locker_);
-  for (auto& stored : cookies_) {
-    if (stored.sameCookie(cookie)) {
-      stored = cookie;
-      return;
-    }
-  }
-  cookies_.push_back(cookie);
+  cookies_.setCookie(cookie);
 }
 
 void APHTTPCookieStorage::setCookies(const std::vector<platform::HttpCookie>& cookies, std::string_view,
@@ -36,25 +30,26 @@ void APHTTPCookieStorage::setCookies(const std::vector<platform::HttpCookie>& co
 
 void APHTTPCookieStorage::deleteCookie(const platform::HttpCookie& cookie) {
   Guard guard(locker_);
-  std::erase_if(cookies_, [&](const platform::HttpCookie& stored) { return stored.sameCookie(cookie); });
+  cookies_.deleteCookie(cookie);
 }
 
 void APHTTPCookieStorage::deleteAllCookies() {
   Guard guard(locker_);
-  cookies_.clear();
+  cookies_.deleteAllCookies();
 }
 
 std::int64_t APHTTPCookieStorage::indexOfCookie(const platform::HttpCookie& cookie) const {
   Guard guard(locker_);
-  for (std::size_t i = 0; i < cookies_.size(); ++i) {
-    if (cookies_[i].sameCookie(cookie)) return static_cast<std::int64_t>(i);
+  const std::vector<platform::HttpCookie> stored = cookies_.cookies();
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    if (stored[i].sameCookie(cookie)) return static_cast<std::int64_t>(i);
   }
   return kNotFound;
 }
 
 std::vector<platform::HttpCookie> APHTTPCookieStorage::cookies() const {
   Guard guard(locker_);
-  return cookies_;
+  return cookies_.cookies();
 }
 
 std::vector<platform::HttpCookie> APHTTPCookieStorage::cookiesForURL(std::string_view) const { return {}; }
@@ -66,7 +61,7 @@ std::optional<std::string> APHTTPCookieStorage::httpCookieHeaderStrForUrl(std::o
 
   Guard guard(locker_);
   std::vector<platform::HttpCookie> selection;
-  for (const auto& cookie : cookies_) {
+  for (const auto& cookie : cookies_.cookies()) {
     const std::string& domain = cookie.domain;
     bool candidate = domain.empty() ||
                      (host && (isDotDomain(domain) ? host->ends_with(domain) : domain == *host));

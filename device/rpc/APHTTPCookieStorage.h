@@ -1,5 +1,6 @@
 // APHTTPCookieStorage: the gateway RPC's own cookie jar, apart from the shared cookie storage.
-// It lives in memory only and starts empty at each launch. The "Cookie" header it builds
+// It lives in memory only and starts empty at each launch, its list kept by a platform
+// cookie store of its own that judges no expiry. The "Cookie" header it builds
 // matches by domain alone (paths, expiry and the secure flag are not consulted), and of two
 // dot-domain cookies with one name it sends only the more specific.
 // Thread-safe: one recursive lock makes each operation atomic; lock()/unlock() hold it
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/net/CookieStorage.h"
 #include "platform/net/HttpCookie.h"
 
 namespace device {
@@ -22,7 +24,7 @@ class APHTTPCookieStorage {
  public:
   static constexpr std::int64_t kNotFound = std::numeric_limits<std::int64_t>::max();
 
-  APHTTPCookieStorage() { cookies_.reserve(10); }
+  APHTTPCookieStorage() = default;
   static APHTTPCookieStorage& sharedHTTPCookieStorage();  // the current process's
 
   // Replaces the first stored cookie equal to it (same name, domain and path) in place, or appends.
@@ -46,7 +48,7 @@ class APHTTPCookieStorage {
   void unlock() const { locker_.unlock(); }
 
  private:
-  std::vector<platform::HttpCookie> cookies_;
+  platform::CookieStorage cookies_{nullptr};
   mutable std::recursive_mutex locker_;
 };
 

@@ -7,12 +7,17 @@
 
 namespace platform {
 
-CookieStorage::CookieStorage(Process& process) : clock_(process.singleton<Dispatch>().clock()) {}
+CookieStorage::CookieStorage(Process& process) : clock_(&process.singleton<Dispatch>().clock()) {}
+
+CookieStorage::CookieStorage(Clock* expiryClock) : clock_(expiryClock) {}
 
 CookieStorage& CookieStorage::shared() { return Process::current().singleton<CookieStorage>(); }
 
+bool CookieStorage::isExpired(const HttpCookie& cookie) const { return clock_ && cookie.isExpired(clock_->now()); }
+
 void CookieStorage::purgeExpiredLocked() const {
-  TimePoint now = clock_.now();
+  if (!clock_) return;
+  TimePoint now = clock_->now();
   cookies_.erase(std::remove_if(cookies_.begin(), cookies_.end(), [&](const HttpCookie& c) { return c.isExpired(now); }),
                  cookies_.end());
 }
@@ -20,7 +25,7 @@ void CookieStorage::purgeExpiredLocked() const {
 void CookieStorage::setCookie(const HttpCookie& cookie) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto same = std::find_if(cookies_.begin(), cookies_.end(), [&](const HttpCookie& c) { return c.sameCookie(cookie); });
-  if (cookie.isExpired(clock_.now())) {
+  if (isExpired(cookie)) {
     if (same != cookies_.end()) cookies_.erase(same);
   } else if (same != cookies_.end()) {
     *same = cookie;
@@ -69,7 +74,8 @@ std::string CookieStorage::cookieHeaderForURL(std::string_view url) const {
 
 void CookieStorage::storeFromResponse(const HttpHeaders& headers, std::string_view url) {
   if (cookieAcceptPolicy() == CookieAcceptPolicy::Never) return;
-  TimePoint now = clock_.now();
+  // Max-Age counts from now, by the process clock when this store judges no expiry.
+  TimePoint now = (clock_ ? *clock_ : currentClock()).now();
   for (const auto& field : headers.values("Set-Cookie"))
     if (auto cookie = HttpCookie::fromSetCookie(field, url, now)) setCookie(*cookie);
 }

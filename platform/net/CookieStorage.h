@@ -2,7 +2,8 @@
 // "Set-Cookie" of a reply here and sends the matching cookies with later requests;
 // callers read, add and delete cookies directly. Expiry is judged by the process
 // clock, so virtual time expires cookies too. Kept in memory for the process's life.
-// Thread-safe.
+// A store of its own (a client's private jar) may leave expiry unjudged: it then keeps
+// every cookie it is given until it is replaced or deleted. Thread-safe.
 #pragma once
 
 #include <mutex>
@@ -23,12 +24,14 @@ enum class CookieAcceptPolicy { Always, Never, OnlyFromMainDocumentDomain };
 class CookieStorage {
  public:
   explicit CookieStorage(Process& process);
+  // A store apart from the process's; with a null clock expiry is not judged.
+  explicit CookieStorage(Clock* expiryClock);
   static CookieStorage& shared();  // the current process's
 
-  // Replaces the same cookie (name, domain, path) or adds it; an expired cookie only
-  // removes its namesake.
+  // Replaces the same cookie (name, domain, path) in place or adds it last; an expired
+  // cookie only removes its namesake.
   void setCookie(const HttpCookie& cookie);
-  void deleteCookie(const HttpCookie& cookie);
+  void deleteCookie(const HttpCookie& cookie);  // every same one
   void deleteAllCookies();
   // Every live cookie, in the order they were first stored.
   std::vector<HttpCookie> cookies() const;
@@ -44,7 +47,8 @@ class CookieStorage {
 
  private:
   void purgeExpiredLocked() const;
-  Clock& clock_;
+  bool isExpired(const HttpCookie& cookie) const;
+  Clock* const clock_;  // null: expiry is not judged
   mutable std::mutex mutex_;
   mutable std::vector<HttpCookie> cookies_;
   // A web page is never the main document here, so the default policy accepts like Always.

@@ -34,7 +34,7 @@ std::string fileNameFor(const std::string& key) {
   return name;
 }
 
-std::size_t costOf(const std::string& key, const HttpResponse& r) {
+std::size_t urlCacheEntryCost(const std::string& key, const HttpResponse& r) {
   std::size_t cost = key.size() + r.url.size() + r.body.size();
   for (const auto& h : r.headers) cost += h.name.size() + h.value.size();
   return cost;
@@ -65,7 +65,8 @@ std::optional<HttpResponse> decode(const std::string& text, const std::string& k
 URLCache::URLCache(std::size_t memoryCapacity, std::size_t diskCapacity, std::string diskPath)
     : memoryCapacity_(memoryCapacity),
       diskCapacity_(diskCapacity),
-      directory_(Process::current().containerDir() / "Library" / "Caches" / diskPath) {}
+      directory_(Process::current().containerDir() / "Library" / "Caches" / diskPath),
+      memory_(LruLimits{.cost = memoryCapacity}) {}
 
 std::shared_ptr<URLCache> URLCache::sharedURLCache() {
   auto& slot = Process::current().singleton<SharedURLCacheSlot>();
@@ -82,23 +83,6 @@ void URLCache::setSharedURLCache(std::shared_ptr<URLCache> cache) {
 }
 
 std::filesystem::path URLCache::fileFor(const std::string& key) const { return directory_ / fileNameFor(key); }
-
-void URLCache::keepInMemoryLocked(Entry entry) {
-  if (auto it = index_.find(entry.key); it != index_.end()) {
-    memoryUsage_ -= it->second->cost;
-    lru_.erase(it->second);
-    index_.erase(it);
-  }
-  if (entry.cost > memoryCapacity_) return;
-  memoryUsage_ += entry.cost;
-  lru_.push_front(std::move(entry));
-  index_[lru_.front().key] = lru_.begin();
-  while (memoryUsage_ > memoryCapacity_) {
-    memoryUsage_ -= lru_.back().cost;
-    index_.erase(lru_.back().key);
-    lru_.pop_back();
-  }
-}
 
 void URLCache::trimDiskLocked() {
   namespace fs = std::filesystem;
@@ -126,10 +110,9 @@ void URLCache::trimDiskLocked() {
 
 void URLCache::storeCachedResponse(const HttpResponse& response, const HttpRequest& request) {
   namespace fs = std::filesystem;
-  Entry entry{request.url, response, costOf(request.url, response)};
   std::string text = encode(request.url, response);
   std::lock_guard<std::mutex> lock(mutex_);
-  keepInMemoryLocked(std::move(entry));
+  memory_.put(request.url, response, urlCacheEntryCost(request.url, response));
   std::error_code ec;
   fs::path file = fileFor(request.url);
   if (text.size() > diskCapacity_) {
@@ -147,10 +130,7 @@ void URLCache::storeCachedResponse(const HttpResponse& response, const HttpReque
 std::optional<HttpResponse> URLCache::cachedResponseForRequest(const HttpRequest& request) {
   namespace fs = std::filesystem;
   std::lock_guard<std::mutex> lock(mutex_);
-  if (auto it = index_.find(request.url); it != index_.end()) {
-    lru_.splice(lru_.begin(), lru_, it->second);
-    return it->second->response;
-  }
+  if (const HttpResponse* held = memory_.find(request.url)) return *held;
   fs::path file = fileFor(request.url);
   auto stored = readWholeFile(file);
   if (!stored && isMissingFile(stored.error())) return std::nullopt;
@@ -167,33 +147,27 @@ std::optional<HttpResponse> URLCache::cachedResponseForRequest(const HttpRequest
   }
   std::error_code ec;
   fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
-  keepInMemoryLocked(Entry{request.url, *response, costOf(request.url, *response)});
+  memory_.put(request.url, *response, urlCacheEntryCost(request.url, *response));
   return response;
 }
 
 void URLCache::removeCachedResponseForRequest(const HttpRequest& request) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (auto it = index_.find(request.url); it != index_.end()) {
-    memoryUsage_ -= it->second->cost;
-    lru_.erase(it->second);
-    index_.erase(it);
-  }
+  memory_.erase(request.url);
   std::error_code ec;
   std::filesystem::remove(fileFor(request.url), ec);
 }
 
 void URLCache::removeAllCachedResponses() {
   std::lock_guard<std::mutex> lock(mutex_);
-  lru_.clear();
-  index_.clear();
-  memoryUsage_ = 0;
+  memory_.clear();
   std::error_code ec;
   std::filesystem::remove_all(directory_, ec);
 }
 
 std::size_t URLCache::currentMemoryUsage() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return memoryUsage_;
+  return memory_.cost();
 }
 
 std::size_t URLCache::currentDiskUsage() const {

@@ -7,12 +7,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
+
+#include "platform/foundation/LruCache.h"
 
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
@@ -43,22 +43,14 @@ class URLCache {
   std::size_t currentDiskUsage() const;
 
  private:
-  struct Entry {
-    std::string key;
-    HttpResponse response;
-    std::size_t cost = 0;
-  };
   std::filesystem::path fileFor(const std::string& key) const;
-  void keepInMemoryLocked(Entry entry);
   void trimDiskLocked();
 
   const std::size_t memoryCapacity_;
   const std::size_t diskCapacity_;
   const std::filesystem::path directory_;
   mutable std::mutex mutex_;
-  std::list<Entry> lru_;  // most recently used first
-  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
-  std::size_t memoryUsage_ = 0;
+  LruCache<std::string, HttpResponse> memory_;  // cost: urlCacheEntryCost
 };
 
 }  // namespace platform

@@ -154,29 +154,39 @@ Error tooLarge(std::size_t maxOutput) {
 
 }  // namespace
 
-Result<Bytes> Gzip::compress(ByteView data, Format format, int level) {
+Result<Bytes> Gzip::compress(ByteView data, const CompressOptions& options, ZlibFailure* zlib) {
+  const Format format = options.format;
   int windowBits = format == Format::AutoDetect ? static_cast<int>(Format::Gzip) : static_cast<int>(format);
-  ZlibStream stream = ZlibStream::deflater(level, windowBits);
-  if (!stream)
+  ZlibStream stream = ZlibStream::deflater(options.level, windowBits);
+  if (!stream) {
+    if (zlib) *zlib = ZlibFailure{stream.initCode(), stream.initMessage(), true};
     return codecError(ErrorCode::BadArgument,
                       zlibReason("deflate: cannot start", stream.initCode(), stream.initMessage()));
+  }
   z_stream& zs = *stream.get();
   int rc = Z_OK;
 
-  Bytes out(deflateBound(&zs, data.size()));
+  const bool fixed = options.fixedCapacity != 0;
+  Bytes out(fixed ? options.fixedCapacity : deflateBound(&zs, data.size()));
   const std::uint8_t* in = data.data();
   std::size_t inLeft = data.size();
   std::size_t produced = 0;
   for (;;) {
     feedInput(zs, in, inLeft);
-    if (produced == out.size()) out.resize(out.size() * 2);
+    // A full fixed buffer goes to zlib as it is, which answers with its buffer error.
+    if (produced == out.size() && !fixed) out.resize(out.size() * 2);
     zs.next_out = out.data() + produced;
     zs.avail_out = static_cast<uInt>(std::min(out.size() - produced, kSlice));
     std::size_t room = zs.avail_out;
     rc = deflate(&zs, inLeft == 0 ? Z_FINISH : Z_NO_FLUSH);
     produced += room - zs.avail_out;
     if (rc == Z_STREAM_END) break;
-    if (rc != Z_OK && rc != Z_BUF_ERROR) return codecError(ErrorCode::Failed, zlibReason("deflate", rc, zs.msg));
+    if (rc == Z_OK || (rc == Z_BUF_ERROR && !fixed)) continue;
+    if (zlib) *zlib = ZlibFailure{rc, zs.msg, false};
+    if (rc == Z_BUF_ERROR)
+      return codecError(ErrorCode::TooLarge,
+                        "deflate: the stream outgrows its buffer of " + std::to_string(out.size()) + " bytes");
+    return codecError(ErrorCode::Failed, zlibReason("deflate", rc, zs.msg));
   }
   out.resize(produced);
   return out;

@@ -67,9 +67,28 @@ class Gzip {
   static constexpr int kDefaultLevel = -1;                            // zlib's default (6)
   static constexpr std::size_t kDefaultLimit = std::size_t{64} << 20;  // inflated bytes
 
-  // Deflate method, memory level 8, default strategy; AutoDetect compresses as gzip.
-  // An empty input gives a valid stream holding nothing.
-  static Result<Bytes> compress(ByteView data, Format format = Format::Gzip, int level = kDefaultLevel);
+  struct CompressOptions {
+    Format format = Format::Gzip;  // AutoDetect compresses as gzip
+    int level = kDefaultLevel;
+    // Non-zero: the stream is written into one buffer of this many bytes that is never
+    // grown, so a stream that does not fit fails (zlib's buffer error, TooLarge) instead
+    // of taking more room. Zero: the buffer grows as the stream needs.
+    std::size_t fixedCapacity = 0;
+  };
+
+  // zlib's own answer behind a failed compress, for callers that report in zlib's terms.
+  struct ZlibFailure {
+    int code = 0;                   // zlib's return code
+    const char* message = nullptr;  // zlib's message (a static text), or nullptr when it gave none
+    bool duringSetUp = false;       // deflateInit2 refused, not deflate
+  };
+
+  // Deflate method, memory level 8, default strategy. An empty input gives a valid
+  // stream holding nothing. On failure `zlib`, when given, receives zlib's answer.
+  static Result<Bytes> compress(ByteView data, const CompressOptions& options, ZlibFailure* zlib = nullptr);
+  static Result<Bytes> compress(ByteView data, Format format = Format::Gzip, int level = kDefaultLevel) {
+    return compress(data, CompressOptions{format, level});
+  }
 
   // Inflates one stream; bytes after its end are ignored. Empty input, truncation,
   // a damaged stream or a result longer than maxOutput give a failure.

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* kImageCacheTag = "ImageCache";
 
 // What an image holds on to: its bytes, and a little for the object itself.
-std::size_t costOf(const Image& image) { return image.data().size() + sizeof(Image); }
+std::size_t imageMemoryCost(const Image& image) { return image.data().size() + sizeof(Image); }
 
 }  // namespace
 
@@ -20,7 +20,7 @@ ImageCache::ImageCache(Process& process)
                  process.durableWrites()) {}
 
 ImageCache::ImageCache(const std::filesystem::path& diskFile, ImageCacheLimits limits, bool durable)
-    : limits_(limits) {
+    : limits_(limits), memory_(LruLimits{.cost = limits.memoryBytes, .count = limits.memoryCount}) {
   auto disk = ImageDiskCache::open(diskFile, limits.diskBytes, durable);
   if (disk)
     disk_ = std::move(*disk);
@@ -34,10 +34,8 @@ ImageCache& ImageCache::shared() { return Process::current().singleton<ImageCach
 
 std::shared_ptr<Image> ImageCache::memoryImage(const std::string& url) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto it = index_.find(url);
-  if (it == index_.end()) return nullptr;
-  lru_.splice(lru_.begin(), lru_, it->second);
-  return it->second->image;
+  std::shared_ptr<Image>* held = memory_.find(url);
+  return held ? *held : nullptr;
 }
 
 std::shared_ptr<Image> ImageCache::diskImage(const std::string& url) {
@@ -73,41 +71,22 @@ void ImageCache::removeAllImages() {
 
 void ImageCache::clearMemory() {
   std::lock_guard<std::mutex> lock(mutex_);
-  lru_.clear();
-  index_.clear();
-  memoryCost_ = 0;
+  memory_.clear();
 }
 
 void ImageCache::keepInMemoryLocked(const std::string& url, std::shared_ptr<Image> image) {
-  forgetInMemoryLocked(url);
-  std::size_t cost = costOf(*image);
-  if (cost > limits_.memoryBytes || limits_.memoryCount == 0) return;
-  lru_.push_front(Entry{url, std::move(image), cost});
-  index_[url] = lru_.begin();
-  memoryCost_ += cost;
-  while (memoryCost_ > limits_.memoryBytes || lru_.size() > limits_.memoryCount) {
-    memoryCost_ -= lru_.back().cost;
-    index_.erase(lru_.back().url);
-    lru_.pop_back();
-  }
-}
-
-void ImageCache::forgetInMemoryLocked(const std::string& url) {
-  auto it = index_.find(url);
-  if (it == index_.end()) return;
-  memoryCost_ -= it->second->cost;
-  lru_.erase(it->second);
-  index_.erase(it);
+  std::size_t cost = imageMemoryCost(*image);
+  memory_.put(url, std::move(image), cost);
 }
 
 std::size_t ImageCache::memoryCount() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return lru_.size();
+  return memory_.size();
 }
 
 std::size_t ImageCache::memoryCost() const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return memoryCost_;
+  return memory_.cost();
 }
 
 std::size_t ImageCache::diskCount() const { return disk_ ? disk_->count() : 0; }

@@ -6,12 +6,11 @@
 #pragma once
 
 #include <filesystem>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <unordered_map>
 
+#include "platform/foundation/LruCache.h"
 #include "platform/ui/Image.h"
 
 namespace platform {
@@ -54,20 +53,12 @@ class ImageCache {
   const ImageCacheLimits& limits() const { return limits_; }
 
  private:
-  struct Entry {
-    std::string url;
-    std::shared_ptr<Image> image;
-    std::size_t cost = 0;
-  };
   void keepInMemoryLocked(const std::string& url, std::shared_ptr<Image> image);
-  void forgetInMemoryLocked(const std::string& url);
 
   const ImageCacheLimits limits_;
   std::unique_ptr<ImageDiskCache> disk_;
   mutable std::mutex mutex_;
-  std::list<Entry> lru_;  // most recently used first
-  std::unordered_map<std::string, std::list<Entry>::iterator> index_;
-  std::size_t memoryCost_ = 0;
+  LruCache<std::string, std::shared_ptr<Image>> memory_;
 };
 
 }  // namespace platform

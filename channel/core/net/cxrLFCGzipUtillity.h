@@ -1,10 +1,10 @@
-// cxrLFCGzipUtillity: the gzip step of the channel server's body codec, on zlib with the
-// client's exact stream parameters. Compression writes into one output buffer of
-// length × 1.01 + 21 bytes that is never grown, so input that does not shrink enough
-// fails (and is logged) instead of producing a cut stream. Decompression detects a gzip
-// or zlib header and stops at an output limit, so a small hostile reply cannot exhaust
-// memory. Failures are logged and give nothing; nothing throws. Thread-safe: each thread
-// works on zlib streams of its own, reset for every call (platform::ZlibStream).
+// cxrLFCGzipUtillity: the gzip step of the channel server's body codec, with the client's
+// exact stream parameters, on the platform's gzip (platform::Gzip). Compression writes
+// into one output buffer of length × 1.01 + 21 bytes that is never grown, so input that
+// does not shrink enough fails (and is logged) instead of producing a cut stream.
+// Decompression detects a gzip or zlib header and stops at an output limit, so a small
+// hostile reply cannot exhaust memory. Failures are logged and give nothing; nothing
+// throws. Thread-safe, as platform::Gzip is.
 #pragma once
 
 #include <cstddef>

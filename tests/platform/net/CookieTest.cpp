@@ -125,4 +125,22 @@ TEST(CookieStorage, ReplacesDeletesAndExpiresByTheProcessClock) {
   EXPECT_TRUE(storage.cookies().empty());
 }
 
+// A client's private jar: what it is given stays, expired or not, until it is replaced
+// or deleted, and the process's shared store never sees it.
+TEST(CookieStorage, AStoreWithoutAClockKeepsEveryCookieItIsGiven) {
+  corvtest::TestProcess app;
+  CookieStorage jar(nullptr);
+  TimePoint now = currentClock().now();
+  jar.setCookie(*HttpCookie::fromSetCookie("a=1; Max-Age=10", "http://h/", now));
+  jar.setCookie(*HttpCookie::fromSetCookie("b=2; Max-Age=0", "http://h/", now));
+  jar.setCookie(*HttpCookie::fromSetCookie("a=11; Max-Age=10", "http://h/", now));
+  mainLoop().advance(seconds(20));
+  ASSERT_EQ(jar.cookies().size(), 2u);
+  EXPECT_EQ(jar.cookies()[0].value, "11");
+  EXPECT_EQ(jar.cookieHeaderForURL("http://h/"), "a=11; b=2");
+  EXPECT_TRUE(CookieStorage::shared().cookies().empty());
+  jar.deleteCookie(jar.cookies()[1]);
+  EXPECT_EQ(jar.cookieHeaderForURL("http://h/"), "a=11");
+}
+
 }  // namespace

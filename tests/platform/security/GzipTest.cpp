@@ -129,6 +129,32 @@ TEST(Gzip, OutputIsBoundedByTheLimit) {
   EXPECT_FALSE(Gzip::inflate(lying, Format::Gzip));
 }
 
+// A caller that must send one buffer of a known size (the channel codec) gets the same
+// stream when it fits and zlib's own buffer error, not a longer buffer, when it does not.
+TEST(Gzip, AFixedBufferIsNeverGrown) {
+  const Bytes text = sampleText(4000);
+  const Bytes grown = *Gzip::compress(text);
+  Gzip::CompressOptions options;
+  options.fixedCapacity = grown.size();
+  EXPECT_EQ(Gzip::compress(text, options), grown);
+
+  options.fixedCapacity = grown.size() - 1;
+  Gzip::ZlibFailure zlib;
+  auto cut = Gzip::compress(text, options, &zlib);
+  ASSERT_FALSE(cut);
+  EXPECT_EQ(cut.error().code, static_cast<int>(ErrorCode::TooLarge));
+  EXPECT_EQ(zlib.code, Z_BUF_ERROR);
+  EXPECT_FALSE(zlib.duringSetUp);
+  EXPECT_EQ(Gzip::compress(text), grown) << "the next call starts afresh";
+
+  options.fixedCapacity = 0;
+  options.level = 42;
+  zlib = {};
+  ASSERT_FALSE(Gzip::compress(text, options, &zlib));
+  EXPECT_EQ(zlib.code, Z_STREAM_ERROR);
+  EXPECT_TRUE(zlib.duringSetUp);
+}
+
 TEST(Gzip, IgnoresBytesAfterTheStream) {
   Bytes data = sampleText(3000);
   Bytes packed = *Gzip::compress(data);
