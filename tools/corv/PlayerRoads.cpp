@@ -240,8 +240,10 @@ bool Player::logIn() {
   }
   const auto logins = world_.aggregation().logins();
   if (logins.empty()) return fail("the aggregation server verified no login");
+  // A token is a secret over the player's shoulder too: its first characters tell one login from the next.
+  const std::string& token = logins.back().userToken;
   step("the aggregation server verified the channel login of " + logins.back().uid + " (user token " +
-       logins.back().userToken + ")");
+       token.substr(0, 6) + (token.size() > 6 ? "…" : "") + ")");
   const auto call = world_.publisher().calls(PublisherSim::kLoginPath).back();
   step("the publisher logged " + call.params["uid"].stringValue() + " in and answered the game page's URL");
   return enterGame();
