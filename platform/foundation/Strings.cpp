@@ -1,5 +1,7 @@
 #include "platform/foundation/Strings.h"
 
+#include <cstring>
+
 #include <cstdint>
 
 namespace platform {
@@ -64,6 +66,15 @@ bool isValidUTF8(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
+    // Replies are mostly ASCII: eight bytes without a high bit are passed at once.
+    if (n - i >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text.data() + i, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     auto c = static_cast<std::uint8_t>(text[i]);
     if (c < 0x80) {
       ++i;

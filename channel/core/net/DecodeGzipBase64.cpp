@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 
 #include "channel/core/VorlixLog.h"
@@ -77,17 +76,6 @@ bool writableAsJSON(const platform::Value& v, std::string& why) {
     case T::Date: why = "Invalid type in JSON write (date)"; return false;
   }
   return false;
-}
-
-// A decimal number as the server writes it: digits only. Longer runs than any sum of
-// two UTF-16 codes could need are still read (only their low 16 bits count), up to
-// what 64 bits hold.
-std::optional<std::uint64_t> readNumber(std::string_view token) {
-  if (token.empty() || token.size() > 18) return std::nullopt;
-  std::uint64_t n = 0;
-  auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), n);
-  if (ec != std::errc() || end != token.data() + token.size()) return std::nullopt;
-  return n;
 }
 
 // The length in bytes of the UTF-8 sequence that starts with `lead` (text already valid).
@@ -197,24 +185,26 @@ platform::Value DecodeGzipBase64::decodingJSON(platform::ByteView reply, const K
   if (last < first) return {};
   std::string_view numbers = text.substr(first, last - first);
 
-  std::string base64;
-  base64.reserve(numbers.size() / 3 + 1);
-  // Scanned in place: a reply holds tens of thousands of numbers, and a list of their
-  // pieces cost more than the inflate before it.
-  std::size_t index = 0;
-  for (const char *at = numbers.data(), *end = at + numbers.size();;) {
-    const auto* separator = static_cast<const char*>(std::memchr(at, '_', static_cast<std::size_t>(end - at)));
-    const char* tokenEnd = separator ? separator : end;
-    auto n = readNumber(std::string_view(at, static_cast<std::size_t>(tokenEnd - at)));
-    if (!n) return {};
-    auto unit = static_cast<char16_t>((*n - keys[index % 64]) & 0xFFFF);
-    ++index;
+  // Read in place, digit by digit: a reply holds tens of thousands of numbers, and
+  // splitting them into pieces first cost more than the inflate before it. Each is one
+  // to 18 decimal digits (only its low 16 bits count), the numbers one "_" apart.
+  std::string base64(numbers.size() / 2 + 1, '\0');
+  std::size_t count = 0;
+  for (std::size_t at = 0;; ++at) {
+    std::uint64_t n = 0;
+    std::size_t digits = 0;
+    for (; at < numbers.size() && numbers[at] >= '0' && numbers[at] <= '9'; ++at, ++digits) {
+      if (digits == 18) return {};
+      n = n * 10 + static_cast<std::uint64_t>(numbers[at] - '0');
+    }
+    if (digits == 0 || (at < numbers.size() && numbers[at] != '_')) return {};
+    auto unit = static_cast<char16_t>((n - keys[count % 64]) & 0xFFFF);
     // Only ASCII belongs to the Base64 alphabet; anything else would fail its decode.
     if (unit > 0x7F) return {};
-    base64.push_back(static_cast<char>(unit));
-    if (!separator) break;
-    at = separator + 1;
+    base64[count++] = static_cast<char>(unit);
+    if (at == numbers.size()) break;
   }
+  base64.resize(count);
   auto bytes = platform::base64DecodeStrict(base64);
   if (!bytes) return {};
   std::string_view json(reinterpret_cast<const char*>(bytes->data()), bytes->size());

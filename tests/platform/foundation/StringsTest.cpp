@@ -70,3 +70,27 @@ TEST(Strings, ReplacesEveryOccurrenceOnce) {
   EXPECT_EQ(replacingAll("oorvipayrvipay", "orvipay", ""), "orvipay");
   EXPECT_EQ(replacingAll("abc", "", "-"), "abc");
 }
+
+// Long ASCII runs are passed eight bytes at a time: what follows or interrupts a run is
+// still read byte by byte, wherever it falls against the eight.
+TEST(Strings, ValidatesUTF8WhereverASequenceFallsAgainstAnAsciiRun) {
+  const std::string run = "0123456789_abcdef";
+  struct Case {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {run, true},
+      {run + "é", true},
+      {"é" + run + "收银台" + run, true},
+      {run + "\xF0\x9F\x98\x80", true},                  // a four-byte sequence after the run
+      {run + "\xC3", false},                             // cut short at the end
+      {run.substr(0, 8) + "\xC3\x28" + run, false},      // a bad continuation right after eight
+      {run.substr(0, 7) + "\xE0\x80\x80" + run, false},  // overlong, across the eight
+      {run + "\xED\xA0\x80", false},                     // a surrogate
+      {run + "\xF4\x90\x80\x80", false},                 // past U+10FFFF
+      {run + "\x80" + run, false},                       // a lone continuation byte
+      {run + "\xFF", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isValidUTF8(c.text), c.valid) << c.text;
+}
