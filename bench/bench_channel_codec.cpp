@@ -157,6 +157,18 @@ void BM_ReplyBodyInflateFloor(benchmark::State& s) {
   s.counters["body_bytes"] = static_cast<double>(body.size());
 }
 
+// What the decode must do after its inflate whatever the framing: read the reply's
+// JSON into a value. Beside the inflate floor it shows how much of the decode is the
+// parse alone.
+void BM_ReplyJSONParse(benchmark::State& s) {
+  const std::string json = reply(s.range(0)).toJSON();
+  for (auto _ : s) {
+    auto parsed = Value::fromJSON(json);
+    benchmark::DoNotOptimize(parsed);
+  }
+  s.SetBytesProcessed(s.iterations() * static_cast<std::int64_t>(json.size()));
+}
+
 }  // namespace
 
 #define SIZES ->Arg(1024)->Arg(16384)
@@ -168,6 +180,7 @@ BENCHMARK(BM_RawDeflate) SIZES;
 BENCHMARK(BM_CodecDecode) GOAL_SIZES;
 BENCHMARK(BM_ReplyBodyInflateFloor) GOAL_SIZES;
 BENCHMARK(BM_RawInflate) SIZES;
+BENCHMARK(BM_ReplyJSONParse) SIZES;
 
 int main(int argc, char** argv) {
   return codecgoals::runWithGoals(
