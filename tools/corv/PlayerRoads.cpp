@@ -46,8 +46,6 @@ using sim::PublisherSim;
 using sim::SimWorld;
 
 constexpr const char* kPasswordTab = "密码登录";
-constexpr const char* kRealName = "张三";
-constexpr const char* kIdNumber = "110101199003070019";
 // How long the demo watches a login window after a logout to show that it waits.
 constexpr double kWatchSeconds = 5;
 // How long the player plays after the first login: long enough for the online-time
@@ -205,9 +203,10 @@ bool Player::playLoginWindow() {
     if (driver_.exists(form)) {
       step("the account has no real name yet: the real-name form asks for one");
       auto rz = driver_.find<channel::WCLoginRzView>(form);
-      rz->nameF.lock()->setText(kRealName);
-      rz->codeF.lock()->setText(kIdNumber);
-      step(std::string("the player fills in ") + kRealName + ", ID number " + kIdNumber + ", and submits");
+      rz->nameF.lock()->setText(SimWorld::kRealName);
+      rz->codeF.lock()->setText(SimWorld::kIdNumber);
+      step(std::string("the player fills in ") + SimWorld::kRealName + ", ID number " + SimWorld::kIdNumber +
+           ", and submits");
       driver_.tap("提交认证");
       if (!waitFor([&] { return !driver_.exists(form); })) return fail("the real-name form stayed");
     } else if (driver_.exists(SimWorld::kNotice)) {

@@ -19,10 +19,6 @@ namespace corv {
 
 namespace {
 
-// What the demo's player types into the real-name form; the channel server takes it.
-constexpr const char* kSimRealName = "张三";
-constexpr const char* kSimIdNumber = "110101199003070019";
-
 void simSay(const std::string& text) {
   std::printf("[sim] %s\n", text.c_str());
   std::fflush(stdout);
@@ -96,17 +92,17 @@ int serveSimWorld(sim::SimWorld& world, const std::filesystem::path& dir, SimSto
 
   SimAccounts accounts;
   accounts.accounts.push_back({sim::SimWorld::kPlayer, sim::SimWorld::kPassword});
-  accounts.realName = kSimRealName;
-  accounts.idNumber = kSimIdNumber;
+  accounts.realName = sim::SimWorld::kRealName;
+  accounts.idNumber = sim::SimWorld::kIdNumber;
   accounts.subAccounts = {sim::SimWorld::kFirstSub, sim::SimWorld::kSecondSub};
   if (!world.writeBundle(dir)) return simFailed(world.error());
   if (std::string error = writeSimAccounts(dir.string(), accounts); !error.empty()) return simFailed(error);
 
   simSay("bundle " + dir.string());
   simSay(std::string("the channel server accepts ") + sim::SimWorld::kPlayer + " with password " +
-         sim::SimWorld::kPassword + "; its first login asks for a real name (" + kSimRealName + ", ID number " +
-         kSimIdNumber + "), shows a notice and offers the sub-accounts " + sim::SimWorld::kFirstSub + " and " +
-         sim::SimWorld::kSecondSub);
+         sim::SimWorld::kPassword + "; its first login asks for a real name (" + sim::SimWorld::kRealName +
+         ", ID number " + sim::SimWorld::kIdNumber + "), shows a notice and offers the sub-accounts " +
+         sim::SimWorld::kFirstSub + " and " + sim::SimWorld::kSecondSub);
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::string corv = ec ? std::string("corv") : shellWord(self.string());
