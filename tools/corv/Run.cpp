@@ -1,5 +1,7 @@
 #include "tools/corv/Run.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "app/AppDelegate.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/Application.h"
@@ -84,8 +87,10 @@ int runClient(const std::string& bundleDir) {
     for (const char* name : {aggregation::kTesselTPInitDidFinishedNotification, aggregation::kTesselTPLoginNotification,
                              aggregation::kTesselTPLogoutNotification, aggregation::kTesselTPNotiRecharge,
                              aggregation::kTesselTPRealAuthNotification, aggregation::kTesselTPPauseOverNotification}) {
+      // A login's notification carries its token: masked on a terminal, as the SDKs' log is.
       observations.emplace_back(center, center.addObserver(name, [](const platform::Notification& n) {
-        narrate(n.name + " " + n.userInfo.toJSON());
+        const std::string info = n.userInfo.toJSON();
+        narrate(n.name + " " + (::isatty(STDOUT_FILENO) == 1 ? platform::maskLogSecrets(info) : info));
       }));
     }
 
