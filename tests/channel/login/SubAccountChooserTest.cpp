@@ -28,6 +28,7 @@
 #include "sim/channel/ChannelSim.h"
 #include "tests/channel/core/WCTestBundle.h"
 #include "tests/channel/core/net/CodecTestSupport.h"
+#include "tests/channel/core/ServerFaults.h"
 
 using channel::ShareVale;
 using channel::WCSubAccountLogin;
@@ -302,18 +303,7 @@ TEST_F(SubAccountChooserTest, AnUndecodableReloadKeepsTheListAndAMissingScreenIs
 // was and says nothing, an add only takes its overlay away, a login record toasts
 // "服务器错误" and lets the player pick again. Never a completion, never a crash.
 TEST_F(SubAccountChooserTest, ServerFaultsKeepTheChooserUsable) {
-  const std::string html = "<html><body>Internal Server Error</body></html>";
-  struct Fault {
-    const char* name;
-    sim::RouteFault fault;
-    bool timesOut;
-  } faults[] = {
-      {"time-out", sim::RouteFault::hanging(), true},
-      {"HTTP 500", sim::RouteFault::withStatus(500, html), false},
-      {"malformed body", sim::RouteFault::malformed("x12_34_5"), false},
-      {"dropped connection", sim::RouteFault::dropped(), false},
-  };
-  for (const Fault& f : faults) {
+  for (const chtest::ServerFault& f : chtest::kServerFaults) {
     for (const char* path : {Path::kSubAccounts, Path::kAddSubAccount, Path::kSubAccountLoginLog}) {
       SCOPED_TRACE(std::string(f.name) + " on " + path);
       // A fresh app and server each time, so a hanging request holds none of their

@@ -31,6 +31,7 @@
 #include "platform/ui/Screen.h"
 #include "tests/channel/core/PagedListTesting.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
+#include "tests/channel/core/ServerFaults.h"
 
 using channel::WCInputView;
 using channel::WCPingCell;
@@ -627,19 +628,9 @@ TEST_F(PingRepliesTest, ShowsTheCommentOnTopAndItsRepliesPageByPage) {
 // said (a transport failure only ends the refresh), and once the server is well the
 // same page comes once: on the next pull, or for a first page on opening it again.
 TEST_F(PingRepliesTest, ARepliesPageTheServerFailsKeepsWhatIsShownAndComesOnTheNextPull) {
-  struct Fault {
-    const char* name;
-    sim::RouteFault fault;
-    bool timesOut;
-  } faults[] = {
-      {"time-out", sim::RouteFault::hanging(), true},
-      {"HTTP 500", sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>"), false},
-      {"malformed body", sim::RouteFault::malformed("x12_34_5"), false},
-      {"dropped connection", sim::RouteFault::dropped(), false},
-  };
   const std::vector<std::string> firstPage{"同感，配乐也好听", "回复1", "回复2"};
   for (bool nextPage : {false, true}) {
-    for (const Fault& f : faults) {
+    for (const chtest::ServerFault& f : chtest::kServerFaults) {
       SCOPED_TRACE(std::string(nextPage ? "next page" : "first page") + " / " + f.name);
       relaunch();
       channel->withState([](sim::ChannelState& s) {

@@ -21,6 +21,7 @@
 #include "platform/ui/Storyboard.h"
 #include "tests/channel/core/PagedListTesting.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
+#include "tests/channel/core/ServerFaults.h"
 
 using channel::WCSuBillCell;
 using channel::WCSuBillVC;
@@ -345,18 +346,8 @@ TEST_F(BillTest, EveryLedgersFirstPageThatTheServerFailsShowsTheTabEmptyUntilCho
       {"voucher income", false, false, false, WCSuBillVC::kDjqIncomePath},
       {"voucher spending", false, false, true, WCSuBillVC::kDjqSpendingPath},
   };
-  struct Fault {
-    const char* name;
-    sim::RouteFault fault;
-    bool timesOut;
-  } faults[] = {
-      {"time-out", sim::RouteFault::hanging(), true},
-      {"HTTP 500", sim::RouteFault::withStatus(500, "<html>Internal Server Error</html>"), false},
-      {"malformed body", sim::RouteFault::malformed("x12_34_5"), false},
-      {"dropped connection", sim::RouteFault::dropped(), false},
-  };
   for (const Ledger& l : ledgers) {
-    for (const Fault& f : faults) {
+    for (const chtest::ServerFault& f : chtest::kServerFaults) {
       SCOPED_TRACE(std::string(l.name) + " / " + f.name);
       rows = 25;
       restart();

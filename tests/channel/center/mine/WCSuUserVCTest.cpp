@@ -38,6 +38,7 @@
 #include "platform/ui/Storyboard.h"
 #include "tests/channel/center/mine/MineTestSupport.h"
 #include "tests/channel/core/PagedListTesting.h"
+#include "tests/channel/core/ServerFaults.h"
 
 using channel::ShareVale;
 using channel::WCSuUserVC;
@@ -194,21 +195,12 @@ TEST_F(MinePageTest, ARefusedOrFailedReloadKeepsWhatThePageShowed) {
 // shows the picture.
 TEST_F(MinePageTest, AnAvatarTheServerFailsIsLeftOutUntilAReloadFindsTheServerWell) {
   const std::string avatar = "/cdcloud/head/player01.png";
-  struct Fault {
-    const char* name;
-    sim::RouteFault fault;
-  } faults[] = {
-      {"time-out", sim::RouteFault::hanging()},
-      {"HTTP 502", sim::RouteFault::withStatus(502, "<html>Bad Gateway</html>")},
-      {"body that is no image", sim::RouteFault::malformed("x12_34_5")},
-      {"dropped connection", sim::RouteFault::dropped()},
-  };
   // The fixture's bundle has no placeholder picture, so the view stays empty until then.
   auto avatarShown = [&] {
     auto image = mine->iconView.lock()->image();
     return image && image->size() == platform::Size{80, 80};
   };
-  for (const Fault& f : faults) {
+  for (const chtest::ServerFault& f : chtest::kServerFaults) {
     SCOPED_TRACE(f.name);
     restart();
     channel->setFault("*", "/cdcloud/head/*", f.fault);
@@ -217,7 +209,7 @@ TEST_F(MinePageTest, AnAvatarTheServerFailsIsLeftOutUntilAReloadFindsTheServerWe
     nav = std::make_shared<platform::NavigationController>(mine);
     window->setRootViewController(nav);
     ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->requests(avatar).size() == 1; }));
-    if (f.fault.delay > platform::Duration::zero()) advance(platform::toSeconds(platform::HttpRequest().timeout) + 1);
+    if (f.timesOut) advance(platform::toSeconds(platform::HttpRequest().timeout) + 1);
     settle();
     EXPECT_FALSE(avatarShown());
     EXPECT_EQ(textOf("WCSuUserVC.nickL"), "星海旅人");

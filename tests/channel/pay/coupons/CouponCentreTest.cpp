@@ -26,6 +26,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Storyboard.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
+#include "tests/channel/core/ServerFaults.h"
 
 using channel::WCSuCouponCell;
 using channel::WCSuCouponVC;
@@ -193,18 +194,7 @@ TEST_F(CouponCentreTest, RefusalsToastTheServersMessageAndLeaveTheRows) {
 // Every request of the centre against every way the server can fail: a claim toasts
 // "服务器错误" and leaves the rows, the list shows nothing and no footer.
 TEST_F(CouponCentreTest, ServerFaultsToastForClaimsAndLeaveTheListSilent) {
-  const std::string html = "<html><body>Internal Server Error</body></html>";
-  struct Fault {
-    const char* name;
-    sim::RouteFault fault;
-    bool timesOut;
-  } faults[] = {
-      {"time-out", sim::RouteFault::hanging(), true},
-      {"HTTP 500", sim::RouteFault::withStatus(500, html), false},
-      {"malformed body", sim::RouteFault::malformed("x12_34_5"), false},
-      {"dropped connection", sim::RouteFault::dropped(), false},
-  };
-  for (const Fault& f : faults) {
+  for (const chtest::ServerFault& f : chtest::kServerFaults) {
     for (const char* path : {Path::kCouponList, Path::kClaimCoupon, Path::kClaimAllCoupons}) {
       SCOPED_TRACE(std::string(f.name) + " on " + path);
       restart();

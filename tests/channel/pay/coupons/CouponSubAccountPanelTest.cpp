@@ -18,6 +18,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Label.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
+#include "tests/channel/core/ServerFaults.h"
 
 using channel::WCSuCouponSubView;
 using channel::WCSuCouponSubViewCol;
@@ -119,17 +120,6 @@ TEST_F(CouponSubAccountPanelTest, ARefusedClaimToastsTheMessageAndKeepsThePanel)
 }
 
 TEST_F(CouponSubAccountPanelTest, ServerFaultsToastOverThePanelAndKeepIt) {
-  const std::string html = "<html><body>Internal Server Error</body></html>";
-  struct Fault {
-    const char* name;
-    sim::RouteFault fault;
-    bool timesOut;
-  } faults[] = {
-      {"time-out", sim::RouteFault::hanging(), true},
-      {"HTTP 500", sim::RouteFault::withStatus(500, html), false},
-      {"malformed body", sim::RouteFault::malformed("x12_34_5"), false},
-      {"dropped connection", sim::RouteFault::dropped(), false},
-  };
   // One voucher and every voucher ("0") list and claim through paths of their own.
   struct Step {
     const char* path;
@@ -141,7 +131,7 @@ TEST_F(CouponSubAccountPanelTest, ServerFaultsToastOverThePanelAndKeepIt) {
       {Path::kCouponAllRecord, "0", true},
       {Path::kClaimAllCoupons, "0", false},
   };
-  for (const Fault& f : faults) {
+  for (const chtest::ServerFault& f : chtest::kServerFaults) {
     for (const Step& step : steps) {
       const char* path = step.path;
       const bool record = step.record;
