@@ -48,6 +48,10 @@ platform::Value readTesselChannelConfig(TesselPlainConfig plain) {
       platform::log("TSLog:", "channel configuration unusable: " + bytes.error().description);
     }
   }
+  // Without the file nothing failed to read (start-up names the missing file once), and
+  // the adapter reads it on every signed request: only a file that gives nothing is
+  // worth the line.
+  if (!path) return platform::Value::dictionary();
   platform::Value settings = decodeTesselChannelConfig(file, plain);
   if (settings.empty()) {
     if (read)
@@ -64,7 +68,11 @@ std::optional<platform::Bytes> DES128DecryptData(const platform::Bytes& data, st
 
 platform::Value getConfigValue(platform::Value& channelCfg, std::string_view key) {
   platform::log("TSLog:", "调用获取自定义参数:" + std::string(key));
-  if (channelCfg.isNoneOrNull()) channelCfg = readTesselChannelConfig();
+  if (channelCfg.isNoneOrNull()) {
+    // The game asked for a setting and there is no file to hold any: it hears why.
+    if (!tesselChannelConfigPath()) platform::log("TSLog:", "参数配置文件读取失败");
+    channelCfg = readTesselChannelConfig();
+  }
   return channelCfg[key];
 }
 

@@ -31,9 +31,9 @@ std::optional<std::filesystem::path> tesselChannelConfigPath();
 enum class TesselPlainConfig { Marked, AnyEntries };
 
 // The file's settings: the plain dictionary `plain` accepts, otherwise the decrypted
-// archive's dictionary. An empty dictionary (with "TSLog:参数配置文件读取失败" logged)
-// when the file is missing, the key does not open it or the archive holds no
-// dictionary; a file that is there but gives nothing is also named in the log.
+// archive's dictionary. An empty dictionary when the file is missing (silently), or
+// when the key does not open it or the archive holds no dictionary (then the file is
+// named in the log and "TSLog:参数配置文件读取失败" follows).
 platform::Value readTesselChannelConfig(TesselPlainConfig plain = TesselPlainConfig::Marked);
 
 // The settings held by the file's bytes, read as above; an empty dictionary when they
@@ -47,7 +47,8 @@ std::optional<platform::Bytes> DES128DecryptData(const platform::Bytes& data, st
 
 // The value of `key` in the settings, none when absent. `channelCfg` is the slot where
 // the settings are kept: when it holds none yet, the file is read into it first (an
-// empty dictionary when the file gives nothing, so it is read once).
+// empty dictionary when the file gives nothing, so it is read once). That read logs
+// "TSLog:参数配置文件读取失败" whenever it gives nothing, a missing file included.
 platform::Value getConfigValue(platform::Value& channelCfg, std::string_view key);
 
 }  // namespace aggregation

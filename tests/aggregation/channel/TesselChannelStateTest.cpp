@@ -280,9 +280,9 @@ TEST(TesselChannel, TakesItsChannelCodeFromItsStartThenFromTheConfigurationFileT
     Value started;  // the configuration of the adapter's start
     std::function<void()> file;
     Value code;
-    bool failureLogged;
+    bool failureLogged;  // once for the read, and only when there is a file that gives nothing
   } cases[] = {
-      {"nothing anywhere", Value(), [&] { std::filesystem::remove(file); }, Value("977"), true},
+      {"nothing anywhere", Value(), [&] { std::filesystem::remove(file); }, Value("977"), false},
       {"the start's configuration", Value{{"channel_type", "301"}}, [&] { std::filesystem::remove(file); },
        Value("301"), false},
       {"a plain file without the marks getConfigValue wants", Value(),
@@ -319,7 +319,10 @@ TEST(TesselChannel, TakesItsChannelCodeFromItsStartThenFromTheConfigurationFileT
     c.file();
     platform::LogCapture log;
     EXPECT_EQ(adapter->channelCode(), c.code);
-    EXPECT_EQ(log.contains("TSLog:") && log.contains("参数配置文件读取失败"), c.failureLogged);
+    std::size_t failures = 0;
+    for (const platform::LogLine& line : log.lines())
+      failures += line.tag == "TSLog:" && line.message == "参数配置文件读取失败";
+    EXPECT_EQ(failures, c.failureLogged ? 1u : 0u);
   }
   EXPECT_TRUE(adapter->respondsToSelector("channelCode"));
 }

@@ -67,7 +67,9 @@ TEST(TesselChannelConfigTest, ReadsThePlainAndTheEncryptedForm) {
     c.write(app);
     platform::LogCapture capture;
     EXPECT_EQ(aggregation::readTesselChannelConfig(), c.expected);
-    EXPECT_EQ(capture.contains("参数配置文件读取失败"), c.expected.empty());
+    // Without the file there is nothing that failed to read: only a file that gives
+    // nothing is worth the line.
+    EXPECT_EQ(capture.contains("参数配置文件读取失败"), c.expected.empty() && std::string_view(c.name) != "missing");
   }
 }
 
@@ -84,9 +86,15 @@ TEST(TesselChannelConfigTest, GetConfigValueReadsTheFileOnceIntoItsSlot) {
   EXPECT_EQ(aggregation::getConfigValue(slot, "channel_type"), platform::Value("977"));
   EXPECT_TRUE(aggregation::getConfigValue(slot, "nothing").isNone());
 
-  // A file that gives nothing leaves an empty dictionary, not a slot read again.
+  // A file that gives nothing leaves an empty dictionary, not a slot read again. The
+  // game asked for a setting there is none of, so the line is logged, once, also
+  // without the file.
   platform::Value empty;
+  platform::LogCapture missing;
   EXPECT_TRUE(aggregation::getConfigValue(empty, "product_code").isNone());
+  std::size_t failures = 0;
+  for (const platform::LogLine& line : missing.lines()) failures += line.message == "参数配置文件读取失败";
+  EXPECT_EQ(failures, 1u);
   EXPECT_EQ(empty, platform::Value::dictionary());
   writeEncrypted(app, kSettings, "qelbarvix");
   EXPECT_TRUE(aggregation::getConfigValue(empty, "product_code").isNone());
