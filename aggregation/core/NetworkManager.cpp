@@ -40,28 +40,6 @@ TesselSDKInitConfigure platformCfg() {
   return c.platformCfg ? c.platformCfg() : TesselSDKInitConfigure{};
 }
 
-platform::Value channelCode() {
-  return TesselChannelProtocol::ifOffered("channelCode", &TesselChannelProtocol::channelCode)
-      .value_or(platform::Value());
-}
-
-// The adapter's text, none when it does not offer it or knows none yet.
-std::optional<std::string> offeredChannelVersion() {
-  return TesselChannelProtocol::ifOffered("channelVersion", &TesselChannelProtocol::channelVersion);
-}
-std::optional<std::string> offeredFrameworkVersion() {
-  return TesselChannelProtocol::ifOffered("frameworkVersion", &TesselChannelProtocol::frameworkVersion);
-}
-std::optional<std::string> offeredUserId() {
-  return TesselChannelProtocol::ifOffered("userId", &TesselChannelProtocol::userId).value_or(std::nullopt);
-}
-std::optional<std::string> offeredUserNick() {
-  return TesselChannelProtocol::ifOffered("userNick", &TesselChannelProtocol::userNick).value_or(std::nullopt);
-}
-std::optional<std::string> offeredSessionId() {
-  return TesselChannelProtocol::ifOffered("sessionId", &TesselChannelProtocol::sessionId).value_or(std::nullopt);
-}
-
 platform::Value textValue(const std::optional<std::string>& text) {
   return text ? platform::Value(*text) : platform::Value();
 }
@@ -135,14 +113,14 @@ NetworkManager::NetworkManager(platform::Process& process) : process_(process) {
   serveUrls_.push_back(platform::ServerConfig::current().url("tessel.api"));
 
   publicDict_ = platform::Value::dictionary();
-  publicDict_.set("channel_code", channelCode().intValue());
+  publicDict_.set("channel_code", TesselChannelProtocol::offeredChannelCode().intValue());
   publicDict_.set("platform", 1);
   publicDict_.set("device_id", device.deviceID);
   publicDict_.set("idfa", device.idfa);
   publicDict_.set("session_id", session_id_);
   publicDict_.set("sdk_v", kSdkVersion);
-  if (auto v = offeredFrameworkVersion()) publicDict_.set("sdk_sub_v", *v);
-  if (auto v = offeredChannelVersion()) publicDict_.set("channel_sdk_v", *v);
+  if (auto v = TesselChannelProtocol::offeredFrameworkVersion()) publicDict_.set("sdk_sub_v", *v);
+  if (auto v = TesselChannelProtocol::offeredChannelVersion()) publicDict_.set("channel_sdk_v", *v);
   publicDict_.set("product_v", "");
   publicDict_.set("device_os", device.osName);
   publicDict_.set("device_os_v", device.os_version);
@@ -160,7 +138,7 @@ NetworkManager& NetworkManager::sharedInstance() { return platform::Process::cur
 
 void NetworkManager::refreshPublicDict() {
   publicDict_.set("time", nowMilliseconds());
-  publicDict_.set("channel_code", channelCode().intValue());
+  publicDict_.set("channel_code", TesselChannelProtocol::offeredChannelCode().intValue());
 }
 
 platform::Value NetworkManager::publicDict() {
@@ -240,9 +218,9 @@ void NetworkManager::orderInterface(const TesselSDKPayOrderInfo& order, const Te
   if (!payParams.empty()) payload.set("pay_params", payParams);
 
   // A missing user id goes as "" rather than failing the whole order.
-  payload.set("uid", offeredUserId().value_or(""));
-  payload.set("user_name", offeredUserNick().value_or(""));
-  payload.set("token", offeredSessionId().value_or(""));
+  payload.set("uid", TesselChannelProtocol::offeredUserId().value_or(""));
+  payload.set("user_name", TesselChannelProtocol::offeredUserNick().value_or(""));
+  payload.set("token", TesselChannelProtocol::offeredSessionId().value_or(""));
   putIfPresent(payload, "goods_id", order.goodsID());
   putIfPresent(payload, "goods_name", order.productName());
   payload.set("goods_desc", order.productDesc().isNone() ? platform::Value("") : order.productDesc());
@@ -290,10 +268,10 @@ void NetworkManager::updateRoleWithUid(std::string_view uid, std::string_view na
   params.set("profession", role.profession());
   params.set("professionId", role.professionId());
   params.set("time", nowMilliseconds());
-  params.set("channelCode", channelCode().intValue());
+  params.set("channelCode", TesselChannelProtocol::offeredChannelCode().intValue());
   params.set("productCode", platformCfg().productCode);
   params.set("action", "role");
-  params.set("channelVersion", textValue(offeredChannelVersion()));
+  params.set("channelVersion", textValue(TesselChannelProtocol::offeredChannelVersion()));
   params.set("sdkVersion", kSdkVersion);
   params.set("gameVersion", gameVersion());
   params.set("deviceId", TMDevice::sharedInstance().deviceID);
@@ -310,17 +288,17 @@ void NetworkManager::getPayData(Reply reply) {
   const platform::Value& shortVersion =
       platform::Bundle::mainBundle().objectForInfoDictionaryKey("CFBundleShortVersionString");
   const std::vector<std::pair<const char*, platform::Value>> pairs = {
-      {"uid", textValue(offeredUserId())},
+      {"uid", textValue(TesselChannelProtocol::offeredUserId())},
       {"productCode", platformCfg().productCode},
       {"realStatus", realName["realName"]},
       {"action", "checkRealnamePay"},
       {"gameVersion", shortVersion},
       {"sdkVersion", kSdkVersion},
-      {"channelVersion", textValue(offeredChannelVersion())},
+      {"channelVersion", textValue(TesselChannelProtocol::offeredChannelVersion())},
       {"time", nowMilliseconds()},
       {"deviceId", TMDevice::sharedInstance().deviceID},
       {"age", realName["age"]},
-      {"channelCode", channelCode()},
+      {"channelCode", TesselChannelProtocol::offeredChannelCode()},
   };
   // The sign covers the values as they are; the body carries them escaped once.
   std::string signed_, body;
@@ -426,14 +404,15 @@ void NetworkManager::timedAttempt(const std::shared_ptr<TimedRequest>& request, 
 
 void NetworkManager::getAntiIndulgeMessage(Reply reply) {
   std::string url = platform::ServerConfig::current().url("tessel.config") + "/" +
-                    platformCfg().productCode.description() + "/" + channelCode().description() + ".html";
+                    platformCfg().productCode.description() + "/" +
+                    TesselChannelProtocol::offeredChannelCode().description() + ".html";
   NetworkInterface::sharedInstance().addHttpRequest(url, "", "GET", std::move(reply));
 }
 
 void NetworkManager::updateServerListWithChannelParams(const platform::Value& channelCfg, std::function<void()> done) {
   platform::QueuePtr caller = callerQueue();
   std::string code = platformCfg().productCode.description();
-  std::string channel = channelCode().description();
+  std::string channel = TesselChannelProtocol::offeredChannelCode().description();
   platform::globalQueue()->async([this, channelCfg, done = std::move(done), caller, code, channel] {
     const platform::Value& configuredHost = channelCfg["tesselsdk_server_ip_config"];
     std::string host = configuredHost.isString() && !configuredHost.string()->empty()

@@ -7,8 +7,8 @@
 //
 // Hosts come from servers.plist: "tessel.api" (the built-in API base), "tessel.gateway"
 // (the reporting gateway; "/api" is appended), "tessel.config" (the anti-addiction
-// settings) and "tessel.serverip" (the server list). The channel adapter is read through
-// TesselChannelProtocol::defaultChannel(), each operation being probed first. What the
+// settings) and "tessel.serverip" (the server list). The channel adapter's facts are read
+// by TesselChannelProtocol's one rule: only what it offers is asked. What the
 // core's shared state holds (the init configuration, the adapter's pay parameters) comes
 // through the program-wide Cooperater that SDKCooperater installs.
 //

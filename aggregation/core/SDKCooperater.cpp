@@ -95,8 +95,6 @@ void storeAntiIndulge(const std::optional<platform::Value>& reply) {
   defaults.synchronize();
 }
 
-std::string adapterText(const std::optional<std::string>& text) { return text.value_or(std::string()); }
-
 // The adapter's login extras, added last so they may replace the SDK's own keys.
 void addExtInfo(platform::Value& userInfo, const platform::Value& loginInfo) {
   const platform::Value& extInfo = loginInfo["extInfo"];
@@ -104,8 +102,8 @@ void addExtInfo(platform::Value& userInfo, const platform::Value& loginInfo) {
   for (const auto& [key, value] : extInfo.asDictionary()) userInfo.set(key, value);
 }
 
-void showToolBar(TesselChannelProtocol& channel) {
-  if (channel.respondsToSelector("showToolBar:")) channel.showToolBar(1);
+void showToolBar() {
+  if (auto channel = TesselChannelProtocol::offering("showToolBar:")) channel->showToolBar(1);
 }
 
 }  // namespace
@@ -271,10 +269,9 @@ void SDKCooperater::beginTesselSDKInit() {
   auto& application = platform::Application::sharedApplication();
   PlugManager::sharedInstance().willInit(plugArgs(channelCfg, {platformCfg, &application, launchOptions}));
   server.getAntiIndulgeMessage(storeAntiIndulge);
-  auto channel = TesselChannelProtocol::defaultChannel();
-  if (!channel) return;
-  platform::log(kSDKCooperaterTag, "渠道SDK版本" + channel->channelVersion());
-  if (channel->respondsToSelector("initWithDictionary:application:didFinishLaunchingWithOptions:"))
+  platform::log(kSDKCooperaterTag,
+                "渠道SDK版本" + TesselChannelProtocol::offeredChannelVersion().value_or(std::string()));
+  if (auto channel = TesselChannelProtocol::offering("initWithDictionary:application:didFinishLaunchingWithOptions:"))
     channel->initWithDictionary(paramsDic, application, launchOptions);
 }
 
@@ -288,10 +285,9 @@ void SDKCooperater::channelPlatformLoginResult(const platform::Notification& not
     return;
   }
   platform::log(kSDKCooperaterTag, "渠道登录成功，正在验证");
-  auto channel = TesselChannelProtocol::defaultChannel();
-  platform::Value params{{"uid", channel ? adapterText(channel->userId()) : std::string()},
-                         {"user_name", channel ? adapterText(channel->userNick()) : std::string()},
-                         {"token", channel ? adapterText(channel->sessionId()) : std::string()}};
+  platform::Value params{{"uid", TesselChannelProtocol::offeredUserId().value_or(std::string())},
+                         {"user_name", TesselChannelProtocol::offeredUserNick().value_or(std::string())},
+                         {"token", TesselChannelProtocol::offeredSessionId().value_or(std::string())}};
   isCheckLogining = true;
   NetworkManager::sharedInstance().loginVerifyInterface(params, [loginInfo](std::optional<platform::Value> reply) {
     SDKCooperater::shareCooperater().loginVerifyReply(reply.value_or(platform::Value()), loginInfo);
@@ -304,7 +300,6 @@ void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platfor
   platform::log(kSDKCooperaterTag, "登录校验接口返回数据:" + reply.description());
   PlugManager::sharedInstance().checkLoginResult(
       plugArgs(channelCfg, {reply.isNone() ? platform::Value::dictionary() : reply}));
-  auto channel = TesselChannelProtocol::defaultChannel();
   platform::Value info{{"error", 0}, {"msg", "login success"}};
 
   if (reply["result"].boolValue()) {
@@ -318,17 +313,15 @@ void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platfor
     if (!data["stopCreateRole"].isNull()) stopCreateRole = data["stopCreateRole"].boolValue();
     const platform::Value& stopTime = data["stopCreateTime"];
     stopCreateTime = stopTime.isString() && !stopTime.string()->empty() ? *stopTime.string() : std::string("0");
-    if (channel) {
-      channel->updateUserId(uid);
-      channel->updateUserNick(userName);
-      channel->updateUserDict(data);
-    }
+    if (auto channel = TesselChannelProtocol::offering("updateUserId:")) channel->updateUserId(uid);
+    if (auto channel = TesselChannelProtocol::offering("updateUserNick:")) channel->updateUserNick(userName);
+    if (auto channel = TesselChannelProtocol::offering("updateUserDict:")) channel->updateUserDict(data);
     isLogout = false;
     info.set("uid", uid);
     // A fact the server left out stays out rather than becoming an empty key.
     if (!userName.isNone()) info.set("user_name", userName);
     if (!token.isNone()) info.set("user_token", token);
-    if (channel) showToolBar(*channel);
+    showToolBar();
     addExtInfo(info, loginInfo);
     platform::log(kSDKCooperaterTag, "QK登陆成功通知");
     post(kTesselTPLoginNotification, std::move(info));
@@ -336,19 +329,20 @@ void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platfor
   }
 
   std::string checkkey = channelCfg["checkkey"].stringValue();
-  std::string userId = channel ? adapterText(channel->userId()) : std::string();
+  std::string userId = TesselChannelProtocol::offeredUserId().value_or(std::string());
   // An explicit refusal is final: a locally built token would let in a player whom the
   // server has just turned away. Only a server that could not say builds one.
   if (!hasErrorId(reply) && !userId.empty() && !checkkey.empty()) {
-    std::string nick = adapterText(channel->userNick());
-    std::string token = platformCfg.productCode.description() + "|||" + channel->channelCode().description() + "|||" +
+    std::string nick = TesselChannelProtocol::offeredUserNick().value_or(std::string());
+    std::string token = platformCfg.productCode.description() + "|||" +
+                        TesselChannelProtocol::offeredChannelCode().description() + "|||" +
                         TMDevice::sharedInstance().deviceID + "|||" + userId + "|||" +
                         Extend::md5Stringg(userId + checkkey) + "|||" + nick + "|||" +
-                        adapterText(channel->sessionId());
+                        TesselChannelProtocol::offeredSessionId().value_or(std::string());
     info.set("uid", userId);
     info.set("user_name", nick);
     info.set("user_token", token);
-    showToolBar(*channel);
+    showToolBar();
     addExtInfo(info, loginInfo);
     platform::log(kSDKCooperaterTag, "QK登陆成功通知:" + token);
     post(kTesselTPLoginNotification, std::move(info));
@@ -359,8 +353,8 @@ void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platfor
                 "登录验证失败" + reply["error"]["message"].description() + ":" + reply.description());
   post(kTesselTPLoginNotification, platform::Value{{"error", -3}, {"msg", "login fail"}});
   const platform::Value& id = reply["error"]["id"];
-  if (isNumericId(id) && id.integerValue() != 30001 && channel && channel->respondsToSelector("logout"))
-    channel->logout();
+  if (!isNumericId(id) || id.integerValue() == 30001) return;
+  if (auto channel = TesselChannelProtocol::offering("logout")) channel->logout();
 }
 
 }  // namespace aggregation

@@ -32,4 +32,32 @@ std::shared_ptr<TesselChannelProtocol> TesselChannelProtocol::offering(std::stri
   return channel && channel->respondsToSelector(selector) ? channel : nullptr;
 }
 
+platform::Value TesselChannelProtocol::offeredChannelCode() {
+  return ifOffered("channelCode", &TesselChannelProtocol::channelCode).value_or(platform::Value());
+}
+
+std::optional<std::string> TesselChannelProtocol::offeredChannelName() {
+  return ifOffered("channelName", &TesselChannelProtocol::channelName);
+}
+
+std::optional<std::string> TesselChannelProtocol::offeredChannelVersion() {
+  return ifOffered("channelVersion", &TesselChannelProtocol::channelVersion);
+}
+
+std::optional<std::string> TesselChannelProtocol::offeredFrameworkVersion() {
+  return ifOffered("frameworkVersion", &TesselChannelProtocol::frameworkVersion);
+}
+
+std::optional<std::string> TesselChannelProtocol::offeredUserId() {
+  return ifOffered("userId", &TesselChannelProtocol::userId).value_or(std::nullopt);
+}
+
+std::optional<std::string> TesselChannelProtocol::offeredUserNick() {
+  return ifOffered("userNick", &TesselChannelProtocol::userNick).value_or(std::nullopt);
+}
+
+std::optional<std::string> TesselChannelProtocol::offeredSessionId() {
+  return ifOffered("sessionId", &TesselChannelProtocol::sessionId).value_or(std::nullopt);
+}
+
 }  // namespace aggregation

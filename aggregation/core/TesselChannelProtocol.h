@@ -3,8 +3,9 @@
 // program's registry of adapter classes (the adapter registers itself there), as a
 // plug-in is found by its name.
 //
-// Every operation may be missing from an adapter. Before each call the core asks
-// offering (or ifOffered) with the operation's selector text (the names below, e.g. "login",
+// Every operation may be missing from an adapter, its facts included. Before each call
+// the core asks offering (or ifOffered, or the offered facts below) with the operation's
+// selector text (the names below, e.g. "login",
 // "updateRoleInfoWith:isCreate:", "application:supportedInterfaceOrientationsForWindow:"),
 // which asks the adapter's respondsToSelector, and takes its own default when the adapter
 // does not offer it. The base class offers
@@ -63,6 +64,16 @@ class TesselChannelProtocol {
     if (!channel) return std::nullopt;
     return std::invoke(ask, *channel);
   }
+
+  // The adapter's facts, asked by the same rule: none when it does not offer them (the
+  // user's also while it knows none, before the first login report).
+  static platform::Value offeredChannelCode();
+  static std::optional<std::string> offeredChannelName();
+  static std::optional<std::string> offeredChannelVersion();
+  static std::optional<std::string> offeredFrameworkVersion();
+  static std::optional<std::string> offeredUserId();
+  static std::optional<std::string> offeredUserNick();
+  static std::optional<std::string> offeredSessionId();
 
   virtual bool respondsToSelector(std::string_view selector) const {
     (void)selector;

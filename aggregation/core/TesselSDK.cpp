@@ -130,16 +130,10 @@ int TesselSDK::logout() {
   return SDKCooperater::errorCode(static_cast<int>(channel->logout()));
 }
 
-// The adapter's facts (user, channel name, version and code) are asked without a probe:
-// every adapter has them, empty when it knows nothing.
-std::string TesselSDK::userId() {
-  auto channel = TesselChannelProtocol::defaultChannel();
-  return channel ? channel->userId().value_or(std::string()) : std::string();
-}
+std::string TesselSDK::userId() { return TesselChannelProtocol::offeredUserId().value_or(std::string()); }
 
 std::string TesselSDK::userNick() {
-  auto channel = TesselChannelProtocol::defaultChannel();
-  std::string nick = channel ? channel->userNick().value_or(std::string()) : std::string();
+  std::string nick = TesselChannelProtocol::offeredUserNick().value_or(std::string());
   return nick.empty() ? userId() : nick;
 }
 
@@ -445,20 +439,15 @@ std::string TesselSDK::getDeviceID() { return TMDevice::sharedInstance().updateD
 
 void TesselSDK::resetDeviceID() { TMDevice::sharedInstance().removeDataWithIdentifier(TMDevice::kDeviceIdItem); }
 
-std::string TesselSDK::channelName() {
-  auto channel = TesselChannelProtocol::defaultChannel();
-  return channel ? channel->channelName() : std::string();
-}
+std::string TesselSDK::channelName() { return TesselChannelProtocol::offeredChannelName().value_or(std::string()); }
 
 std::string TesselSDK::channelVersion() {
-  auto channel = TesselChannelProtocol::defaultChannel();
-  return channel ? channel->channelVersion() : std::string();
+  return TesselChannelProtocol::offeredChannelVersion().value_or(std::string());
 }
 
 std::int64_t TesselSDK::channelType() {
   logLine("调用channelType");
-  auto channel = TesselChannelProtocol::defaultChannel();
-  return channel ? channel->channelCode().integerValue() : 0;
+  return TesselChannelProtocol::offeredChannelCode().integerValue();
 }
 
 std::string TesselSDK::cpsChannelId() {

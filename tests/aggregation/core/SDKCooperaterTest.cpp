@@ -132,6 +132,26 @@ TEST_F(SDKCooperaterTest, RefusedOrUnansweredVerificationFailsTheLogin) {
   }
 }
 
+// An adapter is told and asked only what it offers, on every road of the verification.
+TEST_F(SDKCooperaterTest, AnAdapterIsToldAndAskedOnlyWhatItOffers) {
+  shared().channelCfg = Value{{"product_code", "P1"}, {"checkkey", "ck"}};
+  channel->offered = {"login"};
+  shared().loginVerifyReply(Value{{"result", true}, {"data", Value{{"uid", "1001"}, {"user_token", "tok"}}}},
+                            Value{{"error", 0}});
+  EXPECT_EQ(channel->calls, Selectors{}) << "no user facts told, no tool bar shown";
+  EXPECT_EQ(posted(aggregation::kTesselTPLoginNotification).back()["uid"], Value("1001"));
+
+  // Without the adapter's user id there is no local token to build, and a refusal logs
+  // out only an adapter that offers logout.
+  heard.clear();
+  shared().loginVerifyReply(Value{{"result", false}, {"error", Value{{"id", 1001}, {"message", "refused"}}}},
+                            Value{{"error", 0}});
+  shared().loginVerifyReply(Value(), Value{{"error", 0}});
+  EXPECT_EQ(channel->calls, Selectors{});
+  EXPECT_EQ(posted(aggregation::kTesselTPLoginNotification),
+            (std::vector<Value>(2, Value{{"error", -3}, {"msg", "login fail"}})));
+}
+
 TEST_F(SDKCooperaterTest, PaymentsReachTheGameWithItsCodes) {
   struct {
     int adapter;

@@ -263,6 +263,34 @@ TEST_F(TesselSDKTest, UserFactsFallBackToWhatTheAdapterKnows) {
   EXPECT_EQ(sdk().realNameInfo(), (Value{{"realName", false}, {"age", -1}, {"resumeGame", true}, {"other", ""}}));
 }
 
+// The facade asks the adapter for a fact by the rule of every other call: only what the
+// adapter offers is read, and a fact it does not offer is the facade's own default.
+TEST_F(TesselSDKTest, TheAdaptersFactsAreReadOnlyWhenItOffersThem) {
+  channel->user = "u1";
+  channel->nick = "Nick";
+  channel->code = "501";
+  struct {
+    const char* selector;
+    std::function<std::string()> read;
+    std::string offered, notOffered;
+  } facts[] = {
+      {"userId", [&] { return sdk().userId(); }, "u1", ""},
+      {"userNick", [&] { return sdk().userNick(); }, "Nick", "u1"},  // falls back to the user id
+      {"channelName", [&] { return sdk().channelName(); }, "fake", ""},
+      {"channelVersion", [&] { return sdk().channelVersion(); }, "9.9", ""},
+      {"channelCode", [&] { return std::to_string(sdk().channelType()); }, "501", "0"},
+  };
+  for (const auto& f : facts) {
+    SCOPED_TRACE(f.selector);
+    EXPECT_EQ(f.read(), f.offered);
+    channel->offered.erase(f.selector);
+    EXPECT_EQ(f.read(), f.notOffered);
+    channel->offered.insert(f.selector);
+  }
+  channel->offered.clear();
+  EXPECT_EQ(sdk().userNick(), "");
+}
+
 TEST_F(TesselSDKTest, LoginTypeAndCapabilityTables) {
   for (std::int64_t type : {0, 1, 4, 7, 8, 15, 16, 17, 18, 19, -1}) {
     channel->offered.insert("userType");
