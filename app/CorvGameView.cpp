@@ -112,7 +112,14 @@ CorvSDKRoleInfo CorvGameView::roleInfoFrom(const Value& message) {
 void CorvGameView::didReceiveScriptMessage(platform::UserContentController&, const platform::ScriptMessage& message) {
   CORV_ASSERT_MAIN_THREAD();
   corvLog("收到消息：" + message.name);
+  if (message.name != kPayMessage && message.name != kEventMessage) return;
   Value parsed = dictionaryWithJsonString(message.body);
+  // A body that cannot be read names no order and no role: acting on it would pay or
+  // report "(null)" for everything. The page gets no answer either way.
+  if (!parsed.isDictionary()) {
+    corvLog(message.name + " message dropped: its body is not a JSON object");
+    return;
+  }
   if (message.name == kPayMessage) {
     CorvSuperSDK::shareCorvSuperSDK().pay(orderInfoFrom(parsed));
   } else if (message.name == kEventMessage) {

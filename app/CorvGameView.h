@@ -4,9 +4,10 @@
 // and a role record and hands those to the facade. The bridge runs one way: nothing is
 // evaluated in the page and no message is answered.
 //
-// Every value of a message is taken as its "%@" text ("(null)" when missing); a body
-// that is no JSON object text reads as missing throughout, and the record is handed on
-// all the same. Main thread only.
+// Every value of a message is taken as its "%@" text ("(null)" when missing), so an
+// empty object is handed on with every field "(null)". A message whose body is no JSON
+// object text is logged and dropped: nothing reaches the facade and the page hears
+// nothing. Main thread only.
 #pragma once
 
 #include <memory>

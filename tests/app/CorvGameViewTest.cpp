@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/CorvGameView.h"
 #include "app/CorvSuperSDK.h"
 #include "platform/dispatch/Dispatch.h"
@@ -46,11 +48,21 @@ CorvSDKRoleInfo nullRole() {
   return CorvSDKRoleInfo{n, n, n, n, n, n, n, n, n, n, n};
 }
 
+// The lines that tell a message was dropped, naming its handler.
+int droppedLines(const platform::LogCapture& logs) {
+  int dropped = 0;
+  for (const auto& line : logs.lines())
+    dropped += line.message.find("dropped") != std::string::npos &&
+               (line.message.find("CorvSDKPay") != std::string::npos ||
+                line.message.find("CorvSDKEvent") != std::string::npos);
+  return dropped;
+}
+
 TEST_F(GameViewTest, PayMessagesBecomeOrdersFieldByField) {
   struct Case {
     const char* what;
     Value body;
-    CorvSDKOrderInfo want;
+    std::optional<CorvSDKOrderInfo> want;  // none: dropped, nothing reaches the facade
   };
   CorvSDKOrderInfo full{"T-1", "6.00", "p6", "60 gems", "a bag", "",   "https://cb.test/n", "r9", "Ann",
                         "12",  "3",    "s1", "One",     "T-1",   "abc"};
@@ -73,20 +85,27 @@ TEST_F(GameViewTest, PayMessagesBecomeOrdersFieldByField) {
        numbers},
       {"missing keys", Value(R"({"attach":"x&y=z","money":"6"})"), partial},
       {"empty object", Value("{}"), nullOrder()},
-      {"an array", Value(R"([{"money":"6"}])"), nullOrder()},
-      {"a bare string", Value(R"("money")"), nullOrder()},
-      {"a bare number", Value("42"), nullOrder()},
-      {"not JSON", Value("money=6"), nullOrder()},
-      {"truncated JSON", Value(R"({"money":"6")"), nullOrder()},
-      {"an object instead of a text", Value{{"money", Value("6")}}, nullOrder()},
-      {"no body", Value(), nullOrder()},
+      {"an array", Value(R"([{"money":"6"}])"), std::nullopt},
+      {"a bare string", Value(R"("money")"), std::nullopt},
+      {"a bare number", Value("42"), std::nullopt},
+      {"not JSON", Value("money=6"), std::nullopt},
+      {"truncated JSON", Value(R"({"money":"6")"), std::nullopt},
+      {"an object instead of a text", Value{{"money", Value("6")}}, std::nullopt},
+      {"no body", Value(), std::nullopt},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     bridge->calls.clear();
     bridge->orders.clear();
+    platform::LogCapture logs;
     post(CorvGameView::kPayMessage, c.body);
-    ASSERT_EQ(bridge->calls, std::vector<std::string>{"pay"}) << c.what;
-    EXPECT_EQ(bridge->orders[0], c.want) << c.what;
+    EXPECT_EQ(droppedLines(logs), c.want ? 0 : 1);
+    if (!c.want) {
+      EXPECT_TRUE(bridge->calls.empty());
+      continue;
+    }
+    ASSERT_EQ(bridge->calls, std::vector<std::string>{"pay"});
+    EXPECT_EQ(bridge->orders[0], *c.want);
   }
 }
 
@@ -94,7 +113,7 @@ TEST_F(GameViewTest, EventMessagesBecomeRolesWithTheirEventName) {
   struct Case {
     const char* what;
     Value body;
-    std::string call;
+    std::string call;  // "": dropped, nothing reaches the facade
     CorvSDKRoleInfo want;
   };
   CorvSDKRoleInfo full{"r9", "Ann", "12", "3", "s1", "One", "1700000000", "u-1", "1", "9000", "1700000100"};
@@ -108,15 +127,26 @@ TEST_F(GameViewTest, EventMessagesBecomeRolesWithTheirEventName) {
       {"another event", Value(R"({"eventName":"levelUp","rolelevel":30})"), "event levelUp", levelOnly},
       {"no event name", Value(R"({"rolelevel":"30"})"), "event (null)", levelOnly},
       {"empty event name", Value(R"({"eventName":"","rolelevel":"30"})"), "event ", levelOnly},
-      {"an array", Value(R"(["createRole"])"), "event (null)", nullRole()},
-      {"not JSON", Value("createRole"), "event (null)", nullRole()},
+      {"empty object", Value("{}"), "event (null)", nullRole()},
+      {"an array", Value(R"(["createRole"])"), "", {}},
+      {"a bare string", Value(R"("createRole")"), "", {}},
+      {"a bare number", Value("7"), "", {}},
+      {"not JSON", Value("createRole"), "", {}},
+      {"an object instead of a text", Value{{"eventName", Value("createRole")}}, "", {}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     bridge->calls.clear();
     bridge->roles.clear();
+    platform::LogCapture logs;
     post(CorvGameView::kEventMessage, c.body);
-    ASSERT_EQ(bridge->calls, std::vector<std::string>{c.call}) << c.what;
-    EXPECT_EQ(bridge->roles[0], c.want) << c.what;
+    EXPECT_EQ(droppedLines(logs), c.call.empty() ? 1 : 0);
+    if (c.call.empty()) {
+      EXPECT_TRUE(bridge->calls.empty());
+      continue;
+    }
+    ASSERT_EQ(bridge->calls, std::vector<std::string>{c.call});
+    EXPECT_EQ(bridge->roles[0], c.want);
   }
 }
 
@@ -130,10 +160,11 @@ TEST_F(GameViewTest, OnlyTheTwoNamesAreHeardAndBadBodiesAreLogged) {
   platform::LogCapture logs;
   post(CorvGameView::kPayMessage, Value("[1]"));
   post(CorvGameView::kPayMessage, Value("{"));
-  EXPECT_EQ(bridge->calls.size(), 2u);
+  EXPECT_TRUE(bridge->calls.empty());
   int failures = 0;
   for (const auto& line : logs.lines()) failures += line.message.find("json解析失败") != std::string::npos;
   EXPECT_EQ(failures, 2);
+  EXPECT_EQ(droppedLines(logs), 2);
 }
 
 // Counts the loads of the game page and posts a role event from the page's own script.

@@ -7,6 +7,7 @@
 #include "app/CorvSuperSDK.h"
 #include "channel/center/WCSuTabBarVC.h"
 #include "platform/foundation/DecimalNumber.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/ui/WebView.h"
 #include "sim/wallet/WalletApp.h"
@@ -124,6 +125,36 @@ TEST_F(GameRoadTest, APlayerLogsInPlaysPaysTwiceAndLogsOutTwiceLoggingInAgainEac
 }  // namespace
 
 namespace {
+
+// A page message whose body is no JSON object names no order and no role: it is logged
+// and dropped, no server hears of it and the page gets nothing back. An empty object
+// still goes on, every field "(null)".
+TEST_F(GameRoadTest, APageMessageThatIsNoObjectReachesNoServerAndAnEmptyOneStillGoesOn) {
+  launch();
+  ASSERT_NO_FATAL_FAILURE(logInToTheGame());
+  ASSERT_EQ(world.aggregation().roleReports().size(), 2u);
+  ASSERT_EQ(world.channel().roleReports().size(), 2u);
+  platform::WebView& web = *root().gameView->gameView;
+  platform::LogCapture logs;
+  for (const char* handler : {app::CorvGameView::kPayMessage, app::CorvGameView::kEventMessage})
+    for (const char* body : {R"({"money":"6","eventName":"createRole")", R"([{"money":"6","eventName":"createRole"}])",
+                             "6", R"("createRole")"})
+      web.postScriptMessage(handler, Value(body));
+  pass(10);
+  int dropped = 0;
+  for (const auto& line : logs.lines()) dropped += line.message.find("message dropped") != std::string::npos;
+  EXPECT_EQ(dropped, 8);
+  EXPECT_TRUE(world.publisher().calls(sim::PublisherSim::kOrderPath).empty());
+  EXPECT_TRUE(world.aggregation().calls(sim::AggregationSim::kOrderPath).empty());
+  EXPECT_EQ(world.aggregation().roleReports().size(), 2u);
+  EXPECT_EQ(world.channel().roleReports().size(), 2u);
+  EXPECT_FALSE(driver.exists(platform::Query::identifier("payBtn")));
+  EXPECT_TRUE(web.evaluatedScripts().empty());
+
+  web.postScriptMessage(app::CorvGameView::kEventMessage, Value("{}"));
+  ASSERT_TRUE(waitFor([&] { return world.aggregation().roleReports().size() == 3; }));
+  EXPECT_EQ(world.aggregation().roleReports().back().roleId, "(null)");
+}
 
 // Each form, query and envelope on the way escapes its values once: the text the page
 // gave arrives unchanged at every server.
