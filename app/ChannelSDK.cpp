@@ -1,5 +1,7 @@
 #include "app/ChannelSDK.h"
 
+#include <cctype>
+
 #include "app/CorvLog.h"
 #include "aggregation/core/SDKCooperater.h"
 #include "aggregation/core/TesselSDK.h"
@@ -33,6 +35,33 @@ std::optional<std::int64_t> publisherTenfoldAmount(const std::string& amount) {
   std::int64_t tenfold = 0;
   if (__builtin_mul_overflow(Value(amount).integerValue(), std::int64_t{10}, &tenfold)) return std::nullopt;
   return tenfold;
+}
+
+// A text of digits with an optional sign, as a code may come quoted.
+bool isIntegerText(const std::string& text) {
+  std::size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (start == text.size()) return false;
+  for (std::size_t i = start; i < text.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  return true;
+}
+
+// Why a publisher order reply does not let the order go on; none when it does. Only the
+// envelope's own "code" of 0 says that the publisher recorded the order (read as the
+// client reads every code, so "0" as text is 0): text that does not parse, other JSON
+// and an object without a code say nothing, and paying on them would charge the player
+// for an order the publisher never saw.
+std::optional<std::string> publisherOrderStop(const CorvNetwork::Reply& reply) {
+  if (!reply.object.isDictionary())
+    return "publisher order dropped: the reply is not a JSON object: " + reply.payload.description();
+  const Value& code = reply.object["code"];
+  if (code.isNoneOrNull()) return "publisher order dropped: the reply has no \"code\": " + reply.object.toJSON();
+  const bool number = (code.isNumber() && !code.isBool()) || (code.isString() && isIntegerText(*code.string()));
+  if (!number) return "publisher order dropped: its \"code\" is not a number: " + code.description();
+  if (code.doubleValue() != 0)
+    return "publisher order refused, code " + code.description() + ": " + reply.info["message"].description() + " " +
+           reply.payload.description();
+  return std::nullopt;
 }
 
 }  // namespace
@@ -186,13 +215,12 @@ void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const Value& 
                                       std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payInfo,
                                       std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo) {
   CorvSDKLoadingView::show();
-  auto task = CorvNetwork::corvPOSTRequest(
+  auto task = CorvNetwork::corvPOSTReply(
       orderUrl, params,
-      [payInfo, roleInfo](const Value& payload, int code, const Value& info) {
+      [payInfo, roleInfo](const CorvNetwork::Reply& reply) {
         CorvSDKLoadingView::hidden();
-        if (code != 0) {
-          corvLog("publisher order refused, code " + std::to_string(code) + ": " + info["message"].description() + " " +
-                  payload.description());
+        if (auto stop = publisherOrderStop(reply)) {
+          corvLog(*stop);
           return;
         }
         auto& tessel = TesselSDK::defaultInstance();

@@ -73,16 +73,28 @@ CorvNetwork::Reply CorvNetwork::readReply(const platform::Bytes& body) {
     reply.info = platform::Value();
     return reply;
   }
-  const platform::Value& object = *json;
+  reply.object = *std::move(json);
+  const platform::Value& object = reply.object;
   reply.payload = object.contains("data") ? object["data"] : object;
   reply.code = object["code"].intValue();
   if (object.contains("msg")) reply.info.set("message", object["msg"]);
   return reply;
 }
 
+CorvNetwork::Replied CorvNetwork::toReplied(Success success) {
+  if (!success) return nullptr;
+  return [success = std::move(success)](const Reply& reply) { success(reply.payload, reply.code, reply.info); };
+}
+
 std::optional<platform::HttpClient::TaskId> CorvNetwork::corvPOSTRequest(const std::optional<std::string>& url,
                                                                          const platform::Value& parameter,
                                                                          Success success, Failure failure) {
+  return corvPOSTReply(url, parameter, toReplied(std::move(success)), std::move(failure));
+}
+
+std::optional<platform::HttpClient::TaskId> CorvNetwork::corvPOSTReply(const std::optional<std::string>& url,
+                                                                       const platform::Value& parameter,
+                                                                       Replied replied, Failure failure) {
   CORV_ASSERT_MAIN_THREAD();
   if (!url || url->empty()) {
     corvLog("POST without a URL, nothing sent");
@@ -96,7 +108,7 @@ std::optional<platform::HttpClient::TaskId> CorvNetwork::corvPOSTRequest(const s
   request.headers.set("Content-Type", "application/x-www-form-urlencoded,text/html");
   request.timeout = kTimeout;
   request.body = turnParamDataWithDic(withAddedParameters(parameter));
-  return send(std::move(request), std::move(success), std::move(failure));
+  return send(std::move(request), std::move(replied), std::move(failure));
 }
 
 std::optional<platform::HttpClient::TaskId> CorvNetwork::corvGETRequest(const std::optional<std::string>& url,
@@ -112,14 +124,14 @@ std::optional<platform::HttpClient::TaskId> CorvNetwork::corvGETRequest(const st
                       "text/html,application/json,text/javascript,text/json,application/x-www-form-urlencoded");
   request.headers.set("Accept", "application/json");
   request.timeout = kTimeout;
-  return send(std::move(request), std::move(success), std::move(failure));
+  return send(std::move(request), toReplied(std::move(success)), std::move(failure));
 }
 
-std::optional<platform::HttpClient::TaskId> CorvNetwork::send(platform::HttpRequest request, Success success,
+std::optional<platform::HttpClient::TaskId> CorvNetwork::send(platform::HttpRequest request, Replied replied,
                                                               Failure failure) {
   return platform::HttpClient::shared().send(
       std::move(request), platform::mainQueue(),
-      [success = std::move(success), failure = std::move(failure)](const platform::HttpResult& result) {
+      [replied = std::move(replied), failure = std::move(failure)](const platform::HttpResult& result) {
         // The request accepts every status, so an error here is the transport's.
         if (result.error) {
           corvLog("request failed: " + result.error->description);
@@ -133,8 +145,7 @@ std::optional<platform::HttpClient::TaskId> CorvNetwork::send(platform::HttpRequ
           if (failure) failure(platform::Error{kStatusErrorDomain, response.status, ""});
           return;
         }
-        Reply reply = readReply(response.body);
-        if (success) success(reply.payload, reply.code, reply.info);
+        if (replied) replied(readReply(response.body));
       });
 }
 

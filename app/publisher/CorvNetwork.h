@@ -37,13 +37,21 @@ class CorvNetwork {
     platform::Value payload;
     int code = 0;
     platform::Value info = platform::Value::dictionary();
+    // The reply object as it came; none when the reply was no JSON object. What a caller
+    // reads that must not take a reply that says nothing for a success (code 0).
+    platform::Value object;
   };
+  using Replied = std::function<void(const Reply& reply)>;
 
   // Posts the form and returns the request's id; none (logged, and no callback runs)
   // when the URL is missing or empty.
   static std::optional<platform::HttpClient::TaskId> corvPOSTRequest(const std::optional<std::string>& url,
                                                                      const platform::Value& parameter, Success success,
                                                                      Failure failure);
+  // The same, handing the whole reading of the reply to `replied`.
+  static std::optional<platform::HttpClient::TaskId> corvPOSTReply(const std::optional<std::string>& url,
+                                                                   const platform::Value& parameter, Replied replied,
+                                                                   Failure failure);
   // The same with method GET and the parameters in the URL's query.
   static std::optional<platform::HttpClient::TaskId> corvGETRequest(const std::optional<std::string>& url,
                                                                     const platform::Value& parameter, Success success,
@@ -72,8 +80,9 @@ class CorvNetwork {
   static void removeCookies();
 
  private:
-  static std::optional<platform::HttpClient::TaskId> send(platform::HttpRequest request, Success success,
+  static std::optional<platform::HttpClient::TaskId> send(platform::HttpRequest request, Replied replied,
                                                           Failure failure);
+  static Replied toReplied(Success success);
   static platform::Value withAddedParameters(const platform::Value& parameter);
 };
 

@@ -272,6 +272,50 @@ TEST_F(ChannelBridgeTest, ARefusedOrFailedPublisherOrderStopsThere) {
   EXPECT_TRUE(delegate->results.empty()) << "the game hears nothing of a dropped order";
 }
 
+// Only a reply that is a JSON object whose "code" reads as 0 confirms the publisher's
+// order; the code is read as the client reads it everywhere ("0" as text is 0). Any
+// other reply drops the order as a refusal does, with a line that says why.
+TEST_F(ChannelBridgeTest, OnlyAnObjectWhoseCodeIsZeroLetsThePublisherOrderGoOn) {
+  auto loading = app::CorvSDKLoadingView::sharedView();
+  struct {
+    const char* what;
+    const char* reply;
+    bool goesOn;
+    const char* logged;  // what the line says of a dropped order
+  } cases[] = {
+      {"an unclosed object", R"({"code":0,"data":{"orderid":"P1"})", false, "not a JSON object"},
+      {"a trailing comma", R"({"code":0,"data":{"orderid":"P1"},})", false, "not a JSON object"},
+      {"an empty array", "[]", false, "not a JSON object"},
+      {"a string", R"("ok")", false, "not a JSON object"},
+      {"empty", "", false, "not a JSON object"},
+      {"an object without a code", R"({"data":{"orderid":"P1"}})", false, "no \"code\""},
+      {"a null code", R"({"code":null,"data":{"orderid":"P1"}})", false, "no \"code\""},
+      {"a code that is no number", R"({"code":"ok","data":{"orderid":"P1"}})", false, "not a number"},
+      {"a refusal", R"({"code":1,"msg":"订单创建失败"})", false, "refused, code 1"},
+      {"a refusal as text", R"({"code":"2","msg":"订单创建失败"})", false, "refused, code 2"},
+      {"success", R"({"code":0,"data":{"orderid":"P1"}})", true, nullptr},
+      {"success with the code as text", R"({"code":"0","data":{"orderid":"P1"}})", true, nullptr},
+  };
+  std::size_t sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::RouteFault reply = sim::RouteFault::malformed(c.reply);
+    reply.times = 1;
+    publisher.fault(sim::PublisherSim::kOrderPath, reply);
+    platform::LogCapture logs;
+    CorvSuperSDK::shareCorvSuperSDK().pay(sampleOrder());
+    settle(++sent);
+    EXPECT_TRUE(loading->isHidden());
+    EXPECT_EQ(handedToAggregation(logs), c.goesOn);
+    bool explained = false;
+    for (const auto& line : logs.lines())
+      explained |= line.message.find("publisher order") != std::string::npos &&
+                   line.message.find(c.logged ? c.logged : "") != std::string::npos;
+    EXPECT_EQ(explained, !c.goesOn);
+  }
+  EXPECT_TRUE(delegate->results.empty()) << "the game hears nothing of a dropped order";
+}
+
 TEST_F(ChannelBridgeTest, AnyOtherOrderUrlGoesToTheAggregationSdkAtOnce) {
   auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
   const std::string publisherUrl = publisher.orderUrl();

@@ -9,7 +9,9 @@
 
 #include "aggregation/core/SDKCooperater.h"
 #include "app/CorvGameView.h"
+#include "app/views/CorvSDKLoadingView.h"
 #include "channel/center/WCSuTabBarVC.h"
+#include "platform/foundation/Log.h"
 #include "platform/net/Reachability.h"
 #include "platform/ui/WebPage.h"
 #include "platform/ui/WebView.h"
@@ -91,6 +93,27 @@ const FaultCase kFixedCases[] = {
        EXPECT_TRUE(t.gameShown());
        t.pass(3);
        ASSERT_NO_FATAL_FAILURE(t.openPayScreen());
+       EXPECT_EQ(t.world.aggregation().orders().size(), 1u);
+     }},
+    {"APublisherOrderReplyThatIsNoObjectOpensNoPayScreenAndTheNextOrderPays",
+     [](e2etest::RoadFixture& t) {
+       t.launch();
+       ASSERT_NO_FATAL_FAILURE(t.logInToTheGame());
+       sim::RouteFault unclosed = sim::RouteFault::malformed(R"({"code":0,"data":{"orderid":"P1"})");
+       unclosed.times = 1;
+       t.world.publisher().fault(PublisherSim::kOrderPath, unclosed);
+       platform::LogCapture logs;
+       t.payOnPage();
+       ASSERT_TRUE(t.waitFor([&] { return t.world.publisher().requests(PublisherSim::kOrderPath).size() == 1; }));
+       t.pass(10);
+       EXPECT_FALSE(t.driver.exists(platform::Query::identifier("payBtn"))) << "no pay screen";
+       EXPECT_TRUE(app::CorvSDKLoadingView::sharedView()->isHidden());
+       EXPECT_TRUE(t.world.publisher().orders().empty()) << "the publisher recorded no order";
+       EXPECT_TRUE(t.world.aggregation().calls(AggregationSim::kOrderPath).empty()) << "so none is placed";
+       EXPECT_TRUE(logs.contains("publisher order dropped: the reply is not a JSON object"));
+       EXPECT_TRUE(t.gameShown());
+       ASSERT_NO_FATAL_FAILURE(t.openPayScreen());
+       EXPECT_EQ(t.world.publisher().orders().size(), 1u);
        EXPECT_EQ(t.world.aggregation().orders().size(), 1u);
      }},
     {"AHangingApiServerIsLeftAfterSixSeconds",

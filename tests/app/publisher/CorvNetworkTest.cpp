@@ -159,6 +159,9 @@ TEST_F(CorvNetworkTest, ReadsTheEnvelopeAndTakesEverythingElseAsText) {
     EXPECT_EQ(reply.payload, c.payload);
     EXPECT_EQ(reply.code, c.code);
     EXPECT_EQ(reply.info, c.info);
+    // The object itself goes along only when there is one: a caller can tell a reply that
+    // says nothing from a code of 0.
+    EXPECT_EQ(reply.object, c.info.isDictionary() ? *Value::fromJSON(c.body) : Value());
   }
 
   // The same over the wire, whatever the reply's content type says.
