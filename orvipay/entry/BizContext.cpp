@@ -20,13 +20,22 @@ void setInfoField(platform::Value& dict, const char* key, const platform::Value&
   if (field.isString() || (field.isNumber() && !field.isBool())) dict.set(key, field.stringValue());
 }
 
-// The first and shortest "{...}" that stays on one line, as "\{.*?\}" finds it.
+// The first and shortest "{...}" that stays on one line, as "\{.*?\}" finds it. When a
+// line break comes before any "}" after a "{", no "{" of that line up to the break can
+// start the pick either: the search goes on after the break, and reads the text once.
 std::optional<std::string_view> firstBraces(std::string_view text) {
-  for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+  // Nothing past the last "}" can end a pick.
+  std::size_t last = text.rfind('}');
+  if (last == std::string_view::npos) return std::nullopt;
+  text = text.substr(0, last + 1);
+  for (std::size_t from = 0;;) {
+    std::size_t open = text.find('{', from);
+    if (open == std::string_view::npos) return std::nullopt;
     std::size_t close = text.find_first_of("}\n\r", open + 1);
-    if (close != std::string_view::npos && text[close] == '}') return text.substr(open, close - open + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    if (text[close] == '}') return text.substr(open, close - open + 1);
+    from = close + 1;
   }
-  return std::nullopt;
 }
 
 }  // namespace
@@ -69,16 +78,15 @@ std::string BizContext::appendBizContextIntoOrderStr(const std::string& order) {
   if (order.find(kParam) == std::string::npos) {
     context = getBizContext();
   } else {
-    std::vector<std::string> pieces = platform::componentsSeparatedByString(order, quoted ? "\"&" : "&");
+    std::vector<std::string_view> pieces = platform::split(order, quoted ? "\"&" : "&");
     if (pieces.size() < 2) return order;
-    std::string piece;
-    for (const std::string& p : pieces)
-      if (p.find(kParam) != std::string::npos) {
+    std::string_view piece;
+    for (std::string_view p : pieces)
+      if (p.find(kParam) != std::string_view::npos) {
         piece = p;
         break;
       }
-    std::string old = piece;
-    if (!order.starts_with(piece)) old = "&" + old;
+    std::string old = order.starts_with(piece) ? std::string(piece) : "&" + std::string(piece);
     if (quoted && !old.ends_with('"')) old += "\"";
     rest = platform::replacingAll(std::move(rest), old, "");
     if (!rest.empty() && rest.front() == '&') rest.erase(0, 1);

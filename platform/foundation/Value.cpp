@@ -392,6 +392,11 @@ bool Value::operator==(const Value& o) const {
 }
 
 Result<Value> Value::fromJSON(std::string_view text) {
+  // The parser below takes a NUL byte for the end of its input, which would read a
+  // document cut short there and let whatever follows pass unread. A raw NUL is valid
+  // nowhere in JSON (inside a string it must be escaped), so it makes the text malformed.
+  if (std::size_t nul = text.find('\0'); nul != std::string_view::npos)
+    return formatError(ErrorCode::Malformed, "JSON text holds a NUL byte at offset " + std::to_string(nul));
   nlohmann::json j;
   try {
     j = nlohmann::json::parse(text.begin(), text.end());

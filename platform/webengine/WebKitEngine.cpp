@@ -58,9 +58,13 @@ Value toValue(JSCValue* v) {
     return Value(d);
   }
   if (jsc_value_is_string(v)) {
-    char* s = jsc_value_to_string(v);
-    Value result(text(s));
-    g_free(s);
+    // As bytes, not a C string: a NUL in the page's string must not cut it short (a
+    // JSON body cut there would read as the document before it).
+    GBytes* bytes = jsc_value_to_string_as_bytes(v);
+    gsize size = 0;
+    const char* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+    Value result(data ? std::string(data, size) : std::string());
+    if (bytes) g_bytes_unref(bytes);
     return result;
   }
   char* json = jsc_value_to_json(v, 0);

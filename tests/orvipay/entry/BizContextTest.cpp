@@ -27,6 +27,12 @@ Value json(std::string_view text) {
   return std::move(v).valueOr(Value());
 }
 
+std::string repeated(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 Value withEntries(Value base, const Value& extra) {
   for (const auto& [k, v] : extra.asDictionary()) base.set(k, v);
   return base;
@@ -64,6 +70,22 @@ TEST(BizContextTest, MergeTakesTheFirstShortestObjectAndLetsTheCallerWin) {
       {"nested object is cut at its first brace", R"({"a":{"b":1}})", std::nullopt},
       {"not JSON", "{not json}", std::nullopt},
       {"object across a line break", "{\"a\":\n1} {\"b\":2}", Value{{"b", 2}}},
+      // The pick is the first "{" with a "}" after it on the same line, up to that "}",
+      // whatever JSON the text holds.
+      {"a closing brace before any opening one", R"(}x{"a":1}})", Value{{"a", 1}}},
+      {"a closing brace inside a string cuts the object", R"({"a":"}"} {"b":2})", std::nullopt},
+      {"empty braces", "x{}y", Value::dictionary()},
+      {"an unclosed brace earlier on the line", R"({oops {"b":2})", std::nullopt},
+      {"an unclosed brace on an earlier line", "{oops\n{\"b\":2}", Value{{"b", 2}}},
+      {"a carriage return ends a line", "{oops\r{\"b\":2}", Value{{"b", 2}}},
+      {"a line ending in CR LF", "{oops\r\n}{\"b\":2}", Value{{"b", 2}}},
+      {"closed on a later line only", "{\"a\":1\n}", std::nullopt},
+      {"the closing brace missing at the end", "{\"a\":1}\n{\"b\":2", Value{{"a", 1}}},
+      {"nothing closed at the end", "x\n{\"b\":2", std::nullopt},
+      {"many opening braces, none closed", std::string(5000, '{'), std::nullopt},
+      {"many opening braces, then an object on the next line", std::string(5000, '{') + "\n{\"b\":2}",
+       Value{{"b", 2}}},
+      {"an unclosed brace on each of many lines", repeated("{x\n", 2000) + R"({"b":2})", Value{{"b", 2}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 using platform::Value;
 
@@ -92,4 +94,41 @@ TEST(Value, MalformedJsonIsAnErrorNotACrash) {
   auto tooDeep = Value::fromJSON(nested);
   ASSERT_FALSE(tooDeep);
   EXPECT_EQ(tooDeep.error().code, static_cast<int>(platform::ErrorCode::TooLarge));
+}
+
+// A NUL byte must not end the document early: what follows it would pass unread.
+TEST(Value, ANulByteOnlyReadsEscapedInsideAString) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string text;
+    std::optional<Value> read;  // nothing: the document is malformed
+  };
+  const Case cases[] = {
+      {"after an object", "{\"code\":1,\"msg\":\"refused\"}\0,\"extra\":true}"s, std::nullopt},
+      {"after a number", "123\0"s, std::nullopt},
+      {"after a literal", "true\0"s, std::nullopt},
+      {"at the start", "\0{}"s, std::nullopt},
+      {"after trailing whitespace", "{\"a\":1} \n\0"s, std::nullopt},
+      {"between array elements", "[1,\0 2]"s, std::nullopt},
+      {"inside a string, raw", "{\"a\":\"x\0y\"}"s, std::nullopt},
+      {"inside a string, escaped", R"({"a":"x\u0000y"})", Value{{"a", "x\0y"s}}},
+      {"inside a key, escaped", R"({"\u0000":1})", Value{{"\0"s, 1}}},
+      {"trailing whitespace alone", "{\"a\":1} \n\t", Value{{"a", 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto parsed = Value::fromJSON(c.text);
+    if (!c.read) {
+      EXPECT_FALSE(parsed) << "read as " << parsed->toJSON();
+      if (!parsed) {
+        EXPECT_EQ(parsed.error().code, static_cast<int>(platform::ErrorCode::Malformed));
+      }
+    } else {
+      EXPECT_TRUE(parsed) << parsed.error().description;
+      if (parsed) {
+        EXPECT_EQ(*parsed, *c.read);
+      }
+    }
+  }
 }

@@ -21,6 +21,8 @@ namespace {
 // transport could mangle.
 const std::string kRole = R"({"eventName":"createRole","roleName":"Ann & \"Bo\" = 1+1","zone":"东区"})";
 const std::string kPay = R"({"money":"6","productId":"gem.60","extra":"a=b&c=d%20e"})";
+// A body with a NUL in it reaches the handler whole, for its JSON reader to refuse.
+const std::string kCut = std::string(R"({"money":"6"})") + '\0' + R"(,"extra":true})";
 
 std::string gamePage() {
   // A JSON string is a script string literal too.
@@ -30,6 +32,9 @@ std::string gamePage() {
          ");\n"
          "window.webkit.messageHandlers.CorvSDKPay.postMessage(" +
          Value(kPay).toJSON() +
+         ");\n"
+         "window.webkit.messageHandlers.CorvSDKPay.postMessage(" +
+         Value(kCut).toJSON() +
          ");\n"
          "</script></body></html>";
 }
@@ -112,9 +117,10 @@ TEST_F(WebKitEngines, ThePagesOwnScriptPostsReachTheHandlerUnchangedInOrderOnThe
   EXPECT_TRUE(view.navigation->calls.empty()) << "nothing reaches the delegate before the load returns";
 
   ASSERT_TRUE(
-      mainLoop().runUntil([&] { return view.navigation->ended && view.handler->got.size() >= 2; }, seconds(60)));
-  EXPECT_EQ(view.handler->got,
-            (std::vector<std::string>{"CorvSDKPay " + kRole + " @" + url, "CorvSDKPay " + kPay + " @" + url}));
+      mainLoop().runUntil([&] { return view.navigation->ended && view.handler->got.size() >= 3; }, seconds(60)));
+  EXPECT_EQ(view.handler->got, (std::vector<std::string>{"CorvSDKPay " + kRole + " @" + url,
+                                                         "CorvSDKPay " + kPay + " @" + url,
+                                                         "CorvSDKPay " + kCut + " @" + url}));
   EXPECT_FALSE(view.handler->offMainThread);
   EXPECT_EQ(view.navigation->calls,
             (std::vector<std::string>{"decide " + url, "start", "response 200 text/html", "commit", "finish Game"}));
