@@ -45,6 +45,9 @@ void WCCodeRequest::send(const std::string& phone, const std::string& name, cons
       },
       [button, panel](const std::string& message) {
         if (auto view = panel.lock()) CXRMessage::showMessage(message, view);
+        // A code sent by another tap is counting: this failure must not open the button
+        // to a new request before the count ends.
+        if (button->isCounting()) return;
         button->setEnabled(true);
         button->setTitle(kGetCodeTitle, Normal);
       });

@@ -14,7 +14,9 @@ namespace channel {
 
 // Asks for an SMS code for the phone and runs the code button through its 30-second
 // wait: disabled with "剩余%d秒" while it counts, "重新获取" after, "获取验证码" again when
-// the request fails. Messages are toasted on `panel`, which the request holds weakly.
+// the request fails. A failure that comes while a code sent by another tap is counting
+// is toasted and leaves the count running. Messages are toasted on `panel`, which the
+// request holds weakly.
 struct WCCodeRequest {
   static constexpr int kCountDownSeconds = 30;
   static constexpr const char* kGetCodeTitle = "获取验证码";

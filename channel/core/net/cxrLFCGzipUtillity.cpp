@@ -2,14 +2,13 @@
 
 #include <zlib.h>
 
-#include "platform/foundation/Log.h"
+#include "channel/core/VorlixLog.h"
 #include "platform/security/Gzip.h"
 
 namespace channel {
 
 namespace {
 
-constexpr const char* kCxrLFCGzipUtillityTag = "WCSDK";
 constexpr const char* kGzipName = "+[cxrLFCGzipUtillity gzipData:]";
 constexpr const char* kUncompressName = "+[cxrLFCGzipUtillity uncompressZippedData:]";
 
@@ -39,8 +38,7 @@ std::string cxrLFCGzipUtillity::errorText(int zlibCode, bool duringCompression) 
 
 std::optional<platform::Bytes> cxrLFCGzipUtillity::gzipData(platform::ByteView data) {
   if (data.empty()) {
-    platform::log(kCxrLFCGzipUtillityTag,
-                  std::string(kGzipName) + ": Error: Can't compress an empty or nil NSData object");
+    vorlixLog(std::string(kGzipName) + ": Error: Can't compress an empty or nil NSData object");
     return std::nullopt;
   }
   platform::Gzip::CompressOptions options;
@@ -53,12 +51,11 @@ std::optional<platform::Bytes> cxrLFCGzipUtillity::gzipData(platform::ByteView d
   if (packed.ok()) return *std::move(packed);
   const std::string message = zlib.message ? zlib.message : "(null)";
   if (zlib.duringSetUp) {
-    platform::log(kCxrLFCGzipUtillityTag, "initError的值 = " + std::to_string(zlib.code) + " --- " + kGzipName +
-                                              ":deflateInit2() Error: \"" + errorText(zlib.code, false) +
-                                              "\" Message: \"" + message + "\"");
+    vorlixLog("initError的值 = " + std::to_string(zlib.code) + " --- " + kGzipName + ":deflateInit2() Error: \"" +
+              errorText(zlib.code, false) + "\" Message: \"" + message + "\"");
   } else {
-    platform::log(kCxrLFCGzipUtillityTag, std::string(kGzipName) + ": zlib error while attempting compression: \"" +
-                                              errorText(zlib.code, true) + "\" Message: \"" + message + "\"");
+    vorlixLog(std::string(kGzipName) + ": zlib error while attempting compression: \"" + errorText(zlib.code, true) +
+              "\" Message: \"" + message + "\"");
   }
   return std::nullopt;
 }
@@ -68,8 +65,8 @@ std::optional<platform::Bytes> cxrLFCGzipUtillity::uncompressZippedData(platform
   platform::Result<platform::Bytes> inflated = platform::Gzip::inflate(data, platform::Gzip::Format::AutoDetect, limit);
   if (inflated.ok()) return *std::move(inflated);
   if (inflated.error().code == static_cast<int>(platform::ErrorCode::TooLarge)) {
-    platform::log(kCxrLFCGzipUtillityTag, std::string(kUncompressName) + ": Error: the inflated reply passes " +
-                                              std::to_string(limit) + " bytes");
+    vorlixLog(std::string(kUncompressName) + ": Error: the inflated reply passes " + std::to_string(limit) +
+              " bytes");
   }
   return std::nullopt;
 }

@@ -80,6 +80,21 @@ std::shared_ptr<WCPayVC> WCPayVC::stillOpen(const std::weak_ptr<WCPayVC>& screen
   return self && !self->closed_ ? self : nullptr;
 }
 
+bool WCPayVC::inTransition(const std::weak_ptr<WCPayVC>& screen) {
+  auto self = screen.lock();
+  auto* nav = self ? self->navigationController() : nullptr;
+  return nav && (nav->isBeingPresented() || nav->isBeingDismissed());
+}
+
+void WCPayVC::refuse(WCPayPending::Success success, WCPayPending::Failure faild, const std::string& amount,
+                     const std::string& why) {
+  vorlixLog("WCPayVC", why + "; the order of " + amount + " is refused");
+  // The game hears it as it hears every other result, after its call has returned: a
+  // game that pays again at once from its failure callback does not re-enter here.
+  auto game = std::make_shared<WCPayGameCallbacks>(std::move(success), std::move(faild), amount);
+  platform::mainLoop().post([game] { game->fail(kFailedText, kPanelFailureCode); });
+}
+
 std::shared_ptr<WCPayVC> WCPayVC::loadToPayVCWithroleid(const std::string& roleId, const std::string& ServiceID,
                                                          const std::string& orviPayMoney, const std::string& cpExtend,
                                                          const std::string& productName,
@@ -88,13 +103,18 @@ std::shared_ptr<WCPayVC> WCPayVC::loadToPayVCWithroleid(const std::string& roleI
   CORV_ASSERT_MAIN_THREAD();
   WCPayPending& pending = WCPayPending::shared();
   // The open screen prices and reports from the pending payment, which this entry
-  // replaces: it must not stay to charge the new order's price to the old order.
-  if (auto open = stillOpen(pending.screen); open && !open->closeForNewEntry()) {
-    vorlixLog("WCPayVC", "the pay screen of the order before is still on its way in; this order is refused");
+  // replaces: it must not stay to charge the new order's price to the old order. One
+  // still on its way in or out cannot go now, and keeps the pending payment it has.
+  if (inTransition(pending.screen)) {
+    refuse(std::move(success), std::move(faild), orviPayMoney,
+           "the pay screen of the order before is still on its way in or out");
     return nullptr;
   }
-  pending.begin(roleId, ServiceID, orviPayMoney, cpExtend, productName, productDesc, std::move(success),
-                std::move(faild));
+  if (auto open = stillOpen(pending.screen); open && !open->closeForNewEntry()) {
+    refuse(std::move(success), std::move(faild), orviPayMoney, "the pay screen of the order before cannot close");
+    return nullptr;
+  }
+  pending.begin(roleId, ServiceID, orviPayMoney, cpExtend, productName, productDesc, success, faild);
   // Digits and points alone still let "1.2.3" through; an amount the price cannot be
   // computed from is as malformed as one holding a letter.
   if (!NSStringURLEncode::isNumber(orviPayMoney) || !WCPayPriceCalculator::compute({.amount = orviPayMoney})) {
@@ -103,19 +123,20 @@ std::shared_ptr<WCPayVC> WCPayVC::loadToPayVCWithroleid(const std::string& roleI
   }
   auto window = CXRWindowManager::topWindow();
   if (!window || !window->rootViewController()) {
-    vorlixLog("WCPayVC", "no top window controller to present the pay screen from");
+    refuse(std::move(success), std::move(faild), orviPayMoney,
+           "no top window controller to present the pay screen from");
     return nullptr;
   }
   auto storyboard = platform::Storyboard::storyboardWithName(kStoryboard);
   auto pay = std::dynamic_pointer_cast<WCPayVC>(storyboard->instantiateViewControllerWithIdentifier(kScene));
   if (!pay) {
-    vorlixLog("WCPayVC", "no pay scene to show");
+    refuse(std::move(success), std::move(faild), orviPayMoney, "no pay scene to show");
     return nullptr;
   }
   auto nav = std::make_shared<WCBaseNav>(pay);
   nav->setModalPresentationStyle(platform::ModalPresentationStyle::FullScreen);
   if (!CXRWindowManager::presentFromTopWindow(nav, true)) {
-    vorlixLog("WCPayVC", "the pay screen was not presented; nothing opened");
+    refuse(std::move(success), std::move(faild), orviPayMoney, "the pay screen was not presented");
     return nullptr;
   }
   CXRHelperBtn::hide();

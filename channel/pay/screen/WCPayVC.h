@@ -79,10 +79,10 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   // Opens the pay screen for an order: keeps the order and the callbacks as the pending
   // payment, then presents the screen over the top window. An amount that is no number
   // is toasted ("金额格式异常") and nothing opens; no callback is called. A pay screen
-  // still open for an earlier order is closed first; one that is still on its way in
-  // cannot be, and the new order is then refused. Answers the screen, or null when
-  // nothing opened (also when there is nothing to present from, or the presentation
-  // was refused).
+  // still open for an earlier order is closed first; while one is still on its way in
+  // or out the new order is refused. A refused order (also when there is nothing to
+  // present from, or the presentation was refused) fails once with ("支付失败", "1"),
+  // after the call has returned. Answers the screen, or null when nothing opened.
   static std::shared_ptr<WCPayVC> loadToPayVCWithroleid(const std::string& roleId, const std::string& ServiceID,
                                                          const std::string& orviPayMoney, const std::string& cpExtend,
                                                          const std::string& productName,
@@ -157,6 +157,12 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
   std::weak_ptr<WCPayVC> weakSelf();
   // The screen, unless it is gone or closed: what a late reply may still touch.
   static std::shared_ptr<WCPayVC> stillOpen(const std::weak_ptr<WCPayVC>& screen);
+  // Whether the screen is still on its way in or out: its presenter can take no new
+  // screen until it has settled.
+  static bool inTransition(const std::weak_ptr<WCPayVC>& screen);
+  // An order that opened nothing: the game's call ends in one failure.
+  static void refuse(WCPayPending::Success success, WCPayPending::Failure faild, const std::string& amount,
+                     const std::string& why);
   // What every way of leaving the screen does before it goes.
   void leaveScreen();
   // A new entry replaces this screen's order: the screen goes at once, without

@@ -3,9 +3,11 @@
 // form and the box-app hand-over.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -190,6 +192,60 @@ TEST_F(LoginPanels, TheCodeButtonWaitsThirtySecondsAfterASentCodeAndIsRestoredWh
   EXPECT_EQ(code->currentTitle(), "获取验证码");
   EXPECT_TRUE(code->isEnabled());
   EXPECT_FALSE(code->isCounting());
+}
+
+// The player taps 获取验证码 twice before the first answer: one request is refused, but
+// its answer lands while the other's countdown runs. The countdown goes on untouched,
+// the refusal is shown, and no third request can be sent before the count ends.
+TEST_F(LoginPanels, ACodeRequestThatFailsDuringTheCountdownLeavesItRunning) {
+  constexpr const char* kRefusal = "操作过于频繁";
+  sim::RouteFault refused = sim::RouteFault::heldUntilReleased();
+  refused.body = std::string(R"({"a":0,"b":")") + kRefusal + "\"}";
+  refused.contentType = "application/json";
+  refused.times = 1;
+  struct Case {
+    const char* name;
+    bool firstRefused;  // else the second
+  } cases[] = {{"the second request's refusal comes after the first started the count", false},
+               {"the first request's refusal comes after the second started the count", true}};
+
+  show<WCPhoneLoginView>("WCPhoneLoginView");
+  auto code = driver.find<CountDownButton>(platform::Query::identifier("getCode"));
+  field("phone")->setText(logintest::kPhone);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = requestsTo("Sdkhome/yzm");
+    if (c.firstRefused) channel->fault("Sdkhome/yzm", refused);
+    driver.tap(code);
+    if (c.firstRefused) {
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+    } else {
+      // The server has answered the first request, but the answer waits in the main
+      // queue until the second tap is made.
+      for (int waited = 0; waited < 10000 && requestsTo("Sdkhome/yzm") == before; ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      ASSERT_EQ(requestsTo("Sdkhome/yzm"), before + 1);
+      channel->fault("Sdkhome/yzm", refused);
+    }
+    ASSERT_FALSE(code->isCounting());
+    driver.tap(code);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return code->isCounting() && channel->heldCount() == 1; }));
+    advance(1);
+    EXPECT_EQ(code->currentTitle(), "剩余29秒");
+
+    ASSERT_EQ(channel->releaseHeld(), 1u);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return driver.exists(kRefusal); }));
+    EXPECT_EQ(code->currentTitle(), "剩余29秒");
+    EXPECT_FALSE(code->isEnabled());
+    EXPECT_TRUE(code->isCounting());
+    EXPECT_THROW(driver.tap(code), UIDriverError);
+    advance(28);
+    EXPECT_EQ(code->currentTitle(), "剩余1秒");
+    advance(1);
+    EXPECT_EQ(code->currentTitle(), "重新获取");
+    EXPECT_TRUE(code->isEnabled());
+    EXPECT_EQ(requestsTo("Sdkhome/yzm"), before + 2);
+  }
 }
 
 TEST_F(LoginPanels, TheRegistrationPageFillsInTheServersSuggestedNameOnlyWhenItComes) {

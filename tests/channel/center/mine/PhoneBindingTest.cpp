@@ -142,6 +142,40 @@ TEST_F(PhoneBindingTest, ABindWithoutElevenCharactersOrACodeIsRefusedBeforeAnyRe
   EXPECT_EQ(button->currentTitle(), "获取验证码");
 }
 
+// The player asks for a code with a number cut short, puts it right and asks again
+// before the first answer: the refusal of the first lands during the second's
+// countdown, which goes on; the code that was sent still binds.
+TEST_F(PhoneBindingTest, ACodeRefusalThatLandsDuringTheCountdownLeavesItRunning) {
+  openForm();
+  sim::RouteFault late = sim::RouteFault::heldUntilReleased();
+  late.times = 1;
+  channel->fault(kCode, late);
+  auto button = codeButton("WCSuBangView");
+  type("WCSuBangView.numF", "1391234567");
+  driver.tap(button);
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+  mine->bangView()->numF.lock()->setText(kNewPhone);
+  driver.tap(button);
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return button->isCounting(); }));
+  advance(1);
+
+  ASSERT_EQ(channel->releaseHeld(), 1u);
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return driver.exists("手机号格式错误"); }));
+  EXPECT_EQ(button->currentTitle(), "剩余29秒");
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_THROW(driver.tap(button), platform::UIDriverError);
+  advance(29);
+  EXPECT_EQ(button->currentTitle(), "重新获取");
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(requestsTo(kCode), 2u);
+
+  ASSERT_TRUE(channel->smsCode(kNewPhone, "4"));
+  type("WCSuBangView.codeF", *channel->smsCode(kNewPhone, "4"));
+  driver.tap(driver.findById("WCSuBangView.commitBtn"));
+  settle();
+  EXPECT_EQ(textOf("WCSuUserVC.mobileL"), "139****5678");
+}
+
 // Every refusal and failure leaves the form up with what was typed, and binds nothing;
 // once the server is well, the same form binds with a code it sent.
 TEST_F(PhoneBindingTest, ARefusedOrFailedBindKeepsTheForm) {

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <random>
+#include <string_view>
 
+#include "channel/core/VorlixLog.h"
 #include "platform/foundation/Log.h"
 #include "platform/security/Gzip.h"
 
@@ -13,6 +15,13 @@ using channel::cxrLFCGzipUtillity;
 using platform::Bytes;
 
 namespace {
+
+// A line with this text, logged under the channel SDK's tag as all its lines are.
+bool loggedBySdk(const platform::LogCapture& log, std::string_view text) {
+  for (const platform::LogLine& line : log.lines())
+    if (line.tag == channel::kVorlixLogTag && line.message.find(text) != std::string::npos) return true;
+  return false;
+}
 
 Bytes randomBytes(std::size_t n) {
   std::mt19937 rng(7);
@@ -41,13 +50,14 @@ TEST(cxrLFCGzipUtillityTest, FailuresAreLoggedWithTheirTexts) {
   {
     platform::LogCapture log;
     EXPECT_FALSE(cxrLFCGzipUtillity::gzipData(Bytes{}));
-    EXPECT_TRUE(log.contains("+[cxrLFCGzipUtillity gzipData:]: Error: Can't compress an empty or nil NSData object"));
+    EXPECT_TRUE(
+        loggedBySdk(log, "+[cxrLFCGzipUtillity gzipData:]: Error: Can't compress an empty or nil NSData object"));
   }
   {
     // Small input that does not shrink outgrows the fixed buffer (length × 1.01 + 21).
     platform::LogCapture log;
     EXPECT_FALSE(cxrLFCGzipUtillity::gzipData(randomBytes(100)));
-    EXPECT_TRUE(log.contains("+[cxrLFCGzipUtillity gzipData:]: zlib error while attempting compression: "
+    EXPECT_TRUE(loggedBySdk(log, "+[cxrLFCGzipUtillity gzipData:]: zlib error while attempting compression: "
                              "\"Ran out of output buffer for writing compressed bytes.\""));
   }
   EXPECT_TRUE(cxrLFCGzipUtillity::gzipData(randomBytes(2000)));
@@ -97,7 +107,7 @@ TEST(cxrLFCGzipUtillityTest, AReplyThatInflatesPastTheLimitGivesNothing) {
   Bytes bomb = *platform::Gzip::compress(zeros);
   platform::LogCapture log;
   EXPECT_FALSE(cxrLFCGzipUtillity::uncompressZippedData(bomb, zeros.size() - 1));
-  EXPECT_TRUE(log.contains("the inflated reply passes"));
+  EXPECT_TRUE(loggedBySdk(log, "the inflated reply passes"));
   EXPECT_EQ(cxrLFCGzipUtillity::uncompressZippedData(bomb, zeros.size()), zeros);
 }
 

@@ -276,16 +276,58 @@ TEST_F(PayLeftScreenTest, AnOrvipayPaymentLeftWithoutAnAnswerEndsWhenTheNextOneS
   EXPECT_EQ(first.size(), 1u);
 }
 
-TEST_F(PayLeftScreenTest, AnEntryWhileTheFirstScreenIsOnItsWayInIsRefusedAndTheFirstPays) {
-  std::vector<Heard> first, second;
-  ASSERT_TRUE(callInto(first, "6.00"));
-  EXPECT_FALSE(callInto(second, "3.00")) << "the first screen cannot be closed yet";
-  pass();
-  EXPECT_EQ(payButtons(), 1u);
-  EXPECT_EQ(label("realMoneyL"), "60平台币") << "the first order stands";
-  tapPay();
-  EXPECT_EQ(first, (std::vector<Heard>{success("支付成功", "6.00")}));
-  EXPECT_TRUE(second.empty());
+// The game pays again while the first pay screen is still sliding in or out: the
+// second order is refused and its call hears one failure, after it has returned; the
+// first screen and its order go on as if nothing had come.
+TEST_F(PayLeftScreenTest, AnEntryWhileTheFirstScreenIsOnItsWayInOrOutIsRefusedWithOneFailure) {
+  struct Case {
+    const char* name;
+    // Brings the first screen to where the second entry meets it.
+    std::function<void(std::vector<Heard>& first)> first;
+    std::vector<Heard> firstHeard;
+    bool firstStays;
+  } cases[] = {
+      {"on its way in", [this](std::vector<Heard>& first) { ASSERT_TRUE(callInto(first, "6.00")); }, {}, true},
+      {"on its way out after 返回",
+       [this](std::vector<Heard>& first) {
+         ASSERT_TRUE(openInto(first, "6.00"));
+         driver.tap(driver.find(platform::Query::text("返回")));
+       },
+       {},
+       false},
+      {"on its way out after a payment",
+       [this](std::vector<Heard>& first) {
+         ASSERT_TRUE(openInto(first, "6.00"));
+         driver.tap(button("payBtn"));
+         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !first.empty(); }));
+       },
+       {success("支付成功", "6.00")},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fund("100", "10", "10");
+    std::vector<Heard> first, second;
+    c.first(first);
+    EXPECT_FALSE(callInto(second, "3.00")) << "the first screen cannot make way yet";
+    EXPECT_TRUE(second.empty()) << "the game hears it after its call";
+    pass();
+    EXPECT_EQ(second, (std::vector<Heard>{failure(WCPayVC::kFailedText, "1", "3.00")}));
+    EXPECT_EQ(first, c.firstHeard);
+    EXPECT_EQ(payButtons(), c.firstStays ? 1u : 0u) << driver.describe();
+    if (c.firstStays) {
+      EXPECT_EQ(label("realMoneyL"), "60平台币") << "the first order stands";
+      tapPay();
+      EXPECT_EQ(first, (std::vector<Heard>{success("支付成功", "6.00")}));
+    }
+    pollTicks(3);
+    EXPECT_EQ(second.size(), 1u) << "nothing more when the first screen ends";
+    EXPECT_LE(first.size(), 1u);
+
+    ASSERT_TRUE(openInto(second, "3.00")) << "once the first screen has settled, the next order opens";
+    tapPay();
+    EXPECT_EQ(second.back(), success("支付成功", "3.00"));
+  }
 }
 
 }  // namespace

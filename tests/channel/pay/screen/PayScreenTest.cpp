@@ -118,19 +118,23 @@ TEST_F(PayScreenTest, ARefusedPaymentIsToastedAndReportedAndThePayButtonWorksAga
 
 TEST_F(PayScreenTest, TheSdkEntryOpensThePayScreenAndHandsTheFailureCodeOnAsANumber) {
   std::vector<std::string> game;
-  channel::VorlixSDK::loadToPayVCWithroleid(
-      payscreentest::kRole, "6.00", payscreentest::kServer, payscreentest::kProduct, payscreentest::kProductDesc,
-      payscreentest::kExtra,
-      [&](const std::string& message, const std::string& amount) { game.push_back("ok " + message + " " + amount); },
-      [&](const std::string& message, int code, const std::string& amount) {
-        game.push_back("failed " + message + " " + std::to_string(code) + " " + amount);
-      });
+  auto pay = [&](const std::string& money) {
+    channel::VorlixSDK::loadToPayVCWithroleid(
+        payscreentest::kRole, money, payscreentest::kServer, payscreentest::kProduct, payscreentest::kProductDesc,
+        payscreentest::kExtra,
+        [&](const std::string& message, const std::string& amount) { game.push_back("ok " + message + " " + amount); },
+        [&](const std::string& message, int code, const std::string& amount) {
+          game.push_back("failed " + message + " " + std::to_string(code) + " " + amount);
+        });
+  };
+  pay("6.00");
+  pay("3.00");  // refused: the first screen is still on its way in
   pass();
   EXPECT_EQ(label("realMoneyL"), "54平台币");
   channel->script(kPtbPath, Value{{"z", "7"}, {"c", "风控拦截"}}, 1);
   tapPay();
   tapPay();
-  EXPECT_EQ(game, (std::vector<std::string>{"failed 风控拦截 7 6.00", "ok 支付成功 6.00"}));
+  EXPECT_EQ(game, (std::vector<std::string>{"failed 支付失败 1 3.00", "failed 风控拦截 7 6.00", "ok 支付成功 6.00"}));
   EXPECT_EQ(sent(kPtbPath)["y"].stringValue(), payscreentest::kExtra) << "the attach is the game's extra data";
 }
 
@@ -146,7 +150,7 @@ TEST_F(PayScreenTest, AnAmountThatIsNoNumberIsToastedAndOpensNothing) {
   EXPECT_TRUE(payCalls(kPayWaysPath).empty());
 }
 
-TEST_F(PayScreenTest, WithNoTopWindowToPresentFromNothingOpensAndNothingBreaks) {
+TEST_F(PayScreenTest, WithNoTopWindowToPresentFromNothingOpensAndTheGameHearsAFailure) {
   channel::CXRHelperBtn::show();
   auto helper = channel::CXRHelperBtn::shared();
   ASSERT_TRUE(helper);
@@ -154,7 +158,7 @@ TEST_F(PayScreenTest, WithNoTopWindowToPresentFromNothingOpensAndNothingBreaks) 
   window->setOpaque(false);
   EXPECT_FALSE(open("6.00"));
   EXPECT_FALSE(helper->isHidden()) << "the game keeps its helper button";
-  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(heard, (std::vector<Heard>{failure(WCPayVC::kFailedText, "1", "6.00")}));
   EXPECT_TRUE(payCalls(kPayWaysPath).empty());
 }
 
