@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "channel/center/mine/WCSuSuNameCell.h"
@@ -101,6 +102,22 @@ class SubAccountsTest : public minetest::MineTest {
     ASSERT_NE(alert(), nullptr);
     if (!name.empty()) driver.typeText(name);
     driver.tap(WCSuSubNameVC::kConfirm);
+  }
+  // As enterName, for a name the server answers: its answer is held until the dialog
+  // has gone and the overlay has come, then lets land. A toast it brings is then seen as
+  // it shows: were the answer to land while the driver waits out animations, the wait
+  // would take in the toast's fade too, as a wait that long would on the phone.
+  void enterNameAnswered(WCSuSubNameVC& page, const char* path, const std::string& name,
+                         std::optional<int> row = std::nullopt, std::optional<sim::RouteFault> fault = std::nullopt) {
+    sim::RouteFault late = fault.value_or(sim::RouteFault{});
+    late.held = true;
+    late.times = 1;
+    channel->fault(path, late);
+    confirmName(page, name, row);
+    driver.settle();
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+    ASSERT_EQ(channel->releaseHeld(), 1u);
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
   }
   // A request the server never answers ends at the coded calls' limit.
   void endUnanswered(const char* path, std::size_t asked, const std::optional<sim::RouteFault>& fault) {
@@ -222,7 +239,7 @@ TEST_F(SubAccountsTest, AddingANameOfOneToEightCharactersListsItOthersAreRefused
 
 TEST_F(SubAccountsTest, ARefusedOrFailedAddKeepsTheList) {
   auto page = openPage();
-  enterName(*page, "法师号");
+  enterNameAnswered(*page, kAdd, "法师号");
   EXPECT_TRUE(driver.exists("小号小号名称已存在")) << "the server's message after \"小号\"";
   EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", "法师号"}));
   EXPECT_FALSE(hudShowing(*page));
@@ -265,10 +282,10 @@ TEST_F(SubAccountsTest, ATappedRowIsRenamedOnceTheServerConfirms) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clearToasts();
-    if (c.fault) channel->fault(kEdit, *c.fault);
     const std::size_t asked = requestsTo(kEdit);
-    confirmName(*page, c.text, 1);
     if (c.fault && c.fault->delay > platform::Duration::zero()) {
+      channel->fault(kEdit, *c.fault);
+      confirmName(*page, c.text, 1);
       // The dialog's way out moves the clock on from the send, so the limit is walked up
       // to in small steps, to see the toast before it fades.
       driver.settle();
@@ -277,8 +294,10 @@ TEST_F(SubAccountsTest, ATappedRowIsRenamedOnceTheServerConfirms) {
       advance(limit - 1);
       EXPECT_FALSE(driver.exists(c.toast)) << "not before the limit";
       for (int step = 0; step < 15 && !driver.exists(c.toast); ++step) advance(0.1);
+    } else if (std::string_view(c.toast) == WCSuSubNameVC::kInvalidName) {
+      enterName(*page, c.text, 1);  // refused here: nothing goes out
     } else {
-      settle();
+      enterNameAnswered(*page, kEdit, c.text, 1, c.fault);
     }
     EXPECT_TRUE(driver.exists(c.toast));
     EXPECT_EQ(names(*page), (std::vector<std::string>{"战士号", shown}));
