@@ -1,5 +1,6 @@
 #include "device/rpc/GWRpcClient.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <exception>
 
@@ -74,10 +75,19 @@ GWValue GWRpcClient::executeOperation(std::shared_ptr<GWRpcOperation> operation)
 
   platform::Dispatch& dispatch = process_.singleton<platform::Dispatch>();
   operation->setStartTime(platform::secondsSince1970(dispatch.clock().now()));
-  // The wait below blocks this thread; if it is the main thread, it is the one that moves
-  // virtual time, and a deadline on that clock would never come.
-  if (dispatch.isMainThread()) operation->setTimeoutInRealTime(true);
-  requestQueue_.addOperation(operation);
+  // The wait below blocks this thread. On the main thread, the one that moves virtual time,
+  // no deadline on that clock could come: neither this call's nor those of the calls ahead
+  // of it in a full queue. So it counts its time-out in real time from now, its time in the
+  // queue included, and ends the call itself when the time-out passes.
+  if (dispatch.isMainThread()) {
+    operation->setTimeoutInRealTime(true);
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(operation->request().timeout);
+    requestQueue_.addOperation(operation);
+    if (!operation->waitUntilFinished(deadline)) operation->timeOut();
+  } else {
+    requestQueue_.addOperation(operation);
+  }
   operation->waitUntilFinished();
 
   for (const auto& interceptor : chain) {

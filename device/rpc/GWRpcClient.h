@@ -66,7 +66,8 @@ class GWRpcClient {
   GWRpcConfigManager& configManager() { return configManager_; }
 
   // Blocks until the call has finished; returns the result (missing for an empty result) or
-  // raises GWRpcException.
+  // raises GWRpcException. On the main thread the time-out is counted in real time from the
+  // call, its wait for a place in the queue included (a time-out raises code 0).
   GWValue executeMethod(const GWRpcMethod& method, const std::optional<GWValue::List>& params);
   // Runs a built operation through the interceptors and the queue. Missing, unsent, when an
   // interceptor cancelled it (error -999) or handed back none.

@@ -204,6 +204,11 @@ void GWURLRequestOperation::waitUntilFinished() const {
   finished_.wait(lock, [&] { return announced_; });
 }
 
+bool GWURLRequestOperation::waitUntilFinished(std::chrono::steady_clock::time_point deadline) const {
+  Lock lock(lock_);
+  return finished_.wait_until(lock, deadline, [&] { return announced_; });
+}
+
 void GWURLRequestOperation::start() {
   Lock lock(lock_);
   if (state_ != kReady) return;
@@ -219,17 +224,24 @@ void GWURLRequestOperation::cancel() {
   URLRequestThread()->async([self = shared_from_this()] { self->cancelConnection(); });
 }
 
-void GWURLRequestOperation::abandon() {
+void GWURLRequestOperation::abandon() { endNow(Ending::Abandoned); }
+
+void GWURLRequestOperation::timeOut() { endNow(Ending::TimedOut); }
+
+void GWURLRequestOperation::endNow(Ending how) {
   {
     Lock lock(lock_);
     if (state_ == kFinished) return;
-    cancelled_ = true;
-    if (!error_) error_ = GWRpcError::cancelled(request_.url);
+    if (how == Ending::Abandoned) {
+      cancelled_ = true;
+      if (!error_) error_ = GWRpcError::cancelled(request_.url);
+    } else {
+      error_ = GWRpcError::fromTransport(platform::HttpError::make(platform::HttpErrorCode::Timeout, request_.url));
+    }
     if (connection_) platform::HttpClient::shared().cancel(connection_);
     connection_ = 0;
     activeSerial_ = 0;
     didFinish();
-    // Past the transition table on purpose: nothing may be left waiting, whatever the state.
     state_ = kFinished;
   }
   announceIfFinished();

@@ -9,6 +9,7 @@
 // Must be owned by a std::shared_ptr. Thread-safe: a recursive lock guards the state.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -59,6 +60,10 @@ class GWURLRequestOperation : public std::enable_shared_from_this<GWURLRequestOp
   // Ends the operation at once, whatever its state, with the cancel error unless it already has
   // an error: for a process that is going away.
   void abandon();
+  // Ends the operation at once, queued or running, with the transport's time-out error unless
+  // it has finished: for a caller whose own limit has passed. Not a cancel: isCancelled()
+  // stays false.
+  void timeOut();
 
   bool isConcurrent() const { return true; }
   bool isReady() const { return state() == kReady; }
@@ -85,6 +90,8 @@ class GWURLRequestOperation : public std::enable_shared_from_this<GWURLRequestOp
   void addFinishObserver(std::function<void()> observer);
   void setCompletionBlock(std::function<void()> block);
   void waitUntilFinished() const;
+  // False when `deadline` (real time) came first.
+  bool waitUntilFinished(std::chrono::steady_clock::time_point deadline) const;
 
   static bool stateTransitionIsValid(std::int32_t from, std::int32_t to, bool cancelled);
   // The RPC layer's network queue: serial, one per process.
@@ -92,7 +99,7 @@ class GWURLRequestOperation : public std::enable_shared_from_this<GWURLRequestOp
 
  protected:
   // Hooks for subclasses, run under the lock on the network queue (didFinish also on the
-  // thread that abandons the operation).
+  // thread that abandons or times out the operation).
   virtual void didStart() {}
   virtual void didFinish() {}
   // Replaces the reply (a cached one for a 304); nothing clears it. The text is decoded again.
@@ -104,6 +111,10 @@ class GWURLRequestOperation : public std::enable_shared_from_this<GWURLRequestOp
   void setState(std::int32_t state);
   // didFinish, then the finished state; the announcement waits until the lock is released.
   void finishLocked();
+  // Drops the connection and finishes now, past the transition table: nothing may be left
+  // waiting, whatever the state.
+  enum class Ending { Abandoned, TimedOut };
+  void endNow(Ending how);
   void announceIfFinished();
   void startConnection();
   void cancelConnection();

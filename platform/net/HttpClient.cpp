@@ -15,6 +15,7 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/AtomicFile.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Strings.h"
@@ -59,6 +60,41 @@ HttpErrorCode codeFor(CURLcode rc) {
 constexpr std::string_view kHttpClientTag = "HttpClient";
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+// One DER SEQUENCE filling the bytes exactly, as a certificate is encoded.
+bool isOneDERSequence(const Bytes& der) {
+  if (der.size() < 2 || der[0] != 0x30) return false;
+  std::size_t header = 2;
+  std::size_t length = der[1];
+  if (length & 0x80) {
+    const std::size_t octets = length & 0x7f;
+    if (octets == 0 || octets > 4 || der.size() < header + octets) return false;
+    length = 0;
+    for (std::size_t i = 0; i < octets; ++i) length = (length << 8) | der[header + i];
+    header += octets;
+  }
+  return header + length == der.size();
+}
+
+// Whether a PEM text holds certificates, each whole: its end line there and its body the
+// base64 of one certificate's encoding. The TLS library reads the CAs only as a request
+// starts, and one damaged block then refuses every secure request without naming a file.
+enum class PemCertificates { None, Whole, Damaged };
+PemCertificates readPemCertificates(std::string_view pem) {
+  constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
+  constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
+  std::size_t at = pem.find(kBegin);
+  if (at == std::string_view::npos) return PemCertificates::None;
+  while (at != std::string_view::npos) {
+    const std::size_t body = at + kBegin.size();
+    const std::size_t end = pem.find(kEnd, body);
+    if (end == std::string_view::npos) return PemCertificates::Damaged;
+    std::optional<Bytes> der = base64Decode(pem.substr(body, end - body));
+    if (!der || !isOneDERSequence(*der)) return PemCertificates::Damaged;
+    at = pem.find(kBegin, end + kEnd.size());
+  }
+  return PemCertificates::Whole;
+}
 
 }  // namespace
 
@@ -124,8 +160,11 @@ class HttpClient::Impl {
     auto text = readWholeFile(pem);
     if (!text.ok()) return text.error();
     const std::string pemText = toString(*text);
-    if (pemText.find("-----BEGIN CERTIFICATE-----") == std::string::npos) {
-      return formatError(ErrorCode::Malformed, pem.string() + " holds no PEM certificate");
+    switch (readPemCertificates(pemText)) {
+      case PemCertificates::None: return formatError(ErrorCode::Malformed, pem.string() + " holds no PEM certificate");
+      case PemCertificates::Damaged:
+        return formatError(ErrorCode::Malformed, pem.string() + " holds a damaged PEM certificate");
+      case PemCertificates::Whole: break;
     }
     std::lock_guard<std::mutex> lock(mutex_);
     extraCAs_ += "\n" + pemText;

@@ -18,8 +18,10 @@
 #include "platform/foundation/AtomicFile.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
+#include "platform/foundation/PropertyList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextField.h"
+#include "sim/harness/SimServer.h"
 #include "sim/wallet/WalletApp.h"
 #include "tests/e2e/RoadFixture.h"
 #include "tests/support/BundleFiles.h"
@@ -53,6 +55,7 @@ enum class Road {
   PaymentFails,  // into the game; the wallet payment ends in a failure the game hears
   LoginRefused,  // the login window stays, telling the player the server failed
   PlayerIsTold,  // the publisher configuration is named to the player, and the login loop waits
+  Unverified,    // into the game on the channel's word alone: no API server is reached
 };
 
 struct Where {
@@ -66,6 +69,10 @@ struct FileRow {
   Road road;
   bool cache = false;             // its damaged bytes may be dropped
   unsigned named = kEveryDamage;  // the damages after which the log names the file
+  // The API servers speak TLS with a certificate of their own authority, which the bundle
+  // ships as "ca.pem" and names as trusted.
+  bool tls = false;
+  bool namedOnce = false;  // read once per launch, so named in one line
 };
 
 // Only what a store or a bundle needs to be found: the cache's entry name is a hash.
@@ -99,6 +106,13 @@ const FileRow kFiles[] = {
     {"ImageCache", true,
      [](const Where& w) { return w.container / "Library" / "Caches" / "ImageCache" / "images.sqlite"; }, Road::Plays,
      true, bit(Damage::Garbage) | bit(Damage::Directory) | bit(Damage::Unreadable)},
+    // Refused, it leaves the API servers strangers, as if every one were down.
+    {.name = "TrustedCAPem",
+     .onDevice = false,
+     .path = [](const Where& w) { return w.bundle / "ca.pem"; },
+     .road = Road::Unverified,
+     .tls = true,
+     .namedOnce = true},
 };
 
 void PrintTo(const FileRow& row, std::ostream* out) { *out << row.name; }
@@ -106,6 +120,18 @@ void PrintTo(const FileRow& row, std::ostream* out) { *out << row.name; }
 class DamagedFileRoadTest : public e2etest::RoadFixture,
                             public ::testing::WithParamInterface<std::tuple<FileRow, Damage>> {
  protected:
+  DamagedFileRoadTest() : RoadFixture({.tls = std::get<0>(GetParam()).tls}) {}
+
+  // The bundle ships the servers' authority and names it, by a path in the bundle.
+  void shipTheTrustedCA() {
+    const fs::path bundle = process.bundleDir();
+    fs::copy_file(sim::SimServer::caBundlePath(), bundle / "ca.pem", fs::copy_options::overwrite_existing);
+    auto servers = platform::PropertyList::readFile(bundle / "servers.plist");
+    ASSERT_TRUE(servers.ok());
+    servers->set("tessel.certificates", "ca.pem");
+    corvtest::writePlist(bundle / "servers.plist", *servers);
+  }
+
   // Into the game: a remembered player only picks a sub-account.
   void enterTheGame() {
     ASSERT_TRUE(waitFor([&] { return loginWindowOpen(); })) << driver.describe();
@@ -165,6 +191,12 @@ class DamagedFileRoadTest : public e2etest::RoadFixture,
         pass(10);
         EXPECT_TRUE(loginWindowOpen());
         EXPECT_TRUE(world.aggregation().logins().empty());
+        break;
+      case Road::Unverified:
+        ASSERT_NO_FATAL_FAILURE(enterTheGame());
+        EXPECT_TRUE(world.aggregation().calls(sim::AggregationSim::kInitPath).empty());
+        EXPECT_TRUE(world.aggregation().logins().empty());
+        EXPECT_EQ(world.publisher().calls(sim::PublisherSim::kLoginPath).size(), 1u);
         break;
       case Road::PlayerIsTold: {
         ASSERT_NO_FATAL_FAILURE(logIn());
@@ -234,6 +266,9 @@ bool damageKept(const fs::path& file, Damage how, const std::string& written) {
 TEST_P(DamagedFileRoadTest, NoCrashNoHangTheFileNamedNothingLostAndTheRoadGoesOn) {
   const auto& [row, how] = GetParam();
   const Where where{process.bundleDir(), process.process().containerDir(), process.deviceRoot() / "device"};
+  if (row.tls) {
+    ASSERT_NO_FATAL_FAILURE(shipTheTrustedCA());
+  }
   // A file the client writes exists once it has played the road.
   if (row.onDevice) {
     ASSERT_NO_FATAL_FAILURE(playTheRoad(Road::Plays));
@@ -250,6 +285,11 @@ TEST_P(DamagedFileRoadTest, NoCrashNoHangTheFileNamedNothingLostAndTheRoadGoesOn
 
   if (row.named & bit(how)) {
     EXPECT_TRUE(log.contains(file.filename().string())) << "the log names " << file;
+    if (row.namedOnce) {
+      std::size_t naming = 0;
+      for (const auto& line : log.lines()) naming += line.message.find(file.filename().string()) != std::string::npos;
+      EXPECT_EQ(naming, 1u) << "one line names " << file << ", not one per request";
+    }
   }
   if (!row.cache) {
     EXPECT_TRUE(damageKept(file, how, written)) << "what stood at " << file << " is still there";

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -36,6 +37,7 @@ GWRpcConfigPtr configFor(std::string url, std::string operationType = {}) {
 
 class GWRpcClientTest : public RpcGatewayTest {
  protected:
+  explicit GWRpcClientTest(platform::ClockKind clock = platform::ClockKind::Virtual) : RpcGatewayTest(clock) {}
   GWRpcClient& client() { return GWRpcClient::defaultClient(); }
   std::string call(const std::string& operationType) {
     GWValue result = client().executeMethod(textMethod(operationType), GWValue::List{});
@@ -190,6 +192,63 @@ TEST_F(GWRpcClientTest, ASynchronousCallOnTheMainThreadToAGatewayThatNeverAnswer
   EXPECT_EQ(call("op.after"), "ok");
   EXPECT_EQ(gate.arrived(), 2);
 }
+
+class GWRpcClientOnEachClockTest : public GWRpcClientTest,
+                                   public ::testing::WithParamInterface<platform::ClockKind> {
+ protected:
+  GWRpcClientOnEachClockTest() : GWRpcClientTest(GetParam()) {}
+};
+
+// Ten calls hold every slot of the queue and are still out, on the virtual clock waiting for
+// an advance that only the main thread could make. A synchronous call on the main thread
+// counts its time-out in real time from the moment it is made, its time in the queue
+// included: it ends with the time-out, unsent, while the ten are still out.
+TEST_P(GWRpcClientOnEachClockTest, ASynchronousCallOnTheMainThreadBehindAFullQueueEndsWithinItsTimeout) {
+  gate.close();
+  client().configForScope(0)->timeout = 600;
+  int answered = 0;
+  std::vector<std::shared_ptr<GWRpcOperation>> ahead;
+  for (std::size_t i = 0; i < GWRpcClient::kMaxConcurrentOperations; ++i) {
+    ahead.push_back(client().executeMethodAsync(
+        textMethod("op.ahead"), GWValue::List{GWValue(static_cast<int>(i))},
+        [&](const GWValue&, const std::optional<GWRpcError>&) { ++answered; }));
+  }
+  for (const auto& op : ahead) ASSERT_TRUE(op->isExecuting());
+
+  // The client's own synchronous calls take 10 s; a short one keeps this test quick.
+  auto behind = GWRpcOperation::make(gatewayURL(), textMethod("op.behind"), GWValue::List{}, 0.1);
+  std::optional<GWRpcException> failure;
+  try {
+    client().executeOperation(behind);
+  } catch (const GWRpcException& e) {
+    failure = e;
+  }
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), 0);
+  EXPECT_EQ(failure->reason(), "网络无法连接");
+  ASSERT_NE(failure->cause(), nullptr);
+  EXPECT_EQ(failure->cause()->code, static_cast<int>(platform::HttpErrorCode::Timeout));
+  EXPECT_TRUE(behind->isFinished());
+  EXPECT_FALSE(behind->isCancelled());
+  for (const auto& op : ahead) EXPECT_TRUE(op->isExecuting());
+  EXPECT_EQ(client().requestQueue().operationCount(), 10u);
+  EXPECT_EQ(answered, 0);
+
+  // The ten are answered at last, and the queue goes on as before.
+  gate.open();
+  ASSERT_TRUE(mainLoop().runUntil([&] { return answered == 10; }, seconds(10)));
+  EXPECT_EQ(call("op.after"), "ok");
+  std::vector<std::string> sent;
+  for (const auto& request : server.requests()) sent.push_back(readForm(request).operationType);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "op.ahead"), 10);
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "op.behind"), 0) << "the call behind was never sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, GWRpcClientOnEachClockTest,
+                         ::testing::Values(platform::ClockKind::Virtual, platform::ClockKind::Real),
+                         [](const auto& info) {
+                           return std::string(info.param == platform::ClockKind::Virtual ? "Virtual" : "Real");
+                         });
 
 TEST_F(GWRpcClientTest, AsynchronousCallsAnswerOnTheMainThreadWithTheConfigurationsTimeout) {
   client().configForScope(0)->timeout = 3;

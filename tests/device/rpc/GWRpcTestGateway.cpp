@@ -69,7 +69,7 @@ RpcForm readForm(const sim::SimRequest& request) {
   return form;
 }
 
-RpcGatewayTest::RpcGatewayTest() {
+RpcGatewayTest::RpcGatewayTest(platform::ClockKind clock) : app({.clock = clock}) {
   EXPECT_TRUE(server.start());
   answerJSON(R"({"resultStatus":1000,"result":"ok"})");
   server.route("*", "/*", [this](const sim::SimRequest& request) {

@@ -63,7 +63,7 @@ class RpcGatewayTest : public ::testing::Test {
  protected:
   using Handler = std::function<sim::SimResponse(const sim::SimRequest&)>;
 
-  RpcGatewayTest();
+  explicit RpcGatewayTest(platform::ClockKind clock = platform::ClockKind::Virtual);
   ~RpcGatewayTest() override;
 
   // How the gateway answers from now on (every path).

@@ -539,6 +539,49 @@ TEST(HttpClientTls, FurtherTrustedCertificatesAddToTheBaseStore) {
   EXPECT_TRUE(client.sendSync(HttpRequest("GET", server.url("/secure"))).ok());
 }
 
+// A file of CAs damaged as storage or a hand-made bundle leaves it is refused when added, by
+// its name, and leaves the trust as it was: the TLS library would otherwise take it in and
+// refuse every secure request later, naming no file.
+TEST(HttpClientTls, ADamagedFileOfCAsIsRefusedByNameAndChangesNothing) {
+  sim::SimServer server({.tls = true});
+  ASSERT_TRUE(server.start());
+  server.route("GET", "/secure", [](const sim::SimRequest&) { return sim::SimResponse::text("secret"); });
+  std::ifstream in(sim::SimServer::caBundlePath());
+  const std::string pem((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string half = pem.substr(0, pem.size() / 2);
+  std::string lineLost = pem;
+  const std::size_t second = lineLost.find('\n', lineLost.find('\n') + 1) + 1;
+  lineLost.erase(second, lineLost.find('\n', second) + 1 - second);
+  std::string notBase64 = pem;
+  notBase64[notBase64.find('\n') + 10] = '*';
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"cut short", half},
+      {"cut short, its end line written after", half + "\n-----END CERTIFICATE-----\n"},
+      {"a line lost", lineLost},
+      {"a character not of base64", notBase64},
+      {"a whole certificate, then one cut short", pem + half},
+  };
+  corvtest::TempDir dir;
+  const std::filesystem::path file = dir.path() / "ca.pem";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    corvtest::TestProcess app;
+    auto& client = HttpClient::shared();
+    std::ofstream(file, std::ios::trunc) << c.text;
+    Result<void> added = client.addTrustedCertificates(file);
+    ASSERT_FALSE(added.ok());
+    EXPECT_NE(added.error().description.find(file.string()), std::string::npos) << added.error().description;
+
+    ASSERT_TRUE(client.addTrustedCertificates(sim::SimServer::caBundlePath()).ok());
+    HttpResult trusted = client.sendSync(HttpRequest("GET", server.url("/secure")));
+    ASSERT_TRUE(trusted.ok()) << trusted.error->detail;
+    EXPECT_EQ(trusted.response.bodyText(), "secret");
+  }
+}
+
 TEST(HttpClientShutdown, EndingTheProcessDropsCompletionsAndReleasesWaiters) {
   struct Shared {
     Semaphore arrived, release;
