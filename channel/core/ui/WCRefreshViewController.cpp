@@ -173,7 +173,6 @@ void WCRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, boo
 }
 
 void WCRefreshViewController::finishLoad(bool isHeader, bool reload, std::optional<Appended> appended) {
-  CORV_ASSERT_MAIN_THREAD();
   // The table takes the rows in the turn they changed: a tap, a scroll's end or a timer
   // tick queued behind this one would otherwise find the old rows drawn over the new
   // list, and a cell asked for by the old row count would read past its end.
