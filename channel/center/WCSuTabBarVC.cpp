@@ -50,7 +50,8 @@ std::string encoded(const std::optional<std::string>& value) {
 
 std::string apiBase() { return WCApi::sdkApiBase(); }
 
-// The user center's scenes; the pages of the tabs register over these stand-ins.
+// The user center's scenes, registered as a process starts: the tab bar's own here,
+// each page's through its class.
 const bool kScenesRegistered = platform::Process::addStartupHook("WCSuTabBarVC.scenes", [](platform::Process&) {
   using platform::Storyboard;
   Storyboard::registerScene(WCSuTabBarVC::kStoryboard, "WCSuTabBarVC", [] { return std::make_shared<WCSuTabBarVC>(); },

@@ -45,7 +45,7 @@ std::shared_ptr<Label> WCSuOrderCell::tagLabel(int i) const {
 
 void WCSuOrderCell::setModel(const WCSuOrderModel& model) {
   model_ = model;
-  UIImageWCColor::setGameIconWithUrlStr(*iconView, model.pic1, kPlaceholder);
+  UIImageWCColor::setCellIconWithUrlStr(*iconView, model.pic1, kPlaceholder);
   nameL->setText(model.gamename);
   showL->setText(model.welfare + " " + model.gamesize + " " + model.downloadnum.stringValue() + "人在玩");
   for (int i = 0; i < kTagLabels; ++i) {

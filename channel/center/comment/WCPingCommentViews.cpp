@@ -94,7 +94,7 @@ double WCPingCommentViews::heightFor(double width) const {
 }
 
 void WCPingCommentViews::setModel(const WCPingModel& model) const {
-  UIImageWCColor::setGameIconWithUrlStr(*iconView, model.avatar, kAvatarPlaceholder);
+  UIImageWCColor::setCellIconWithUrlStr(*iconView, model.avatar, kAvatarPlaceholder);
   nameL->setText(model.full_name);
   timeL->setText(model.createtime);
   showL->setText(model.content);
@@ -107,12 +107,13 @@ void WCPingCommentViews::setModel(const WCPingModel& model) const {
     goldL->setTextColor(UIColorXTExtention::colorWithHexString(model.level == 1 ? "#6137E7" : "#e6a04d"));
   }
 
+  // The badges are set for a comment without them too, so they never keep another's.
   vipPic->setHidden(model.vippic.empty());
-  if (!model.vippic.empty()) UIImageWCColor::setGameIconWithUrlStr(*vipPic, model.vippic, "");
+  UIImageWCColor::setCellIconWithUrlStr(*vipPic, model.vippic, "");
 
   payPic->setHidden(!model.hasPayPic());
+  UIImageWCColor::setCellIconWithUrlStr(*payPic, model.hasPayPic() ? model.payPicURL() : "", "");
   if (model.hasPayPic()) {
-    UIImageWCColor::setGameIconWithUrlStr(*payPic, model.payPicURL(), "");
     payPicLeft->setConstant(vipPic->isHidden() ? kPayPicAfterName : kPayPicAfterVip);
     payPic->setFrame(Rect{kPayPicAnchor + payPicLeft->constant(), 40, 50, 16});
   }

@@ -44,7 +44,7 @@ void WCStrategyCell::setDic(const platform::Value& dic) {
   dic_ = dic;
   nameL->setText(dic["post_title"].stringValue());
   timeL->setText("发布时间：" + dic["post_date"].stringValue());
-  UIImageWCColor::setGameIconWithUrlStr(*picView, dic["pic1"].stringValue(), "");
+  UIImageWCColor::setCellIconWithUrlStr(*picView, dic["pic1"].stringValue(), "");
 }
 
 void WCStrategyCell::layoutSubviews() {

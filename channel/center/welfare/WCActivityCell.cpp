@@ -51,7 +51,7 @@ void WCActivityCell::setDic(const platform::Value& dic) {
   tagL->setText(dic["flag"].stringValue());
   tagL->setBackgroundColor(UIColorXTExtention::colorWithHexString(dic["flag_color"].stringValue()));
   timeL->setText("发布时间：" + dic["post_date"].stringValue());
-  UIImageWCColor::setGameIconWithUrlStr(*picView, dic["pic1"].stringValue(), "");
+  UIImageWCColor::setCellIconWithUrlStr(*picView, dic["pic1"].stringValue(), "");
 }
 
 void WCActivityCell::layoutSubviews() {

@@ -47,4 +47,11 @@ void UIImageWCColor::setGameIconWithUrlStr(platform::ImageView& imageView, std::
   }
 }
 
+void UIImageWCColor::setCellIconWithUrlStr(platform::ImageView& imageView, std::string_view urlStr,
+                                          std::string_view placeIcon) {
+  if (NSStringURLEncode::isURL(urlStr)) return setGameIconWithUrlStr(imageView, urlStr, placeIcon);
+  // Setting an image, even none, drops the load still running for the row before.
+  imageView.setImage(placeIcon.empty() ? nullptr : sdkImageNamed(placeIcon));
+}
+
 }  // namespace channel

@@ -32,6 +32,11 @@ class UIImageWCColor {
   // shows the placeholder, or leaves the view as it is when none is named.
   static void setGameIconWithUrlStr(platform::ImageView& imageView, std::string_view urlStr,
                                     std::string_view placeIcon);
+  // The same for a view that a reused cell shows row after row: any other text shows
+  // the placeholder, or no image when none is named, and drops a load an earlier row
+  // started, so no other row's picture ever shows in it.
+  static void setCellIconWithUrlStr(platform::ImageView& imageView, std::string_view urlStr,
+                                    std::string_view placeIcon);
 };
 
 }  // namespace channel

@@ -173,18 +173,24 @@ void WCRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, boo
 }
 
 void WCRefreshViewController::finishLoad(bool isHeader, bool reload, std::optional<Appended> appended) {
-  auto weak = weakSelf();
-  platform::mainLoop().post([weak, isHeader, reload, appended] {
-    auto self = weak.lock();
-    if (!self) return;
-    auto table = self->tableView();
-    if (reload && appended && table->numberOfSections() == 1 && table->numberOfRowsInSection(0) == appended->first) {
+  // The table takes the rows in the turn they changed: a tap, a scroll's end or a timer
+  // tick queued behind this one would otherwise find the old rows drawn over the new
+  // list, and a cell asked for by the old row count would read past its end.
+  if (reload) {
+    auto table = tableView();
+    if (appended && table->numberOfSections() == 1 && table->numberOfRowsInSection(0) == appended->first) {
       std::vector<platform::IndexPath> rows;
       for (int i = 0; i < appended->count; ++i) rows.push_back({0, appended->first + i});
       table->insertRowsAtIndexPaths(rows);
-    } else if (reload) {
+    } else {
       table->reloadData();
     }
+  }
+  auto weak = weakSelf();
+  platform::mainLoop().post([weak, isHeader] {
+    auto self = weak.lock();
+    if (!self) return;
+    auto table = self->tableView();
     auto footer = self->showRefreshFooter_ ? table->refreshFooter() : nullptr;
     const bool more = self->totalPage > self->page;
     if (isHeader) {

@@ -15,7 +15,10 @@
 // supersedes a next page still out, whose raised page number goes back. A list whose
 // query changes (a tab, a filter, a sort) says so through queryDidChange: its rows
 // stay until the new first page arrives, and go if that page fails or is refused, so
-// the rows shown never belong to another query. Main thread only.
+// the rows shown never belong to another query. The table takes a page's rows in the
+// turn they replace or join the data source's (a subclass that changes rows itself
+// reloads them at once too): a tap, a scroll's end or a timer tick never finds one
+// list drawn over another. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -115,7 +118,10 @@ class WCRefreshViewController : public platform::ViewController,
   // rows shown stay until it arrives; if it fails or is refused they go, with the
   // footer, and the page numbers start over.
   void queryDidChange();
-  // Ends a load on the next turn of the main queue (see the header comment).
+  // Ends a load. With `reload` (main thread) the table takes the rows at once, in the
+  // turn they changed, so nothing queued behind it sees the old rows drawn over the new
+  // ones; the header and the footer end on the next turn of the main queue, in the
+  // state the page numbers call for.
   void tableViewDidFinishTriggerHeader(bool isHeader, bool reload);
 
  protected:
