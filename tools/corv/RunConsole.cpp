@@ -153,10 +153,13 @@ std::vector<std::shared_ptr<platform::Window>> seenWindows(bool all) {
 // touches, what holds it): not covered by another view of its window, nor by a window
 // in front. `front` lists the windows in front of the view's, front-most first.
 bool uncovered(const View& view, platform::Window& window, const std::vector<std::shared_ptr<platform::Window>>& front) {
-  // The part inside the window: the helper button stands half behind the screen's edge.
-  const platform::Rect r = view.convertRectToView(view.bounds(), nullptr).intersection(window.bounds());
-  if (r.size.width <= 0 && r.size.height <= 0 && !(view.bounds().size.width <= 0 && view.bounds().size.height <= 0))
-    return false;
+  // The part a player can see: cut by every clipping ancestor (a list, the page
+  // beside the one in front) and by the window (the helper button stands half behind
+  // the screen's edge).
+  platform::Rect r = view.convertRectToView(view.bounds(), nullptr);
+  for (const View* a = view.superview(); a; a = a->superview())
+    if (a->clipsToBounds() || !a->superview()) r = r.intersection(a->convertRectToView(a->bounds(), nullptr));
+  if (r.isEmpty()) return false;
   const platform::Point centre{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
   const platform::Point onScreen{centre.x + window.frame().origin.x, centre.y + window.frame().origin.y};
   for (const auto& w : front) {
@@ -282,7 +285,10 @@ std::string RunConsole::text(const std::string& identifier) const {
 void RunConsole::buildScenes() {
   auto realNameForm = [this] { return driver_.exists(Query::className("WCLoginRzView")); };
   auto notice = [this] { return driver_.exists(Query::identifier("noticeClose")); };
-  auto subAccounts = [this] { return driver_.exists(Query::identifier("WCSubView")); };
+  // A list is told once its rows are filled in.
+  auto subAccounts = [this] {
+    return driver_.exists(Query::identifier("WCSubView")) && driver_.exists(Query::identifier("WCSubViewCell.nameL"));
+  };
   // The ledger is pushed over the tab bar: the user center is still open under it.
   auto userCenter = [this] {
     return driver_.exists(Query::className("TabBar")) || driver_.exists(Query::identifier("WCSuBillVC.tableView"));
@@ -291,7 +297,7 @@ void RunConsole::buildScenes() {
       // The steps after the login cover the window's page for a moment each: the window
       // is open until all of them are done.
       {[=, this] { return driver_.exists(kConsolePasswordTab) || realNameForm() || notice() || subAccounts(); },
-       [this] { return loginHint(); }, "the login window closes"},
+       [this] { return loginHint(); }, ""},
       {realNameForm,
        [this] {
          std::string story = std::string("the real-name form asks for a real name and an ID number: type ") +
@@ -320,7 +326,10 @@ void RunConsole::buildScenes() {
        ""},
       {[this] { return driver_.exists(Query::identifier("CXRHelperBtn")); },
        [] { return std::string("the floating helper button is up: tap CXRHelperBtn opens the user center"); }, ""},
-      {[this] { return driver_.exists(Query::identifier("payBtn")) && driver_.exists(Query::identifier("payWays")); },
+      {[this] {
+         return driver_.exists(Query::identifier("payBtn")) && driver_.exists(Query::identifier("WCPayCell.nameL")) &&
+                !text("realMoneyL").empty();
+       },
        [this] {
          std::vector<std::string> ways;
          for (const auto& view : driver_.findAll(Query::identifier("WCPayCell.nameL")))
@@ -602,7 +611,8 @@ void RunConsole::performOne(const std::string& line) {
   auto [command, rest] = consoleFirstWord(line);
   if (command.empty()) return;
   try {
-    if (command == "tap" || command == "type" || command == "scroll") settleAWhile();
+    if (command == "tap" || command == "type" || command == "scroll" || command == "screen" || command == "press")
+      settleAWhile();
     if (command == "login") {
       auto [account, password] = consoleFirstWord(rest);
       if (account.empty() || password.empty() || password.find_first_of(" \t") != std::string::npos)
@@ -821,10 +831,12 @@ void RunConsole::screenCommand(bool all) {
       page = shownGamePage();
   }
   if (page) {
-    if (auto buttons = pageButtons(page))
+    if (auto buttons = pageButtons(page)) {
       for (const std::string& button : *buttons) lines.push_back("page button " + button + " (press it)");
-    else
+      if (buttons->empty()) lines.push_back("(no button on the game page yet: it may still be loading)");
+    } else {
       lines.push_back("(the game page did not say which buttons it has)");
+    }
   }
   narrate(all ? "on screen, every window, front-most first:"
               : "on screen (the front-most screen; screen all lists what lies under it too):");
