@@ -340,9 +340,6 @@ void RunConsole::buildScenes() {
                 ": tap WAY picks one, tap 立即支付 pays";
        },
        "the pay screen closes"},
-      {[this] { return driver_.exists(Query::identifier("WCPayNoticeView.status")); },
-       [this] { return "the result panel says " + text("WCPayNoticeView.status") + "; tap 返回游戏 goes back to the game"; },
-       ""},
       {userCenter,
        [this] {
          std::vector<std::string> tabs;
@@ -498,6 +495,22 @@ void RunConsole::lookAtEntered() {
         if (auto* found = alertIn(*sub, depth - 1)) return found;
       return nullptr;
     };
+    // The shell's and the payment SDK's own alert views: their texts and buttons.
+    if (const std::string kind = view->className(); kind == "CorvSuperSDKAlertView" || kind == "APayAlertView") {
+      std::vector<std::string> texts, taps;
+      std::function<void(const View&)> gather = [&](const View& v) {
+        if (v.isHidden()) return;
+        if (dynamic_cast<const platform::Button*>(&v)) {
+          if (std::string name = controlName(v); !name.empty()) taps.push_back("tap " + name);
+        } else if (dynamic_cast<const platform::Label*>(&v) && !v.isPart() && !v.displayedText().empty()) {
+          texts.push_back("\"" + v.displayedText() + "\"");
+        }
+        for (const auto& sub : v.subviews()) gather(*sub);
+      };
+      gather(*view);
+      narrate("an alert: " + platform::joined(texts, ", ") + (taps.empty() ? "" : "; " + platform::joined(taps, ", ")));
+      continue;
+    }
     if (auto* alert = alertIn(*view, 2)) {
       std::vector<std::string> taps;
       for (const auto& action : alert->actions()) taps.push_back("tap " + action->title());
@@ -562,6 +575,11 @@ void RunConsole::watch() {
       narrate("the wallet app opens with the signed order (the game goes to the background): it pays and comes "
               "back by " + launch.fromAppUrlScheme);
     }
+    // The pay result panel's status may change while it shows (a late answer): told again then.
+    const std::string status = text("WCPayNoticeView.status");
+    if (!status.empty() && status != resultTold_)
+      narrate("the result panel says " + status + "; tap 返回游戏 goes back to the game");
+    resultTold_ = status;
     tellList();
     tellCodes();
     // The overlays that say what runs ("支付中...") and how it ended.

@@ -107,6 +107,7 @@ class RunConsole {
   std::vector<bool> present_;  // per scene, at the last look
   std::string shownPage_;      // the game page's URL at the last look, "" while hidden
   std::string shownTab_;       // the user center's tab at the last look
+  std::string resultTold_;     // the pay result panel's status, as told
   std::size_t walletLaunches_ = 0;
   std::set<std::string> codesTold_;
   // The activity overlays told, with what they said.
