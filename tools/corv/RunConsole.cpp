@@ -858,7 +858,8 @@ void RunConsole::screenCommand(bool all) {
   }
   narrate(all ? "on screen, every window, front-most first:"
               : "on screen (the front-most screen; screen all lists what lies under it too):");
-  for (const std::string& line : lines) std::printf("    %s\n", line.c_str());
+  // A text of several lines stays on its listing's line.
+  for (const std::string& line : lines) std::printf("    %s\n", platform::replacingAll(line, "\n", " / ").c_str());
   std::fflush(stdout);
 }
 
