@@ -628,39 +628,54 @@ void RunConsole::perform(const std::string& line) {
 void RunConsole::performOne(const std::string& line) {
   auto [command, rest] = consoleFirstWord(line);
   if (command.empty()) return;
-  try {
-    if (command == "tap" || command == "type" || command == "scroll" || command == "screen" || command == "press")
-      settleAWhile();
-    if (command == "login") {
-      auto [account, password] = consoleFirstWord(rest);
-      if (account.empty() || password.empty() || password.find_first_of(" \t") != std::string::npos)
-        return narrate("login takes an account and a password: login ACCOUNT PASSWORD");
-      return loginCommand(account, password);
+  for (int attempt = 0;; ++attempt) {
+    try {
+      return performCommand(command, rest);
+    } catch (const platform::UIDriverError& e) {
+      // A toast stands whole over what the finger aims at for its first moments: the
+      // player waits for it to fade, and tries once more.
+      if (attempt == 0 && std::string_view(e.what()).find(kToastIdentifier) != std::string_view::npos) {
+        platform::mainLoop().runUntil([this] { return !driver_.exists(Query::identifier(kToastIdentifier)); },
+                                      platform::seconds(3));
+        continue;
+      }
+      // The driver refuses what a finger could not do (nothing there, hidden, covered).
+      return narrate("cannot " + command + ": " + e.what());
+    } catch (const std::exception& e) {
+      return narrate("cannot " + command + ": " + e.what());
     }
-    if (command == "type") {
-      auto [field, typed] = consoleFirstWord(rest);
-      if (field.empty()) return narrate("type takes a field and the text: type FIELD TEXT");
-      return typeCommand(field, typed);
-    }
-    if (command == "tap") {
-      if (rest.empty()) return narrate("tap takes what to tap: tap TEXT");
-      return tapCommand(rest);
-    }
-    if (command == "press") {
-      if (rest.empty()) return narrate("press takes the page button's text (or #id): press TEXT");
-      return pressCommand(rest);
-    }
-    if (command == "scroll") return scrollCommand(rest);
-    if (command == "screen") {
-      if (!rest.empty() && rest != "all") return narrate("screen takes nothing, or all: screen [all]");
-      return screenCommand(rest == "all");
-    }
-    if (command == "help") return helpCommand();
-    if (command == "quit") return quit_();
-  } catch (const std::exception& e) {
-    // The driver refuses what a finger could not do (nothing there, hidden, covered).
-    return narrate("cannot " + command + ": " + e.what());
   }
+}
+
+void RunConsole::performCommand(const std::string& command, const std::string& rest) {
+  if (command == "tap" || command == "type" || command == "scroll" || command == "screen" || command == "press")
+    settleAWhile();
+  if (command == "login") {
+    auto [account, password] = consoleFirstWord(rest);
+    if (account.empty() || password.empty() || password.find_first_of(" \t") != std::string::npos)
+      return narrate("login takes an account and a password: login ACCOUNT PASSWORD");
+    return loginCommand(account, password);
+  }
+  if (command == "type") {
+    auto [field, typed] = consoleFirstWord(rest);
+    if (field.empty()) return narrate("type takes a field and the text: type FIELD TEXT");
+    return typeCommand(field, typed);
+  }
+  if (command == "tap") {
+    if (rest.empty()) return narrate("tap takes what to tap: tap TEXT");
+    return tapCommand(rest);
+  }
+  if (command == "press") {
+    if (rest.empty()) return narrate("press takes the page button's text (or #id): press TEXT");
+    return pressCommand(rest);
+  }
+  if (command == "scroll") return scrollCommand(rest);
+  if (command == "screen") {
+    if (!rest.empty() && rest != "all") return narrate("screen takes nothing, or all: screen [all]");
+    return screenCommand(rest == "all");
+  }
+  if (command == "help") return helpCommand();
+  if (command == "quit") return quit_();
   std::vector<std::string> names;
   for (const ConsoleCommand& known : kConsoleCommands) names.push_back(known.name);
   std::string nearest = nearestWord(command, names);

@@ -84,6 +84,7 @@ class RunConsole {
   void tellList();
   void tellCodes();
   void performOne(const std::string& line);
+  void performCommand(const std::string& command, const std::string& rest);
   void loginCommand(const std::string& account, const std::string& password);
   void typeCommand(const std::string& field, const std::string& text);
   void tapCommand(const std::string& what);
