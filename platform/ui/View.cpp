@@ -11,6 +11,7 @@
 #include "platform/ui/LayoutConstraint.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/ViewEntry.h"
 #include "platform/ui/Window.h"
 
 namespace platform {
@@ -157,6 +158,7 @@ void View::insertAt(std::shared_ptr<View> view, std::size_t index) {
   view->didMoveToSuperview();
   didAddSubview(view.get());
   setNeedsLayout();
+  if (newWindow && oldWindow != newWindow) viewDidEnterWindow(*view);
 }
 
 void View::bringSubviewToFront(const View* view) {

@@ -350,11 +350,20 @@ void SimServer::serve(httplib::Response& res, std::string body) {
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(request);
   }
-  if (faulty && fault.held && !waitForRelease()) return;
-  if (faulty && fault.delay > platform::Duration::zero() && !waitUnlessStopping(fault.delay)) return;
+  std::shared_ptr<RequestListener> listener;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    listener = requestListener_;
+  }
+  auto tell = [&](const std::string& outcome) {
+    if (listener) (*listener)(request, outcome);
+  };
+  if (faulty && fault.held && !waitForRelease()) return tell("let go unanswered at the stop");
+  if (faulty && fault.delay > platform::Duration::zero() && !waitUnlessStopping(fault.delay))
+    return tell("let go unanswered at the stop");
   if (faulty && fault.dropConnection) {
     if (t_connection) t_connection->drop();
-    return;
+    return tell("dropped");
   }
   SimResponse reply;
   if (faulty && (fault.status || fault.body)) {
@@ -384,6 +393,12 @@ void SimServer::serve(httplib::Response& res, std::string body) {
       res.set_header(name, value);
   }
   res.set_content(reply.body, contentType);
+  tell(std::to_string(reply.status));
+}
+
+void SimServer::setRequestListener(RequestListener listener) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  requestListener_ = listener ? std::make_shared<RequestListener>(std::move(listener)) : nullptr;
 }
 
 }  // namespace sim

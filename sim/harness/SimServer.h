@@ -70,6 +70,12 @@ class SimServer {
   // Requests a held fault keeps waiting now.
   std::size_t heldCount() const;
 
+  // Told of each request once it is answered (or dropped, or let go at a stop), on the
+  // server's thread: its method, path and the outcome in a few words ("200", "404",
+  // "dropped"). For a person watching the servers; empty: nobody.
+  using RequestListener = std::function<void(const SimRequest& request, const std::string& outcome)>;
+  void setRequestListener(RequestListener listener);
+
   std::vector<SimRequest> requests() const;
   std::vector<SimRequest> requests(std::string_view path) const;  // to that exact path
   std::size_t requestCount() const;
@@ -110,6 +116,7 @@ class SimServer {
   std::map<Key, std::shared_ptr<Handler>> routes_;
   std::map<Key, RouteFault> faults_;
   std::vector<SimRequest> log_;
+  std::shared_ptr<RequestListener> requestListener_;
 };
 
 }  // namespace sim

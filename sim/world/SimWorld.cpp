@@ -89,6 +89,26 @@ bool SimWorld::start() {
   return error_.empty();
 }
 
+void SimWorld::setRequestListener(const RequestListener& listener) {
+  auto tell = [&listener](SimServer& server, std::string name) {
+    if (!listener)
+      server.setRequestListener({});
+    else
+      server.setRequestListener([listener, name = std::move(name)](const SimRequest& request,
+                                                                  const std::string& outcome) {
+        listener(name, request, outcome);
+      });
+  };
+  tell(*channel_, "channel");
+  for (std::size_t i = 0; i < aggregation_->apiServerCount(); ++i)
+    tell(aggregation_->apiServer(i), "aggregation API " + std::to_string(i));
+  tell(aggregation_->serverIpHost(), "aggregation server list");
+  tell(aggregation_->gateway(), "reporting gateway");
+  tell(aggregation_->configHost(), "configuration host");
+  tell(*publisher_, "publisher");
+  tell(*gateway_, "mobile gateway");
+}
+
 void SimWorld::stop() {
   // The aggregation servers ask the channel server; they go first.
   aggregation_->stop();

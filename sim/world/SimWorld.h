@@ -14,6 +14,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,13 @@ class SimWorld {
   AggregationSim& aggregation() { return *aggregation_; }
   PublisherSim& publisher() { return *publisher_; }
   MobileGatewaySim& gateway() { return *gateway_; }
+
+  // Tells `listener` of every request any simulator answers, with the simulator's name
+  // ("channel", "aggregation API 0", "publisher", ...), on the servers' threads; empty:
+  // nobody. Set it before start or while serving.
+  using RequestListener =
+      std::function<void(const std::string& server, const SimRequest& request, const std::string& outcome)>;
+  void setRequestListener(const RequestListener& listener);
 
   // The client's "servers.plist": every host pointing at a simulator.
   platform::Value serverEntries() const;

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -136,6 +138,44 @@ TEST(SimServer, FaultsReplaceTheHandlerForAsManyRequestsAsAsked) {
   ASSERT_TRUE(post());
   EXPECT_EQ(handled, 2);
   EXPECT_EQ(server.requests("/order").size(), 6u);  // every attempt is logged, failed or not
+}
+
+// A person watching the servers reads one line per request: method, path, outcome.
+TEST(SimServer, TellsTheListenerEachRequestWithItsOutcome) {
+  SimServer server;
+  ASSERT_TRUE(server.start());
+  server.route("GET", "/a", [](const SimRequest&) { return SimResponse::text("a"); });
+  std::mutex mutex;
+  std::vector<std::string> told;
+  server.setRequestListener([&](const SimRequest& request, const std::string& outcome) {
+    std::lock_guard<std::mutex> lock(mutex);
+    told.push_back(request.method + " " + request.path + " " + outcome);
+  });
+  auto client = clientFor(server);
+  ASSERT_TRUE(client.Get("/a?x=1"));
+  ASSERT_TRUE(client.Post("/nowhere", "{}", "application/json"));
+  server.setFault("GET", "/a", RouteFault::withStatus(503));
+  ASSERT_TRUE(client.Get("/a"));
+  server.setFault("GET", "/a", RouteFault::dropped());
+  EXPECT_FALSE(client.Get("/a"));
+  const std::vector<std::string> expected{"GET /a 200", "POST /nowhere 404", "GET /a 503", "GET /a dropped"};
+  // The drop reaches the client before the server's thread has told of it.
+  for (int tries = 0; tries < 500; ++tries) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      if (told.size() >= expected.size()) break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(told, expected);
+  }
+  server.setRequestListener({});
+  server.clearFaults();
+  ASSERT_TRUE(client.Get("/a"));
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(told.size(), expected.size());
 }
 
 TEST(SimServer, StoppingEndsADelayedReplyAndTheServerCanStartAgain) {

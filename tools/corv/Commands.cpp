@@ -77,7 +77,7 @@ void printCliCommand(const CliCommand& command) {
 }
 
 void printCliHelp(const CliTable& table, const CliCommand* only) {
-  std::printf("%s\n\n", kCliUsage);
+  std::printf("%s\n\n", only ? ("usage: " + cliSynopsis(*only)).c_str() : kCliUsage);
   if (!only) std::printf("The Corv game client, its demo, and simulated servers to run the client against.\n\n");
   std::printf("%s\n", only ? "Command:" : "Commands:");
   for (const CliCommand& command : table) {
@@ -122,9 +122,14 @@ int runDemoCommand(const CliTable&, const CliArgs& args) {
   return runDemo(options);
 }
 
-int runClientCommand(const CliTable&, const CliArgs& args) { return runClient(args.operand(0)); }
+int runClientCommand(const CliTable&, const CliArgs& args) {
+  RunOptions options;
+  options.bundleDir = args.operand(0);
+  options.verbose = args.has("--verbose");
+  return runClient(options);
+}
 
-int runSimCommand(const CliTable&, const CliArgs& args) { return runSimulators(args.operand(0)); }
+int runSimCommand(const CliTable&, const CliArgs& args) { return runSimulators(args.operand(0), args.has("--quiet")); }
 
 int printVersionCommand(const CliTable&, const CliArgs&) {
   std::printf("corv %s\n", CORV_VERSION);
@@ -157,13 +162,17 @@ CliTable cliCommandTable() {
       {.name = "run",
        .operandsSynopsis = "[BUNDLE]",
        .maxOperands = 1,
-       .summary = "The client on its own with the configuration of the bundle directory BUNDLE (by default\n"
-                  "the one in corv-resources), on the real clock, with the WebKitGTK engine for the game\n"
-                  "page (needs a display), until Ctrl-C. It says what the player can do and reads the\n"
-                  "player's commands on stdin, one a line: login ACCOUNT PASSWORD, type FIELD TEXT,\n"
-                  "tap TEXT, screen, help, quit. The device lasts from run to run in $CORV_DEVICE_ROOT\n"
-                  "(else ~/.corv/device).",
-       .example = "xvfb-run -a corv run /tmp/corv-sim-bundle",
+       .summary = "The client for a person to play by hand, on the real clock, with the WebKitGTK engine for\n"
+                  "the game page (needs a display), until quit or Ctrl-C. Without BUNDLE it plays against\n"
+                  "simulated servers started in the same process, seeded as corv sim seeds them, on a fresh\n"
+                  "device; with BUNDLE (a bundle directory, such as the one corv sim prints) against that\n"
+                  "bundle's servers, on the device in $CORV_DEVICE_ROOT (else ~/.corv/device). It says what\n"
+                  "appears on screen and reads the player's commands on stdin, one a line:\n"
+                  "login ACCOUNT PASSWORD, type FIELD TEXT, tap TEXT [N], press TEXT,\n"
+                  "scroll [LIST] [page|end], screen [all], help, quit. The SDKs' log goes to a file named\n"
+                  "in the first lines.",
+       .options = {{{"--verbose", "-v"}, "the SDKs' log on standard error too"}},
+       .example = "xvfb-run -a corv run",
        .run = runClientCommand},
       {.name = "sim",
        .operandsSynopsis = "[DIR]",
@@ -171,7 +180,8 @@ CliTable cliCommandTable() {
        .summary = "Starts every simulated server on loopback, seeded as the demo seeds them, writes a bundle\n"
                   "that points at them into DIR (by default a fresh directory in the temp dir), prints it,\n"
                   "the accounts they accept and the line that runs the client against them, and serves\n"
-                  "until Ctrl-C or SIGTERM.",
+                  "until Ctrl-C or SIGTERM, printing one line per request served (method, path, outcome).",
+       .options = {{{"--quiet", "-q"}, "no line for each request served"}},
        .example = "corv sim /tmp/corv-sim-bundle",
        .run = runSimCommand},
       {.name = "version",
@@ -208,12 +218,20 @@ std::size_t cliEditDistance(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string nearestWord(const std::string& word, const std::vector<std::string>& candidates) {
-  // A third of the word may be mistyped; past that a suggestion is more noise than help.
-  const std::size_t limit = std::max<std::size_t>(1, word.size() / 3);
+  // The dashes of an option say nothing of which one was meant: "-x" is as far from
+  // "-h" as "x" from "h", which is no nearer than any other letter.
+  auto bare = [](std::string_view w) { return w.substr(std::min(w.find_first_not_of('-'), w.size())); };
+  const std::string_view typed = bare(word);
+  // A third of the word may be mistyped, and never all of it; past that a suggestion is
+  // more noise than help.
+  const std::size_t limit = std::max<std::size_t>(1, typed.size() / 3);
   std::string nearest;
-  std::size_t best = limit + 1;
+  // Nearest without the dashes, then with them ("--verison" means "--version", not "version").
+  std::pair<std::size_t, std::size_t> best{limit + 1, 0};
   for (const std::string& candidate : candidates) {
-    if (std::size_t distance = cliEditDistance(word, candidate); distance < best) {
+    const std::pair<std::size_t, std::size_t> distance{cliEditDistance(typed, bare(candidate)),
+                                                       cliEditDistance(word, candidate)};
+    if (distance < best && distance.first < typed.size()) {
       best = distance;
       nearest = candidate;
     }
@@ -231,6 +249,21 @@ int runCommandLine(int argc, char** argv) {
   }
   const std::string word = argv[1];
   const CliCommand* command = findCliCommand(table, word);
+  if (!command && word.size() > 1 && word[0] == '-') {
+    // An option given before its command: say which commands take it.
+    std::vector<std::string> takers;
+    for (const CliCommand& c : table)
+      for (const CliOption& option : c.options)
+        if (std::find(option.spellings.begin(), option.spellings.end(), word) != option.spellings.end())
+          takers.push_back("corv " + c.name + " " + word);
+    if (!takers.empty()) {
+      std::string list;
+      for (const std::string& taker : takers) list += (list.empty() ? "" : ", ") + taker;
+      std::fprintf(stderr, "corv: \"%s\" is an option, not a command; it goes after the command that takes it: %s\n%s\n",
+                   word.c_str(), list.c_str(), kCliUsage);
+      return 2;
+    }
+  }
   if (!command) return cliUsageError("corv", "\"" + word + "\" is not a command", word, cliCommandWords(table));
 
   const std::string who = "corv " + command->name;

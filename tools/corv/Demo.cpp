@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +34,7 @@
 #include "tools/corv/PaymentRoads.h"
 #include "tools/corv/PlayerRoads.h"
 #include "tools/corv/SampleGamePage.h"
+#include "tools/corv/SdkLog.h"
 
 namespace corv {
 
@@ -102,39 +102,6 @@ void serveSampleGamePage(const sim::PublisherSim& publisher) {
         return std::make_shared<SampleGamePage>(uid, visited);
       });
 }
-
-// The SDKs' log during the demo: every line in its file, which outlasts the demo; with
-// --verbose on standard error too, between the story's steps, as it happens.
-class DemoLogSink : public platform::LogSink {
- public:
-  DemoLogSink(std::shared_ptr<platform::FileLogSink> file, bool verbose)
-      : file_(std::move(file)), terminal_(verbose ? std::make_shared<platform::StreamLogSink>(stderr) : nullptr) {}
-  void write(const platform::LogLine& line) override {
-    file_->write(line);
-    ++lines_;
-    if (terminal_) terminal_->write(line);
-  }
-  const std::filesystem::path& path() const { return file_->path(); }
-  std::size_t lines() const { return lines_; }
-
- private:
-  std::shared_ptr<platform::FileLogSink> file_;
-  std::shared_ptr<platform::StreamLogSink> terminal_;
-  std::atomic<std::size_t> lines_{0};
-};
-
-// The demo's sink while it lives; the one before it after.
-class DemoLogScope {
- public:
-  explicit DemoLogScope(std::shared_ptr<DemoLogSink> sink) : sink_(sink), previous_(platform::setLogSink(sink)) {}
-  ~DemoLogScope() { platform::setLogSink(previous_); }
-  DemoLogScope(const DemoLogScope&) = delete;
-  DemoLogScope& operator=(const DemoLogScope&) = delete;
-
- private:
-  std::shared_ptr<DemoLogSink> sink_;
-  std::shared_ptr<platform::LogSink> previous_;
-};
 
 // A fresh device keeps no web storage of an earlier demo either: the engine's data
 // lives under the device root.
@@ -261,10 +228,10 @@ int runDemo(const DemoOptions& demo) {
     std::fprintf(stderr, "corv demo: %s\n", logFile.error().description.c_str());
     return 1;
   }
-  auto sdkLog = std::make_shared<DemoLogSink>(*logFile, demo.verbose);
+  auto sdkLog = std::make_shared<SdkLogSink>(*logFile, demo.verbose);
   int status;
   {
-    DemoLogScope scope(sdkLog);
+    SdkLogScope scope(sdkLog);
     status = playDemo(demo, root);
   }
   step(status == 0 ? "done" : "failed");

@@ -35,6 +35,7 @@
 #include "sim/world/SimWorld.h"
 #include "tools/corv/CenterRoads.h"
 #include "tools/corv/DemoSteps.h"
+#include "tools/corv/GameMessages.h"
 #include "tools/corv/SampleGamePage.h"
 
 namespace corv {
@@ -65,21 +66,6 @@ std::string describeHost(const sim::AggregationCall& call) {
   }
   return "?";
 }
-
-// Listens in on the game page's messages for the demo's log, then hands each to the
-// game view, whose handler it stands in for.
-class Overheard : public platform::ScriptMessageHandler {
- public:
-  explicit Overheard(std::weak_ptr<platform::ScriptMessageHandler> next) : next_(std::move(next)) {}
-  void didReceiveScriptMessage(platform::UserContentController& controller, const platform::ScriptMessage& m) override {
-    heard.push_back(m);
-    if (auto next = next_.lock()) next->didReceiveScriptMessage(controller, m);
-  }
-  std::vector<platform::ScriptMessage> heard;
-
- private:
-  std::weak_ptr<platform::ScriptMessageHandler> next_;
-};
 
 class Player {
  public:
@@ -134,33 +120,19 @@ class Player {
   platform::NotificationObservation recharge_;
   std::vector<platform::Value> recharges_;
   std::size_t roleReportsSeen_ = 0;
-  std::shared_ptr<Overheard> overheard_;
+  std::shared_ptr<OverheardMessages> overheard_;
   std::size_t messagesTold_ = 0;
 };
 
 void Player::listenIn() {
   auto r = root();
-  if (!r || !r->gameView || !r->gameView->gameView) return;
-  auto& controller = *r->gameView->gameView->configuration().userContentController;
-  overheard_ = std::make_shared<Overheard>(r->gameView);
-  for (const char* name : {app::CorvGameView::kEventMessage, app::CorvGameView::kPayMessage}) {
-    controller.removeScriptMessageHandlerForName(name);
-    controller.addScriptMessageHandler(overheard_, name);
-  }
+  overheard_ = OverheardMessages::listenIn(r ? r->gameView : nullptr);
 }
 
 void Player::tellMessages() {
   if (!overheard_) return;
-  for (; messagesTold_ < overheard_->heard.size(); ++messagesTold_) {
-    const platform::ScriptMessage& m = overheard_->heard[messagesTold_];
-    const platform::Value body = app::CorvGameView::dictionaryWithJsonString(m.body);
-    if (m.name == app::CorvGameView::kEventMessage)
-      step("  the page posts \"" + m.name + "\" " + body["eventName"].description() + " for " +
-           body["rolename"].description() + " on " + body["servername"].description());
-    else
-      step("  the page posts \"" + m.name + "\" for " + body["productname"].description() + " at " +
-           body["money"].description() + " yuan (game order " + body["attach"].description() + ")");
-  }
+  for (; messagesTold_ < overheard_->heard.size(); ++messagesTold_)
+    step("  " + describePageMessage(overheard_->heard[messagesTold_]));
 }
 
 bool Player::init() {

@@ -1,5 +1,6 @@
 #include "tools/corv/Run.h"
 
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "aggregation/core/SDKCooperater.h"
@@ -16,11 +18,19 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Process.h"
+#include "platform/foundation/ServerConfig.h"
+#include "platform/net/HttpClient.h"
 #include "platform/ui/Application.h"
 #include "platform/webengine/WebEngineModule.h"
+#include "sim/harness/SimExchange.h"
 #include "sim/harness/SimResources.h"
+#include "sim/wallet/WalletApp.h"
+#include "sim/world/SimWorld.h"
+#include "tools/corv/DemoSteps.h"
 #include "tools/corv/RunConsole.h"
+#include "tools/corv/SdkLog.h"
 #include "tools/corv/SimAccounts.h"
+#include "tools/corv/SimCommand.h"
 
 namespace corv {
 
@@ -30,106 +40,211 @@ namespace fs = std::filesystem;
 
 volatile std::sig_atomic_t interrupted = 0;
 
+// How long the bundle's channel server has to answer the first look at it.
+constexpr double kProbeSeconds = 8;
+// How long the simulated wallet app takes before it pays and comes back: long enough
+// for the player to read that it opened.
+constexpr double kWalletSeconds = 1;
+
 int runFailed(const std::string& text) {
   std::fprintf(stderr, "corv run: %s\n", text.c_str());
   return 1;
 }
 
 // The device the client keeps from run to run, as a phone keeps its app's data.
-fs::path deviceRoot() {
-  if (const char* set = std::getenv("CORV_DEVICE_ROOT"); set && *set) return set;
+fs::path keptDeviceRoot() {
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".corv" / "device";
   return fs::temp_directory_path() / "corv-device";
 }
 
-}  // namespace
-
-int runClient(const std::string& bundleDir) {
-  fs::path bundle = bundleDir;
-  if (bundle.empty()) {
-    if (std::string missing = sim::resourceDirMissing(); !missing.empty())
-      return runFailed(missing + ", or name a bundle directory");
-    bundle = sim::resourcePath("resources");
+// A temporary directory for the simulators' bundle and their device, removed with it.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "corv-run-XXXXXX").string();
+    if (!ec && ::mkdtemp(pattern.data())) path_ = pattern;
   }
-  std::error_code ec;
-  if (!fs::is_directory(bundle, ec)) return runFailed("no bundle directory at " + bundle.string());
-  // The shell cannot start without its publisher configuration; a directory without it
-  // is not a client bundle.
-  if (!fs::is_regular_file(bundle / "CorvSuperSDK.plist", ec))
-    return runFailed(bundle.string() + " is not a client bundle: it has no CorvSuperSDK.plist");
+  ~ScratchDir() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const fs::path& path() const { return path_; }
 
+ private:
+  fs::path path_;
+};
+
+// One look at the bundle's channel server, the first the login talks to: a bundle
+// whose servers do not answer (the built-in one names placeholder hosts) is said in
+// one line, before the player meets the login's "服务器错误".
+void probeBundleServers() {
+  const std::string base = platform::ServerConfig::current().url("channel.api");
+  if (base.empty()) return;
+  platform::HttpRequest request("GET", base);
+  request.timeout = platform::seconds(kProbeSeconds);
+  request.handleCookies = false;
+  request.verifyTLS = false;  // only whether something answers counts
+  platform::HttpClient::shared().send(request, nullptr, [base](const platform::HttpResult& result) {
+    if (result.ok()) return;
+    narrate("the bundle's servers do not answer (the channel server at " + base + ": " + result.error->description +
+            "): no login can go through. `corv sim` starts simulated servers and prints a bundle for them, and "
+            "`corv run` without a bundle plays against simulated servers started in the same process");
+  });
+}
+
+// The simulators of a run without a bundle, with their bundle in `bundle`.
+bool startRunWorld(sim::SimWorld& world, const fs::path& bundle, std::string& error) {
+  // The servers' lines go to the SDKs' log, off the story.
+  world.setRequestListener(
+      [](const std::string& server, const sim::SimRequest& request, const std::string& outcome) {
+        platform::log(platform::LogLevel::Info, "[sim]", servedRequestLine(server, request, outcome));
+      });
+  if (!world.start()) {
+    error = world.error();
+    return false;
+  }
+  if (!world.writeBundle(bundle)) {
+    error = world.error();
+    return false;
+  }
+  if (std::string failed = writeSimAccounts(bundle.string(), seededSimAccounts()); !failed.empty()) {
+    error = failed;
+    return false;
+  }
+  narrate("no bundle named: the client plays against simulated servers started here, as corv sim starts them "
+          "(channel server on " +
+          shortURL(world.channel().baseURL()) + ", publisher on " + shortURL(world.publisher().baseURL()) +
+          ", and the rest); they end with the run");
+  narrate(seededAccountsStory());
+  return true;
+}
+
+int playClient(const fs::path& bundle, const fs::path& deviceRoot, bool simulated) {
   platform::ProcessOptions options;
-  options.deviceRoot = deviceRoot();
+  options.deviceRoot = deviceRoot;
   options.bundleDir = bundle;
   options.bundleId = "com.corv.game";
   options.clock = platform::ClockKind::Real;
+  narrate("bundle " + bundle.string());
+  narrate("device root " + options.deviceRoot.string());
+  int status = 0;
+  options.exitHandler = [&status](int code) {
+    // The client ends itself (the login-disable prompt): the run loop stops.
+    status = code;
+    platform::mainLoop().stop();
+  };
+  platform::Process process(options);
+  // The simulated device has the wallet app installed, as the demo's has.
+  std::optional<sim::WalletApp> wallet;
+  if (simulated) {
+    wallet.emplace(process);
+    wallet->setScript({.outcome = sim::WalletApp::Outcome::Paid, .delay = platform::seconds(kWalletSeconds)});
+  }
+  // Ctrl-C or a termination request ends the app the way the system would.
+  std::signal(SIGINT, [](int) { interrupted = 1; });
+  std::signal(SIGTERM, [](int) { interrupted = 1; });
+  auto& app = platform::Application::sharedApplication();
+  auto delegate = std::make_shared<app::AppDelegate>();
+  RunConsole console(*delegate, readSimAccounts(bundle.string()), wallet ? &*wallet : nullptr, [] {
+    narrate("quit: the application terminates");
+    platform::mainLoop().stop();
+  });
+  auto watchTick = [&console] {
+    console.watch();
+    if (!interrupted) return;
+    interrupted = 0;
+    narrate("interrupted: the application terminates");
+    platform::mainLoop().stop();
+  };
+  platform::TimerId watch = platform::Dispatch::current().schedule(platform::mainQueue(), platform::milliseconds(200),
+                                                                   platform::milliseconds(200), watchTick);
+  if (!simulated) probeBundleServers();
+  app.launch(delegate);
+  platform::mainLoop().drain();
+  console.launched();
+  narrate("application launched; the login window opens in 3 s (Ctrl-C ends the run)");
+  console.introduce();
+  {
+    StdinLines commands(platform::mainLoop(), [&console](const std::string& line) { console.perform(line); });
+    platform::mainLoop().run();
+  }
+  platform::Dispatch::current().cancel(watch);
+  app.terminate();
+  narrate("application terminated");
+  return status;
+}
+
+}  // namespace
+
+int runClient(const RunOptions& run) {
+  const bool simulated = run.bundleDir.empty();
+  fs::path bundle = run.bundleDir;
+  std::error_code ec;
+  if (simulated) {
+    // The simulators serve their pages and keys from there: without it nothing can start.
+    if (std::string missing = sim::resourceDirMissing(); !missing.empty())
+      return runFailed(missing + ", or name a bundle directory");
+  } else {
+    if (!fs::is_directory(bundle, ec)) return runFailed("no bundle directory at " + bundle.string());
+    // The shell cannot start without its publisher configuration; a directory without
+    // it is not a client bundle.
+    if (!fs::is_regular_file(bundle / "CorvSuperSDK.plist", ec))
+      return runFailed(bundle.string() + " is not a client bundle: it has no CorvSuperSDK.plist");
+    bundle = fs::absolute(bundle, ec);
+  }
+  const fs::path temp = fs::temp_directory_path(ec);
+  if (ec) return runFailed("no temporary directory for the SDKs' log (TMPDIR): " + ec.message());
+  std::optional<ScratchDir> scratch;
+  fs::path deviceRoot;
+  if (const char* set = std::getenv("CORV_DEVICE_ROOT"); set && *set) deviceRoot = set;
+  if (simulated) {
+    scratch.emplace();
+    if (scratch->path().empty()) return runFailed("cannot make a directory for the simulators' bundle in the temp dir");
+    bundle = scratch->path() / "bundle";
+    // The simulators are new at every run, and so is the device: what a kept one
+    // remembers (a saved login) belongs to servers that are gone.
+    if (deviceRoot.empty()) deviceRoot = scratch->path() / "device";
+  }
+  if (deviceRoot.empty()) deviceRoot = keptDeviceRoot();
   // The web engine's storage belongs to the device, like the rest of the app's data.
-  ::setenv("XDG_DATA_HOME", (options.deviceRoot / "web-data").c_str(), 1);
-  ::setenv("XDG_CACHE_HOME", (options.deviceRoot / "web-cache").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (deviceRoot / "web-data").c_str(), 1);
+  ::setenv("XDG_CACHE_HOME", (deviceRoot / "web-cache").c_str(), 1);
+
   if (std::string error = platform::WebEngineModule::load(); !error.empty()) return runFailed(error);
   if (!platform::WebEngineModule::install())
     return runFailed(
         "the game page's web engine needs a display and found none; set DISPLAY, or run it as "
         "`xvfb-run -a corv run`");
 
-  narrate("bundle " + fs::absolute(bundle, ec).string());
-  narrate("device root " + options.deviceRoot.string());
+  // The log outlives the run, for the player to read once it is over.
+  const fs::path logPath = temp / ("corv-run-" + std::to_string(::getpid()) + ".log");
+  fs::remove(logPath, ec);
+  auto logFile = platform::FileLogSink::open(logPath);
+  if (!logFile) {
+    platform::WebEngineModule::uninstall();
+    return runFailed(logFile.error().description);
+  }
+  auto sdkLog = std::make_shared<SdkLogSink>(*logFile, run.verbose);
   int status = 0;
   {
-    options.exitHandler = [&status](int code) {
-      // The client ends itself (the login-disable prompt): the run loop stops.
-      status = code;
-      platform::mainLoop().stop();
-    };
-    platform::Process process(options);
-    auto& center = platform::NotificationCenter::defaultCenter();
-    std::vector<platform::NotificationObservation> observations;
-    for (const char* name : {aggregation::kTesselTPInitDidFinishedNotification, aggregation::kTesselTPLoginNotification,
-                             aggregation::kTesselTPLogoutNotification, aggregation::kTesselTPNotiRecharge,
-                             aggregation::kTesselTPRealAuthNotification, aggregation::kTesselTPPauseOverNotification}) {
-      // A login's notification carries its token: masked on a terminal, as the SDKs' log is.
-      observations.emplace_back(center, center.addObserver(name, [](const platform::Notification& n) {
-        const std::string info = n.userInfo.toJSON();
-        narrate(n.name + " " + (::isatty(STDOUT_FILENO) == 1 ? platform::maskLogSecrets(info) : info));
-      }));
+    SdkLogScope scope(sdkLog);
+    narrate("the SDKs' log goes to " + logPath.string() +
+            (run.verbose ? " and to standard error" : "; corv run -v shows it here too"));
+    std::optional<sim::SimWorld> world;
+    if (simulated) {
+      world.emplace();
+      if (std::string error; !startRunWorld(*world, bundle, error)) status = runFailed(error);
     }
-
-    // Ctrl-C or a termination request ends the app the way the system would.
-    std::signal(SIGINT, [](int) { interrupted = 1; });
-    std::signal(SIGTERM, [](int) { interrupted = 1; });
-    auto& app = platform::Application::sharedApplication();
-    auto delegate = std::make_shared<app::AppDelegate>();
-    RunConsole console(*delegate, readSimAccounts(bundle.string()), [] {
-      narrate("quit: the application terminates");
-      platform::mainLoop().stop();
-    });
-    platform::NotificationObservation loginStory(
-        center, center.addObserver(aggregation::kTesselTPLoginNotification,
-                                   [&console](const platform::Notification& n) { console.loginFinished(n.userInfo); }));
-    auto watchTick = [&console] {
-      console.watch();
-      if (!interrupted) return;
-      interrupted = 0;
-      narrate("interrupted: the application terminates");
-      platform::mainLoop().stop();
-    };
-    platform::TimerId watch = platform::Dispatch::current().schedule(platform::mainQueue(), platform::milliseconds(200),
-                                                                     platform::milliseconds(200), watchTick);
-
-    app.launch(delegate);
-    narrate("application launched; the login window opens in 3 s (Ctrl-C ends the run)");
-    console.introduce();
-    {
-      StdinLines commands(platform::mainLoop(), [&console](const std::string& line) { console.perform(line); });
-      platform::mainLoop().run();
-    }
-    platform::Dispatch::current().cancel(watch);
-    app.terminate();
-    narrate("application terminated");
+    if (status == 0) status = playClient(bundle, deviceRoot, simulated);
+    if (world) world->stop();
   }
   platform::WebEngineModule::uninstall();
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
+  narrate("the SDKs' log (" + std::to_string(sdkLog->lines()) + " lines) is in " + logPath.string());
   return status;
 }
 

@@ -4,33 +4,61 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <exception>
 
+#include "aggregation/core/SDKCooperater.h"
 #include "aggregation/core/TesselSDK.h"
 #include "app/AppDelegate.h"
 #include "app/CorvGameView.h"
 #include "app/MyViewController.h"
+#include "channel/center/WCGameOverView.h"
+#include "channel/center/WCSuTabBarVC.h"
+#include "channel/core/ui/WCRefreshViewController.h"
+#include "platform/dispatch/Queue.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/Value.h"
+#include "platform/ui/AlertController.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressHUD.h"
+#include "platform/ui/RefreshFooter.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBar.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewEntry.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
+#include "sim/wallet/WalletApp.h"
 #include "tools/corv/Commands.h"
+#include "tools/corv/DemoSteps.h"
+#include "tools/corv/GameMessages.h"
 
 namespace corv {
 
 namespace {
 
+using platform::Query;
+using platform::View;
+
 // The login window's tab with the account and password fields.
 constexpr const char* kConsolePasswordTab = "密码登录";
 constexpr const char* kConsoleRealNameField = "真实姓名";
 constexpr const char* kConsoleIdNumberField = "身份证号码";
+// The channel SDK's toasts carry this identifier.
+constexpr const char* kToastIdentifier = "CXRMessage";
+constexpr const char* kCodePrefix = "礼包码：";
+// How long `screen` and `press` wait for the game page's engine to answer.
+constexpr double kPageAnswerSeconds = 3;
 
 struct ConsoleCommand {
   const char* name;
@@ -41,8 +69,12 @@ struct ConsoleCommand {
 constexpr ConsoleCommand kConsoleCommands[] = {
     {"login", "login ACCOUNT PASSWORD", "logs in on the login window's password page"},
     {"type", "type FIELD TEXT", "types TEXT into the field with that placeholder (or identifier), replacing its text"},
-    {"tap", "tap TEXT", "taps what shows TEXT on screen (or has it as its identifier)"},
-    {"screen", "screen", "lists what is on screen"},
+    {"tap", "tap TEXT [N]",
+     "taps what shows TEXT on screen (or has it as its identifier); when several do, N picks the Nth"},
+    {"press", "press TEXT", "presses the game page's button that shows TEXT (or #ID: has that id), as a tap would"},
+    {"scroll", "scroll [LIST] [page|end]",
+     "moves the front-most list (or the one with identifier LIST) down a page, or to its end"},
+    {"screen", "screen [all]", "lists what the front-most screen shows; all: every window, front-most first"},
     {"help", "help", "lists these commands"},
     {"quit", "quit", "ends the run"},
 };
@@ -54,32 +86,111 @@ std::pair<std::string, std::string> consoleFirstWord(std::string_view text) {
   return {std::string(text.substr(0, end)), std::string(platform::trimmed(text.substr(end)))};
 }
 
+// The last word of `text` and what comes before it, trimmed.
+std::pair<std::string, std::string> consoleLastWord(std::string_view text) {
+  text = platform::trimmed(text);
+  const std::size_t space = text.find_last_of(" \t");
+  if (space == std::string_view::npos) return {std::string(text), std::string()};
+  return {std::string(text.substr(space + 1)), std::string(platform::trimmed(text.substr(0, space)))};
+}
+
+bool allDigits(std::string_view word) {
+  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+
+// What names a control for the player: its text, else what it says to accessibility
+// (an icon's "返回"), else its identifier.
+std::string controlName(const View& view) {
+  if (std::string shown = view.displayedText(); !shown.empty()) return "\"" + shown + "\"";
+  if (!view.accessibilityLabel().empty()) return "\"" + view.accessibilityLabel() + "\"";
+  if (!view.accessibilityIdentifier().empty()) return "#" + view.accessibilityIdentifier();
+  return {};
+}
+
 // One line per thing a player can read or touch; "" for what shows nothing.
-std::string screenLine(const platform::View& view) {
-  const std::string id = view.accessibilityIdentifier().empty() ? "" : " #" + view.accessibilityIdentifier();
+std::string screenLine(const View& view) {
+  const std::string& id = view.accessibilityIdentifier();
   if (auto* field = dynamic_cast<const platform::TextField*>(&view)) {
-    std::string line = "field \"" + field->placeholder() + "\"" + id;
+    std::string line = "field \"" + field->placeholder() + "\"" + (id.empty() ? "" : " #" + id);
     if (!field->text().empty()) line += field->isSecureTextEntry() ? ": (hidden)" : ": \"" + field->text() + "\"";
     return line;
   }
-  if (dynamic_cast<const platform::Button*>(&view))
-    return "button" + (view.displayedText().empty() ? "" : " \"" + view.displayedText() + "\"") + id;
+  if (dynamic_cast<const platform::Button*>(&view)) {
+    std::string name = controlName(view);
+    if (name.empty()) return {};  // nothing a player could name it by
+    return "button " + name + (name[0] != '#' && !id.empty() ? " #" + id : "");
+  }
+  if (auto* table = dynamic_cast<const platform::TableView*>(&view)) {
+    int rows = 0;
+    for (int s = 0; s < table->numberOfSections(); ++s) rows += table->numberOfRowsInSection(s);
+    return "list" + (id.empty() ? std::string() : " #" + id) + ": " + std::to_string(rows) +
+           " rows (scroll moves it down a page, scroll end to its end)";
+  }
   if (auto* page = dynamic_cast<const platform::WebView*>(&view)) return "web page " + page->URL();
   const std::string text = view.displayedText();
   return text.empty() ? std::string() : "\"" + text + "\"";
 }
 
-void collectScreenLines(const platform::View& view, std::vector<std::string>& out) {
+// The windows a player sees, front-most first; without `all`, only down to the first
+// that covers the whole screen: what lies under it cannot be seen.
+std::vector<std::shared_ptr<platform::Window>> seenWindows(bool all) {
+  std::vector<std::shared_ptr<platform::Window>> out;
+  const platform::Rect screen = platform::Screen::mainScreen().bounds();
+  auto windows = platform::Application::sharedApplication().windows();
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+    if ((*it)->isHidden() || (*it)->alpha() < 0.01) continue;
+    out.push_back(*it);
+    const platform::Rect f = (*it)->frame();
+    if (!all && f.origin.x <= screen.origin.x && f.origin.y <= screen.origin.y &&
+        f.origin.x + f.size.width >= screen.origin.x + screen.size.width &&
+        f.origin.y + f.size.height >= screen.origin.y + screen.size.height)
+      break;
+  }
+  return out;
+}
+
+// Whether a finger at the view's centre would reach it (or, for a view that takes no
+// touches, what holds it): not covered by another view of its window, nor by a window
+// in front. `front` lists the windows in front of the view's, front-most first.
+bool uncovered(const View& view, platform::Window& window, const std::vector<std::shared_ptr<platform::Window>>& front) {
+  // The part a player can see: cut by every clipping ancestor (a list, the page
+  // beside the one in front) and by the window (the helper button stands half behind
+  // the screen's edge).
+  platform::Rect r = view.convertRectToView(view.bounds(), nullptr);
+  for (const View* a = view.superview(); a; a = a->superview())
+    if (a->clipsToBounds() || !a->superview()) r = r.intersection(a->convertRectToView(a->bounds(), nullptr));
+  if (r.isEmpty()) return false;
+  const platform::Point centre{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
+  const platform::Point onScreen{centre.x + window.frame().origin.x, centre.y + window.frame().origin.y};
+  for (const auto& w : front) {
+    const platform::Point p{onScreen.x - w->frame().origin.x, onScreen.y - w->frame().origin.y};
+    if (w->pointInside(p) && w->hitTest(p)) return false;
+  }
+  View* hit = window.hitTest(centre);
+  return hit && (hit == &view || hit->isDescendantOfView(&view) || view.isDescendantOfView(hit));
+}
+
+void collectSeen(const View& view, platform::Window& window, const std::vector<std::shared_ptr<platform::Window>>& front,
+                 std::vector<const View*>& out) {
   if (view.isHidden() || view.alpha() < 0.01) return;
-  if (!view.isPart())
-    if (std::string line = screenLine(view); !line.empty()) out.push_back(line);
-  for (const auto& sub : view.subviews()) collectScreenLines(*sub, out);
+  if (!view.isPart() && uncovered(view, window, front)) out.push_back(&view);
+  for (const auto& sub : view.subviews()) collectSeen(*sub, window, front, out);
+}
+
+// Every view of the front-most screen (or of every window) a player can see, in order.
+std::vector<const View*> seenViews(bool all) {
+  std::vector<const View*> out;
+  std::vector<std::shared_ptr<platform::Window>> front;
+  for (const auto& window : seenWindows(all)) {
+    collectSeen(*window, *window, all ? std::vector<std::shared_ptr<platform::Window>>{} : front, out);
+    front.push_back(window);
+  }
+  return out;
 }
 
 // The visible text field with that placeholder or identifier (its placeholder names it
 // even once it holds text).
-std::shared_ptr<platform::TextField> consoleField(const std::shared_ptr<platform::View>& view,
-                                                  const std::string& name) {
+std::shared_ptr<platform::TextField> consoleField(const std::shared_ptr<View>& view, const std::string& name) {
   if (view->isHidden() || view->alpha() < 0.01) return nullptr;
   if (auto field = std::dynamic_pointer_cast<platform::TextField>(view);
       field && (field->placeholder() == name || field->accessibilityIdentifier() == name))
@@ -89,6 +200,59 @@ std::shared_ptr<platform::TextField> consoleField(const std::shared_ptr<platform
   return nullptr;
 }
 
+// Where a match stands, for the player to tell two of them apart: the other texts of
+// its row (or of its superview).
+std::string whereItStands(const View& view) {
+  const View* holder = view.superview();
+  for (const View* v = view.superview(); v; v = v->superview())
+    if (dynamic_cast<const platform::TableViewCell*>(v)) {
+      holder = v;
+      break;
+    }
+  std::vector<std::string> texts;
+  std::function<void(const View&)> gather = [&](const View& v) {
+    if (v.isHidden() || &v == &view) return;
+    if (dynamic_cast<const platform::Label*>(&v) && !v.isPart() && !v.displayedText().empty())
+      texts.push_back(v.displayedText());
+    for (const auto& sub : v.subviews()) gather(*sub);
+  };
+  if (holder) gather(*holder);
+  return texts.empty() ? std::string() : " beside " + platform::joined(texts, " / ");
+}
+
+std::string jsString(const std::string& text) { return platform::Value(text).toJSON(); }
+
+// The page script's answer: a JSON text, or nothing when it is not one.
+platform::Value pageAnswer(const platform::Value& answer) {
+  auto parsed = platform::Value::fromJSON(answer.stringValue());
+  return parsed ? *parsed : platform::Value();
+}
+
+// Finds the page's element as a player would name it (its text, or #id) and clicks it,
+// so that its own handlers run; answers what it found.
+std::string pressScript(const std::string& what) {
+  return "(function(q){var all=[].slice.call(document.querySelectorAll("
+         "'button,a,input[type=button],input[type=submit],[onclick]'));"
+         "var name=function(e){return (e.innerText||e.value||e.textContent||'').trim();};"
+         "var hit=q.charAt(0)=='#'?all.filter(function(e){return '#'+e.id==q;})"
+         ":all.filter(function(e){return name(e)==q;});"
+         "if(hit.length==1)hit[0].click();"
+         "return JSON.stringify({found:hit.length,pressed:hit.length==1?name(hit[0]):'',"
+         "buttons:all.map(function(e){return JSON.stringify(name(e))+(e.id?' #'+e.id:'');})});})(" +
+         jsString(what) + ")";
+}
+
+// Lets what moves come to rest (a screen sliding in, a list decelerating) before the
+// next touch, as the system ignores touches while a screen is presented or dismissed;
+// a toast that is still fading out does not stop a finger.
+void settleAWhile() {
+  platform::UIDriver driver;
+  try {
+    driver.settle(1);
+  } catch (const platform::UIDriverError&) {
+  }
+}
+
 }  // namespace
 
 void narrate(const std::string& text) {
@@ -96,17 +260,44 @@ void narrate(const std::string& text) {
   std::fflush(stdout);
 }
 
-RunConsole::RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> accounts, std::function<void()> quit)
-    : delegate_(delegate), accounts_(std::move(accounts)), quit_(std::move(quit)) {
-  using platform::Query;
+RunConsole::RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> accounts, const sim::WalletApp* wallet,
+                       std::function<void()> quit)
+    : delegate_(delegate), accounts_(std::move(accounts)), wallet_(wallet), quit_(std::move(quit)) {
+  buildScenes();
+  hearNotifications();
+  platform::setViewEntryListener([this](View& view) { viewEntered(view); });
+}
+
+RunConsole::~RunConsole() {
+  *alive_ = false;
+  platform::setViewEntryListener({});
+}
+
+std::string RunConsole::text(const std::string& identifier) const {
+  for (const auto& view : driver_.findAll(Query::identifier(identifier))) {
+    if (auto label = std::dynamic_pointer_cast<platform::Label>(view))
+      return label->attributedText().string().empty() ? label->text() : label->attributedText().string();
+    return view->displayedText();
+  }
+  return {};
+}
+
+void RunConsole::buildScenes() {
   auto realNameForm = [this] { return driver_.exists(Query::className("WCLoginRzView")); };
   auto notice = [this] { return driver_.exists(Query::identifier("noticeClose")); };
-  auto subAccounts = [this] { return driver_.exists(Query::identifier("WCSubView")); };
+  // A list is told once its rows are filled in.
+  auto subAccounts = [this] {
+    return driver_.exists(Query::identifier("WCSubView")) && driver_.exists(Query::identifier("WCSubViewCell.nameL"));
+  };
+  // The ledger is pushed over the tab bar: the user center is still open under it.
+  auto userCenter = [this] {
+    return driver_.exists(Query::className("TabBar")) || driver_.exists(Query::identifier("WCSuBillVC.tableView"));
+  };
   scenes_ = {
       // The steps after the login cover the window's page for a moment each: the window
       // is open until all of them are done.
       {[=, this] { return driver_.exists(kConsolePasswordTab) || realNameForm() || notice() || subAccounts(); },
-       [this] { return loginHint(); }},
+       [this] { return loginHint(); }, ""},
       {realNameForm,
        [this] {
          std::string story = std::string("the real-name form asks for a real name and an ID number: type ") +
@@ -114,13 +305,15 @@ RunConsole::RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> ac
          if (accounts_ && !accounts_->realName.empty())
            story += " (the simulators take " + accounts_->realName + " " + accounts_->idNumber + ")";
          return story;
-       }},
+       },
+       "the real-name form is done"},
       {notice,
        [this] {
-         std::string text;
-         for (const auto& view : driver_.findAll(Query::identifier("noticeText"))) text += view->displayedText();
-         return "the server's notice: \"" + text + "\"; tap 我知道了 closes it";
-       }},
+         std::string shown;
+         for (const auto& view : driver_.findAll(Query::identifier("noticeText"))) shown += view->displayedText();
+         return "the server's notice: \"" + shown + "\"; tap 我知道了 closes it";
+       },
+       ""},
       {subAccounts,
        [this] {
          std::vector<std::string> names;
@@ -129,11 +322,114 @@ RunConsole::RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> ac
          // Found front-most first: the list's top row is the last.
          std::reverse(names.begin(), names.end());
          return "the sub-account list: " + platform::joined(names, ", ") + "; tap NAME plays that one";
-       }},
+       },
+       ""},
       {[this] { return driver_.exists(Query::identifier("CXRHelperBtn")); },
-       [] { return std::string("the floating helper button is up: tap CXRHelperBtn opens the user center"); }},
+       [] { return std::string("the floating helper button is up: tap CXRHelperBtn opens the user center"); }, ""},
+      {[this] {
+         return driver_.exists(Query::identifier("payBtn")) && driver_.exists(Query::identifier("WCPayCell.nameL")) &&
+                !text("realMoneyL").empty();
+       },
+       [this] {
+         std::vector<std::string> ways;
+         for (const auto& view : driver_.findAll(Query::identifier("WCPayCell.nameL")))
+           ways.push_back(view->displayedText());
+         std::reverse(ways.begin(), ways.end());
+         return "the channel's pay screen: list price " + text("moneyL") + ", to pay " + text("realMoneyL") + " " +
+                text("discountL") + "; pay ways " + platform::joined(ways, ", ") +
+                ": tap WAY picks one, tap 立即支付 pays";
+       },
+       "the pay screen closes"},
+      {userCenter,
+       [this] {
+         std::vector<std::string> tabs;
+         for (const auto& bar : driver_.findAll(Query::className("TabBar")))
+           if (auto tabBar = std::dynamic_pointer_cast<platform::TabBar>(bar))
+             for (const auto& button : tabBar->buttons()) tabs.push_back(button->displayedText());
+         return "the user center is open: tabs " + platform::joined(tabs, ", ") +
+                "; tap a tab's title opens it, tap 退出登录 (on 我的) logs out";
+       },
+       "the user center is closed"},
+      {[this] { return driver_.exists(Query::identifier("WCSuUserVC.ptbL")) && !text("WCSuUserVC.ptbL").empty(); },
+       [this] {
+         return "the mine page: " + text("WCSuUserVC.nameL") + ", " + text("WCSuUserVC.xiaohao_nickL") +
+                "; platform coins " + text("WCSuUserVC.ptbL") + ", vouchers " + text("WCSuUserVC.djqL") +
+                ", star coins " + text("WCSuUserVC.xinL") + "; phone " + text("WCSuUserVC.mobileL") + ", real name " +
+                text("WCSuUserVC.rzL") + "; tap 平台币 opens the platform-coin ledger";
+       },
+       ""},
+      {[this] {
+         auto table = driver_.findAll(Query::identifier("WCSuBillVC.tableView"));
+         auto t = table.empty() ? nullptr : std::dynamic_pointer_cast<platform::TableView>(table.front());
+         return t && t->numberOfRowsInSection(0) > 0;
+       },
+       [this] {
+         auto table = std::dynamic_pointer_cast<platform::TableView>(driver_.findById("WCSuBillVC.tableView"));
+         list_ = table;
+         listRows_ = table->numberOfRowsInSection(0);
+         listAtEnd_ = false;
+         return "the platform-coin ledger: " + std::to_string(listRows_) +
+                " rows so far; scroll moves it down a page, scroll end to its end; tap 返回 goes back";
+       },
+       "the ledger is closed"},
+      {[this] { return driver_.exists(Query::className("WCGameOverView")); },
+       [] {
+         return std::string("the play-time end screen covers the game: \"") + channel::WCGameOverView::kTitle +
+                "\", \"" + channel::WCGameOverView::kMessage + "\"";
+       },
+       ""},
   };
   present_.assign(scenes_.size(), false);
+}
+
+void RunConsole::hearNotifications() {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  // A notification's tokens are masked on a terminal, as the SDKs' log is.
+  auto shown = [](const platform::Value& info) {
+    const std::string json = info.toJSON();
+    return ::isatty(STDOUT_FILENO) == 1 ? platform::maskLogSecrets(json) : json;
+  };
+  auto hear = [&](const char* name, std::function<void(const platform::Value&)> tell) {
+    observations_.emplace_back(center, center.addObserver(name, [tell = std::move(tell)](const platform::Notification& n) {
+                                 tell(n.userInfo);
+                               }));
+  };
+  hear(aggregation::kTesselTPInitDidFinishedNotification, [](const platform::Value& info) {
+    if (info["error"].intValue() == 0)
+      narrate("init: the aggregation SDK is ready (channel " +
+              std::to_string(aggregation::TesselSDK::defaultInstance().channelType()) + ")");
+    else
+      narrate("init failed: the aggregation SDK says " + info["msg"].description());
+  });
+  hear(aggregation::kTesselTPLoginNotification, [](const platform::Value& info) {
+    if (info["error"].intValue() == 0 && !info["uid"].stringValue().empty()) {
+      // A token is a secret over the player's shoulder too: its first characters tell one login from the next.
+      const std::string token = info["token"].stringValue();
+      narrate("the game hears the login: logged in as " + info["uid"].stringValue() +
+              (token.empty() ? "" : " (user token " + token.substr(0, 6) + (token.size() > 6 ? "…" : "") + ")") +
+              "; the game page loads");
+    } else {
+      narrate("the game hears the login failed (" + info["msg"].description() +
+              "); the login window takes another login");
+    }
+  });
+  hear(aggregation::kTesselTPLogoutNotification,
+       [](const platform::Value&) { narrate("the game hears the logout: the login window opens again"); });
+  hear(aggregation::kTesselTPNotiRecharge, [shown](const platform::Value& info) {
+    narrate("the game hears the recharge result: " + shown(info) +
+            (info["error"].intValue() == 0 ? " (paid)" : " (not paid)"));
+  });
+  hear(aggregation::kTesselTPRealAuthNotification,
+       [shown](const platform::Value& info) { narrate("the game hears the real-name result: " + shown(info)); });
+  hear(aggregation::kTesselTPPauseOverNotification,
+       [shown](const platform::Value& info) { narrate("the game hears that the play time is over: " + shown(info)); });
+}
+
+void RunConsole::launched() {
+  auto root = delegate_.window
+                  ? std::dynamic_pointer_cast<app::MyViewController>(delegate_.window->rootViewController())
+                  : nullptr;
+  overheard_ = OverheardMessages::listenIn(root ? root->gameView : nullptr);
 }
 
 std::string RunConsole::loginHint() const {
@@ -154,35 +450,164 @@ void RunConsole::introduce() const {
   narrate("the player's commands, one a line on stdin: " + names);
 }
 
-std::string RunConsole::gamePageURL() const {
+std::shared_ptr<platform::WebView> RunConsole::shownGamePage() const {
   auto root = delegate_.window
                   ? std::dynamic_pointer_cast<app::MyViewController>(delegate_.window->rootViewController())
                   : nullptr;
-  if (root && root->gameView && !root->gameView->isHidden() && root->gameView->gameView)
-    return root->gameView->gameView->URL();
-  return {};
+  if (root && root->gameView && !root->gameView->isHidden() && root->gameView->gameView) return root->gameView->gameView;
+  return nullptr;
+}
+
+std::string RunConsole::gamePageURL() const {
+  auto page = shownGamePage();
+  return page ? page->URL() : std::string();
+}
+
+void RunConsole::viewEntered(View& view) {
+  entered_.push_back(view.weak_from_this());
+  if (lookPosted_) return;
+  lookPosted_ = true;
+  // What a toast or an alert shows is set once it is in its window: looked at when the
+  // turn that added it is over.
+  platform::mainQueue()->async([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (auto live = alive.lock(); live && *live) lookAtEntered();
+  });
+}
+
+void RunConsole::lookAtEntered() {
+  lookPosted_ = false;
+  auto entered = std::move(entered_);
+  entered_.clear();
+  for (const auto& weak : entered) {
+    auto view = weak.lock();
+    if (!view || !view->window()) continue;
+    if (view->accessibilityIdentifier() == kToastIdentifier) {
+      std::string shown;
+      for (const auto& sub : view->subviews()) shown += sub->displayedText();
+      narrate("the screen shows \"" + shown + "\"");
+      continue;
+    }
+    // An alert's view comes in inside its presentation's container.
+    std::function<platform::AlertController*(View&, int)> alertIn = [&](View& v, int depth) -> platform::AlertController* {
+      if (auto* alert = dynamic_cast<platform::AlertController*>(v.viewController())) return alert;
+      if (depth == 0) return nullptr;
+      for (const auto& sub : v.subviews())
+        if (auto* found = alertIn(*sub, depth - 1)) return found;
+      return nullptr;
+    };
+    // The shell's and the payment SDK's own alert views: their texts and buttons.
+    if (const std::string kind = view->className(); kind == "CorvSuperSDKAlertView" || kind == "APayAlertView") {
+      std::vector<std::string> texts, taps;
+      std::function<void(const View&)> gather = [&](const View& v) {
+        if (v.isHidden()) return;
+        if (dynamic_cast<const platform::Button*>(&v)) {
+          if (std::string name = controlName(v); !name.empty()) taps.push_back("tap " + name);
+        } else if (dynamic_cast<const platform::Label*>(&v) && !v.isPart() && !v.displayedText().empty()) {
+          texts.push_back("\"" + v.displayedText() + "\"");
+        }
+        for (const auto& sub : v.subviews()) gather(*sub);
+      };
+      gather(*view);
+      narrate("an alert: " + platform::joined(texts, ", ") + (taps.empty() ? "" : "; " + platform::joined(taps, ", ")));
+      continue;
+    }
+    if (auto* alert = alertIn(*view, 2)) {
+      std::vector<std::string> taps;
+      for (const auto& action : alert->actions()) taps.push_back("tap " + action->title());
+      narrate("an alert: \"" + alert->title() + "\"" + (alert->message().empty() ? "" : ", \"" + alert->message() + "\"") +
+              (taps.empty() ? "" : "; " + platform::joined(taps, ", ")));
+    }
+  }
+}
+
+void RunConsole::tellMessages() {
+  if (!overheard_) return;
+  for (; messagesTold_ < overheard_->heard.size(); ++messagesTold_)
+    narrate(describePageMessage(overheard_->heard[messagesTold_]));
+}
+
+void RunConsole::tellList() {
+  auto list = list_.lock();
+  auto table = std::dynamic_pointer_cast<platform::TableView>(list);
+  if (!table || !table->window()) return;
+  const int rows = table->numberOfRowsInSection(0);
+  auto footer = table->refreshFooter();
+  const bool atEnd = footer && footer->state() == platform::RefreshState::NoMoreData;
+  if (rows != listRows_ && listRows_ >= 0) narrate("the list loads its next page: " + std::to_string(rows) + " rows");
+  if (atEnd && !listAtEnd_)
+    narrate("the list is at its end: " + std::to_string(rows) + " rows, then \"" +
+            channel::WCRefreshViewController::kNoMoreDataTitle + "\"");
+  listRows_ = rows;
+  listAtEnd_ = atEnd;
+}
+
+void RunConsole::tellCodes() {
+  for (const auto& view : driver_.findAll(Query::className("Label"))) {
+    const std::string shown = view->displayedText();
+    if (shown.rfind(kCodePrefix, 0) != 0 || codesTold_.count(shown)) continue;
+    codesTold_.insert(shown);
+    narrate("the pack is claimed: its row shows " + shown + " with 复制");
+  }
 }
 
 void RunConsole::watch() {
-  for (std::size_t i = 0; i < scenes_.size(); ++i) {
-    const bool now = scenes_[i].present();
-    if (now && !present_[i]) narrate(scenes_[i].story());
-    present_[i] = now;
+  try {
+    for (std::size_t i = 0; i < scenes_.size(); ++i) {
+      try {
+        const bool now = scenes_[i].present();
+        if (now && !present_[i]) narrate(scenes_[i].story());
+        if (!now && present_[i] && !scenes_[i].gone.empty()) narrate(scenes_[i].gone);
+        present_[i] = now;
+      } catch (const std::exception& e) {
+        // A screen that changes while it is read: the next look tells it.
+        platform::log(platform::LogLevel::Info, "corv run", std::string("a look at the screen failed: ") + e.what());
+      }
+    }
+    // The user center's tab in front.
+    std::string tab;
+    for (const auto& bar : driver_.findAll(Query::className("TabBar")))
+      if (auto tabBar = std::dynamic_pointer_cast<platform::TabBar>(bar); tabBar && tabBar->selectedIndex() < tabBar->buttons().size())
+        tab = tabBar->buttons()[tabBar->selectedIndex()]->displayedText();
+    if (!tab.empty() && tab != shownTab_) narrate("the user center shows its " + tab + " tab");
+    shownTab_ = tab;
+    if (wallet_ && wallet_->launches().size() > walletLaunches_) {
+      const sim::WalletApp::Launch& launch = wallet_->launches()[walletLaunches_++];
+      narrate("the wallet app opens with the signed order (the game goes to the background): it pays and comes "
+              "back by " + launch.fromAppUrlScheme);
+    }
+    // The pay result panel's status may change while it shows (a late answer): told again then.
+    const std::string status = text("WCPayNoticeView.status");
+    if (!status.empty() && status != resultTold_)
+      narrate("the result panel says " + status + "; tap 返回游戏 goes back to the game");
+    resultTold_ = status;
+    tellList();
+    tellCodes();
+    // The overlays that say what runs ("支付中...") and how it ended.
+    std::erase_if(hudsTold_, [](const auto& h) { return h.first.expired(); });
+    for (const auto& hud : driver_.findAll(Query::className("ProgressHUD"))) {
+      auto overlay = std::dynamic_pointer_cast<platform::ProgressHUD>(hud);
+      if (!overlay || !overlay->isShowing() || overlay->text().empty()) continue;
+      const std::string said = overlay->text() + (overlay->detailsText().empty() ? "" : " " + overlay->detailsText());
+      auto told = std::find_if(hudsTold_.begin(), hudsTold_.end(), [&](const auto& h) { return h.first.lock() == overlay; });
+      if (told != hudsTold_.end() && told->second == said) continue;
+      if (told == hudsTold_.end())
+        hudsTold_.emplace_back(overlay, said);
+      else
+        told->second = said;
+      narrate("the screen shows \"" + said + "\"");
+    }
+  } catch (const std::exception& e) {
+    // A screen that changes while it is read: the next look tells it.
+    platform::log(platform::LogLevel::Info, "corv run", std::string("a look at the screen failed: ") + e.what());
   }
+  tellMessages();
   const std::string page = gamePageURL();
   if (page != shownPage_) {
     narrate(page.empty() ? "the game page is hidden"
                          : "the game page shows " + page +
-                               ": the player is in the game (screen lists what is on screen, quit ends the run)");
+                               ": the player is in the game (screen lists its buttons, press TEXT presses one)");
   }
   shownPage_ = page;
-}
-
-void RunConsole::loginFinished(const platform::Value& userInfo) {
-  if (userInfo["error"].intValue() == 0 && !userInfo["uid"].stringValue().empty())
-    narrate("logged in as " + userInfo["uid"].stringValue() + ": the game page loads");
-  else
-    narrate("the login failed (" + userInfo["msg"].description() + "); the login window takes another login");
 }
 
 void RunConsole::perform(const std::string& line) {
@@ -203,29 +628,54 @@ void RunConsole::perform(const std::string& line) {
 void RunConsole::performOne(const std::string& line) {
   auto [command, rest] = consoleFirstWord(line);
   if (command.empty()) return;
-  try {
-    if (command == "login") {
-      auto [account, password] = consoleFirstWord(rest);
-      if (account.empty() || password.empty() || password.find_first_of(" \t") != std::string::npos)
-        return narrate("login takes an account and a password: login ACCOUNT PASSWORD");
-      return loginCommand(account, password);
+  for (int attempt = 0;; ++attempt) {
+    try {
+      return performCommand(command, rest);
+    } catch (const platform::UIDriverError& e) {
+      // A toast stands whole over what the finger aims at for its first moments: the
+      // player waits for it to fade, and tries once more.
+      if (attempt == 0 && std::string_view(e.what()).find(kToastIdentifier) != std::string_view::npos) {
+        platform::mainLoop().runUntil([this] { return !driver_.exists(Query::identifier(kToastIdentifier)); },
+                                      platform::seconds(3));
+        continue;
+      }
+      // The driver refuses what a finger could not do (nothing there, hidden, covered).
+      return narrate("cannot " + command + ": " + e.what());
+    } catch (const std::exception& e) {
+      return narrate("cannot " + command + ": " + e.what());
     }
-    if (command == "type") {
-      auto [field, text] = consoleFirstWord(rest);
-      if (field.empty()) return narrate("type takes a field and the text: type FIELD TEXT");
-      return typeCommand(field, text);
-    }
-    if (command == "tap") {
-      if (rest.empty()) return narrate("tap takes what to tap: tap TEXT");
-      return tapCommand(rest);
-    }
-    if (command == "screen") return screenCommand();
-    if (command == "help") return helpCommand();
-    if (command == "quit") return quit_();
-  } catch (const std::exception& e) {
-    // The driver refuses what a finger could not do (nothing there, hidden, covered).
-    return narrate("cannot " + command + ": " + e.what());
   }
+}
+
+void RunConsole::performCommand(const std::string& command, const std::string& rest) {
+  if (command == "tap" || command == "type" || command == "scroll" || command == "screen" || command == "press")
+    settleAWhile();
+  if (command == "login") {
+    auto [account, password] = consoleFirstWord(rest);
+    if (account.empty() || password.empty() || password.find_first_of(" \t") != std::string::npos)
+      return narrate("login takes an account and a password: login ACCOUNT PASSWORD");
+    return loginCommand(account, password);
+  }
+  if (command == "type") {
+    auto [field, typed] = consoleFirstWord(rest);
+    if (field.empty()) return narrate("type takes a field and the text: type FIELD TEXT");
+    return typeCommand(field, typed);
+  }
+  if (command == "tap") {
+    if (rest.empty()) return narrate("tap takes what to tap: tap TEXT");
+    return tapCommand(rest);
+  }
+  if (command == "press") {
+    if (rest.empty()) return narrate("press takes the page button's text (or #id): press TEXT");
+    return pressCommand(rest);
+  }
+  if (command == "scroll") return scrollCommand(rest);
+  if (command == "screen") {
+    if (!rest.empty() && rest != "all") return narrate("screen takes nothing, or all: screen [all]");
+    return screenCommand(rest == "all");
+  }
+  if (command == "help") return helpCommand();
+  if (command == "quit") return quit_();
   std::vector<std::string> names;
   for (const ConsoleCommand& known : kConsoleCommands) names.push_back(known.name);
   std::string nearest = nearestWord(command, names);
@@ -234,9 +684,8 @@ void RunConsole::performOne(const std::string& line) {
 }
 
 void RunConsole::loginCommand(const std::string& account, const std::string& password) {
-  using platform::Query;
   if (!driver_.exists(kConsolePasswordTab)) return narrate("no login window is open");
-  driver_.settle(2);
+  settleAWhile();
   driver_.tap(kConsolePasswordTab);
   driver_.find<platform::TextField>(Query::identifier("name"))->setText(account);
   driver_.find<platform::TextField>(Query::identifier("password"))->setText(password);
@@ -246,36 +695,192 @@ void RunConsole::loginCommand(const std::string& account, const std::string& pas
   driver_.tap(driver_.findById("login"));
 }
 
-void RunConsole::typeCommand(const std::string& field, const std::string& text) {
+void RunConsole::typeCommand(const std::string& field, const std::string& typed) {
   std::shared_ptr<platform::TextField> input;
-  auto windows = platform::Application::sharedApplication().windows();
-  for (auto it = windows.rbegin(); it != windows.rend() && !input; ++it) input = consoleField(*it, field);
+  for (const auto& window : seenWindows(false)) {
+    input = consoleField(window, field);
+    if (input) break;
+  }
   if (!input) return narrate("cannot type: no field \"" + field + "\" is on screen (screen lists the fields)");
   input->setText("");
-  driver_.typeInto(input, text);
+  driver_.typeInto(input, typed);
   narrate("typed into " + field);
 }
 
-void RunConsole::tapCommand(const std::string& text) {
-  using platform::Query;
-  auto view = driver_.exists(text) ? driver_.find(text) : driver_.find(Query::identifier(text));
+void RunConsole::tapCommand(const std::string& what) {
+  // What the front-most screen shows with that text or identifier; a view that holds
+  // another match (a row and its label) counts as that match.
+  auto matching = [&](const std::string& name) {
+    std::vector<std::shared_ptr<View>> out;
+    const Query byText = Query::text(name), byId = Query::identifier(name);
+    for (const View* seen : seenViews(false)) {
+      if (!byText.matches(*seen) && !byId.matches(*seen)) continue;
+      out.push_back(const_cast<View*>(seen)->shared_from_this());
+    }
+    std::vector<std::shared_ptr<View>> innermost;
+    for (const auto& v : out)
+      if (std::none_of(out.begin(), out.end(), [&](const auto& o) { return o != v && o->isDescendantOfView(v.get()); }))
+        innermost.push_back(v);
+    return innermost;
+  };
+  std::string name = what;
+  std::size_t pick = 0;
+  auto found = matching(name);
+  if (found.empty()) {
+    // "tap 领取 2": the second of the several that show 领取.
+    auto [last, before] = consoleLastWord(what);
+    if (allDigits(last) && !before.empty()) {
+      name = before;
+      pick = static_cast<std::size_t>(std::stoul(last));
+      found = matching(name);
+      if (!found.empty() && (pick < 1 || pick > found.size()))
+        return narrate("cannot tap: " + std::to_string(found.size()) + " things show \"" + name + "\"; pick 1 to " +
+                       std::to_string(found.size()));
+    }
+  }
+  if (found.empty())
+    return narrate("cannot tap: nothing on screen shows \"" + name + "\" (screen lists what does)");
+  if (found.size() > 1 && pick == 0) {
+    narrate(std::to_string(found.size()) + " things show \"" + name + "\"; tap " + name +
+            " N taps the Nth, nothing was tapped:");
+    for (std::size_t i = 0; i < found.size(); ++i) {
+      std::string line = screenLine(*found[i]);
+      std::printf("    %zu: %s%s\n", i + 1, line.empty() ? found[i]->className().c_str() : line.c_str(),
+                  whereItStands(*found[i]).c_str());
+    }
+    std::fflush(stdout);
+    return;
+  }
+  auto view = found[pick == 0 ? 0 : pick - 1];
   driver_.tap(view);
-  narrate("tapped " + text);
+  narrate("tapped " + name + (pick ? " (" + std::to_string(pick) + ")" : ""));
 }
 
-void RunConsole::screenCommand() {
+std::optional<std::vector<std::string>> RunConsole::pageButtons(const std::shared_ptr<platform::WebView>& page) {
+  struct Answer {
+    bool done = false;
+    platform::Value value;
+  };
+  auto answer = std::make_shared<Answer>();
+  // An id no element has: the script presses nothing and lists the buttons.
+  page->evaluateJavaScript(pressScript("#\x01"), [answer](const platform::Value& v, const std::optional<platform::WebError>&) {
+    answer->done = true;
+    answer->value = pageAnswer(v);
+  });
+  platform::mainLoop().runUntil([&] { return answer->done; }, platform::seconds(kPageAnswerSeconds));
+  if (!answer->done) return std::nullopt;
+  std::vector<std::string> buttons;
+  for (const auto& b : answer->value["buttons"].asArray()) buttons.push_back(b.stringValue());
+  return buttons;
+}
+
+void RunConsole::pressCommand(const std::string& what) {
+  auto page = shownGamePage();
+  if (!page) return narrate("cannot press: no game page is shown (press is for the game page's buttons; tap for the rest)");
+  struct Answer {
+    bool done = false;
+    std::optional<platform::WebError> error;
+    platform::Value value;
+  };
+  auto answer = std::make_shared<Answer>();
+  page->evaluateJavaScript(pressScript(what), [answer](const platform::Value& v, const std::optional<platform::WebError>& e) {
+    answer->done = true;
+    answer->error = e;
+    answer->value = pageAnswer(v);
+  });
+  platform::mainLoop().runUntil([&] { return answer->done; }, platform::seconds(kPageAnswerSeconds));
+  if (!answer->done) return narrate("cannot press: the game page did not answer in time");
+  if (answer->error) return narrate("cannot press: the game page's script failed (" + answer->error->description + ")");
+  std::vector<std::string> buttons;
+  for (const auto& b : answer->value["buttons"].asArray()) buttons.push_back(b.stringValue());
+  const int found = answer->value["found"].intValue();
+  if (found == 1) {
+    narrate("the player presses \"" + answer->value["pressed"].stringValue() + "\" in the game page");
+    return;
+  }
+  narrate("cannot press: " + (found == 0 ? std::string("no button") : std::to_string(found) + " buttons") +
+          " of the game page show \"" + what + "\"; its buttons: " + platform::joined(buttons, ", ") +
+          (found > 1 ? " (press #ID picks one by its id)" : ""));
+}
+
+void RunConsole::scrollCommand(const std::string& args) {
+  std::string name, how = "page";
+  for (std::string rest = args; !rest.empty();) {
+    auto [word, after] = consoleFirstWord(rest);
+    if (word == "page" || word == "end")
+      how = word;
+    else
+      name = word;
+    rest = after;
+  }
+  std::shared_ptr<platform::ScrollView> list;
+  for (const View* seen : seenViews(false)) {
+    auto* scroll = dynamic_cast<const platform::ScrollView*>(seen);
+    if (!scroll) continue;
+    if (!name.empty() ? seen->accessibilityIdentifier() == name : scroll->isScrollEnabled() &&
+                                                                      dynamic_cast<const platform::TableView*>(seen)) {
+      // The front-most: later in the walk lies in front.
+      list = std::static_pointer_cast<platform::ScrollView>(const_cast<View*>(seen)->shared_from_this());
+    }
+  }
+  if (!list)
+    return narrate(name.empty() ? "cannot scroll: no list is on screen"
+                                : "cannot scroll: no list #" + name + " is on screen (screen lists the lists)");
+  if (list_.lock() != list) {
+    list_ = list;
+    auto table = std::dynamic_pointer_cast<platform::TableView>(list);
+    listRows_ = table ? table->numberOfRowsInSection(0) : -1;
+    listAtEnd_ = false;
+  }
+  if (how == "end") {
+    driver_.scrollToEnd(list);
+  } else {
+    const double page = list->bounds().size.height * 0.9;
+    driver_.scroll(list, 0, page);
+  }
+  settleAWhile();
+  std::string where;
+  if (auto table = std::dynamic_pointer_cast<platform::TableView>(list)) {
+    int first = -1, last = -1;
+    for (const auto& cell : table->visibleCells())
+      if (auto path = table->indexPathForCell(*cell)) {
+        first = first < 0 ? path->row : std::min(first, path->row);
+        last = std::max(last, path->row);
+      }
+    if (first >= 0)
+      where = ": rows " + std::to_string(first + 1) + "–" + std::to_string(last + 1) + " of " +
+              std::to_string(table->numberOfRowsInSection(0)) + " show";
+  }
+  narrate("scrolled " + (list->accessibilityIdentifier().empty() ? std::string("the list") : "#" + list->accessibilityIdentifier()) +
+          (how == "end" ? " to its end" : " down a page") + where);
+}
+
+void RunConsole::screenCommand(bool all) {
   std::vector<std::string> lines;
-  auto windows = platform::Application::sharedApplication().windows();
-  // Front-most first, as the player sees them.
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) collectScreenLines(**it, lines);
-  narrate("on screen, front-most window first:");
-  for (const std::string& line : lines) std::printf("    %s\n", line.c_str());
+  std::shared_ptr<platform::WebView> page;
+  for (const View* seen : seenViews(all)) {
+    if (std::string line = screenLine(*seen); !line.empty()) lines.push_back(line);
+    if (auto* web = dynamic_cast<const platform::WebView*>(seen); web && web == shownGamePage().get())
+      page = shownGamePage();
+  }
+  if (page) {
+    if (auto buttons = pageButtons(page)) {
+      for (const std::string& button : *buttons) lines.push_back("page button " + button + " (press it)");
+      if (buttons->empty()) lines.push_back("(no button on the game page yet: it may still be loading)");
+    } else {
+      lines.push_back("(the game page did not say which buttons it has)");
+    }
+  }
+  narrate(all ? "on screen, every window, front-most first:"
+              : "on screen (the front-most screen; screen all lists what lies under it too):");
+  // A text of several lines stays on its listing's line.
+  for (const std::string& line : lines) std::printf("    %s\n", platform::replacingAll(line, "\n", " / ").c_str());
   std::fflush(stdout);
 }
 
 void RunConsole::helpCommand() const {
   narrate("the player's commands:");
-  for (const ConsoleCommand& command : kConsoleCommands) std::printf("    %-24s %s\n", command.synopsis, command.help);
+  for (const ConsoleCommand& command : kConsoleCommands) std::printf("    %-26s %s\n", command.synopsis, command.help);
   std::fflush(stdout);
 }
 

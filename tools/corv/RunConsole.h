@@ -1,18 +1,27 @@
 // What `corv run` tells the player and takes from them. The native screens are
-// headless, so the run says what appears (the login window, the real-name form, the
-// notice, the sub-account list, the game page) and what the player can do there, and
-// plays the commands read from stdin, one a line, through the UI driver as a finger
-// would: login ACCOUNT PASSWORD, type FIELD TEXT, tap TEXT, screen, help, quit.
+// headless, so the run says what appears, in the demo's words, the moment it does: a
+// toast or an alert as it is added to a window (a toast is gone 2.3 s later), a screen
+// opened or closed (the login window, the real-name form, the notice, the sub-account
+// list, the pay screen, the wallet app, the pay result, the user center with its tabs
+// and pages, the ledger, a claimed gift pack's code, the play-time end screen) at the
+// next look, five times a second, and each result the game hears from the aggregation
+// SDK. It plays the commands read from stdin, one a line, through the UI driver as a
+// finger would: login ACCOUNT PASSWORD, type FIELD TEXT, tap TEXT [N], press TEXT (a
+// button of the game page, through its engine, so the page's own script runs),
+// scroll [LIST] [page|end], screen [all], help, quit.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/UIDriver.h"
 #include "tools/corv/SimAccounts.h"
 
@@ -22,52 +31,99 @@ class AppDelegate;
 
 namespace platform {
 class RunLoop;
+class ScrollView;
 class Value;
+class View;
+class WebView;
 }  // namespace platform
 
+namespace sim {
+class WalletApp;
+}  // namespace sim
+
 namespace corv {
+
+class OverheardMessages;
 
 // One line of the run's story on stdout, at once.
 void narrate(const std::string& text);
 
-// Main thread only.
+// Main thread only; lives inside the application's process.
 class RunConsole {
  public:
   // `accounts`: what the bundle's simulators accept, when `corv sim` wrote the bundle.
-  // `quit` ends the run.
-  RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> accounts, std::function<void()> quit);
+  // `wallet`: the simulated wallet app on the device, when there is one. `quit` ends
+  // the run.
+  RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> accounts, const sim::WalletApp* wallet,
+             std::function<void()> quit);
+  ~RunConsole();
+  RunConsole(const RunConsole&) = delete;
+  RunConsole& operator=(const RunConsole&) = delete;
 
-  // The commands, once the application is launched.
+  // Once the application is launched: listens in on the game page's messages.
+  void launched();
+  // The commands.
   void introduce() const;
   // A look at the screen: says what appeared or went since the last look.
   void watch();
-  // The aggregation SDK's login result.
-  void loginFinished(const platform::Value& userInfo);
   // One line the player typed.
   void perform(const std::string& line);
 
  private:
-  // Something that appears on screen, and what the player can do when it does.
+  // Something that shows on screen, what to say when it appears and (optionally) when it goes.
   struct Scene {
     std::function<bool()> present;
     std::function<std::string()> story;
+    std::string gone;
   };
+  void buildScenes();
+  void hearNotifications();
+  void viewEntered(platform::View& view);
+  void lookAtEntered();
+  void tellMessages();
+  void tellList();
+  void tellCodes();
   void performOne(const std::string& line);
+  void performCommand(const std::string& command, const std::string& rest);
   void loginCommand(const std::string& account, const std::string& password);
   void typeCommand(const std::string& field, const std::string& text);
-  void tapCommand(const std::string& text);
-  void screenCommand();
+  void tapCommand(const std::string& what);
+  void pressCommand(const std::string& what);
+  void scrollCommand(const std::string& args);
+  void screenCommand(bool all);
   void helpCommand() const;
   std::string loginHint() const;
+  std::shared_ptr<platform::WebView> shownGamePage() const;
   std::string gamePageURL() const;
+  // The page's buttons, as the engine answers for them (bounded wait); nothing when it does not.
+  std::optional<std::vector<std::string>> pageButtons(const std::shared_ptr<platform::WebView>& page);
+  std::string text(const std::string& identifier) const;
 
   app::AppDelegate& delegate_;
   std::optional<SimAccounts> accounts_;
+  const sim::WalletApp* wallet_;
   std::function<void()> quit_;
   platform::UIDriver driver_;
   std::vector<Scene> scenes_;
-  std::vector<bool> present_;        // per scene, at the last look
-  std::string shownPage_;            // the game page's URL at the last look, "" while hidden
+  std::vector<bool> present_;  // per scene, at the last look
+  std::string shownPage_;      // the game page's URL at the last look, "" while hidden
+  std::string shownTab_;       // the user center's tab at the last look
+  std::string resultTold_;     // the pay result panel's status, as told
+  std::size_t walletLaunches_ = 0;
+  std::set<std::string> codesTold_;
+  // The activity overlays told, with what they said.
+  std::vector<std::pair<std::weak_ptr<platform::View>, std::string>> hudsTold_;
+  // The list the player scrolled last, and what the story said of it.
+  std::weak_ptr<platform::ScrollView> list_;
+  int listRows_ = -1;
+  bool listAtEnd_ = false;
+  std::shared_ptr<OverheardMessages> overheard_;
+  std::size_t messagesTold_ = 0;
+  std::vector<platform::NotificationObservation> observations_;
+  // Views that entered a window this turn, looked at once the turn is over.
+  std::vector<std::weak_ptr<platform::View>> entered_;
+  bool lookPosted_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::deque<std::string> waiting_;  // lines not yet performed
   bool performing_ = false;
 };

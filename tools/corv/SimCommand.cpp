@@ -90,19 +90,11 @@ int serveSimWorld(sim::SimWorld& world, const std::filesystem::path& dir, SimSto
   simSay("publisher on " + world.publisher().baseURL() + ", its game page at " + world.publisher().gameUrl());
   simSay("mobile gateway on " + world.gateway().baseURL());
 
-  SimAccounts accounts;
-  accounts.accounts.push_back({sim::SimWorld::kPlayer, sim::SimWorld::kPassword});
-  accounts.realName = sim::SimWorld::kRealName;
-  accounts.idNumber = sim::SimWorld::kIdNumber;
-  accounts.subAccounts = {sim::SimWorld::kFirstSub, sim::SimWorld::kSecondSub};
   if (!world.writeBundle(dir)) return simFailed(world.error());
-  if (std::string error = writeSimAccounts(dir.string(), accounts); !error.empty()) return simFailed(error);
+  if (std::string error = writeSimAccounts(dir.string(), seededSimAccounts()); !error.empty()) return simFailed(error);
 
   simSay("bundle " + dir.string());
-  simSay(std::string("the channel server accepts ") + sim::SimWorld::kPlayer + " with password " +
-         sim::SimWorld::kPassword + "; its first login asks for a real name (" + sim::SimWorld::kRealName +
-         ", ID number " + sim::SimWorld::kIdNumber + "), shows a notice and offers the sub-accounts " +
-         sim::SimWorld::kFirstSub + " and " + sim::SimWorld::kSecondSub);
+  simSay(seededAccountsStory());
   std::error_code ec;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
   const std::string corv = ec ? std::string("corv") : shellWord(self.string());
@@ -118,7 +110,27 @@ int serveSimWorld(sim::SimWorld& world, const std::filesystem::path& dir, SimSto
 
 }  // namespace
 
-int runSimulators(const std::string& bundleDir) {
+SimAccounts seededSimAccounts() {
+  SimAccounts accounts;
+  accounts.accounts.push_back({sim::SimWorld::kPlayer, sim::SimWorld::kPassword});
+  accounts.realName = sim::SimWorld::kRealName;
+  accounts.idNumber = sim::SimWorld::kIdNumber;
+  accounts.subAccounts = {sim::SimWorld::kFirstSub, sim::SimWorld::kSecondSub};
+  return accounts;
+}
+
+std::string seededAccountsStory() {
+  return std::string("the channel server accepts ") + sim::SimWorld::kPlayer + " with password " +
+         sim::SimWorld::kPassword + "; its first login asks for a real name (" + sim::SimWorld::kRealName +
+         ", ID number " + sim::SimWorld::kIdNumber + "), shows a notice and offers the sub-accounts " +
+         sim::SimWorld::kFirstSub + " and " + sim::SimWorld::kSecondSub;
+}
+
+std::string servedRequestLine(const std::string& server, const sim::SimRequest& request, const std::string& outcome) {
+  return server + " " + request.method + " " + request.path + " " + outcome;
+}
+
+int runSimulators(const std::string& bundleDir, bool quiet) {
   namespace fs = std::filesystem;
   // The simulators serve their pages and keys from there: without it nothing can start.
   if (std::string missing = sim::resourceDirMissing(); !missing.empty()) return simFailed(missing);
@@ -140,6 +152,10 @@ int runSimulators(const std::string& bundleDir) {
   int status = 0;
   {
     sim::SimWorld world;
+    // The servers' threads print: a whole line at a time, as the story's lines are.
+    if (!quiet)
+      world.setRequestListener([](const std::string& server, const sim::SimRequest& request,
+                                  const std::string& outcome) { simSay(servedRequestLine(server, request, outcome)); });
     status = world.start() ? serveSimWorld(world, dir, stops) : simFailed(world.error());
     world.stop();
   }

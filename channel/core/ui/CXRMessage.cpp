@@ -21,6 +21,7 @@ std::shared_ptr<platform::View> CXRMessage::showMessage(std::optional<std::strin
   background->setAlpha(1);
   background->layer().cornerRadius = 5;
   background->setClipsToBounds(true);
+  background->setAccessibilityIdentifier("CXRMessage");
   superView->addSubview(background);
 
   const auto font = platform::Font::boldSystemFontOfSize(kFontSize);

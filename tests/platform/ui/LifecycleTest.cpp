@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/ViewEntry.h"
 #include "tests/platform/ui/UITestSupport.h"
 
 using namespace platform;
@@ -245,6 +246,71 @@ TEST_F(UILifecycleFixture, DismissFromAPageInsideAPresentedContainerAsksThePrese
   EXPECT_EQ(nav->presentingViewController(), root.get());
   nav->dismissViewControllerAnimated(false);
   EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using UIViewEntry = uitest::UITest;
+
+// What a process-wide listener hears as views come into windows: the top of each
+// subtree that moved in, once, and nothing for moves that stay outside or inside one.
+TEST_F(UIViewEntry, ListenerHearsTheTopOfEachSubtreeThatEntersAWindow) {
+  std::vector<std::string> heard;
+  EXPECT_FALSE(setViewEntryListener([&](View& v) { heard.push_back(v.accessibilityIdentifier()); }));
+  auto named = [](const char* id) {
+    auto v = std::make_shared<View>();
+    v->setAccessibilityIdentifier(id);
+    return v;
+  };
+  auto box = named("box");
+  box->addSubview(named("inner"));  // outside any window: nothing
+  EXPECT_TRUE(heard.empty());
+  root->view()->addSubview(box);
+  box->addSubview(named("late"));  // into a view that is in the window now
+  auto other = std::make_shared<View>();
+  root->view()->addSubview(other);
+  heard.clear();
+  other->addSubview(box);  // a move inside the window: nothing
+  EXPECT_TRUE(heard.empty());
+  box->removeFromSuperview();
+  root->view()->addSubview(box);
+  auto hidden = named("hidden");
+  hidden->setHidden(true);
+  root->view()->addSubview(hidden);  // told all the same: whether it shows is the listener's call
+  EXPECT_EQ(heard, (std::vector<std::string>{"box", "hidden"}));
+
+  // A listener that replaces itself is still called to its end, and the next add goes to the new one.
+  int second = 0;
+  setViewEntryListener([&](View&) {
+    setViewEntryListener([&](View&) { ++second; });
+    heard.push_back("replaced");
+  });
+  root->view()->addSubview(named("a"));
+  root->view()->addSubview(named("b"));
+  EXPECT_EQ(heard.back(), "replaced");
+  EXPECT_EQ(second, 1);
+  EXPECT_TRUE(setViewEntryListener({}));
+  root->view()->addSubview(named("c"));
+  EXPECT_EQ(second, 1);
+}
+
+TEST(UIViewEntryProcess, AListenerEndsWithItsProcess) {
+  int heard = 0;
+  {
+    corvtest::TestProcess first;
+    setViewEntryListener([&](View&) { ++heard; });
+    auto window = std::make_shared<Window>();
+    window->makeKeyAndVisible();
+    window->addSubview(std::make_shared<View>());
+    EXPECT_EQ(heard, 1);
+  }
+  corvtest::TestProcess relaunch;
+  auto window = std::make_shared<Window>();
+  window->makeKeyAndVisible();
+  window->addSubview(std::make_shared<View>());
+  EXPECT_EQ(heard, 1) << "the relaunched app has no listener";
 }
 
 }  // namespace
