@@ -28,6 +28,7 @@
 #include "sim/world/SimWorld.h"
 #include "tools/corv/DemoSteps.h"
 #include "tools/corv/RunConsole.h"
+#include "tools/corv/StdinLines.h"
 #include "tools/corv/SdkLog.h"
 #include "tools/corv/SimAccounts.h"
 #include "tools/corv/SimCommand.h"

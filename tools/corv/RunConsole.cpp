@@ -1,11 +1,9 @@
 #include "tools/corv/RunConsole.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <exception>
 
@@ -40,6 +38,7 @@
 #include "platform/ui/Window.h"
 #include "sim/wallet/WalletApp.h"
 #include "tools/corv/Commands.h"
+#include "tools/corv/ConsoleScreen.h"
 #include "tools/corv/DemoSteps.h"
 #include "tools/corv/GameMessages.h"
 
@@ -59,6 +58,8 @@ constexpr const char* kToastIdentifier = "CXRMessage";
 constexpr const char* kCodePrefix = "礼包码：";
 // How long `screen` and `press` wait for the game page's engine to answer.
 constexpr double kPageAnswerSeconds = 3;
+// How many pages `scroll end` reads at most, so that a list that never ends lets go.
+constexpr int kMostPagesScrolled = 50;
 
 struct ConsoleCommand {
   const char* name;
@@ -96,128 +97,6 @@ std::pair<std::string, std::string> consoleLastWord(std::string_view text) {
 
 bool allDigits(std::string_view word) {
   return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
-// What names a control for the player: its text, else what it says to accessibility
-// (an icon's "返回"), else its identifier.
-std::string controlName(const View& view) {
-  if (std::string shown = view.displayedText(); !shown.empty()) return "\"" + shown + "\"";
-  if (!view.accessibilityLabel().empty()) return "\"" + view.accessibilityLabel() + "\"";
-  if (!view.accessibilityIdentifier().empty()) return "#" + view.accessibilityIdentifier();
-  return {};
-}
-
-// One line per thing a player can read or touch; "" for what shows nothing.
-std::string screenLine(const View& view) {
-  const std::string& id = view.accessibilityIdentifier();
-  if (auto* field = dynamic_cast<const platform::TextField*>(&view)) {
-    std::string line = "field \"" + field->placeholder() + "\"" + (id.empty() ? "" : " #" + id);
-    if (!field->text().empty()) line += field->isSecureTextEntry() ? ": (hidden)" : ": \"" + field->text() + "\"";
-    return line;
-  }
-  if (dynamic_cast<const platform::Button*>(&view)) {
-    std::string name = controlName(view);
-    if (name.empty()) return {};  // nothing a player could name it by
-    return "button " + name + (name[0] != '#' && !id.empty() ? " #" + id : "");
-  }
-  if (auto* table = dynamic_cast<const platform::TableView*>(&view)) {
-    int rows = 0;
-    for (int s = 0; s < table->numberOfSections(); ++s) rows += table->numberOfRowsInSection(s);
-    return "list" + (id.empty() ? std::string() : " #" + id) + ": " + std::to_string(rows) +
-           " rows (scroll moves it down a page, scroll end to its end)";
-  }
-  if (auto* page = dynamic_cast<const platform::WebView*>(&view)) return "web page " + page->URL();
-  const std::string text = view.displayedText();
-  return text.empty() ? std::string() : "\"" + text + "\"";
-}
-
-// The windows a player sees, front-most first; without `all`, only down to the first
-// that covers the whole screen: what lies under it cannot be seen.
-std::vector<std::shared_ptr<platform::Window>> seenWindows(bool all) {
-  std::vector<std::shared_ptr<platform::Window>> out;
-  const platform::Rect screen = platform::Screen::mainScreen().bounds();
-  auto windows = platform::Application::sharedApplication().windows();
-  for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-    if ((*it)->isHidden() || (*it)->alpha() < 0.01) continue;
-    out.push_back(*it);
-    const platform::Rect f = (*it)->frame();
-    if (!all && f.origin.x <= screen.origin.x && f.origin.y <= screen.origin.y &&
-        f.origin.x + f.size.width >= screen.origin.x + screen.size.width &&
-        f.origin.y + f.size.height >= screen.origin.y + screen.size.height)
-      break;
-  }
-  return out;
-}
-
-// Whether a finger at the view's centre would reach it (or, for a view that takes no
-// touches, what holds it): not covered by another view of its window, nor by a window
-// in front. `front` lists the windows in front of the view's, front-most first.
-bool uncovered(const View& view, platform::Window& window, const std::vector<std::shared_ptr<platform::Window>>& front) {
-  // The part a player can see: cut by every clipping ancestor (a list, the page
-  // beside the one in front) and by the window (the helper button stands half behind
-  // the screen's edge).
-  platform::Rect r = view.convertRectToView(view.bounds(), nullptr);
-  for (const View* a = view.superview(); a; a = a->superview())
-    if (a->clipsToBounds() || !a->superview()) r = r.intersection(a->convertRectToView(a->bounds(), nullptr));
-  if (r.isEmpty()) return false;
-  const platform::Point centre{r.origin.x + r.size.width / 2, r.origin.y + r.size.height / 2};
-  const platform::Point onScreen{centre.x + window.frame().origin.x, centre.y + window.frame().origin.y};
-  for (const auto& w : front) {
-    const platform::Point p{onScreen.x - w->frame().origin.x, onScreen.y - w->frame().origin.y};
-    if (w->pointInside(p) && w->hitTest(p)) return false;
-  }
-  View* hit = window.hitTest(centre);
-  return hit && (hit == &view || hit->isDescendantOfView(&view) || view.isDescendantOfView(hit));
-}
-
-void collectSeen(const View& view, platform::Window& window, const std::vector<std::shared_ptr<platform::Window>>& front,
-                 std::vector<const View*>& out) {
-  if (view.isHidden() || view.alpha() < 0.01) return;
-  if (!view.isPart() && uncovered(view, window, front)) out.push_back(&view);
-  for (const auto& sub : view.subviews()) collectSeen(*sub, window, front, out);
-}
-
-// Every view of the front-most screen (or of every window) a player can see, in order.
-std::vector<const View*> seenViews(bool all) {
-  std::vector<const View*> out;
-  std::vector<std::shared_ptr<platform::Window>> front;
-  for (const auto& window : seenWindows(all)) {
-    collectSeen(*window, *window, all ? std::vector<std::shared_ptr<platform::Window>>{} : front, out);
-    front.push_back(window);
-  }
-  return out;
-}
-
-// The visible text field with that placeholder or identifier (its placeholder names it
-// even once it holds text).
-std::shared_ptr<platform::TextField> consoleField(const std::shared_ptr<View>& view, const std::string& name) {
-  if (view->isHidden() || view->alpha() < 0.01) return nullptr;
-  if (auto field = std::dynamic_pointer_cast<platform::TextField>(view);
-      field && (field->placeholder() == name || field->accessibilityIdentifier() == name))
-    return field;
-  for (const auto& sub : view->subviews())
-    if (auto found = consoleField(sub, name)) return found;
-  return nullptr;
-}
-
-// Where a match stands, for the player to tell two of them apart: the other texts of
-// its row (or of its superview).
-std::string whereItStands(const View& view) {
-  const View* holder = view.superview();
-  for (const View* v = view.superview(); v; v = v->superview())
-    if (dynamic_cast<const platform::TableViewCell*>(v)) {
-      holder = v;
-      break;
-    }
-  std::vector<std::string> texts;
-  std::function<void(const View&)> gather = [&](const View& v) {
-    if (v.isHidden() || &v == &view) return;
-    if (dynamic_cast<const platform::Label*>(&v) && !v.isPart() && !v.displayedText().empty())
-      texts.push_back(v.displayedText());
-    for (const auto& sub : v.subviews()) gather(*sub);
-  };
-  if (holder) gather(*holder);
-  return texts.empty() ? std::string() : " beside " + platform::joined(texts, " / ");
 }
 
 std::string jsString(const std::string& text) { return platform::Value(text).toJSON(); }
@@ -273,6 +152,15 @@ RunConsole::~RunConsole() {
   platform::setViewEntryListener({});
 }
 
+std::vector<std::string> RunConsole::textsTopDown(const std::string& identifier) const {
+  auto views = driver_.findAll(Query::identifier(identifier));
+  auto top = [](const std::shared_ptr<View>& v) { return v->convertRectToView(v->bounds(), nullptr).origin.y; };
+  std::stable_sort(views.begin(), views.end(), [&](const auto& a, const auto& b) { return top(a) < top(b); });
+  std::vector<std::string> texts;
+  for (const auto& view : views) texts.push_back(view->displayedText());
+  return texts;
+}
+
 std::string RunConsole::text(const std::string& identifier) const {
   for (const auto& view : driver_.findAll(Query::identifier(identifier))) {
     if (auto label = std::dynamic_pointer_cast<platform::Label>(view))
@@ -316,12 +204,8 @@ void RunConsole::buildScenes() {
        ""},
       {subAccounts,
        [this] {
-         std::vector<std::string> names;
-         for (const auto& view : driver_.findAll(Query::identifier("WCSubViewCell.nameL")))
-           names.push_back(view->displayedText());
-         // Found front-most first: the list's top row is the last.
-         std::reverse(names.begin(), names.end());
-         return "the sub-account list: " + platform::joined(names, ", ") + "; tap NAME plays that one";
+         return "the sub-account list: " + platform::joined(textsTopDown("WCSubViewCell.nameL"), ", ") +
+                "; tap NAME plays that one";
        },
        ""},
       {[this] { return driver_.exists(Query::identifier("CXRHelperBtn")); },
@@ -331,10 +215,7 @@ void RunConsole::buildScenes() {
                 !text("realMoneyL").empty();
        },
        [this] {
-         std::vector<std::string> ways;
-         for (const auto& view : driver_.findAll(Query::identifier("WCPayCell.nameL")))
-           ways.push_back(view->displayedText());
-         std::reverse(ways.begin(), ways.end());
+         const std::vector<std::string> ways = textsTopDown("WCPayCell.nameL");
          return "the channel's pay screen: list price " + text("moneyL") + ", to pay " + text("realMoneyL") + " " +
                 text("discountL") + "; pay ways " + platform::joined(ways, ", ") +
                 ": tap WAY picks one, tap 立即支付 pays";
@@ -372,6 +253,12 @@ void RunConsole::buildScenes() {
                 " rows so far; scroll moves it down a page, scroll end to its end; tap 返回 goes back";
        },
        "the ledger is closed"},
+      {[this] { return driver_.exists(Query::identifier("WCGiftCell.nameL")); },
+       [this] {
+         return "the gift packs: " + platform::joined(textsTopDown("WCGiftCell.nameL"), ", ") +
+                "; tap 领取 N claims the Nth from the top";
+       },
+       ""},
       {[this] { return driver_.exists(Query::className("WCGameOverView")); },
        [] {
          return std::string("the play-time end screen covers the game: \"") + channel::WCGameOverView::kTitle +
@@ -833,7 +720,24 @@ void RunConsole::scrollCommand(const std::string& args) {
     listAtEnd_ = false;
   }
   if (how == "end") {
-    driver_.scrollToEnd(list);
+    // A paged list loads its next page once its end shows: the player goes on to the end
+    // of what came, until no page comes.
+    auto table = std::dynamic_pointer_cast<platform::TableView>(list);
+    auto rows = [&] { return table ? table->numberOfRowsInSection(0) : 0; };
+    for (int pages = 0; pages < kMostPagesScrolled; ++pages) {
+      const int before = rows();
+      driver_.scrollToEnd(list);
+      settleAWhile();
+      auto footer = table ? table->refreshFooter() : nullptr;
+      platform::mainLoop().runUntil(
+          [&] {
+            return !footer || (footer->state() != platform::RefreshState::Refreshing &&
+                               footer->state() != platform::RefreshState::WillRefresh);
+          },
+          platform::seconds(kPageAnswerSeconds * 3));
+      settleAWhile();
+      if (rows() == before) break;
+    }
   } else {
     const double page = list->bounds().size.height * 0.9;
     driver_.scroll(list, 0, page);
@@ -858,8 +762,18 @@ void RunConsole::scrollCommand(const std::string& args) {
 void RunConsole::screenCommand(bool all) {
   std::vector<std::string> lines;
   std::shared_ptr<platform::WebView> page;
+  // A list's row reads as one line, its texts and controls side by side.
+  const View* lastCell = nullptr;
   for (const View* seen : seenViews(all)) {
-    if (std::string line = screenLine(*seen); !line.empty()) lines.push_back(line);
+    const View* cell = seen;
+    while (cell && !dynamic_cast<const platform::TableViewCell*>(cell)) cell = cell->superview();
+    if (std::string line = screenLine(*seen); !line.empty()) {
+      if (cell && cell == lastCell && !lines.empty())
+        lines.back() += " · " + line;
+      else
+        lines.push_back(line);
+      lastCell = cell;
+    }
     if (auto* web = dynamic_cast<const platform::WebView*>(seen); web && web == shownGamePage().get())
       page = shownGamePage();
   }
@@ -882,57 +796,6 @@ void RunConsole::helpCommand() const {
   narrate("the player's commands:");
   for (const ConsoleCommand& command : kConsoleCommands) std::printf("    %-26s %s\n", command.synopsis, command.help);
   std::fflush(stdout);
-}
-
-struct StdinLines::Receiver {
-  std::function<void(const std::string&)> onLine;
-  bool open = true;  // main thread only
-};
-
-StdinLines::StdinLines(platform::RunLoop& loop, std::function<void(const std::string&)> onLine)
-    : loop_(loop), receiver_(std::make_shared<Receiver>()) {
-  receiver_->onLine = std::move(onLine);
-  if (::pipe(wake_) != 0) return;  // no reader: the run goes on without commands
-  thread_ = std::thread([this] { read(); });
-}
-
-StdinLines::~StdinLines() {
-  receiver_->open = false;
-  if (thread_.joinable()) {
-    const char stop = 0;
-    while (::write(wake_[1], &stop, 1) < 0 && errno == EINTR) {
-    }
-    thread_.join();
-  }
-  for (int fd : wake_)
-    if (fd >= 0) ::close(fd);
-}
-
-void StdinLines::read() {
-  std::string pending;
-  char buffer[4096];
-  auto hand = [this](std::string line) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    loop_.post([receiver = receiver_, line = std::move(line)] {
-      if (receiver->open) receiver->onLine(line);
-    });
-  };
-  for (;;) {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    if (fds[1].revents) return;
-    if (!fds[0].revents) continue;
-    const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // the end of stdin, or none to read
-    pending.append(buffer, static_cast<std::size_t>(got));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
-      hand(pending.substr(0, end));
-  }
-  if (!pending.empty()) hand(pending);
 }
 
 }  // namespace corv

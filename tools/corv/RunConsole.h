@@ -18,7 +18,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/foundation/NotificationCenter.h"
@@ -30,7 +29,6 @@ class AppDelegate;
 }  // namespace app
 
 namespace platform {
-class RunLoop;
 class ScrollView;
 class Value;
 class View;
@@ -98,6 +96,8 @@ class RunConsole {
   // The page's buttons, as the engine answers for them (bounded wait); nothing when it does not.
   std::optional<std::vector<std::string>> pageButtons(const std::shared_ptr<platform::WebView>& page);
   std::string text(const std::string& identifier) const;
+  // The texts of the views with that identifier, as they stand from the top of the screen.
+  std::vector<std::string> textsTopDown(const std::string& identifier) const;
 
   app::AppDelegate& delegate_;
   std::optional<SimAccounts> accounts_;
@@ -126,26 +126,6 @@ class RunConsole {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::deque<std::string> waiting_;  // lines not yet performed
   bool performing_ = false;
-};
-
-// Reads stdin on a thread of its own and hands each line to the main queue, where
-// `onLine` runs it. The end of stdin ends the reading only. Destroying it (main
-// thread) stops the thread and drops the lines not yet run.
-class StdinLines {
- public:
-  StdinLines(platform::RunLoop& loop, std::function<void(const std::string&)> onLine);
-  ~StdinLines();
-  StdinLines(const StdinLines&) = delete;
-  StdinLines& operator=(const StdinLines&) = delete;
-
- private:
-  struct Receiver;
-  void read();
-
-  platform::RunLoop& loop_;
-  std::shared_ptr<Receiver> receiver_;
-  int wake_[2] = {-1, -1};
-  std::thread thread_;
 };
 
 }  // namespace corv
