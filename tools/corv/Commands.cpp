@@ -88,13 +88,22 @@ void printCliHelp(const CliTable& table, const CliCommand* only) {
   std::printf("Every command takes -h or --help for its own help.\n");
 }
 
+// The usage line after a wrong word: the command's own when the word was meant for it.
+void printCliUsageLine(const CliCommand* command) {
+  if (command)
+    std::fprintf(stderr, "usage: %s (corv help %s says more)\n", cliSynopsis(*command).c_str(), command->name.c_str());
+  else
+    std::fprintf(stderr, "%s (corv --help lists the commands and their options)\n", kCliUsage);
+}
+
 // Names the wrong word and what was probably meant; exit status 2.
 int cliUsageError(const std::string& who, const std::string& problem, const std::string& word,
-                  const std::vector<std::string>& candidates) {
+                  const std::vector<std::string>& candidates, const CliCommand* command = nullptr) {
   std::string text = who + ": " + problem;
   if (std::string nearest = nearestWord(word, candidates); !nearest.empty())
     text += "; did you mean \"" + nearest + "\"?";
-  std::fprintf(stderr, "%s\n%s (corv --help lists the commands and their options)\n", text.c_str(), kCliUsage);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  printCliUsageLine(command);
   return 2;
 }
 
@@ -283,13 +292,14 @@ int runCommandLine(int argc, char** argv) {
         printCliHelp(table, command);
         return 0;
       }
-      if (!matched) return cliUsageError(who, "\"" + arg + "\" is not an option of " + command->name, arg, spellings);
+      if (!matched)
+        return cliUsageError(who, "\"" + arg + "\" is not an option of " + command->name, arg, spellings, command);
       args.options.push_back(matched->spellings.front());
     } else if (args.operands.size() < command->maxOperands) {
       args.operands.push_back(arg);
     } else {
-      std::fprintf(stderr, "%s: \"%s\" is one argument too many\n%s (corv help %s says more)\n", who.c_str(),
-                   arg.c_str(), cliSynopsis(*command).c_str(), command->name.c_str());
+      std::fprintf(stderr, "%s: \"%s\" is one argument too many\n", who.c_str(), arg.c_str());
+      printCliUsageLine(command);
       return 2;
     }
   }
