@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchApp.h"
 #include "bench/CodecGoals.h"
 #include "orvipay/entry/BizContext.h"
 #include "platform/foundation/Process.h"
@@ -18,26 +19,8 @@
 namespace {
 
 // The process the SDK reads its user defaults and main bundle from.
-struct BenchApp {
-  BenchApp() {
-    root = std::filesystem::temp_directory_path() / ("corv-bench-bizcontext-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "bundle");
-    platform::ProcessOptions o;
-    o.deviceRoot = root / "device";
-    o.bundleDir = root / "bundle";
-    o.durableWrites = false;
-    process = std::make_unique<platform::Process>(o);
-  }
-  ~BenchApp() {
-    process.reset();
-    std::filesystem::remove_all(root);
-  }
-  std::filesystem::path root;
-  std::unique_ptr<platform::Process> process;
-};
-
 BenchApp& app() {
-  static BenchApp a;
+  static BenchApp a("bizcontext", {}, false);
   return a;
 }
 

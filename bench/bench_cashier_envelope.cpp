@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/BenchApp.h"
 #include "bench/CodecGoals.h"
 #include "orvipay/security/APaySecurity.h"
 #include "orvipay/support/APayBuildConfig.h"
@@ -50,27 +51,8 @@ Bytes cashierParams(std::size_t size) {
 
 // The app the SDK path runs in: a temporary device root and a bundle holding the
 // build's orvipay.plist.
-struct BenchApp {
-  BenchApp() {
-    root = std::filesystem::temp_directory_path() / ("corv-bench-envelope-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root / "bundle");
-    std::filesystem::copy_file(std::filesystem::path(CORV_SOURCE_DIR) / "resources" / "orvipay.plist",
-                               root / "bundle" / "orvipay.plist", std::filesystem::copy_options::overwrite_existing);
-    platform::ProcessOptions o;
-    o.deviceRoot = root / "device";
-    o.bundleDir = root / "bundle";
-    process = std::make_unique<platform::Process>(o);
-  }
-  ~BenchApp() {
-    process.reset();
-    std::filesystem::remove_all(root);
-  }
-  std::filesystem::path root;
-  std::unique_ptr<platform::Process> process;
-};
-
 BenchApp& app() {
-  static BenchApp a;
+  static BenchApp a("envelope", {"orvipay.plist"}, true);
   return a;
 }
 
