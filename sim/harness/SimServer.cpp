@@ -346,13 +346,10 @@ void SimServer::serve(httplib::Response& res, std::string body) {
   // request may clear the fault at once, and the request must still meet it.
   RouteFault fault;
   bool faulty = takeFault(request, fault);
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    log_.push_back(request);
-  }
   std::shared_ptr<RequestListener> listener;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    log_.push_back(request);
     listener = requestListener_;
   }
   auto tell = [&](const std::string& outcome) {

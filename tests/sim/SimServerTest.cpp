@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -146,10 +147,12 @@ TEST(SimServer, TellsTheListenerEachRequestWithItsOutcome) {
   ASSERT_TRUE(server.start());
   server.route("GET", "/a", [](const SimRequest&) { return SimResponse::text("a"); });
   std::mutex mutex;
+  std::condition_variable changed;
   std::vector<std::string> told;
   server.setRequestListener([&](const SimRequest& request, const std::string& outcome) {
     std::lock_guard<std::mutex> lock(mutex);
     told.push_back(request.method + " " + request.path + " " + outcome);
+    changed.notify_all();
   });
   auto client = clientFor(server);
   ASSERT_TRUE(client.Get("/a?x=1"));
@@ -159,16 +162,10 @@ TEST(SimServer, TellsTheListenerEachRequestWithItsOutcome) {
   server.setFault("GET", "/a", RouteFault::dropped());
   EXPECT_FALSE(client.Get("/a"));
   const std::vector<std::string> expected{"GET /a 200", "POST /nowhere 404", "GET /a 503", "GET /a dropped"};
-  // The drop reaches the client before the server's thread has told of it.
-  for (int tries = 0; tries < 500; ++tries) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      if (told.size() >= expected.size()) break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
   {
-    std::lock_guard<std::mutex> lock(mutex);
+    // The drop reaches the client before the server's thread has told of it.
+    std::unique_lock<std::mutex> lock(mutex);
+    changed.wait_for(lock, std::chrono::seconds(5), [&] { return told.size() >= expected.size(); });
     EXPECT_EQ(told, expected);
   }
   server.setRequestListener({});

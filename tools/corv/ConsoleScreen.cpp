@@ -43,17 +43,16 @@ bool uncovered(const View& view, platform::Window& window, const std::vector<std
   return hit && (hit == &view || hit->isDescendantOfView(&view) || view.isDescendantOfView(hit));
 }
 
-void collectSeen(const View& view, platform::Window& window, const std::vector<std::shared_ptr<platform::Window>>& front,
-                 std::vector<const View*>& out) {
-  if (view.isHidden() || view.alpha() < 0.01) return;
-  if (!view.isPart() && uncovered(view, window, front)) out.push_back(&view);
+void collectSeen(const std::shared_ptr<View>& view, platform::Window& window,
+                 const std::vector<std::shared_ptr<platform::Window>>& front, std::vector<std::shared_ptr<View>>& out) {
+  if (view->isHidden() || view->alpha() < 0.01) return;
+  if (!view->isPart() && uncovered(*view, window, front)) out.push_back(view);
   // A list keeps its cells in the order they were made or reused: read top to bottom.
-  std::vector<const View*> subviews;
-  for (const auto& sub : view.subviews()) subviews.push_back(sub.get());
-  if (dynamic_cast<const platform::ScrollView*>(&view))
+  std::vector<std::shared_ptr<View>> subviews = view->subviews();
+  if (dynamic_cast<const platform::ScrollView*>(view.get()))
     std::stable_sort(subviews.begin(), subviews.end(),
-                     [](const View* a, const View* b) { return a->frame().origin.y < b->frame().origin.y; });
-  for (const View* sub : subviews) collectSeen(*sub, window, front, out);
+                     [](const auto& a, const auto& b) { return a->frame().origin.y < b->frame().origin.y; });
+  for (const auto& sub : subviews) collectSeen(sub, window, front, out);
 }
 
 }  // namespace
@@ -110,11 +109,11 @@ std::vector<std::shared_ptr<platform::Window>> seenWindows(bool all) {
 }
 
 // Every view of the front-most screen (or of every window) a player can see, in order.
-std::vector<const View*> seenViews(bool all) {
-  std::vector<const View*> out;
+std::vector<std::shared_ptr<View>> seenViews(bool all) {
+  std::vector<std::shared_ptr<View>> out;
   std::vector<std::shared_ptr<platform::Window>> front;
   for (const auto& window : seenWindows(all)) {
-    collectSeen(*window, *window, all ? std::vector<std::shared_ptr<platform::Window>>{} : front, out);
+    collectSeen(window, *window, all ? std::vector<std::shared_ptr<platform::Window>>{} : front, out);
     front.push_back(window);
   }
   return out;

@@ -29,7 +29,7 @@ std::vector<std::shared_ptr<platform::Window>> seenWindows(bool all);
 
 // Every view of the front-most screen (or of every window) a player can see, in the
 // order they read: a list's rows top to bottom.
-std::vector<const platform::View*> seenViews(bool all);
+std::vector<std::shared_ptr<platform::View>> seenViews(bool all);
 
 // The visible text field with that placeholder or identifier under `view`.
 std::shared_ptr<platform::TextField> consoleField(const std::shared_ptr<platform::View>& view,

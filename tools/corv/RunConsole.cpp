@@ -101,10 +101,27 @@ bool allDigits(std::string_view word) {
 
 std::string jsString(const std::string& text) { return platform::Value(text).toJSON(); }
 
-// The page script's answer: a JSON text, or nothing when it is not one.
-platform::Value pageAnswer(const platform::Value& answer) {
-  auto parsed = platform::Value::fromJSON(answer.stringValue());
-  return parsed ? *parsed : platform::Value();
+// What the page's script answered (a JSON text, read), once it has; none when the
+// engine did not answer within the wait.
+struct PageAnswer {
+  std::optional<platform::WebError> error;
+  platform::Value value;
+};
+std::optional<PageAnswer> askPage(platform::WebView& page, const std::string& script) {
+  auto answer = std::make_shared<std::optional<PageAnswer>>();
+  page.evaluateJavaScript(script, [answer](const platform::Value& v, const std::optional<platform::WebError>& e) {
+    auto parsed = platform::Value::fromJSON(v.stringValue());
+    *answer = PageAnswer{e, parsed ? *parsed : platform::Value()};
+  });
+  platform::mainLoop().runUntil([&] { return answer->has_value(); }, platform::seconds(kPageAnswerSeconds));
+  return *answer;
+}
+
+// The page's buttons as the press script lists them: "\"Buy 60 gems\" #pay".
+std::vector<std::string> pageButtonsIn(const platform::Value& answer) {
+  std::vector<std::string> buttons;
+  for (const auto& b : answer["buttons"].asArray()) buttons.push_back(b.stringValue());
+  return buttons;
 }
 
 // Finds the page's element as a player would name it (its text, or #id) and clicks it,
@@ -119,6 +136,11 @@ std::string pressScript(const std::string& what) {
          "return JSON.stringify({found:hit.length,pressed:hit.length==1?name(hit[0]):'',"
          "buttons:all.map(function(e){return JSON.stringify(name(e))+(e.id?' #'+e.id:'');})});})(" +
          jsString(what) + ")";
+}
+
+// A screen that changes while it is read: the next look tells it.
+void lookFailed(const std::exception& e) {
+  platform::log(platform::LogLevel::Info, "corv run", std::string("a look at the screen failed: ") + e.what());
 }
 
 // Lets what moves come to rest (a screen sliding in, a list decelerating) before the
@@ -446,8 +468,7 @@ void RunConsole::watch() {
         if (!now && present_[i] && !scenes_[i].gone.empty()) narrate(scenes_[i].gone);
         present_[i] = now;
       } catch (const std::exception& e) {
-        // A screen that changes while it is read: the next look tells it.
-        platform::log(platform::LogLevel::Info, "corv run", std::string("a look at the screen failed: ") + e.what());
+        lookFailed(e);
       }
     }
     // The user center's tab in front.
@@ -484,8 +505,7 @@ void RunConsole::watch() {
       narrate("the screen shows \"" + said + "\"");
     }
   } catch (const std::exception& e) {
-    // A screen that changes while it is read: the next look tells it.
-    platform::log(platform::LogLevel::Info, "corv run", std::string("a look at the screen failed: ") + e.what());
+    lookFailed(e);
   }
   tellMessages();
   const std::string page = gamePageURL();
@@ -600,10 +620,8 @@ void RunConsole::tapCommand(const std::string& what) {
   auto matching = [&](const std::string& name) {
     std::vector<std::shared_ptr<View>> out;
     const Query byText = Query::text(name), byId = Query::identifier(name);
-    for (const View* seen : seenViews(false)) {
-      if (!byText.matches(*seen) && !byId.matches(*seen)) continue;
-      out.push_back(const_cast<View*>(seen)->shared_from_this());
-    }
+    for (const auto& seen : seenViews(false))
+      if (byText.matches(*seen) || byId.matches(*seen)) out.push_back(seen);
     std::vector<std::shared_ptr<View>> innermost;
     for (const auto& v : out)
       if (std::none_of(out.begin(), out.end(), [&](const auto& o) { return o != v && o->isDescendantOfView(v.get()); }))
@@ -643,51 +661,20 @@ void RunConsole::tapCommand(const std::string& what) {
   narrate("tapped " + name + (pick ? " (" + std::to_string(pick) + ")" : ""));
 }
 
-std::optional<std::vector<std::string>> RunConsole::pageButtons(const std::shared_ptr<platform::WebView>& page) {
-  struct Answer {
-    bool done = false;
-    platform::Value value;
-  };
-  auto answer = std::make_shared<Answer>();
-  // An id no element has: the script presses nothing and lists the buttons.
-  page->evaluateJavaScript(pressScript("#\x01"), [answer](const platform::Value& v, const std::optional<platform::WebError>&) {
-    answer->done = true;
-    answer->value = pageAnswer(v);
-  });
-  platform::mainLoop().runUntil([&] { return answer->done; }, platform::seconds(kPageAnswerSeconds));
-  if (!answer->done) return std::nullopt;
-  std::vector<std::string> buttons;
-  for (const auto& b : answer->value["buttons"].asArray()) buttons.push_back(b.stringValue());
-  return buttons;
-}
-
 void RunConsole::pressCommand(const std::string& what) {
   auto page = shownGamePage();
   if (!page) return narrate("cannot press: no game page is shown (press is for the game page's buttons; tap for the rest)");
-  struct Answer {
-    bool done = false;
-    std::optional<platform::WebError> error;
-    platform::Value value;
-  };
-  auto answer = std::make_shared<Answer>();
-  page->evaluateJavaScript(pressScript(what), [answer](const platform::Value& v, const std::optional<platform::WebError>& e) {
-    answer->done = true;
-    answer->error = e;
-    answer->value = pageAnswer(v);
-  });
-  platform::mainLoop().runUntil([&] { return answer->done; }, platform::seconds(kPageAnswerSeconds));
-  if (!answer->done) return narrate("cannot press: the game page did not answer in time");
+  const std::optional<PageAnswer> answer = askPage(*page, pressScript(what));
+  if (!answer) return narrate("cannot press: the game page did not answer in time");
   if (answer->error) return narrate("cannot press: the game page's script failed (" + answer->error->description + ")");
-  std::vector<std::string> buttons;
-  for (const auto& b : answer->value["buttons"].asArray()) buttons.push_back(b.stringValue());
   const int found = answer->value["found"].intValue();
   if (found == 1) {
     narrate("the player presses \"" + answer->value["pressed"].stringValue() + "\" in the game page");
     return;
   }
   narrate("cannot press: " + (found == 0 ? std::string("no button") : std::to_string(found) + " buttons") +
-          " of the game page show \"" + what + "\"; its buttons: " + platform::joined(buttons, ", ") +
-          (found > 1 ? " (press #ID picks one by its id)" : ""));
+          " of the game page show \"" + what + "\"; its buttons: " +
+          platform::joined(pageButtonsIn(answer->value), ", ") + (found > 1 ? " (press #ID picks one by its id)" : ""));
 }
 
 void RunConsole::scrollCommand(const std::string& args) {
@@ -701,14 +688,13 @@ void RunConsole::scrollCommand(const std::string& args) {
     rest = after;
   }
   std::shared_ptr<platform::ScrollView> list;
-  for (const View* seen : seenViews(false)) {
-    auto* scroll = dynamic_cast<const platform::ScrollView*>(seen);
+  for (const auto& seen : seenViews(false)) {
+    auto scroll = std::dynamic_pointer_cast<platform::ScrollView>(seen);
     if (!scroll) continue;
-    if (!name.empty() ? seen->accessibilityIdentifier() == name : scroll->isScrollEnabled() &&
-                                                                      dynamic_cast<const platform::TableView*>(seen)) {
-      // The front-most: later in the walk lies in front.
-      list = std::static_pointer_cast<platform::ScrollView>(const_cast<View*>(seen)->shared_from_this());
-    }
+    // The front-most: later in the walk lies in front.
+    if (!name.empty() ? seen->accessibilityIdentifier() == name
+                      : scroll->isScrollEnabled() && std::dynamic_pointer_cast<platform::TableView>(seen))
+      list = scroll;
   }
   if (!list)
     return narrate(name.empty() ? "cannot scroll: no list is on screen"
@@ -761,11 +747,12 @@ void RunConsole::scrollCommand(const std::string& args) {
 
 void RunConsole::screenCommand(bool all) {
   std::vector<std::string> lines;
+  const std::shared_ptr<platform::WebView> game = shownGamePage();
   std::shared_ptr<platform::WebView> page;
   // A list's row reads as one line, its texts and controls side by side.
   const View* lastCell = nullptr;
-  for (const View* seen : seenViews(all)) {
-    const View* cell = seen;
+  for (const auto& seen : seenViews(all)) {
+    const View* cell = seen.get();
     while (cell && !dynamic_cast<const platform::TableViewCell*>(cell)) cell = cell->superview();
     if (std::string line = screenLine(*seen); !line.empty()) {
       if (cell && cell == lastCell && !lines.empty())
@@ -774,13 +761,14 @@ void RunConsole::screenCommand(bool all) {
         lines.push_back(line);
       lastCell = cell;
     }
-    if (auto* web = dynamic_cast<const platform::WebView*>(seen); web && web == shownGamePage().get())
-      page = shownGamePage();
+    if (game && seen == game) page = game;
   }
   if (page) {
-    if (auto buttons = pageButtons(page)) {
-      for (const std::string& button : *buttons) lines.push_back("page button " + button + " (press it)");
-      if (buttons->empty()) lines.push_back("(no button on the game page yet: it may still be loading)");
+    // An id no element has: the script presses nothing and lists the buttons.
+    if (const std::optional<PageAnswer> answer = askPage(*page, pressScript("#\x01")); answer && !answer->error) {
+      const std::vector<std::string> buttons = pageButtonsIn(answer->value);
+      for (const std::string& button : buttons) lines.push_back("page button " + button + " (press it)");
+      if (buttons.empty()) lines.push_back("(no button on the game page yet: it may still be loading)");
     } else {
       lines.push_back("(the game page did not say which buttons it has)");
     }

@@ -93,8 +93,6 @@ class RunConsole {
   std::string loginHint() const;
   std::shared_ptr<platform::WebView> shownGamePage() const;
   std::string gamePageURL() const;
-  // The page's buttons, as the engine answers for them (bounded wait); nothing when it does not.
-  std::optional<std::vector<std::string>> pageButtons(const std::shared_ptr<platform::WebView>& page);
   std::string text(const std::string& identifier) const;
   // The texts of the views with that identifier, as they stand from the top of the screen.
   std::vector<std::string> textsTopDown(const std::string& identifier) const;

@@ -32,8 +32,8 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshHeader.h"
-#include "platform/ui/Screen.h"
 #include "platform/ui/Storyboard.h"
+#include "tests/channel/core/PagedListTesting.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
 
 using channel::WCRefreshViewController;
@@ -73,11 +73,7 @@ class PagedListRedrawTest : public coupontest::CouponTest {
     nav = std::make_shared<platform::NavigationController>(host);
     window->setRootViewController(nav);
     settle();
-    const platform::Rect screen = platform::Screen::mainScreen().bounds();
-    host->addChildViewController(page);
-    page->view()->setFrame({0, 130, screen.width(), screen.height() - 130 - 83});
-    host->view()->addSubview(page->view());
-    page->didMoveToParentViewController(host.get());
+    wctest::mountBelowSegment(*host, page);
     settle();
     return page;
   }

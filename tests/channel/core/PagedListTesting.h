@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "channel/core/ui/WCRefreshViewController.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 namespace wctest {
 
@@ -21,6 +24,16 @@ inline std::vector<std::string> rowTexts(const channel::WCRefreshViewController&
 template <class Cell>
 std::shared_ptr<Cell> cellAt(channel::WCRefreshViewController& page, int row) {
   return std::dynamic_pointer_cast<Cell>(page.tableView()->cellForRowAtIndexPath({0, row}));
+}
+
+// Mounts `page` as the strategy container shows its lists: a child of `host`, below
+// the segment and above the tab bar.
+inline void mountBelowSegment(platform::ViewController& host, const std::shared_ptr<platform::ViewController>& page) {
+  const platform::Rect screen = platform::Screen::mainScreen().bounds();
+  host.addChildViewController(page);
+  page->view()->setFrame({0, 130, screen.width(), screen.height() - 130 - 83});
+  host.view()->addSubview(page->view());
+  page->didMoveToParentViewController(&host);
 }
 
 }  // namespace wctest

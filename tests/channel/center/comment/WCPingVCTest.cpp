@@ -28,7 +28,6 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
-#include "platform/ui/Screen.h"
 #include "tests/channel/core/PagedListTesting.h"
 #include "tests/channel/pay/coupons/CouponTestSupport.h"
 #include "tests/channel/core/ServerFaults.h"
@@ -79,11 +78,7 @@ class PingTest : public coupontest::CouponTest {
       window->setRootViewController(host);
     }
     settle();
-    const platform::Rect screen = platform::Screen::mainScreen().bounds();
-    host->addChildViewController(page);
-    page->view()->setFrame({0, 130, screen.width(), screen.height() - 130 - 83});
-    host->view()->addSubview(page->view());
-    page->didMoveToParentViewController(host.get());
+    wctest::mountBelowSegment(*host, page);
     settle();
     return page;
   }
