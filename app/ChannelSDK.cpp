@@ -1,7 +1,5 @@
 #include "app/ChannelSDK.h"
 
-#include <cctype>
-
 #include "app/CorvLog.h"
 #include "aggregation/core/SDKCooperater.h"
 #include "aggregation/core/TesselSDK.h"
@@ -18,6 +16,7 @@
 #include "platform/foundation/Bundle.h"
 #include "platform/foundation/PropertyList.h"
 #include "platform/foundation/ServerConfig.h"
+#include "platform/foundation/Strings.h"
 
 namespace app {
 
@@ -37,15 +36,6 @@ std::optional<std::int64_t> publisherTenfoldAmount(const std::string& amount) {
   return tenfold;
 }
 
-// A text of digits with an optional sign, as a code may come quoted.
-bool isIntegerText(const std::string& text) {
-  std::size_t start = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-  if (start == text.size()) return false;
-  for (std::size_t i = start; i < text.size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
-  return true;
-}
-
 // Why a publisher order reply does not let the order go on; none when it does. Only the
 // envelope's own "code" of 0 says that the publisher recorded the order (read as the
 // client reads every code, so "0" as text is 0): text that does not parse, other JSON
@@ -56,7 +46,7 @@ std::optional<std::string> publisherOrderStop(const CorvNetwork::Reply& reply) {
     return "publisher order dropped: the reply is not a JSON object: " + reply.payload.description();
   const Value& code = reply.object["code"];
   if (code.isNoneOrNull()) return "publisher order dropped: the reply has no \"code\": " + reply.object.toJSON();
-  const bool number = (code.isNumber() && !code.isBool()) || (code.isString() && isIntegerText(*code.string()));
+  const bool number = (code.isNumber() && !code.isBool()) || (code.isString() && platform::isDecimalText(*code.string()));
   if (!number) return "publisher order dropped: its \"code\" is not a number: " + code.description();
   if (code.doubleValue() != 0)
     return "publisher order refused, code " + code.description() + ": " + reply.info["message"].description() + " " +

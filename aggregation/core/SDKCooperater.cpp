@@ -1,6 +1,5 @@
 #include "aggregation/core/SDKCooperater.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "aggregation/core/AlertTool.h"
@@ -13,6 +12,7 @@
 #include "aggregation/core/TesselSDK.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ViewController.h"
@@ -55,12 +55,7 @@ void copyPresent(const platform::Value& from, std::string_view fromKey, platform
 bool isNumericId(const platform::Value& id) {
   if (id.isNumber()) return true;
   const std::string* text = id.string();
-  if (!text || text->empty()) return false;
-  std::size_t start = ((*text)[0] == '-' || (*text)[0] == '+') ? 1 : 0;
-  if (start == text->size()) return false;
-  for (std::size_t i = start; i < text->size(); ++i)
-    if (!std::isdigit(static_cast<unsigned char>((*text)[i]))) return false;
-  return true;
+  return text && platform::isDecimalText(*text);
 }
 
 // The server named why it refused: a number or a non-empty text under "error" "id".

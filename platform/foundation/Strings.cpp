@@ -1,8 +1,8 @@
 #include "platform/foundation/Strings.h"
 
-#include <cstring>
-
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 
@@ -105,6 +105,11 @@ bool isValidUTF8(std::string_view text) {
     i += len;
   }
   return true;
+}
+
+bool isDecimalText(std::string_view text, bool signAllowed) {
+  if (signAllowed && !text.empty() && (text[0] == '+' || text[0] == '-')) text.remove_prefix(1);
+  return !text.empty() && std::all_of(text.begin(), text.end(), isAsciiDigit);
 }
 
 }  // namespace platform

@@ -70,4 +70,8 @@ std::string replacingAll(std::string text, std::string_view what, std::string_vi
 // Well-formed UTF-8 (no overlong forms, surrogates or code points above U+10FFFF).
 bool isValidUTF8(std::string_view text);
 
+// One or more ASCII digits, after an optional "+" or "-" when `signAllowed`: an integer
+// as a reply may give it in a text ("42", "-7").
+bool isDecimalText(std::string_view text, bool signAllowed = true);
+
 }  // namespace platform

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <exception>
 
@@ -93,10 +92,6 @@ std::pair<std::string, std::string> consoleLastWord(std::string_view text) {
   const std::size_t space = text.find_last_of(" \t");
   if (space == std::string_view::npos) return {std::string(text), std::string()};
   return {std::string(text.substr(space + 1)), std::string(platform::trimmed(text.substr(0, space)))};
-}
-
-bool allDigits(std::string_view word) {
-  return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
 std::string jsString(const std::string& text) { return platform::Value(text).toJSON(); }
@@ -634,7 +629,7 @@ void RunConsole::tapCommand(const std::string& what) {
   if (found.empty()) {
     // "tap 领取 2": the second of the several that show 领取.
     auto [last, before] = consoleLastWord(what);
-    if (allDigits(last) && !before.empty()) {
+    if (platform::isDecimalText(last, false) && !before.empty()) {
       name = before;
       pick = static_cast<std::size_t>(std::stoul(last));
       found = matching(name);

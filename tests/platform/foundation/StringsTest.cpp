@@ -34,6 +34,10 @@ TEST(Strings, ClassifiesAsciiCharacters) {
   for (char c : kWhitespace) EXPECT_TRUE(isWhitespace(c));
   EXPECT_FALSE(isWhitespace('\0'));
   EXPECT_FALSE(isWhitespace('x'));
+  for (std::string_view text : {"0", "42", "-7", "+30001"}) EXPECT_TRUE(isDecimalText(text)) << text;
+  for (std::string_view text : {"", "-", "+", "1.5", " 1", "1 ", "0x1", "--1", "1-"}) EXPECT_FALSE(isDecimalText(text)) << text;
+  EXPECT_TRUE(isDecimalText("12", false));
+  EXPECT_FALSE(isDecimalText("-1", false));
 }
 
 TEST(Strings, TrimsOnlyTheBlanksItIsGiven) {
