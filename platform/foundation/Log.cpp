@@ -216,11 +216,13 @@ std::vector<LogLine> LogCapture::lines() const {
   return lines_;
 }
 
-bool LogCapture::contains(std::string_view fragment) const {
+bool LogCapture::contains(std::string_view fragment) const { return count(fragment) > 0; }
+
+std::size_t LogCapture::count(std::string_view fragment) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const auto& l : lines_)
-    if (l.tag.find(fragment) != std::string::npos || l.message.find(fragment) != std::string::npos) return true;
-  return false;
+  return static_cast<std::size_t>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) {
+    return l.tag.find(fragment) != std::string::npos || l.message.find(fragment) != std::string::npos;
+  }));
 }
 
 }  // namespace platform

@@ -103,6 +103,7 @@ class LogCapture {
 
   std::vector<LogLine> lines() const;
   bool contains(std::string_view fragment) const;  // in any tag or message
+  std::size_t count(std::string_view fragment) const;  // the lines that hold it so
   void record(LogLine line);
 
  private:

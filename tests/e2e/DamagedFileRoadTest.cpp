@@ -286,9 +286,7 @@ TEST_P(DamagedFileRoadTest, NoCrashNoHangTheFileNamedNothingLostAndTheRoadGoesOn
   if (row.named & bit(how)) {
     EXPECT_TRUE(log.contains(file.filename().string())) << "the log names " << file;
     if (row.namedOnce) {
-      std::size_t naming = 0;
-      for (const auto& line : log.lines()) naming += line.message.find(file.filename().string()) != std::string::npos;
-      EXPECT_EQ(naming, 1u) << "one line names " << file << ", not one per request";
+      EXPECT_EQ(log.count(file.filename().string()), 1u) << "one line names " << file << ", not one per request";
     }
   }
   if (!row.cache) {

@@ -92,9 +92,7 @@ TEST(TesselChannelConfigTest, GetConfigValueReadsTheFileOnceIntoItsSlot) {
   platform::Value empty;
   platform::LogCapture missing;
   EXPECT_TRUE(aggregation::getConfigValue(empty, "product_code").isNone());
-  std::size_t failures = 0;
-  for (const platform::LogLine& line : missing.lines()) failures += line.message == "参数配置文件读取失败";
-  EXPECT_EQ(failures, 1u);
+  EXPECT_EQ(missing.count("参数配置文件读取失败"), 1u);
   EXPECT_EQ(empty, platform::Value::dictionary());
   writeEncrypted(app, kSettings, "qelbarvix");
   EXPECT_TRUE(aggregation::getConfigValue(empty, "product_code").isNone());
