@@ -12,10 +12,6 @@ namespace platform {
 
 namespace {
 
-// The pool grows while every worker is busy: callers block on real work (HTTP,
-// waits of up to 30 s), so a fixed small pool could starve.
-constexpr std::size_t kMaxPoolThreads = 64;
-
 class GlobalQueue final : public Queue {
  public:
   explicit GlobalQueue(Dispatch& d) : Queue(d, "global") {}
@@ -105,7 +101,10 @@ bool Dispatch::submitToPool(std::function<void()> fn, std::function<void()> onDr
   if (poolStopping_) return false;  // fn goes with this call, after the lock is let go
   poolTasks_.push_back(PoolTask{std::move(fn), std::move(onDropped)});
   ++poolInHand_;
-  if (idleWorkers_ == 0 && poolThreads_.size() < kMaxPoolThreads) {
+  // An idle worker takes one task when it wakes, and a burst of posts can come before any
+  // of the woken ones has: while the tasks waiting outnumber the idle workers, one of them
+  // has no worker coming, and the pool grows.
+  if (poolTasks_.size() > idleWorkers_ && poolThreads_.size() < kMaxPoolThreads) {
     ++runningWorkers_;
     poolThreads_.emplace_back([this] { poolWorker(); });
   } else {

@@ -31,6 +31,10 @@ class RunLoop;
 
 class Dispatch {
  public:
+  // The pool grows while every worker is busy, up to this many threads: callers block on
+  // real work (HTTP, waits of up to 30 s), so a fixed small pool could starve.
+  static constexpr std::size_t kMaxPoolThreads = 64;
+
   explicit Dispatch(Process& process);
   ~Dispatch();
 
@@ -116,7 +120,7 @@ class Dispatch {
   std::condition_variable poolWake_;
   std::deque<PoolTask> poolTasks_;
   std::vector<std::thread> poolThreads_;
-  int idleWorkers_ = 0;
+  std::size_t idleWorkers_ = 0;  // waiting for a task, woken or not
   int runningWorkers_ = 0;  // started and not yet returned
   std::size_t poolInHand_ = 0;  // tasks taken and not yet finished
   bool poolStopping_ = false;
