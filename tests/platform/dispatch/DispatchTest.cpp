@@ -397,6 +397,25 @@ TEST(DispatchDeathTest, MainThreadOnlyEntryOnAnotherThreadEndsTheProcess) {
   EXPECT_DEATH(std::thread(mainThreadOnlyEntry).join(), "mainThreadOnlyEntry is main thread only");
 }
 
+// The main queue is pumped by the main thread alone: a worker that pumped it would run the
+// main thread's work on itself, and hold its worker while it waited.
+TEST(DispatchDeathTest, PumpingTheMainQueueFromAnotherThreadEndsTheProcess) {
+  if (!kMainThreadChecks) GTEST_SKIP() << "main-thread checks are compiled out of this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  corvtest::TestProcess tp;
+  Process& process = tp.process();
+  EXPECT_DEATH(std::thread([&] {
+                 Process::Scope scope(process);
+                 mainLoop().runUntil([] { return true; }, seconds(1));
+               }).join(),
+               "runUntil is main thread only");
+  EXPECT_DEATH(std::thread([&] {
+                 Process::Scope scope(process);
+                 mainLoop().pumpUntilIdle(seconds(1));
+               }).join(),
+               "pumpUntilIdle is main thread only");
+}
+
 // A wall clock set by hand (forwards or back) neither fires a timer early nor stalls it:
 // delays are counted on a steady clock, while timestamps follow the wall clock.
 TEST(Dispatch, SettingTheWallClockMovesNoRealTimer) {
