@@ -82,7 +82,11 @@ TEST_F(GWRpcClientTest, AThreadConfigurationServesExactlyOneCallOnThatThread) {
   call("op.plain");  // takes the slot
   call("op.plain");  // back to the global one
   EXPECT_EQ(client().configForScope(1), nullptr);
-  EXPECT_EQ(paths(), (std::vector<std::string>{"/typed.htm", "/thread.htm", "/mgw.htm"}));
+  // A bounded call is made on its caller's thread too, and takes the slot the same way.
+  client().setConfig(configFor(server.url("/bounded.htm")), 1);
+  EXPECT_TRUE(client().executeMethodWaiting(textMethod("op.bounded"), GWValue::List{}, seconds(10)).answered);
+  EXPECT_EQ(client().configForScope(1), nullptr);
+  EXPECT_EQ(paths(), (std::vector<std::string>{"/typed.htm", "/thread.htm", "/mgw.htm", "/bounded.htm"}));
 }
 
 // Records what it sees, and can replace or stop the operation before it is sent.
