@@ -3,13 +3,17 @@
 // reader finds a line break, not a "}", after each of its "{" (a reader that scans on
 // from each one takes seconds here); and an ordinary one, a small context among many
 // fields. The goal is the 250 KB order with the unclosed context, which comes back
-// unchanged: its context cannot be merged.
+// unchanged: its context cannot be merged. Then a plain order of 256 KB and 1 MB that
+// repeats its own context, every copy of which is removed: the goals are the 1 MB time
+// and its ratio to the 256 KB one, about 4 when the order is read once (removing the
+// copies in place, one after another, makes it about 16).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "bench/BenchApp.h"
 #include "bench/CodecGoals.h"
@@ -46,6 +50,14 @@ std::string ordinaryOrder(std::size_t size) {
   return order + kTail;
 }
 
+// A plain order of about `size` bytes that repeats an empty context of its own.
+std::string repeatedOrder(std::size_t size) {
+  constexpr std::string_view kCopy = "&bizcontext=%7B%7D";
+  std::string order = "partner=P4410&out_trade_no=T20240611";
+  while (order.size() + kCopy.size() < size) order += kCopy;
+  return order + "&total_fee=6.00";
+}
+
 void BM_AppendBizContextUnclosed(benchmark::State& s) {
   app();
   const std::string order = unclosedOrder(kilobytes(s));
@@ -62,10 +74,22 @@ void BM_AppendBizContextOrdinary(benchmark::State& s) {
 
 }  // namespace
 
+void BM_AppendBizContextRepeated(benchmark::State& s) {
+  app();
+  const std::string order = repeatedOrder(kilobytes(s));
+  for (auto _ : s) benchmark::DoNotOptimize(orvipay::BizContext::appendBizContextIntoOrderStr(order));
+  s.SetBytesProcessed(static_cast<std::int64_t>(s.iterations() * order.size()));
+}
+
 BENCHMARK(BM_AppendBizContextUnclosed)->Arg(25)->Arg(50)->Arg(100)->Arg(250)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AppendBizContextOrdinary)->Arg(25)->Arg(250)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AppendBizContextRepeated)->Arg(256)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-  return codecgoals::runWithGoals(argc, argv,
-                                  {{"biz_context_append_unclosed_250k", "BM_AppendBizContextUnclosed/250", "", 5000}});
+  return codecgoals::runWithGoals(
+      argc, argv,
+      {{"biz_context_append_unclosed_250k", "BM_AppendBizContextUnclosed/250", "", 5000},
+       {"biz_context_append_repeated_1m", "BM_AppendBizContextRepeated/1024", "", 20000},
+       {"biz_context_append_repeated_1m_over_256k", "BM_AppendBizContextRepeated/1024",
+        "BM_AppendBizContextRepeated/256", 6}});
 }

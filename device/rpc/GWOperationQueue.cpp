@@ -4,8 +4,8 @@
 
 namespace device {
 
-void GWOperationQueue::addOperation(const std::shared_ptr<GWURLRequestOperation>& operation) {
-  if (!operation || operation->isFinished()) return;
+bool GWOperationQueue::addOperation(const std::shared_ptr<GWURLRequestOperation>& operation) {
+  if (!operation || operation->isFinished()) return true;
   bool stopped;
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -14,7 +14,7 @@ void GWOperationQueue::addOperation(const std::shared_ptr<GWURLRequestOperation>
   }
   if (stopped) {
     operation->abandon();
-    return;
+    return false;
   }
   // Registered outside the lock: an operation that has finished meanwhile reports at once.
   operation->addFinishObserver([this, raw = operation.get()] { operationFinished(raw); });
@@ -24,6 +24,7 @@ void GWOperationQueue::addOperation(const std::shared_ptr<GWURLRequestOperation>
     if (!stopped_) startable = takeStartableLocked();
   }
   for (auto& op : startable) op->start();
+  return true;
 }
 
 std::vector<std::shared_ptr<GWURLRequestOperation>> GWOperationQueue::takeStartableLocked() {

@@ -21,8 +21,9 @@ class GWOperationQueue {
   GWOperationQueue(const GWOperationQueue&) = delete;
   GWOperationQueue& operator=(const GWOperationQueue&) = delete;
 
-  // An operation that has finished already is not added.
-  void addOperation(const std::shared_ptr<GWURLRequestOperation>& operation);
+  // An operation that has finished already is not added. False when the queue has shut
+  // down: the operation has then been ended at once, as cancelled.
+  bool addOperation(const std::shared_ptr<GWURLRequestOperation>& operation);
   // The operations not yet finished: running ones first, then the waiting ones in order.
   std::vector<std::shared_ptr<GWURLRequestOperation>> operations() const;
   std::size_t operationCount() const;

@@ -17,21 +17,53 @@ namespace device {
 
 namespace {
 
-// A bounded call's outcome: owned jointly by the caller and the call, so the call can always
-// write it, even when the caller has stopped waiting and returned.
+using Chain = std::vector<std::shared_ptr<GWRpcInterceptor>>;
+
+// A bounded call's end: shared by the caller and the operation's finish, so the finish can
+// always mark it, even when the caller has stopped waiting and returned.
 struct PendingCall {
   std::mutex mutex;
   std::condition_variable done;
   bool finished = false;
   bool abandoned = false;
-  GWRpcWaitResult outcome;
 };
+
+// Each interceptor's result replaces the operation for the next; none once one hands back none.
+std::shared_ptr<GWRpcOperation> passBefore(const Chain& chain, std::shared_ptr<GWRpcOperation> operation) {
+  for (const auto& interceptor : chain) {
+    if (!operation) return nullptr;
+    operation = interceptor->beforeRpcOperation(std::move(operation));
+  }
+  return operation;
+}
+
+std::shared_ptr<GWRpcOperation> passAfter(const Chain& chain, std::shared_ptr<GWRpcOperation> operation) {
+  for (const auto& interceptor : chain) {
+    if (!operation) return nullptr;
+    operation = interceptor->afterRpcOperation(std::move(operation));
+  }
+  return operation;
+}
+
+bool stoppedBeforeSending(const std::shared_ptr<GWRpcOperation>& operation) {
+  if (!operation) return true;
+  auto error = operation->error();
+  return error && error->code == GWRpcError::kCancelledCode;
+}
+
+// After the interceptors: the result, or the failure raised.
+GWValue conclude(const Chain& chain, std::shared_ptr<GWRpcOperation> operation) {
+  operation = passAfter(chain, std::move(operation));
+  if (!operation) return {};
+  if (auto error = operation->error()) throw GWRpcException::fromError(*error, operation);
+  return operation->resultObject();
+}
 
 }  // namespace
 
 GWRpcClient::GWRpcClient(platform::Process& process) : process_(process) {
   // Made first, so that their shutdown hooks run after this client's: the client ends its
-  // calls while the network queue and the HTTP client are still there.
+  // calls while the network thread and the HTTP client are still there.
   process.singleton<platform::HttpClient>();
   GWURLRequestOperation::URLRequestThread();
   configManager_.globalConfig()->requestGZip = true;
@@ -56,22 +88,23 @@ void GWRpcClient::setInterceptors(std::vector<std::shared_ptr<GWRpcInterceptor>>
   interceptors_ = std::move(interceptors);
 }
 
-GWValue GWRpcClient::executeMethod(const GWRpcMethod& method, const std::optional<GWValue::List>& params) {
+std::shared_ptr<GWRpcOperation> GWRpcClient::makeSynchronousOperation(const GWRpcMethod& method,
+                                                                      const std::optional<GWValue::List>& params) {
   GWRpcConfigPtr config = preferredConfig(method.operationType);
   auto operation = GWRpcOperation::make(config->gatewayURL.value_or(""), method, params, kSyncTimeout);
   operation->setNetworkActivityIndicatorVisible(config->networkActivityIndicatorVisible);
   operation->setRequestBodyGZip(config->requestGZip);
-  return executeOperation(std::move(operation));
+  return operation;
+}
+
+GWValue GWRpcClient::executeMethod(const GWRpcMethod& method, const std::optional<GWValue::List>& params) {
+  return executeOperation(makeSynchronousOperation(method, params));
 }
 
 GWValue GWRpcClient::executeOperation(std::shared_ptr<GWRpcOperation> operation) {
-  auto chain = interceptors();
-  for (const auto& interceptor : chain) {
-    if (!operation) return {};
-    operation = interceptor->beforeRpcOperation(std::move(operation));
-  }
-  if (!operation) return {};
-  if (auto error = operation->error(); error && error->code == GWRpcError::kCancelledCode) return {};
+  const Chain chain = interceptors();
+  operation = passBefore(chain, std::move(operation));
+  if (stoppedBeforeSending(operation)) return {};
 
   platform::Dispatch& dispatch = process_.singleton<platform::Dispatch>();
   operation->setStartTime(platform::secondsSince1970(dispatch.clock().now()));
@@ -89,14 +122,7 @@ GWValue GWRpcClient::executeOperation(std::shared_ptr<GWRpcOperation> operation)
     requestQueue_.addOperation(operation);
   }
   operation->waitUntilFinished();
-
-  for (const auto& interceptor : chain) {
-    if (!operation) return {};
-    operation = interceptor->afterRpcOperation(std::move(operation));
-  }
-  if (!operation) return {};
-  if (auto error = operation->error()) throw GWRpcException::fromError(*error, operation);
-  return operation->resultObject();
+  return conclude(chain, std::move(operation));
 }
 
 std::shared_ptr<GWRpcOperation> GWRpcClient::executeMethodAsync(const GWRpcMethod& method,
@@ -121,50 +147,50 @@ std::shared_ptr<GWRpcOperation> GWRpcClient::executeMethodAsync(const GWRpcMetho
   return operation;
 }
 
+// The call is made and waited for on the caller's thread, with no block of its own on the
+// pool: a caller on a worker of the pool waits for the network thread only, and a call that
+// outlives its caller's wait holds no worker while the gateway keeps it.
 GWRpcWaitResult GWRpcClient::executeMethodWaiting(const GWRpcMethod& method,
                                                   const std::optional<GWValue::List>& params,
                                                   platform::Duration limit) {
-  auto pending = std::make_shared<PendingCall>();
-  // A call dropped unrun (the process is ending) must still release its waiter at once.
-  struct ReleaseOnDrop {
-    std::shared_ptr<PendingCall> pending;
-    ~ReleaseOnDrop() {
+  GWRpcWaitResult outcome;
+  try {
+    const Chain chain = interceptors();
+    std::shared_ptr<GWRpcOperation> operation = passBefore(chain, makeSynchronousOperation(method, params));
+    if (stoppedBeforeSending(operation)) {
+      outcome.answered = true;
+      return outcome;
+    }
+    platform::Dispatch& dispatch = process_.singleton<platform::Dispatch>();
+    operation->setStartTime(platform::secondsSince1970(dispatch.clock().now()));
+    auto pending = std::make_shared<PendingCall>();
+    operation->addFinishObserver([pending, type = method.operationType] {
       std::lock_guard<std::mutex> lock(pending->mutex);
-      if (pending->finished) return;
+      if (pending->abandoned)
+        platform::log("GWRpc", "operationType=" + type + " answered after its caller stopped waiting; the answer is dropped");
       pending->finished = true;
       pending->done.notify_all();
+    });
+    // Refused by the ending process: nobody answered.
+    if (!requestQueue_.addOperation(operation)) return outcome;
+    platform::WaitLimit within(dispatch, limit);
+    {
+      std::unique_lock<std::mutex> lock(pending->mutex);
+      if (!platform::waitWithin(pending->done, lock, within, [&] { return pending->finished; })) {
+        pending->abandoned = true;
+        return outcome;
+      }
     }
-  };
-  // Only the call holds the releaser: a queue that refuses the call (the process is
-  // ending) destroys it at once and the wait below ends.
-  auto release = std::shared_ptr<ReleaseOnDrop>(new ReleaseOnDrop{pending});
-  process_.singleton<platform::Dispatch>().globalQueue()->async(
-      [this, pending, release = std::move(release), method, params] {
-    GWRpcWaitResult outcome;
     outcome.answered = true;
-    try {
-      outcome.result = executeMethod(method, params);
-    } catch (const GWRpcException& e) {
-      outcome.failure = e;
-    } catch (const std::exception& e) {
-      platform::log("GWRpc", "operationType=" + method.operationType + " raised: " + e.what());
-    }
-    std::lock_guard<std::mutex> lock(pending->mutex);
-    if (pending->abandoned) {
-      platform::log("GWRpc", "operationType=" + method.operationType +
-                                 " answered after its caller stopped waiting; the answer is dropped");
-    }
-    pending->outcome = std::move(outcome);
-    pending->finished = true;
-    pending->done.notify_all();
-  });
-  platform::WaitLimit within(platform::Dispatch::current(), limit);
-  std::unique_lock<std::mutex> lock(pending->mutex);
-  if (!platform::waitWithin(pending->done, lock, within, [&] { return pending->finished; })) {
-    pending->abandoned = true;
-    return {};
+    outcome.result = conclude(chain, std::move(operation));
+  } catch (const GWRpcException& e) {
+    outcome.answered = true;
+    outcome.failure = e;
+  } catch (const std::exception& e) {
+    outcome.answered = true;
+    platform::log("GWRpc", "operationType=" + method.operationType + " raised: " + e.what());
   }
-  return std::move(pending->outcome);
+  return outcome;
 }
 
 void GWRpcClient::cancelAllOperationsInThread(std::thread::id thread) {

@@ -1,7 +1,8 @@
 // GWRpcClient: the mobile gateway's RPC client, one per process (defaultClient). A call
 // "operation type + parameter list" becomes one request operation on the client's queue (at
-// most 10 at once, the rest wait; the transfers share the RPC network queue and the HTTP
-// client's one thread) and ends as a decoded result or a "GWRpcErrorDomain" error.
+// most 10 at once, the rest wait; the transfers share the RPC network thread and the HTTP
+// client's one thread, neither of them the pool's) and ends as a decoded result or a
+// "GWRpcErrorDomain" error. No call holds a worker of the pool but its caller's own.
 // Synchronous calls raise GWRpcException for every failure and run the interceptors;
 // asynchronous calls report to a block on the main queue. The global configuration compresses
 // request bodies. When the process ends, calls still in flight end as cancelled.
@@ -77,11 +78,11 @@ class GWRpcClient {
   std::shared_ptr<GWRpcOperation> executeMethodAsync(const GWRpcMethod& method,
                                                      const std::optional<GWValue::List>& params,
                                                      Completion completionBlock);
-  // executeMethod on the global queue while the caller waits at most `limit` on the process
-  // clock (counted in real time on the main thread, which alone moves a virtual clock).
-  // The outcome lives in state the call owns, so one that comes after the caller has gone is
-  // dropped safely (and logged). The call runs on another thread: it sees configurations
-  // stored by operation type or globally, not the caller's thread slot.
+  // executeMethod, while the caller waits at most `limit` on the process clock (counted in
+  // real time on the main thread, which alone moves a virtual clock). A call still out when
+  // the wait ends goes on, holding no thread, and its outcome is dropped (and logged); one
+  // the ending process refuses is not answered either. Made on the caller's thread, as
+  // executeMethod: a configuration in the caller's thread slot serves it.
   GWRpcWaitResult executeMethodWaiting(const GWRpcMethod& method, const std::optional<GWValue::List>& params,
                                        platform::Duration limit);
   // Cancels the queue's operations created on that thread (queued ones that are still ready
@@ -91,6 +92,10 @@ class GWRpcClient {
   GWOperationQueue& requestQueue() { return requestQueue_; }
 
  private:
+  // The operation of a synchronous call: the preferred configuration, the fixed time-out.
+  std::shared_ptr<GWRpcOperation> makeSynchronousOperation(const GWRpcMethod& method,
+                                                           const std::optional<GWValue::List>& params);
+
   platform::Process& process_;
   GWOperationQueue requestQueue_{kMaxConcurrentOperations};
   GWRpcConfigManager configManager_;

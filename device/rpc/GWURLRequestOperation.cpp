@@ -16,11 +16,13 @@ namespace device {
 
 namespace {
 
-// The network queue of one process: every operation's connection starts here and its reply
-// is handled here, one at a time; the HTTP client's own thread does the transfers.
+// The network thread of one process: every operation's connection starts here and its reply
+// is handled here, one at a time; the HTTP client's own thread does the transfers. A thread
+// of its own, not the pool's: callers block workers of the pool until their operations end,
+// and with every worker so blocked the operations must still go on.
 struct NetworkQueue {
   explicit NetworkQueue(platform::Process& process)
-      : queue(process.singleton<platform::Dispatch>().makeSerialQueue("GWURLRequestThread")) {}
+      : queue(process.singleton<platform::Dispatch>().makeThreadQueue("GWURLRequestThread")) {}
   platform::QueuePtr queue;
 };
 

@@ -1,7 +1,7 @@
 // GWURLRequestOperation: the transport under every gateway call. One operation sends one
 // prepared HTTP request and collects the reply in memory. Its connection is started, and
-// its reply handled, on the RPC layer's one network queue (URLRequestThread); the queue's
-// workers only call start(). The "Cookie" header comes from the RPC cookie jar, and a body of
+// its reply handled, on the RPC layer's one network thread (URLRequestThread), a thread of
+// its own that no busy pool can hold up; the operation queue only calls start(). The "Cookie" header comes from the RPC cookie jar, and a body of
 // 160 bytes or more is sent gzipped when requestBodyGZip is set.
 // States: paused -1, initial 0, ready 1, executing 2, finished 3; invalid transitions are
 // ignored. cancel() acts only on an operation that has left the ready state. didFinish runs
@@ -52,7 +52,7 @@ class GWURLRequestOperation : public std::enable_shared_from_this<GWURLRequestOp
   // counted in real time, since the virtual clock cannot move meanwhile.
   void setTimeoutInRealTime(bool real);
 
-  // Ready: moves to executing and starts the connection on the network queue. Otherwise nothing.
+  // Ready: moves to executing and starts the connection on the network thread. Otherwise nothing.
   void start();
   // Not finished, not cancelled and no longer ready: marks it cancelled with the URL-loading
   // cancel error (-999) and ends the connection; it then finishes with that error.
@@ -94,11 +94,11 @@ class GWURLRequestOperation : public std::enable_shared_from_this<GWURLRequestOp
   bool waitUntilFinished(std::chrono::steady_clock::time_point deadline) const;
 
   static bool stateTransitionIsValid(std::int32_t from, std::int32_t to, bool cancelled);
-  // The RPC layer's network queue: serial, one per process.
+  // The RPC layer's network thread, as a serial queue: one per process.
   static platform::QueuePtr URLRequestThread();
 
  protected:
-  // Hooks for subclasses, run under the lock on the network queue (didFinish also on the
+  // Hooks for subclasses, run under the lock on the network thread (didFinish also on the
   // thread that abandons or times out the operation).
   virtual void didStart() {}
   virtual void didFinish() {}

@@ -4,18 +4,17 @@
 #include <string>
 
 #include "orvipay/support/APayDefaultsKeys.h"
+#include "platform/foundation/Strings.h"
 #include "platform/foundation/UserDefaults.h"
 
 namespace orvipay {
 
 namespace {
 
-// A number as its decimal text; text made of decimal digits as it is.
+// A number as its decimal text; text made of decimal digits, unsigned, as it is.
 std::optional<std::string> intervalText(const platform::Value& v) {
   if (v.isNumber() && !v.isBool()) return v.stringValue();
-  if (const std::string* s = v.string(); s && !s->empty() &&
-                                         s->find_first_not_of("0123456789") == std::string::npos)
-    return *s;
+  if (const std::string* s = v.string(); s && platform::isDecimalText(*s, false)) return *s;
   return std::nullopt;
 }
 

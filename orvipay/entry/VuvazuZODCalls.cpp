@@ -174,11 +174,11 @@ std::string VuvazuZOD::queryTidFactor(int index) {
     tidWaiting_ = true;
     before = tidSignals_;
   }
-  // The wake-up is counted, so the request may answer before this thread waits.
-  std::weak_ptr<VuvazuZOD> weak = weak_from_this();
-  dispatch_.globalQueue()->async([weak] {
-    if (auto self = weak.lock()) self->queryTid();
-  });
+  // Asked from this thread, not from a block on the global queue: this thread is most
+  // often a worker of the pool, and with every other worker busy such a block would
+  // only run once the wait had run out. Asking blocks nothing (the answer comes on the
+  // main queue), and the wake-up is counted, so the answer may come before the wait.
+  queryTid();
   platform::WaitLimit within(dispatch_, kTidWait);
   std::unique_lock<std::mutex> lock(conditionMutex_);
   platform::waitWithin(tidCondition_, lock, within, [&] { return tidSignals_ != before; });

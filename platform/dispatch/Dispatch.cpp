@@ -5,16 +5,13 @@
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Sync.h"
+#include "platform/dispatch/ThreadQueue.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 
 namespace platform {
 
 namespace {
-
-// The pool grows while every worker is busy: callers block on real work (HTTP,
-// waits of up to 30 s), so a fixed small pool could starve.
-constexpr std::size_t kMaxPoolThreads = 64;
 
 class GlobalQueue final : public Queue {
  public:
@@ -56,6 +53,24 @@ QueuePtr Dispatch::mainQueue() { return main_; }
 
 QueuePtr Dispatch::makeSerialQueue(std::string label) { return std::make_shared<SerialQueue>(*this, std::move(label)); }
 
+QueuePtr Dispatch::makeThreadQueue(std::string label) {
+  std::lock_guard<std::mutex> lock(threadQueuesMutex_);
+  // Once the process is ending no thread starts: the queue refuses all work.
+  auto queue = std::make_shared<ThreadQueue>(*this, std::move(label), !ending_.load());
+  threadQueues_.push_back(queue);
+  return queue;
+}
+
+void Dispatch::takeWork() {
+  std::lock_guard<std::mutex> lock(poolMutex_);
+  ++poolInHand_;
+}
+
+void Dispatch::finishWork() {
+  std::lock_guard<std::mutex> lock(poolMutex_);
+  --poolInHand_;
+}
+
 bool Dispatch::isMainThread() const { return std::this_thread::get_id() == process_.mainThreadId(); }
 
 void Dispatch::shutdown() {
@@ -84,18 +99,31 @@ void Dispatch::shutdown() {
   for (auto& task : dropped)
     if (task.onDropped) task.onDropped();
   dropped.clear();
-  // A worker still running may be waiting for the main queue (a sync call); the main
-  // thread keeps serving it until every worker has left, or the join would never end.
+  std::vector<std::shared_ptr<ThreadQueue>> queues;
+  {
+    std::lock_guard<std::mutex> lock(threadQueuesMutex_);
+    queues = threadQueues_;
+  }
+  for (auto& queue : queues) queue->stop();
+  // A worker or a thread queue still running may be waiting for the main queue (a sync
+  // call); the main thread keeps serving it until every one has left, or the join would
+  // never end.
   if (isMainThread()) {
-    std::unique_lock<std::mutex> lock(poolMutex_);
-    while (runningWorkers_ > 0) {
-      lock.unlock();
+    auto running = [&] {
+      {
+        std::lock_guard<std::mutex> lock(poolMutex_);
+        if (runningWorkers_ > 0) return true;
+      }
+      return std::any_of(queues.begin(), queues.end(), [](const auto& queue) { return !queue->hasEnded(); });
+    };
+    while (running()) {
       main_->drain();
-      lock.lock();
+      std::unique_lock<std::mutex> lock(poolMutex_);
       poolWake_.wait_for(lock, std::chrono::milliseconds(1));
     }
   }
   for (auto& t : threads) t.join();
+  for (auto& queue : queues) queue->join();
   // Nothing of the app runs once it has ended, not even what was already posted.
   main_->close();
 }
@@ -105,7 +133,10 @@ bool Dispatch::submitToPool(std::function<void()> fn, std::function<void()> onDr
   if (poolStopping_) return false;  // fn goes with this call, after the lock is let go
   poolTasks_.push_back(PoolTask{std::move(fn), std::move(onDropped)});
   ++poolInHand_;
-  if (idleWorkers_ == 0 && poolThreads_.size() < kMaxPoolThreads) {
+  // An idle worker takes one task when it wakes, and a burst of posts can come before any
+  // of the woken ones has: while the tasks waiting outnumber the idle workers, one of them
+  // has no worker coming, and the pool grows.
+  if (poolTasks_.size() > idleWorkers_ && poolThreads_.size() < kMaxPoolThreads) {
     ++runningWorkers_;
     poolThreads_.emplace_back([this] { poolWorker(); });
   } else {

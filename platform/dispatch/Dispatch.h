@@ -28,9 +28,14 @@ namespace platform {
 
 class Process;
 class RunLoop;
+class ThreadQueue;
 
 class Dispatch {
  public:
+  // The pool grows while every worker is busy, up to this many threads: callers block on
+  // real work (HTTP, waits of up to 30 s), so a fixed small pool could starve.
+  static constexpr std::size_t kMaxPoolThreads = 64;
+
   explicit Dispatch(Process& process);
   ~Dispatch();
 
@@ -42,6 +47,9 @@ class Dispatch {
   QueuePtr mainQueue();
   QueuePtr globalQueue() { return global_; }
   QueuePtr makeSerialQueue(std::string label);
+  // A serial queue with a thread of its own (ThreadQueue), kept until the process ends: for
+  // work that the pool's workers may block on, which must run however busy the pool is.
+  QueuePtr makeThreadQueue(std::string label);
   bool isMainThread() const;
 
   // One-shot (interval zero) or repeating work on `queue`. A delay of zero or less
@@ -63,7 +71,7 @@ class Dispatch {
   void beginOutsideWork();
   void endOutsideWork();
   // Nothing to do now: no work posted to the main queue, none waiting or running on
-  // the pool, no outside work in flight and no timer due. A timer due later does not
+  // the pool or a thread queue, no outside work in flight and no timer due. A timer due later does not
   // count. Under the real clock a timer may come due the moment after.
   bool isIdle() const;
   // True from the moment the process starts ending.
@@ -76,6 +84,12 @@ class Dispatch {
   Process& process() { return process_; }
 
  private:
+  friend class ThreadQueue;
+  // A thread queue's block, from its taking until it has run or been dropped: counted
+  // with the pool's tasks, so that work handed from one to the other is never seen as none.
+  void takeWork();
+  void finishWork();
+
   // Timers are due on their own time line: the virtual clock's time, or steady time
   // with the real clock. A one-shot timer stays listed, unqueued, from its post until
   // its tick runs, so that cancelling it still stops the tick.
@@ -116,10 +130,13 @@ class Dispatch {
   std::condition_variable poolWake_;
   std::deque<PoolTask> poolTasks_;
   std::vector<std::thread> poolThreads_;
-  int idleWorkers_ = 0;
+  std::size_t idleWorkers_ = 0;  // waiting for a task, woken or not
   int runningWorkers_ = 0;  // started and not yet returned
-  std::size_t poolInHand_ = 0;  // tasks taken and not yet finished
+  std::size_t poolInHand_ = 0;  // tasks taken and not yet finished, the thread queues' too
   bool poolStopping_ = false;
+
+  std::mutex threadQueuesMutex_;
+  std::vector<std::shared_ptr<ThreadQueue>> threadQueues_;
 
   std::atomic<std::size_t> outsideWork_{0};
   std::atomic<bool> ending_{false};

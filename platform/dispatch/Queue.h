@@ -35,6 +35,9 @@ class Queue : public std::enable_shared_from_this<Queue> {
   // Runs fn on this queue and waits for it; runs inline when already on it. When the
   // ending process drops it instead, it runs on the calling thread (as if on this
   // queue, which runs nothing else by then), so the caller still gets its result.
+  // A worker of the pool that syncs onto the global queue or a serial queue waits for
+  // another worker, and with every worker so waiting none is left: from a worker, sync
+  // only onto the main queue or a thread queue.
   void sync(const std::function<void()>& fn);
   // Runs fn on this queue once `delay` has passed on the process clock.
   TimerId after(Duration delay, std::function<void()> fn);

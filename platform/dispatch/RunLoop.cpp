@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/MainThread.h"
 
 namespace platform {
 
@@ -75,6 +76,7 @@ std::size_t RunLoop::drain() {
 }
 
 bool RunLoop::runUntil(const std::function<bool()>& done, Duration realLimit) {
+  CORV_ASSERT_MAIN_THREAD();
   auto deadline = std::chrono::steady_clock::now() + realLimit;
   for (;;) {
     drain();
@@ -88,6 +90,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, Duration realLimit) {
 }
 
 bool RunLoop::pumpUntilIdle(Duration realLimit) {
+  CORV_ASSERT_MAIN_THREAD();
   auto deadline = std::chrono::steady_clock::now() + realLimit;
   for (;;) {
     drain();

@@ -3,7 +3,7 @@
 // `advance` moves the virtual clock on and fires what falls due, in time order;
 // `runUntil` pumps while real work (HTTP) completes; `pumpUntilIdle` pumps until
 // the process has nothing left to do without time passing. Thread-safe to post to;
-// the pumping calls belong to the main thread.
+// the pumping calls belong to the main thread (runUntil and pumpUntilIdle check it).
 #pragma once
 
 #include <atomic>

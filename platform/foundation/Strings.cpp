@@ -55,11 +55,42 @@ std::string joined(const std::vector<std::string>& pieces, std::string_view sepa
   return out;
 }
 
+// One pass: replacing each occurrence where it stands moves the whole tail every time,
+// which costs the square of the length for a text made of them. A replacement no longer
+// than what it replaces is written into the text itself (each kept piece moves left once,
+// never over text still to be searched), so a large text costs no second buffer.
 std::string replacingAll(std::string text, std::string_view what, std::string_view with) {
   if (what.empty()) return text;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
-    text.replace(at, what.size(), with);
-  return text;
+  std::size_t at = text.find(what);
+  if (at == std::string::npos) return text;
+  if (with.size() <= what.size()) {
+    char* data = text.data();
+    std::size_t out = at;
+    std::size_t from = at;
+    auto keep = [&](std::size_t end) {
+      std::memmove(data + out, data + from, end - from);
+      out += end - from;
+    };
+    for (; at != std::string::npos; at = text.find(what, from)) {
+      keep(at);
+      std::memcpy(data + out, with.data(), with.size());
+      out += with.size();
+      from = at + what.size();
+    }
+    keep(text.size());
+    text.resize(out);
+    return text;
+  }
+  std::string grown;
+  grown.reserve(text.size() + text.size() / what.size() * (with.size() - what.size()));
+  std::size_t from = 0;
+  for (; at != std::string::npos; at = text.find(what, from)) {
+    grown.append(text, from, at - from);
+    grown.append(with);
+    from = at + what.size();
+  }
+  grown.append(text, from);
+  return grown;
 }
 
 bool isValidUTF8(std::string_view text) {

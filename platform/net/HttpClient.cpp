@@ -1,12 +1,17 @@
 #include "platform/net/HttpClient.h"
 
 #include <curl/curl.h>
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -15,7 +20,6 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/AtomicFile.h"
-#include "platform/foundation/Base64.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Process.h"
 #include "platform/foundation/Strings.h"
@@ -61,39 +65,25 @@ constexpr std::string_view kHttpClientTag = "HttpClient";
 
 bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
-// One DER SEQUENCE filling the bytes exactly, as a certificate is encoded.
-bool isOneDERSequence(const Bytes& der) {
-  if (der.size() < 2 || der[0] != 0x30) return false;
-  std::size_t header = 2;
-  std::size_t length = der[1];
-  if (length & 0x80) {
-    const std::size_t octets = length & 0x7f;
-    if (octets == 0 || octets > 4 || der.size() < header + octets) return false;
-    length = 0;
-    for (std::size_t i = 0; i < octets; ++i) length = (length << 8) | der[header + i];
-    header += octets;
-  }
-  return header + length == der.size();
-}
-
-// Whether a PEM text holds certificates, each whole: its end line there and its body the
-// base64 of one certificate's encoding. The TLS library reads the CAs only as a request
-// starts, and one damaged block then refuses every secure request without naming a file.
+// Whether a PEM text holds certificates, each of them whole, as the TLS library under
+// libcurl reads it: libcurl hands the trust blob to that library as a request starts, and
+// one block it cannot read then refuses every secure request without naming a file. So the
+// same reader judges the file when it is added, every block of it.
 enum class PemCertificates { None, Whole, Damaged };
 PemCertificates readPemCertificates(std::string_view pem) {
-  constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
-  constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
-  std::size_t at = pem.find(kBegin);
-  if (at == std::string_view::npos) return PemCertificates::None;
-  while (at != std::string_view::npos) {
-    const std::size_t body = at + kBegin.size();
-    const std::size_t end = pem.find(kEnd, body);
-    if (end == std::string_view::npos) return PemCertificates::Damaged;
-    std::optional<Bytes> der = base64Decode(pem.substr(body, end - body));
-    if (!der || !isOneDERSequence(*der)) return PemCertificates::Damaged;
-    at = pem.find(kBegin, end + kEnd.size());
-  }
-  return PemCertificates::Whole;
+  if (pem.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return PemCertificates::Damaged;
+  BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
+  if (!bio) return PemCertificates::Damaged;
+  STACK_OF(X509_INFO)* blocks = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr);
+  BIO_free(bio);
+  // Its complaints stay out of the next reader's way on this thread.
+  ERR_clear_error();
+  if (!blocks) return PemCertificates::Damaged;
+  int certificates = 0;
+  for (int i = 0; i < sk_X509_INFO_num(blocks); ++i)
+    if (sk_X509_INFO_value(blocks, i)->x509) ++certificates;
+  sk_X509_INFO_pop_free(blocks, X509_INFO_free);
+  return certificates > 0 ? PemCertificates::Whole : PemCertificates::None;
 }
 
 }  // namespace

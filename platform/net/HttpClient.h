@@ -55,8 +55,9 @@ class HttpClient {
   std::filesystem::path caBundle() const;
   // Trusts the CAs of a PEM file besides those of the system's store (or of the bundle
   // above), so a server with its own CA is verified rather than accepted blindly. Each
-  // call adds; a file that cannot be read, holds no certificate or a damaged one (cut
-  // short, not a certificate's encoding) is refused, by its name, and changes nothing.
+  // call adds; a file that cannot be read, holds no certificate, or holds any block that
+  // the TLS library under libcurl cannot read (a certificate cut short or damaged inside)
+  // is refused, by its name, and changes nothing.
   Result<void> addTrustedCertificates(const std::filesystem::path& pemFile);
   bool isNetworkThread() const;
   // Requests sent whose completion has not yet returned (a synchronous one: whose

@@ -1,7 +1,8 @@
 // ASSRPCUpdater: runs the security module's calls to its server as plain synchronous
 // calls that always return: each installs its configuration for its own operation
-// (the current gateway, its compression and indicator flags), runs on the global queue
-// and is waited for at most waitLimit (real time). A failure or a call still running
+// (the current gateway, its compression and indicator flags), runs on the RPC client's
+// network thread and is waited for at most waitLimit: the waiting thread, a worker of
+// the pool, is the only one it holds. A failure or a call still running
 // when the wait ends gives the preset result and a line in the module's error log; an
 // answer that comes later is dropped by the RPC client. One per call; thread-safe.
 #pragma once

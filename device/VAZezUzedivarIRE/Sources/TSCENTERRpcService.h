@@ -1,7 +1,7 @@
 // TSCENTERRpcService: base of the security-token service's client stubs. One service
 // method is one gateway operation with a one-element parameter list (the request, or
-// null without one), run by the default RPC client on the global queue while the
-// caller waits at most a given real time. Stateless; thread-safe.
+// null without one), run by the default RPC client while the caller waits at most a
+// given time (executeMethodWaiting). Stateless; thread-safe.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -81,7 +82,11 @@ TEST_F(GWRpcClientTest, AThreadConfigurationServesExactlyOneCallOnThatThread) {
   call("op.plain");  // takes the slot
   call("op.plain");  // back to the global one
   EXPECT_EQ(client().configForScope(1), nullptr);
-  EXPECT_EQ(paths(), (std::vector<std::string>{"/typed.htm", "/thread.htm", "/mgw.htm"}));
+  // A bounded call is made on its caller's thread too, and takes the slot the same way.
+  client().setConfig(configFor(server.url("/bounded.htm")), 1);
+  EXPECT_TRUE(client().executeMethodWaiting(textMethod("op.bounded"), GWValue::List{}, seconds(10)).answered);
+  EXPECT_EQ(client().configForScope(1), nullptr);
+  EXPECT_EQ(paths(), (std::vector<std::string>{"/typed.htm", "/thread.htm", "/mgw.htm", "/bounded.htm"}));
 }
 
 // Records what it sees, and can replace or stop the operation before it is sent.
@@ -360,6 +365,53 @@ TEST_F(GWRpcClientTest, APromptAnswerToABoundedWaitIsSeenFailuresIncluded) {
   EXPECT_TRUE(waited.answered);
   ASSERT_TRUE(waited.failure.has_value());
   EXPECT_EQ(waited.failure->code(), 5000);
+}
+
+// Every worker of the pool may be blocked in a synchronous call: the transport has a thread
+// of its own, so the calls are still sent and answered, and the pool is free again after.
+TEST_F(GWRpcClientTest, SynchronousCallsHoldingEveryWorkerOfThePoolAreStillAnswered) {
+  gate.close();
+  constexpr std::size_t kWorkers = platform::Dispatch::kMaxPoolThreads;
+  constexpr int kCalls = static_cast<int>(kWorkers) + 6;
+  auto answered = std::make_shared<std::atomic<int>>(0);
+  for (int i = 0; i < kCalls; ++i) {
+    platform::globalQueue()->async([answered] {
+      try {
+        GWValue result = GWRpcClient::defaultClient().executeMethod(textMethod("op.pool"), GWValue::List{});
+        if (result.text() && *result.text() == "ok") ++*answered;
+      } catch (const GWRpcException&) {
+      }
+    });
+  }
+  // Each worker has made its call; the calls past the pool's size wait for a worker.
+  ASSERT_TRUE(mainLoop().runUntil([&] { return client().requestQueue().operationCount() == kWorkers; }, seconds(10)));
+  gate.open();
+  EXPECT_TRUE(mainLoop().runUntil([&] { return answered->load() == kCalls; }, seconds(20)))
+      << answered->load() << " of " << kCalls << " calls answered, " << gate.arrived() << " reached the gateway";
+  auto ran = std::make_shared<std::atomic<bool>>(false);
+  platform::globalQueue()->async([ran] { *ran = true; });
+  EXPECT_TRUE(mainLoop().runUntil([&] { return ran->load(); }, seconds(10)));
+}
+
+// A bounded call that outlives its caller's wait holds no worker of the pool while the
+// gateway keeps it: more such calls than the pool has workers leave the global queue
+// free, and each is sent and ends once the gateway answers.
+TEST_F(GWRpcClientTest, BoundedCallsThatOutliveTheirWaitHoldNoWorkerOfThePool) {
+  gate.close();
+  constexpr int kCalls = static_cast<int>(platform::Dispatch::kMaxPoolThreads) + 6;
+  for (int i = 0; i < kCalls; ++i) {
+    GWRpcWaitResult waited =
+        client().executeMethodWaiting(textMethod("op.held"), GWValue::List{}, platform::milliseconds(1));
+    EXPECT_FALSE(waited.answered);
+  }
+  auto ran = std::make_shared<std::atomic<bool>>(false);
+  platform::globalQueue()->async([ran] { *ran = true; });
+  EXPECT_TRUE(mainLoop().runUntil([&] { return ran->load(); }, seconds(10)))
+      << "a block on the global queue waited for the gateway";
+  gate.open();
+  EXPECT_TRUE(mainLoop().runUntil([&] { return client().requestQueue().operationCount() == 0u; }, seconds(20)))
+      << client().requestQueue().operationCount() << " calls never ended";
+  EXPECT_EQ(gate.arrived(), kCalls);
 }
 
 TEST_F(GWRpcClientTest, SynchronousCallsStillWaitingWhenTheAppEndsAreLetGo) {

@@ -50,6 +50,8 @@ TEST_F(APConfigTest, WritesEachSettingFromTheGatewaysObject) {
        {"https://old.example/return", "10", Value::array()}},
       {"interval as digits text", Value{{"configQueryInterval", "45"}}, {"https://old.example/return", "45", Value()}},
       {"interval of another kind", Value{{"configQueryInterval", "soon"}}, {"https://old.example/return", "10", Value()}},
+      {"interval as signed text", Value{{"configQueryInterval", "-45"}}, {"https://old.example/return", "10", Value()}},
+      {"interval as empty text", Value{{"configQueryInterval", ""}}, {"https://old.example/return", "10", Value()}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

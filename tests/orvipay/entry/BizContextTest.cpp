@@ -134,6 +134,13 @@ TEST(BizContextTest, AppendMergesWithTheOrdersOwnContextInBothForms) {
       {"quoted, in the middle", R"(a="1"&bizcontext="{"x":"1"}"&b="2")", true, R"(a="1"&b="2")", Value{{"x", "1"}}},
       {"quoted, first", R"(bizcontext="{"x":"1"}"&b="2")", true, R"(b="2")", Value{{"x", "1"}}},
       {"quoted, last", R"(a="1"&bizcontext="{"x":"1"}")", true, R"(a="1")", Value{{"x", "1"}}},
+      // Every copy of the order's own context goes, however many it carries.
+      {"plain, repeated", "a=1" + repeated("&bizcontext=%7B%7D", 20000) + "&b=2", false, "a=1&b=2",
+       Value::dictionary()},
+      {"plain, repeated from the start", repeated("bizcontext=%7B%7D&", 3) + "b=2", false, "&&b=2",
+       Value::dictionary()},
+      {"quoted, repeated", R"(a="1")" + repeated(R"(&bizcontext="{"x":"1"}")", 20000) + R"(&b="2")", true,
+       R"(a="1"&b="2")", Value{{"x", "1"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,6 +3,12 @@
 // stood in for.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
 #include "orvipay/device/UIDeviceAPEX.h"
 #include "orvipay/diagnostics/MQPTrackManager.h"
 #include "orvipay/entry/VuvazuZOD.h"
@@ -10,6 +16,7 @@
 #include "orvipay/h5/MQPWebVC.h"
 #include "orvipay/route/APayRoute.h"
 #include "orvipay/support/APayAuthInfo.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/Sync.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/InstalledApps.h"
@@ -233,6 +240,44 @@ TEST_F(CashierRoadTest, DeviceFactsAndTheTerminalIdWait) {
   EXPECT_EQ(got[0], UIDeviceAPEX::tid());
   EXPECT_TRUE(host.facade().isLogined());
   EXPECT_EQ(gateway.cashier().calls(CashierKind::Tid).size(), 1u);
+}
+
+// The terminal-id wait blocks its thread, most often a worker of the pool: the request it
+// waits for must need no other worker, or a pool busy to its last worker would hold it
+// until its 15 s ran out.
+TEST_F(CashierRoadTest, TheTerminalIdWaitOnTheLastWorkerOfAFullPoolIsAnswered) {
+  ASSERT_TRUE(orvtest::settleSecurityTasks());
+  // Every worker but one is busy.
+  auto started = std::make_shared<std::atomic<int>>(0);
+  auto hold = std::make_shared<platform::Semaphore>();
+  const int kOthers = static_cast<int>(platform::Dispatch::kMaxPoolThreads) - 1;
+  for (int i = 0; i < kOthers; ++i) {
+    platform::globalQueue()->async([started, hold] {
+      ++*started;
+      hold->waitFor(platform::seconds(60));
+    });
+  }
+  ASSERT_TRUE(waitFor([&] { return started->load() == kOthers; })) << started->load();
+  struct Asked {
+    std::mutex mutex;
+    std::optional<std::string> tid;
+  };
+  auto asked = std::make_shared<Asked>();
+  platform::globalQueue()->async([asked] {
+    std::string tid = VuvazuZOD::defaultService().queryTidFactor(2);
+    std::lock_guard<std::mutex> lock(asked->mutex);
+    asked->tid = tid;
+  });
+  auto answer = [&] {
+    std::lock_guard<std::mutex> lock(asked->mutex);
+    return asked->tid;
+  };
+  EXPECT_TRUE(platform::mainLoop().runUntil([&] { return answer().has_value(); }, platform::seconds(10)))
+      << "the terminal id's request waited for a worker";
+  for (int i = 0; i < kOthers; ++i) hold->signal();
+  ASSERT_TRUE(waitFor([&] { return answer().has_value(); }));
+  EXPECT_FALSE(answer()->empty());
+  EXPECT_EQ(answer(), UIDeviceAPEX::tid());
 }
 
 TEST_F(CashierRoadTest, TheSettingsFetchIsThrottled) {

@@ -180,6 +180,54 @@ TEST(Dispatch, SyncToMainFromWorkerWhileMainWaitsDoesNotDeadlock) {
   EXPECT_EQ(value, 42);
 }
 
+// Blocks that wait for one another, each on a worker of its own, as long as the pool has
+// room: a group of them all start or all wait out their limit.
+class Rendezvous {
+ public:
+  explicit Rendezvous(int size) : size_(size) {}
+  // Counts the caller in and waits (at most `limit`, real time) for the whole group.
+  void meet(Duration limit) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++arrived_;
+    cv_.notify_all();
+    if (cv_.wait_for(lock, limit, [&] { return arrived_ >= size_; })) ++met_;
+    ++left_;
+  }
+  int met() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return met_;
+  }
+  bool allLeft() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return left_ == size_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  const int size_;
+  int arrived_ = 0, met_ = 0, left_ = 0;
+};
+
+// The pool grows while its work outnumbers its idle workers. A burst of blocks posted
+// while a few workers idle must not be left to those few: blocks that wait for each
+// other would otherwise sit behind them until they give up.
+TEST(Dispatch, ABurstOfWorkPostedWhileAFewWorkersIdleGetsAWorkerEach) {
+  corvtest::TestProcess tp;
+  constexpr int kIdle = 3;
+  auto first = std::make_shared<Rendezvous>(kIdle);
+  for (int i = 0; i < kIdle; ++i) globalQueue()->async([first] { first->meet(seconds(10)); });
+  ASSERT_TRUE(mainLoop().runUntil([&] { return first->allLeft(); }, seconds(30)));
+  ASSERT_EQ(first->met(), kIdle);
+  ASSERT_TRUE(mainLoop().pumpUntilIdle());  // the workers are idle again
+
+  constexpr int kBurst = 20;
+  auto burst = std::make_shared<Rendezvous>(kBurst);
+  for (int i = 0; i < kBurst; ++i) globalQueue()->async([burst] { burst->meet(seconds(1)); });
+  ASSERT_TRUE(mainLoop().runUntil([&] { return burst->allLeft(); }, seconds(60)));
+  EXPECT_EQ(burst->met(), kBurst) << "blocks of the burst waited for the idle workers to come free";
+}
+
 TEST(Dispatch, SemaphoreTimesOutAndOnceRunsOnce) {
   Semaphore s;
   EXPECT_FALSE(s.waitFor(milliseconds(5)));
@@ -347,6 +395,25 @@ TEST(DispatchDeathTest, MainThreadOnlyEntryOnAnotherThreadEndsTheProcess) {
   mainLoop().drain();
   EXPECT_DEATH(globalQueue()->sync(mainThreadOnlyEntry), "mainThreadOnlyEntry is main thread only");
   EXPECT_DEATH(std::thread(mainThreadOnlyEntry).join(), "mainThreadOnlyEntry is main thread only");
+}
+
+// The main queue is pumped by the main thread alone: a worker that pumped it would run the
+// main thread's work on itself, and hold its worker while it waited.
+TEST(DispatchDeathTest, PumpingTheMainQueueFromAnotherThreadEndsTheProcess) {
+  if (!kMainThreadChecks) GTEST_SKIP() << "main-thread checks are compiled out of this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  corvtest::TestProcess tp;
+  Process& process = tp.process();
+  EXPECT_DEATH(std::thread([&] {
+                 Process::Scope scope(process);
+                 mainLoop().runUntil([] { return true; }, seconds(1));
+               }).join(),
+               "runUntil is main thread only");
+  EXPECT_DEATH(std::thread([&] {
+                 Process::Scope scope(process);
+                 mainLoop().pumpUntilIdle(seconds(1));
+               }).join(),
+               "pumpUntilIdle is main thread only");
 }
 
 // A wall clock set by hand (forwards or back) neither fires a timer early nor stalls it:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <tuple>
 
 using namespace platform;
@@ -67,12 +68,33 @@ TEST(Strings, SplitsKeepingEmptyPiecesAndJoinsBack) {
 }
 
 TEST(Strings, ReplacesEveryOccurrenceOnce) {
-  EXPECT_EQ(replacingAll("$Id$-$Id$", "$Id$", "42"), "42-42");
-  // What a replacement brings in is not searched again.
-  EXPECT_EQ(replacingAll("aa", "a", "aa"), "aaaa");
-  EXPECT_EQ(replacingAll("xorvipayorvipayy", "orvipay", ""), "xy");
-  EXPECT_EQ(replacingAll("oorvipayrvipay", "orvipay", ""), "orvipay");
-  EXPECT_EQ(replacingAll("abc", "", "-"), "abc");
+  std::string many, manyRemoved, manyLonger;
+  for (int i = 0; i < 5000; ++i) {
+    many += "k" + std::to_string(i) + "&bizcontext=%7B%7D";
+    manyRemoved += "k" + std::to_string(i);
+    manyLonger += "k" + std::to_string(i) + "&bizcontext=%7B%22x%22%7D";
+  }
+  struct Case {
+    std::string text, what, with, expected;
+  };
+  const Case cases[] = {
+      {"$Id$-$Id$", "$Id$", "42", "42-42"},
+      // What a replacement brings in is not searched again.
+      {"aa", "a", "aa", "aaaa"},
+      {"xorvipayorvipayy", "orvipay", "", "xy"},
+      {"oorvipayrvipay", "orvipay", "", "orvipay"},
+      {"aaa", "aa", "x", "xa"},  // left to right, not overlapping
+      {"abc", "", "-", "abc"},
+      {"abc", "abcd", "-", "abc"},
+      {"abc", "abc", "", ""},
+      {"", "a", "b", ""},
+      {many, "&bizcontext=%7B%7D", "", manyRemoved},
+      {many, "%7B%7D", "%7B%22x%22%7D", manyLonger},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 40) + " / " + c.what);
+    EXPECT_EQ(replacingAll(c.text, c.what, c.with), c.expected);
+  }
 }
 
 // Long ASCII runs are passed eight bytes at a time: what follows or interrupts a run is

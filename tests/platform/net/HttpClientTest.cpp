@@ -8,11 +8,13 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/dispatch/Sync.h"
+#include "platform/foundation/Base64.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/CookieStorage.h"
@@ -554,6 +556,15 @@ TEST(HttpClientTls, ADamagedFileOfCAsIsRefusedByNameAndChangesNothing) {
   lineLost.erase(second, lineLost.find('\n', second) + 1 - second);
   std::string notBase64 = pem;
   notBase64[notBase64.find('\n') + 10] = '*';
+  // Whole to the eye: base64 of one encoding of the right length, whose certificate's
+  // first field is no longer a sequence.
+  constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----", kEnd = "-----END CERTIFICATE-----";
+  const std::size_t bodyAt = pem.find(kBegin) + kBegin.size();
+  std::optional<platform::Bytes> der = platform::base64Decode(pem.substr(bodyAt, pem.find(kEnd) - bodyAt));
+  ASSERT_TRUE(der && der->size() > 8 && (*der)[4] == 0x30);
+  (*der)[4] = 0x31;
+  const std::string innerByte = std::string(kBegin) + "\n" + platform::base64Encode(*der, {.lineBreaks64 = true}) +
+                                "\n" + std::string(kEnd) + "\n";
   const struct {
     const char* name;
     std::string text;
@@ -563,6 +574,8 @@ TEST(HttpClientTls, ADamagedFileOfCAsIsRefusedByNameAndChangesNothing) {
       {"a line lost", lineLost},
       {"a character not of base64", notBase64},
       {"a whole certificate, then one cut short", pem + half},
+      {"a byte changed inside the certificate", innerByte},
+      {"a whole certificate, then one with a byte changed inside", pem + innerByte},
   };
   corvtest::TempDir dir;
   const std::filesystem::path file = dir.path() / "ca.pem";
@@ -573,7 +586,7 @@ TEST(HttpClientTls, ADamagedFileOfCAsIsRefusedByNameAndChangesNothing) {
     std::ofstream(file, std::ios::trunc) << c.text;
     Result<void> added = client.addTrustedCertificates(file);
     ASSERT_FALSE(added.ok());
-    EXPECT_NE(added.error().description.find(file.string()), std::string::npos) << added.error().description;
+    EXPECT_EQ(added.error().description, file.string() + " holds a damaged PEM certificate");
 
     ASSERT_TRUE(client.addTrustedCertificates(sim::SimServer::caBundlePath()).ok());
     HttpResult trusted = client.sendSync(HttpRequest("GET", server.url("/secure")));
