@@ -265,7 +265,14 @@ int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
           return;
         }
         const platform::Value& data = (*reply)["data"];
-        std::string orderId = data["order_id"].description();
+        // The server's order id is what the player pays for: without one no order was
+        // made, whatever "result" says, and the pay screen must not open.
+        const platform::Value& id = data["order_id"];
+        if (!id.isString() || id.string()->empty()) {
+          logLine("下单失败，the reply names no order id: " + reply->description());
+          return;
+        }
+        const std::string orderId = *id.string();
         if (auto channel = TesselChannelProtocol::offering("updatePayDict:")) channel->updatePayDict(data);
         plugs().willRechargeOrdered(plugArgs(channelCfg, {order, role, platform::Value(orderId)}));
         buy(orderId, product, channelRole);

@@ -15,6 +15,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "sim/aggregation/AggregationSim.h"
@@ -348,6 +349,45 @@ TEST_F(TesselSDKRoadTest, RefusedOrFailedOrderIsOnlyLogged) {
     EXPECT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}));
     EXPECT_EQ(channel->orderId, server->orders().back().orderId);
     EXPECT_TRUE(heard.empty());
+  }
+}
+
+// Only a non-empty order id text confirms the order: a reply that says "result" true but
+// names none fails as a refused order fails (its line, nothing for the game) and the
+// channel's pay screen never opens on it.
+TEST_F(TesselSDKRoadTest, AnOrderReplyThatNamesNoOrderFailsAsARefusedOrderFails) {
+  struct {
+    const char* name;
+    Value reply;
+  } cases[] = {
+      {"no data", Value{{"result", true}}},
+      {"data that is no object", Value{{"result", true}, {"data", "ord-1"}}},
+      {"no order id", Value{{"result", true}, {"data", Value::dictionary()}}},
+      {"an empty order id", Value{{"result", true}, {"data", Value{{"order_id", ""}}}}},
+      {"a null order id", Value{{"result", "yes"}, {"data", Value{{"order_id", Value::null()}}}}},
+      {"an order id that is no text", Value{{"result", true}, {"data", Value{{"order_id", 0}}}}},
+      {"an order id that is an object", Value{{"result", true}, {"data", Value{{"order_id", Value::dictionary()}}}}},
+  };
+  channelLogin();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->script(AggregationSim::kOrderPath, c.reply);
+    heard.clear();
+    plugEvents().clear();
+    channel->calls.clear();
+    platform::LogCapture logs;
+    sdk().payOrderInfo(order(6.0f), role());
+    settle();
+    EXPECT_TRUE(channel->calls.empty()) << "neither the pay dictionary nor the pay screen";
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(plugSelectors(), (Selectors{"willRecharge:", "tesselGetOrderResult:"}));
+    EXPECT_EQ(logs.count("下单失败"), 1u);
+    EXPECT_TRUE(logs.contains("order id")) << "the line says why";
+
+    sdk().payOrderInfo(order(6.0f), role());
+    settle();
+    EXPECT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}));
+    EXPECT_EQ(channel->orderId, server->orders().back().orderId);
   }
 }
 
