@@ -450,6 +450,7 @@ TEST_F(ChannelBridgeTest, OnlyAVerificationNoServerAnsweredIsTriedAgain) {
       {"a refusal naming no id", Value{{"result", false}}, true},
       {"a refusal with a text id", refused("banned"), false},
       {"a refusal that logs the channel out", refused(1001), false},
+      {"a verification that names no user", Value{{"result", true}, {"data", Value{{"user_token", "t-1"}}}}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

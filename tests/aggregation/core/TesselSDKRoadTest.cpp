@@ -266,6 +266,57 @@ TEST_F(TesselSDKRoadTest, RefusedOrUnansweredVerifications) {
   }
 }
 
+// A verification names its user or it verified no one: a reply that says "result" true
+// with no user id is a failed verification, even where a fallback token could be built,
+// and no "(null)", "<null>" or empty id reaches the adapter or the game.
+TEST_F(TesselSDKRoadTest, AVerificationThatNamesNoUserIsAFailedVerification) {
+  auto verified = [](Value data) { return Value{{"result", true}, {"data", std::move(data)}}; };
+  struct {
+    const char* name;
+    Value reply;
+  } cases[] = {
+      {"no uid", verified(Value{{"user_token", "t-1"}})},
+      {"an empty uid", verified(Value{{"uid", ""}, {"user_token", "t-1"}})},
+      {"a null uid", Value{{"result", "yes"}, {"data", Value{{"uid", Value::null()}, {"user_token", "t-1"}}}}},
+      {"a uid that is an object", verified(Value{{"uid", Value::dictionary()}, {"user_token", "t-1"}})},
+      {"a uid that is a truth value", verified(Value{{"uid", true}, {"user_token", "t-1"}})},
+      {"no data", Value{{"result", true}}},
+      {"data that is no object", verified(Value("u1"))},
+  };
+  for (bool withCheckkey : {false, true}) {
+    Value cfg{{"product_code", sim::AggregationSeed::kDefaultProductCode},
+              {"product_key", sim::AggregationSeed::kDefaultProductKey}};
+    if (withCheckkey) cfg.set("checkkey", "ck-9");
+    launch(cfg);
+    channelLogin();
+    const std::string token = sdk().userToken();
+    ASSERT_FALSE(token.empty());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (withCheckkey ? ", checkkey" : ""));
+      server->script(AggregationSim::kCheckLoginPath, c.reply);
+      channel->calls.clear();
+      platform::LogCapture logs;
+      channelLogin();
+      ASSERT_EQ(loginNotices().size(), 1u);
+      EXPECT_EQ(loginNotices()[0], (Value{{"error", -3}, {"msg", "login fail"}})) << loginNotices()[0].toJSON();
+      EXPECT_TRUE(channel->calls.empty()) << "the adapter is neither told a user nor logged out";
+      EXPECT_EQ(sdk().userToken(), token);
+      EXPECT_FALSE(shared().isCheckLogining);
+      EXPECT_TRUE(logs.contains("names no user")) << "the line says why";
+    }
+  }
+
+  // A user id the server writes as a number names its user.
+  server->script(AggregationSim::kCheckLoginPath, verified(Value{{"uid", 12345}, {"user_token", "t-2"}}));
+  channel->calls.clear();
+  channelLogin();
+  ASSERT_EQ(loginNotices().size(), 1u);
+  EXPECT_EQ(loginNotices()[0]["error"], Value(0));
+  EXPECT_EQ(loginNotices()[0]["uid"], Value("12345"));
+  EXPECT_EQ(channel->calls.front(), "updateUserId:12345");
+  EXPECT_EQ(sdk().userToken(), "t-2");
+}
+
 TEST_F(TesselSDKRoadTest, OrderIsCreatedAndHandedToTheChannel) {
   channelLogin();
   plugEvents().clear();
