@@ -12,14 +12,10 @@ namespace app {
 
 using platform::Value;
 
-namespace {
-
-
-}  // namespace
-
 void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const Value& dic) {
   CORV_ASSERT_MAIN_THREAD();
   (void)dic;
+  const std::uint64_t login = ++loginsAndLogouts_;
   // The publisher cannot tie a login to a player without the aggregation token.
   if (!token.isString() || token.string()->empty()) {
     loginFailDesc("no user token in the aggregation login");
@@ -36,9 +32,9 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
   std::weak_ptr<BaseSDK> weak = weak_from_this();
   auto task = CorvNetwork::corvPOSTRequest(
       url, parameters,
-      [weak, token](const Value& payload, int code, const Value&) {
+      [weak, token, login](const Value& payload, int code, const Value&) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || self->superseded(login)) return;
         // Whatever the code, a game URL in the payload is the game page.
         auto query = CorvSuperSDKTools::dictionaryWithUrlString(
             payload.isString() ? std::optional<std::string>(*payload.string()) : std::nullopt);
@@ -52,9 +48,11 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
         CorvSuperSDKData::shareCorvSuperSDKData().sdkguid = *publisherUid;
         self->loginResult(true, Value{{"uid", *publisherUid}, {"token", token}, {"loginUrl", payload}});
       },
-      [weak](const platform::Error& error) {
+      [weak, login](const platform::Error& error) {
+        auto self = weak.lock();
+        if (!self || self->superseded(login)) return;
         corvLog("publisher login failed: " + error.description);
-        if (auto self = weak.lock()) self->loginFailDesc(error.description);
+        self->loginFailDesc(error.description);
       });
   if (task) return;
   if (url) {
@@ -89,8 +87,17 @@ void BaseSDK::loginResult(bool success, const Value& info) {
   if (auto delegate = CorvSuperSDK::shareCorvSuperSDK().delegate.lock()) delegate->loginResult(success, info);
 }
 
+bool BaseSDK::superseded(std::uint64_t login) const {
+  if (login == loginsAndLogouts_) return false;
+  // The player logged out or logged in again while this answer was on its way: the game
+  // shows what the latest login gave, and nothing after a logout.
+  corvLog("publisher login answer dropped: a logout or a newer login came after it");
+  return true;
+}
+
 void BaseSDK::logoutResult() {
   CORV_ASSERT_MAIN_THREAD();
+  ++loginsAndLogouts_;
   if (auto delegate = CorvSuperSDK::shareCorvSuperSDK().delegate.lock()) delegate->logoutResult();
 }
 

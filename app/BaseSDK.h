@@ -5,9 +5,11 @@
 // URL with a "uid" (no token, a transport failure, a reply without one) reports a
 // failed login, so the root controller tries again. Without an endpoint no try can
 // succeed: the player is told the configuration is unusable and the loop waits, as
-// after the close notice. Main thread only.
+// after the close notice. Only the answer to the latest login reaches the delegate, and
+// none that arrives after a logout. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,14 @@ class BaseSDK : public CorvInDelegate, public CorvInProtocol, public std::enable
  protected:
   // An alert with the close notice's title and one button, that leaves the loop waiting.
   static void showNotice(const std::string& message);
+
+ private:
+  // Whether a logout or a newer login came after the publisher login numbered `login`.
+  bool superseded(std::uint64_t login) const;
+
+  // Publisher logins started and logouts heard, so that an answer knows whether it is
+  // still the latest login's.
+  std::uint64_t loginsAndLogouts_ = 0;
 };
 
 }  // namespace app
