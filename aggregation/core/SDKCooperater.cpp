@@ -210,6 +210,10 @@ void SDKCooperater::channelPlatformInitResult(const platform::Notification& noti
 void SDKCooperater::channelPlatformLogoutResult(const platform::Notification& notification) {
   platform::log("TSLOG:", "注销回调," + notification.userInfo.description());
   isLogout = true;
+  // A verification under way belongs to the login that just ended: its answer is
+  // dropped, and the next login must not wait for it.
+  ++loginsAndLogouts_;
+  isCheckLogining = false;
   if (auto channel = TesselChannelProtocol::offering("hideToolBar")) channel->hideToolBar();
   post(kTesselTPLogoutNotification, platform::Value{{"error", 0}, {"msg", "logout"}});
 }
@@ -292,9 +296,19 @@ void SDKCooperater::channelPlatformLoginResult(const platform::Notification& not
                          {"user_name", TesselChannelProtocol::offeredUserNick().value_or(std::string())},
                          {"token", TesselChannelProtocol::offeredSessionId().value_or(std::string())}};
   isCheckLogining = true;
-  NetworkManager::sharedInstance().loginVerifyInterface(params, [loginInfo](std::optional<platform::Value> reply) {
-    SDKCooperater::shareCooperater().loginVerifyReply(reply.value_or(platform::Value()), loginInfo);
-  });
+  const std::uint64_t login = ++loginsAndLogouts_;
+  auto verified = [loginInfo, login](std::optional<platform::Value> reply) {
+    SDKCooperater& shared = SDKCooperater::shareCooperater();
+    // The channel logged out or logged in again while the server verified this login:
+    // its answer belongs to no login the player has now.
+    if (login != shared.loginsAndLogouts_) {
+      platform::log(kSDKCooperaterTag, "登录校验接口返回数据 dropped: a logout or a newer login came after it: " +
+                                           reply.value_or(platform::Value()).description());
+      return;
+    }
+    shared.loginVerifyReply(reply.value_or(platform::Value()), loginInfo);
+  };
+  NetworkManager::sharedInstance().loginVerifyInterface(params, std::move(verified));
 }
 
 void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platform::Value& loginInfo) {

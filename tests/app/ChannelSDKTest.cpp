@@ -290,8 +290,8 @@ TEST_F(ChannelBridgeTest, APageOrderReachesThePublisherAsThePhoneWritesItsNumber
   for (const auto& c : cases) {
     SCOPED_TRACE(c.money);
     platform::LogCapture logs;
-    view->gameView->postScriptMessage(app::CorvGameView::kPayMessage,
-                                      Value(std::string(R"({"attach":"T-1","productid":"p6","money":)") + c.money + "}"));
+    const std::string body = std::string(R"({"attach":"T-1","productid":"p6","money":)") + c.money + "}";
+    view->gameView->postScriptMessage(app::CorvGameView::kPayMessage, Value(body));
     platform::mainLoop().drain();
     if (c.amount) {
       settle(++sent);

@@ -317,6 +317,72 @@ TEST_F(TesselSDKRoadTest, AVerificationThatNamesNoUserIsAFailedVerification) {
   EXPECT_EQ(sdk().userToken(), "t-2");
 }
 
+// A verification answered after the channel logged out, or after a newer channel login,
+// changes nothing: the game hears only the latest login's verification, and a logout
+// ends the wait for the one under way, so the next login is not refused as "checking".
+TEST_F(TesselSDKRoadTest, AVerificationAnsweredAfterALogoutOrANewerLoginChangesNothing) {
+  struct {
+    const char* name;
+    bool dropped;                                 // the held verification's connection is closed
+    std::function<void(AggregationSim&)> answer;  // what the servers answer it
+  } answers[] = {
+      {"verified", false, [](AggregationSim&) {}},
+      {"refused", false, [](AggregationSim& s) { s.refuse(AggregationSim::kCheckLoginPath, 1001, "校验失败"); }},
+      {"no server answers", true,
+       [](AggregationSim& s) { s.faultEveryApi(sim::RouteFault::dropped(), AggregationSim::kCheckLoginPath); }},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.name);
+    launch(Value{{"product_code", sim::AggregationSeed::kDefaultProductCode},
+                 {"product_key", sim::AggregationSeed::kDefaultProductKey}});
+    // The first verification waits at the first server until it is let go.
+    auto holdOne = [&] {
+      sim::RouteFault held = a.dropped ? sim::RouteFault::dropped() : sim::RouteFault{};
+      held.held = true;
+      held.times = 1;
+      server->faultApi(0, held, AggregationSim::kCheckLoginPath);
+      adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->apiServer(0).heldCount() == 1; }));
+    };
+    auto letGo = [&] {
+      a.answer(*server);
+      ASSERT_EQ(server->apiServer(0).releaseHeld(), 1u);
+      settle();
+      server->clearFaults();
+      server->clearScripts();
+    };
+
+    // Login held, logout, the answer let go.
+    heard.clear();
+    channel->calls.clear();
+    ASSERT_NO_FATAL_FAILURE(holdOne());
+    adapterPosts(aggregation::kTesselTCLogoutNotification, Value{{"error", 0}, {"msg", "logout"}});
+    EXPECT_FALSE(shared().isCheckLogining) << "the logout ends the wait";
+    ASSERT_NO_FATAL_FAILURE(letGo());
+    EXPECT_TRUE(loginNotices().empty()) << loginNotices()[0].toJSON();
+    EXPECT_EQ(posted(aggregation::kTesselTPLogoutNotification).size(), 1u);
+    EXPECT_TRUE(channel->calls.empty()) << "the adapter is neither told a user nor logged out";
+    EXPECT_EQ(sdk().userToken(), "");
+
+    // Login A held, logout, login B verified, A let go: B stays.
+    ASSERT_NO_FATAL_FAILURE(holdOne());
+    adapterPosts(aggregation::kTesselTCLogoutNotification, Value{{"error", 0}, {"msg", "logout"}});
+    heard.clear();
+    // Verified while A is held: no time passes, so A cannot time out and go elsewhere.
+    adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !loginNotices().empty(); }));
+    ASSERT_EQ(loginNotices().size(), 1u);
+    const std::string tokenB = loginNotices()[0]["user_token"].stringValue();
+    EXPECT_EQ(sdk().userToken(), tokenB);
+    channel->calls.clear();
+    ASSERT_NO_FATAL_FAILURE(letGo());
+    EXPECT_EQ(loginNotices().size(), 1u);
+    EXPECT_EQ(sdk().userToken(), tokenB);
+    EXPECT_TRUE(channel->calls.empty());
+    EXPECT_FALSE(shared().isCheckLogining);
+  }
+}
+
 TEST_F(TesselSDKRoadTest, OrderIsCreatedAndHandedToTheChannel) {
   channelLogin();
   plugEvents().clear();
