@@ -100,6 +100,10 @@ class SDKCooperater {
   void channelPlatformLeavedResult(const platform::Notification& notification);
   void channelPlatformPauseOverResult(const platform::Notification& notification);
 
+  // Moves on with each channel login the server is asked to verify and with each
+  // logout: a reply to a request made under another value belongs to no one playing now.
+  std::uint64_t loginMark() const { return loginsAndLogouts_; }
+
   // The server's answers: the reply dictionary, none when no server answered.
   void initReply(const platform::Value& reply);
   // `loginInfo` is the adapter's login notification's user info.

@@ -253,10 +253,17 @@ int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
   plugs().willRecharge(plugArgs(sharedCooperater().channelCfg, {order, role}));
   TesselProductInfo product = getProductInfoWithInfo(*order);
   TesselRoleInfo channelRole = getChannelRoleInfoWith(*role);
+  const std::uint64_t login = sharedCooperater().loginMark();
   NetworkManager::sharedInstance().orderInterface(
-      *order, *role, [order, role, product, channelRole](std::optional<platform::Value> reply) {
+      *order, *role, [order, role, product, channelRole, login](std::optional<platform::Value> reply) {
         platform::log(kTesselSDKTag,
                       "payOrderInfo 订单接口返回数据:" + (reply ? reply->description() : std::string("(null)")));
+        // The player logged out or logged in again while the order was made: the pay
+        // screen must not open for an order of a login that is over.
+        if (login != sharedCooperater().loginMark()) {
+          logLine("下单失败，a logout or a newer login came after the order");
+          return;
+        }
         const platform::Value& channelCfg = sharedCooperater().channelCfg;
         plugs().tesselGetOrderResult(plugArgs(channelCfg, {reply.value_or(platform::Value::dictionary())}));
         if (!reply || !(*reply)["result"].boolValue()) {

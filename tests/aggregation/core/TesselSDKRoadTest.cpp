@@ -508,6 +508,47 @@ TEST_F(TesselSDKRoadTest, AnOrderReplyThatNamesNoOrderFailsAsARefusedOrderFails)
   }
 }
 
+// An order answered after the channel logged out, or after a newer channel login,
+// belongs to no one playing now: the channel's pay screen does not open on it.
+TEST_F(TesselSDKRoadTest, AnOrderAnsweredAfterALogoutOrANewerLoginOpensNoPayScreen) {
+  struct {
+    const char* name;
+    std::function<void()> meanwhile;
+  } cases[] = {
+      {"a logout", [&] { adapterPosts(aggregation::kTesselTCLogoutNotification, Value{{"error", 0}}); }},
+      {"a newer login",
+       [&] {
+         adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
+         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !loginNotices().empty(); }));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    channelLogin();
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = 1;
+    server->faultApi(0, held, AggregationSim::kOrderPath);
+    sdk().payOrderInfo(order(6.0f), role());
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->apiServer(0).heldCount() == 1; }));
+    heard.clear();
+    ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+    channel->calls.clear();
+    plugEvents().clear();
+    platform::LogCapture logs;
+    ASSERT_EQ(server->apiServer(0).releaseHeld(), 1u);
+    settle();
+    EXPECT_TRUE(channel->calls.empty()) << "neither the pay dictionary nor the pay screen";
+    EXPECT_TRUE(plugEvents().empty());
+    EXPECT_EQ(logs.count("下单失败"), 1u);
+
+    // The next order, placed now, goes on.
+    sdk().payOrderInfo(order(6.0f), role());
+    settle();
+    EXPECT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}));
+    server->clearFaults();
+  }
+}
+
 // The first server answers the order only after the client gave it up and the next
 // server created it: the channel gets that one order, and the late answer changes nothing.
 TEST_F(TesselSDKRoadTest, AnOrderAnsweredAfterItsTimeOutIsHandedOverOnce) {
