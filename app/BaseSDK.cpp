@@ -34,7 +34,11 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
       url, parameters,
       [weak, token, login](const Value& payload, int code, const Value&) {
         auto self = weak.lock();
-        if (!self || self->superseded(login)) return;
+        if (!self) return;
+        if (self->superseded(login)) {
+          corvLog("publisher login answer dropped: a logout or a newer login came after it");
+          return;
+        }
         // Whatever the code, a game URL in the payload is the game page.
         auto query = CorvSuperSDKTools::dictionaryWithUrlString(
             payload.isString() ? std::optional<std::string>(*payload.string()) : std::nullopt);
@@ -50,7 +54,11 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
       },
       [weak, login](const platform::Error& error) {
         auto self = weak.lock();
-        if (!self || self->superseded(login)) return;
+        if (!self) return;
+        if (self->superseded(login)) {
+          corvLog("publisher login failure dropped: a logout or a newer login came after it");
+          return;
+        }
         corvLog("publisher login failed: " + error.description);
         self->loginFailDesc(error.description);
       });
@@ -85,14 +93,6 @@ void BaseSDK::loginResult(bool success, const Value& info) {
     return;
   }
   if (auto delegate = CorvSuperSDK::shareCorvSuperSDK().delegate.lock()) delegate->loginResult(success, info);
-}
-
-bool BaseSDK::superseded(std::uint64_t login) const {
-  if (login == loginsAndLogouts_) return false;
-  // The player logged out or logged in again while this answer was on its way: the game
-  // shows what the latest login gave, and nothing after a logout.
-  corvLog("publisher login answer dropped: a logout or a newer login came after it");
-  return true;
 }
 
 void BaseSDK::logoutResult() {

@@ -41,12 +41,13 @@ class BaseSDK : public CorvInDelegate, public CorvInProtocol, public std::enable
   // An alert with the close notice's title and one button, that leaves the loop waiting.
   static void showNotice(const std::string& message);
 
- private:
-  // Whether a logout or a newer login came after the publisher login numbered `login`.
-  bool superseded(std::uint64_t login) const;
+  // Moves on with each publisher login started and each logout heard. An answer to a
+  // request made under another value belongs to a login that is over: the player logged
+  // out or logged in again while it was on its way.
+  std::uint64_t loginMark() const { return loginsAndLogouts_; }
+  bool superseded(std::uint64_t mark) const { return mark != loginsAndLogouts_; }
 
-  // Publisher logins started and logouts heard, so that an answer knows whether it is
-  // still the latest login's.
+ private:
   std::uint64_t loginsAndLogouts_ = 0;
 };
 

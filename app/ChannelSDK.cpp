@@ -209,10 +209,17 @@ void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const Value& 
                                       std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payInfo,
                                       std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo) {
   CorvSDKLoadingView::show();
+  std::weak_ptr<ChannelSDK> weak = std::static_pointer_cast<ChannelSDK>(shared_from_this());
   auto task = CorvNetwork::corvPOSTReply(
       orderUrl, params,
-      [payInfo, roleInfo](const CorvNetwork::Reply& reply) {
+      [payInfo, roleInfo, weak, login = loginMark()](const CorvNetwork::Reply& reply) {
         CorvSDKLoadingView::hidden();
+        auto self = weak.lock();
+        if (!self || self->superseded(login)) {
+          // The pay screen must not open for an order of a login that is over.
+          corvLog("publisher order dropped: a logout or a newer login came after it");
+          return;
+        }
         if (auto stop = publisherOrderStop(reply)) {
           corvLog(*stop);
           return;

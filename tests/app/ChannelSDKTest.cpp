@@ -326,6 +326,38 @@ TEST_F(ChannelBridgeTest, ARefusedOrFailedPublisherOrderStopsThere) {
   EXPECT_TRUE(delegate->results.empty()) << "the game hears nothing of a dropped order";
 }
 
+// A publisher order answered after a logout, or after a newer login, belongs to no one
+// playing now: it goes no further than its line, and the overlay goes.
+TEST_F(ChannelBridgeTest, APublisherOrderAnsweredAfterALogoutOrANewerLoginGoesNoFurther) {
+  struct {
+    const char* what;
+    Value notification;
+    const char* name;
+  } cases[] = {
+      {"a logout", Value{{"error", 0}, {"msg", "logout"}}, aggregation::kTesselTPLogoutNotification},
+      {"a newer login", Value{{"error", 0}, {"msg", "login success"}, {"user_token", "tok-2"}},
+       aggregation::kTesselTPLoginNotification},
+  };
+  auto loading = app::CorvSDKLoadingView::sharedView();
+  bridge();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = 1;
+    publisher.fault(sim::PublisherSim::kOrderPath, held);
+    platform::LogCapture logs;
+    CorvSuperSDK::shareCorvSuperSDK().pay(sampleOrder());
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return publisher.heldCount() == 1; }, platform::seconds(20)));
+    post(c.name, c.notification);
+    ASSERT_EQ(publisher.releaseHeld(), 1u);
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+    EXPECT_TRUE(loading->isHidden());
+    EXPECT_FALSE(handedToAggregation(logs));
+    EXPECT_EQ(logs.count("publisher order dropped"), 1u);
+  }
+  ASSERT_EQ(publisher.orders().size(), 2u) << "the publisher made both; the player pays for neither";
+}
+
 // Only a reply that is a JSON object whose "code" reads as 0 confirms the publisher's
 // order; the code is read as the client reads it everywhere ("0" as text is 0). Any
 // other reply drops the order as a refusal does, with a line that says why.
