@@ -16,7 +16,12 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
   CORV_ASSERT_MAIN_THREAD();
   (void)dic;
   const std::uint64_t login = ++loginsAndLogouts_;
-  // The publisher cannot tie a login to a player without the aggregation token.
+  // The publisher cannot tie a login to a player without the aggregation user and token.
+  if (uid.empty()) {
+    corvLog("publisher login not sent: the aggregation login names no user");
+    loginFailDesc("no user id in the aggregation login");
+    return;
+  }
   if (!token.isString() || token.string()->empty()) {
     loginFailDesc("no user token in the aggregation login");
     return;

@@ -100,6 +100,7 @@ TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
     const char* what;
     std::function<void()> arrange;
     Value token = Value("tok-1");
+    std::string uid = "u-1";
   };
   std::vector<Case> cases = {
       {"no game URL", [&] { publisher.refuseLogin(PublisherLoginRefusal::NoGameURL); }},
@@ -112,12 +113,13 @@ TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
        [&] { app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = Value(other.url("/login")); }},
       {"no user token", [] {}, Value()},
       {"a null user token", [] {}, Value::null()},
+      {"no user id", [] {}, Value("tok-1"), ""},
   };
   for (const auto& c : cases) {
     delegate->results.clear();
     publisher.clearCalls();
     c.arrange();
-    login(c.token);
+    login(c.token, c.uid);
     ASSERT_EQ(delegate->results.size(), 1u) << c.what;
     EXPECT_FALSE(delegate->results[0].first) << c.what;
     EXPECT_TRUE(delegate->results[0].second["error"].isString()) << c.what;
@@ -125,7 +127,7 @@ TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
     publisher.clearRefusals();
     app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = publisher.loginUrl();
   }
-  EXPECT_TRUE(publisher.calls(sim::PublisherSim::kLoginPath).empty()) << "no request without a token";
+  EXPECT_TRUE(publisher.calls(sim::PublisherSim::kLoginPath).empty()) << "no request without a user id or token";
 }
 
 // Only the answer to the latest login reaches the game, and none after a logout: the

@@ -419,6 +419,7 @@ TEST_F(ChannelBridgeTest, AnyOtherOrderUrlGoesToTheAggregationSdkAtOnce) {
 
 TEST_F(ChannelBridgeTest, AggregationLoginsReachThePublisherAndLogoutsTheRootController) {
   bridge();
+  apptest::FakeAdapter::install()->user = "player-9";
   post(aggregation::kTesselTPLoginNotification, Value{{"error", -2}, {"msg", "login fail"}});
   ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
   EXPECT_EQ(publisher.requestCount(), 0u);
@@ -433,7 +434,7 @@ TEST_F(ChannelBridgeTest, AggregationLoginsReachThePublisherAndLogoutsTheRootCon
   EXPECT_EQ(calls[0].params["token"], Value("tok+1"));
   EXPECT_EQ(calls[0].params["product_code"], Value("key-1001"));
   EXPECT_EQ(calls[0].params["channel_code"], CorvSuperSDKData::shareCorvSuperSDKData().sdkchannel);
-  EXPECT_TRUE(calls[0].params["uid"].isString()) << "the aggregation SDK's user id";
+  EXPECT_EQ(calls[0].params["uid"], Value("player-9")) << "the aggregation SDK's user id";
   ASSERT_EQ(delegate->results.size(), 1u) << "a result either way: the publisher answers this login";
 
   post(aggregation::kTesselTPLogoutNotification, Value{{"error", 1}});
