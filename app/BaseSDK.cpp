@@ -12,15 +12,16 @@ namespace app {
 
 using platform::Value;
 
-namespace {
-
-
-}  // namespace
-
 void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const Value& dic) {
   CORV_ASSERT_MAIN_THREAD();
   (void)dic;
-  // The publisher cannot tie a login to a player without the aggregation token.
+  const std::uint64_t login = ++loginsAndLogouts_;
+  // The publisher cannot tie a login to a player without the aggregation user and token.
+  if (uid.empty()) {
+    corvLog("publisher login not sent: the aggregation login names no user");
+    loginFailDesc("no user id in the aggregation login");
+    return;
+  }
   if (!token.isString() || token.string()->empty()) {
     loginFailDesc("no user token in the aggregation login");
     return;
@@ -36,9 +37,13 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
   std::weak_ptr<BaseSDK> weak = weak_from_this();
   auto task = CorvNetwork::corvPOSTRequest(
       url, parameters,
-      [weak, token](const Value& payload, int code, const Value&) {
+      [weak, token, login](const Value& payload, int code, const Value&) {
         auto self = weak.lock();
         if (!self) return;
+        if (self->superseded(login)) {
+          corvLog("publisher login answer dropped: a logout or a newer login came after it");
+          return;
+        }
         // Whatever the code, a game URL in the payload is the game page.
         auto query = CorvSuperSDKTools::dictionaryWithUrlString(
             payload.isString() ? std::optional<std::string>(*payload.string()) : std::nullopt);
@@ -52,9 +57,15 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
         CorvSuperSDKData::shareCorvSuperSDKData().sdkguid = *publisherUid;
         self->loginResult(true, Value{{"uid", *publisherUid}, {"token", token}, {"loginUrl", payload}});
       },
-      [weak](const platform::Error& error) {
+      [weak, login](const platform::Error& error) {
+        auto self = weak.lock();
+        if (!self) return;
+        if (self->superseded(login)) {
+          corvLog("publisher login failure dropped: a logout or a newer login came after it");
+          return;
+        }
         corvLog("publisher login failed: " + error.description);
-        if (auto self = weak.lock()) self->loginFailDesc(error.description);
+        self->loginFailDesc(error.description);
       });
   if (task) return;
   if (url) {
@@ -91,6 +102,7 @@ void BaseSDK::loginResult(bool success, const Value& info) {
 
 void BaseSDK::logoutResult() {
   CORV_ASSERT_MAIN_THREAD();
+  ++loginsAndLogouts_;
   if (auto delegate = CorvSuperSDK::shareCorvSuperSDK().delegate.lock()) delegate->logoutResult();
 }
 

@@ -2,12 +2,14 @@
 // aggregation login into the game page URL, and the results it reports to the facade's
 // delegate. A login result whose game URL carries the publisher's close notice shows
 // the notice instead and is not passed on. A publisher login that cannot produce a game
-// URL with a "uid" (no token, a transport failure, a reply without one) reports a
+// URL with a "uid" (no user id or token, a transport failure, a reply without one) reports a
 // failed login, so the root controller tries again. Without an endpoint no try can
 // succeed: the player is told the configuration is unusable and the loop waits, as
-// after the close notice. Main thread only.
+// after the close notice. Only the answer to the latest login reaches the delegate, and
+// none that arrives after a logout. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,6 +40,15 @@ class BaseSDK : public CorvInDelegate, public CorvInProtocol, public std::enable
  protected:
   // An alert with the close notice's title and one button, that leaves the loop waiting.
   static void showNotice(const std::string& message);
+
+  // Moves on with each publisher login started and each logout heard. An answer to a
+  // request made under another value belongs to a login that is over: the player logged
+  // out or logged in again while it was on its way.
+  std::uint64_t loginMark() const { return loginsAndLogouts_; }
+  bool superseded(std::uint64_t mark) const { return mark != loginsAndLogouts_; }
+
+ private:
+  std::uint64_t loginsAndLogouts_ = 0;
 };
 
 }  // namespace app

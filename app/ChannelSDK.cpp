@@ -1,5 +1,7 @@
 #include "app/ChannelSDK.h"
 
+#include <cmath>
+
 #include "app/CorvLog.h"
 #include "aggregation/core/SDKCooperater.h"
 #include "aggregation/core/TesselSDK.h"
@@ -27,13 +29,15 @@ namespace {
 
 constexpr const char* kAmountRefusedMessage = "订单金额超出范围，无法下单";
 
-// The publisher order's "getamount": ten times the amount's whole units (6.5 asks for
-// 60, text that is no number for 0); none when that is past 64 bits. A text past 64
-// bits reads as the largest value, so it is refused here too.
-std::optional<std::int64_t> publisherTenfoldAmount(const std::string& amount) {
-  std::int64_t tenfold = 0;
-  if (__builtin_mul_overflow(Value(amount).integerValue(), std::int64_t{10}, &tenfold)) return std::nullopt;
-  return tenfold;
+// The publisher order's "getamount": ten times the whole units of the amount the
+// aggregation order charges (6.5 asks for 60, text that is no number for 0), so the
+// publisher hears of the same money however the page wrote it ("100000", 100000.0,
+// "1e+05"); none when that is past 64 bits or no number at all.
+std::optional<std::int64_t> publisherTenfoldAmount(float charged) {
+  const double tenfold = std::trunc(static_cast<double>(charged)) * 10;
+  // 2^63 is the first value past the range; NaN and the infinities fail the test too.
+  if (!(std::fabs(tenfold) < 0x1p63)) return std::nullopt;
+  return static_cast<std::int64_t>(tenfold);
 }
 
 // Why a publisher order reply does not let the order go on; none when it does. Only the
@@ -162,7 +166,7 @@ std::shared_ptr<aggregation::TesselSDKPayOrderInfo> ChannelSDK::payOrderInfo(con
 }
 
 std::optional<Value> ChannelSDK::publisherOrderParameters(const CorvSDKOrderInfo& order) {
-  auto getamount = publisherTenfoldAmount(order.amount);
+  auto getamount = publisherTenfoldAmount(payOrderInfo(order)->amount());
   if (!getamount) return std::nullopt;
   auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
   return Value{{"amount", Value(order.amount)},
@@ -205,10 +209,17 @@ void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const Value& 
                                       std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payInfo,
                                       std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo) {
   CorvSDKLoadingView::show();
+  std::weak_ptr<ChannelSDK> weak = std::static_pointer_cast<ChannelSDK>(shared_from_this());
   auto task = CorvNetwork::corvPOSTReply(
       orderUrl, params,
-      [payInfo, roleInfo](const CorvNetwork::Reply& reply) {
+      [payInfo, roleInfo, weak, login = loginMark()](const CorvNetwork::Reply& reply) {
         CorvSDKLoadingView::hidden();
+        auto self = weak.lock();
+        if (!self || self->superseded(login)) {
+          // The pay screen must not open for an order of a login that is over.
+          corvLog("publisher order dropped: a logout or a newer login came after it");
+          return;
+        }
         if (auto stop = publisherOrderStop(reply)) {
           corvLog(*stop);
           return;

@@ -3,7 +3,8 @@
 // aggregation SDK's login, logout, recharge and pause notifications for as long as it
 // lives. It turns the game's records into the aggregation SDK's, creates the
 // publisher's own order first when the configured order endpoint is the publisher's
-// (refusing, with an alert to the player, an amount the publisher order cannot carry),
+// (refusing, with an alert to the player, an amount the publisher order cannot carry,
+// and dropping one answered after a logout or a newer login),
 // and turns a verified login into the publisher login. A login whose verification no
 // server answered reaches the root controller as a failed login, so the loop tries
 // again; one the server refused with an error id does not: the server's alert stays

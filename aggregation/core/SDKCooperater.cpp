@@ -64,6 +64,14 @@ bool hasErrorId(const platform::Value& reply) {
   return id.isNumber() || (id.isString() && !id.string()->empty());
 }
 
+// The text of a user id the server named: a non-empty text or a number (written as
+// the phone writes it); none for anything else, null and an empty text included.
+std::optional<std::string> userIdText(const platform::Value& uid) {
+  if (uid.isString() && !uid.string()->empty()) return *uid.string();
+  if (uid.isNumber() && !uid.isBool()) return uid.description();
+  return std::nullopt;
+}
+
 // User defaults hold property lists, which have no null.
 platform::Value withoutNulls(const platform::Value& value) {
   if (value.isDictionary()) {
@@ -202,6 +210,10 @@ void SDKCooperater::channelPlatformInitResult(const platform::Notification& noti
 void SDKCooperater::channelPlatformLogoutResult(const platform::Notification& notification) {
   platform::log("TSLOG:", "注销回调," + notification.userInfo.description());
   isLogout = true;
+  // A verification under way belongs to the login that just ended: its answer is
+  // dropped, and the next login must not wait for it.
+  ++loginsAndLogouts_;
+  isCheckLogining = false;
   if (auto channel = TesselChannelProtocol::offering("hideToolBar")) channel->hideToolBar();
   post(kTesselTPLogoutNotification, platform::Value{{"error", 0}, {"msg", "logout"}});
 }
@@ -284,9 +296,19 @@ void SDKCooperater::channelPlatformLoginResult(const platform::Notification& not
                          {"user_name", TesselChannelProtocol::offeredUserNick().value_or(std::string())},
                          {"token", TesselChannelProtocol::offeredSessionId().value_or(std::string())}};
   isCheckLogining = true;
-  NetworkManager::sharedInstance().loginVerifyInterface(params, [loginInfo](std::optional<platform::Value> reply) {
-    SDKCooperater::shareCooperater().loginVerifyReply(reply.value_or(platform::Value()), loginInfo);
-  });
+  const std::uint64_t login = ++loginsAndLogouts_;
+  auto verified = [loginInfo, login](std::optional<platform::Value> reply) {
+    SDKCooperater& shared = SDKCooperater::shareCooperater();
+    // The channel logged out or logged in again while the server verified this login:
+    // its answer belongs to no login the player has now.
+    if (login != shared.loginsAndLogouts_) {
+      platform::log(kSDKCooperaterTag, "登录校验接口返回数据 dropped: a logout or a newer login came after it: " +
+                                           reply.value_or(platform::Value()).description());
+      return;
+    }
+    shared.loginVerifyReply(reply.value_or(platform::Value()), loginInfo);
+  };
+  NetworkManager::sharedInstance().loginVerifyInterface(params, std::move(verified));
 }
 
 void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platform::Value& loginInfo) {
@@ -299,20 +321,27 @@ void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platfor
 
   if (reply["result"].boolValue()) {
     const platform::Value& data = reply["data"];
+    // A verification verifies a user: without one, the player would be logged in as
+    // "(null)" at the adapter, in the notice and at the publisher.
+    std::optional<std::string> uid = userIdText(data["uid"]);
+    if (!uid) {
+      platform::log(kSDKCooperaterTag, "登录验证失败, the verification names no user: " + reply.description());
+      post(kTesselTPLoginNotification, platform::Value{{"error", -3}, {"msg", "login fail"}});
+      return;
+    }
     if (data["tesselonly"].isNumber()) tesselOnlyFlag = data["tesselonly"].boolValue();
     if (data["tesselOnlyPluginName"].isString()) tesselOnlyName = *data["tesselOnlyPluginName"].string();
-    std::string uid = data["uid"].description();
     const platform::Value& userName = data["user_name"];
     const platform::Value& token = data["user_token"];
     lastUserToken = token.stringValue();
     if (!data["stopCreateRole"].isNull()) stopCreateRole = data["stopCreateRole"].boolValue();
     const platform::Value& stopTime = data["stopCreateTime"];
     stopCreateTime = stopTime.isString() && !stopTime.string()->empty() ? *stopTime.string() : std::string("0");
-    if (auto channel = TesselChannelProtocol::offering("updateUserId:")) channel->updateUserId(uid);
+    if (auto channel = TesselChannelProtocol::offering("updateUserId:")) channel->updateUserId(*uid);
     if (auto channel = TesselChannelProtocol::offering("updateUserNick:")) channel->updateUserNick(userName);
     if (auto channel = TesselChannelProtocol::offering("updateUserDict:")) channel->updateUserDict(data);
     isLogout = false;
-    info.set("uid", uid);
+    info.set("uid", *uid);
     // A fact the server left out stays out rather than becoming an empty key.
     if (!userName.isNone()) info.set("user_name", userName);
     if (!token.isNone()) info.set("user_token", token);

@@ -6,9 +6,12 @@
 // notifications ("kTesselTP...") with the game's codes.
 //
 // One per app, made when the app starts, which also registers its observers. Main
-// thread only: the adapter posts and the server callbacks arrive there; no lock.
+// thread only: the adapter posts and the server callbacks arrive there; no lock. A
+// verification answered after a logout or after a newer channel login changes nothing,
+// and a logout ends the wait for the one under way.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +100,10 @@ class SDKCooperater {
   void channelPlatformLeavedResult(const platform::Notification& notification);
   void channelPlatformPauseOverResult(const platform::Notification& notification);
 
+  // Moves on with each channel login the server is asked to verify and with each
+  // logout: a reply to a request made under another value belongs to no one playing now.
+  std::uint64_t loginMark() const { return loginsAndLogouts_; }
+
   // The server's answers: the reply dictionary, none when no server answered.
   void initReply(const platform::Value& reply);
   // `loginInfo` is the adapter's login notification's user info.
@@ -104,6 +111,10 @@ class SDKCooperater {
 
  private:
   void showAlert(const std::string& message) const;
+
+  // Verifications started and logouts heard, so that a verification's answer knows
+  // whether it is still the latest login's.
+  std::uint64_t loginsAndLogouts_ = 0;
 
   std::vector<platform::NotificationObservation> observations_;
 };

@@ -253,10 +253,17 @@ int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
   plugs().willRecharge(plugArgs(sharedCooperater().channelCfg, {order, role}));
   TesselProductInfo product = getProductInfoWithInfo(*order);
   TesselRoleInfo channelRole = getChannelRoleInfoWith(*role);
+  const std::uint64_t login = sharedCooperater().loginMark();
   NetworkManager::sharedInstance().orderInterface(
-      *order, *role, [order, role, product, channelRole](std::optional<platform::Value> reply) {
+      *order, *role, [order, role, product, channelRole, login](std::optional<platform::Value> reply) {
         platform::log(kTesselSDKTag,
                       "payOrderInfo 订单接口返回数据:" + (reply ? reply->description() : std::string("(null)")));
+        // The player logged out or logged in again while the order was made: the pay
+        // screen must not open for an order of a login that is over.
+        if (login != sharedCooperater().loginMark()) {
+          logLine("下单失败，a logout or a newer login came after the order");
+          return;
+        }
         const platform::Value& channelCfg = sharedCooperater().channelCfg;
         plugs().tesselGetOrderResult(plugArgs(channelCfg, {reply.value_or(platform::Value::dictionary())}));
         if (!reply || !(*reply)["result"].boolValue()) {
@@ -265,7 +272,14 @@ int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
           return;
         }
         const platform::Value& data = (*reply)["data"];
-        std::string orderId = data["order_id"].description();
+        // The server's order id is what the player pays for: without one no order was
+        // made, whatever "result" says, and the pay screen must not open.
+        const platform::Value& id = data["order_id"];
+        if (!id.isString() || id.string()->empty()) {
+          logLine("下单失败，the reply names no order id: " + reply->description());
+          return;
+        }
+        const std::string orderId = *id.string();
         if (auto channel = TesselChannelProtocol::offering("updatePayDict:")) channel->updatePayDict(data);
         plugs().willRechargeOrdered(plugArgs(channelCfg, {order, role, platform::Value(orderId)}));
         buy(orderId, product, channelRole);

@@ -83,7 +83,8 @@ class TesselSDK {
 
   // Completes the order (unit price, count, quantifier, description), creates it on
   // the server and hands the server's order to the channel's pay screen. Always 0: the
-  // outcome comes as "kTesselTPNotiRecharge"; a refused order is only logged.
+  // outcome comes as "kTesselTPNotiRecharge"; a refused order is only logged, and so is
+  // a reply that names no order id or that comes after a logout or a newer login.
   int payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
                    const std::shared_ptr<TesselSDKGameRoleInfo>& role);
 

@@ -464,9 +464,20 @@ bool parseLeadingBool(std::string_view s) {
 std::string formatDouble(double d) {
   if (std::isnan(d)) return "nan";
   if (std::isinf(d)) return d > 0 ? "inf" : "-inf";
+  // The shortest digits that read back as the number, in plain decimal for exponents
+  // from -4 to 16 as "%.17g" places them, so a whole number up to 10^17 (an amount, a
+  // level, a timestamp) reads as the phone writes it, never "1e+05"; beyond that the
+  // shorter of the two forms.
   char buf[64];
-  auto res = std::to_chars(buf, buf + sizeof buf, d);
-  return std::string(buf, res.ptr);
+  auto scientific = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string_view text(buf, static_cast<std::size_t>(scientific.ptr - buf));
+  std::string_view digits = text.substr(text.find('e') + 1);
+  if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+  int exponent = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+  auto written = exponent < -4 || exponent >= 17 ? std::to_chars(buf, buf + sizeof buf, d)
+                                                 : std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+  return std::string(buf, written.ptr);
 }
 
 }  // namespace platform

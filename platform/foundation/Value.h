@@ -150,7 +150,9 @@ bool parseLeadingBool(std::string_view s);
 // Appends text as a quoted JSON string: quote, backslash and U+0000..U+001F escaped,
 // "/" too when asked; every other byte as it is.
 void appendJsonString(std::string_view text, bool escapeSlashes, std::string& out);
-// Shortest text that reads back as the same double ("0.1", "3", "1e+100").
+// Shortest text that reads back as the same double, in plain decimal from 0.0001 up to
+// 10^17 and the shorter form elsewhere ("0.1", "3", "100000", "1e-05", "1e+17",
+// "18446744073709551616", "1e+100").
 std::string formatDouble(double d);
 
 }  // namespace platform

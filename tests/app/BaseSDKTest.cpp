@@ -100,6 +100,7 @@ TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
     const char* what;
     std::function<void()> arrange;
     Value token = Value("tok-1");
+    std::string uid = "u-1";
   };
   std::vector<Case> cases = {
       {"no game URL", [&] { publisher.refuseLogin(PublisherLoginRefusal::NoGameURL); }},
@@ -112,12 +113,13 @@ TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
        [&] { app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = Value(other.url("/login")); }},
       {"no user token", [] {}, Value()},
       {"a null user token", [] {}, Value::null()},
+      {"no user id", [] {}, Value("tok-1"), ""},
   };
   for (const auto& c : cases) {
     delegate->results.clear();
     publisher.clearCalls();
     c.arrange();
-    login(c.token);
+    login(c.token, c.uid);
     ASSERT_EQ(delegate->results.size(), 1u) << c.what;
     EXPECT_FALSE(delegate->results[0].first) << c.what;
     EXPECT_TRUE(delegate->results[0].second["error"].isString()) << c.what;
@@ -125,7 +127,69 @@ TEST_F(PublisherLoginTest, ALoginThatGivesNoGameUrlWithAUidFails) {
     publisher.clearRefusals();
     app::CorvSuperSDKData::shareCorvSuperSDKData().loginUrl = publisher.loginUrl();
   }
-  EXPECT_TRUE(publisher.calls(sim::PublisherSim::kLoginPath).empty()) << "no request without a token";
+  EXPECT_TRUE(publisher.calls(sim::PublisherSim::kLoginPath).empty()) << "no request without a user id or token";
+}
+
+// Only the answer to the latest login reaches the game, and none after a logout: the
+// publisher's answer, a game page or a failure, is let go late.
+TEST_F(PublisherLoginTest, AnAnswerAfterALogoutOrANewerLoginReachesNothing) {
+  struct {
+    const char* what;
+    sim::RouteFault late;
+  } answers[] = {
+      {"a game page", sim::RouteFault::heldUntilReleased()},
+      {"a server error", [] {
+         sim::RouteFault f = sim::RouteFault::withStatus(500);
+         f.held = true;
+         return f;
+       }()},
+  };
+  for (auto& a : answers) {
+    SCOPED_TRACE(a.what);
+    a.late.times = 1;
+    // The held answer goes out and is handled: idle means no request is in flight.
+    auto letGo = [&] {
+      ASSERT_EQ(publisher.releaseHeld(), 1u);
+      ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+    };
+    // Login B, answered while A is still held.
+    auto answered = [&] {
+      bridge->loginSuccessUID("u-B", Value("tok-u-B"), Value{{"error", 0}});
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !delegate->results.empty(); }, platform::seconds(20)));
+    };
+    auto startHeld = [&](const std::string& uid) {
+      publisher.fault(sim::PublisherSim::kLoginPath, a.late);
+      bridge->loginSuccessUID(uid, Value("tok-" + uid), Value{{"error", 0}});
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return publisher.heldCount() == 1; }, platform::seconds(20)));
+    };
+
+    // Login held, logout, the answer let go: the logged-out player is shown nothing.
+    delegate->results.clear();
+    ASSERT_NO_FATAL_FAILURE(startHeld("u-A"));
+    bridge->logoutResult();
+    ASSERT_NO_FATAL_FAILURE(letGo());
+    EXPECT_TRUE(delegate->results.empty()) << delegate->results[0].second.toJSON();
+
+    // Login A held, logout, login B answered, A let go: B's page stays.
+    delegate->results.clear();
+    ASSERT_NO_FATAL_FAILURE(startHeld("u-A"));
+    bridge->logoutResult();
+    ASSERT_NO_FATAL_FAILURE(answered());
+    ASSERT_EQ(delegate->results.size(), 1u);
+    ASSERT_TRUE(delegate->results[0].first);
+    ASSERT_NO_FATAL_FAILURE(letGo());
+    ASSERT_EQ(delegate->results.size(), 1u) << delegate->results.back().second.toJSON();
+    EXPECT_EQ(delegate->results[0].second["token"], Value("tok-u-B"));
+
+    // Login A held, login B answered, A let go: the newer login holds without a logout too.
+    delegate->results.clear();
+    ASSERT_NO_FATAL_FAILURE(startHeld("u-A"));
+    ASSERT_NO_FATAL_FAILURE(answered());
+    ASSERT_NO_FATAL_FAILURE(letGo());
+    ASSERT_EQ(delegate->results.size(), 1u) << delegate->results.back().second.toJSON();
+    EXPECT_EQ(delegate->results[0].second["token"], Value("tok-u-B"));
+    publisher.clearFault(sim::PublisherSim::kLoginPath);
+  }
 }
 
 // No try could succeed: a failed login would only send the loop round every 3 s for ever.

@@ -8,6 +8,7 @@
 #include "aggregation/core/TesselSDKGameRoleInfo.h"
 #include "aggregation/core/TesselSDKPayOrderInfo.h"
 #include "app/ChannelSDK.h"
+#include "app/CorvGameView.h"
 #include "app/CorvSDKOrderInfo.h"
 #include "app/CorvSDKRoleInfo.h"
 #include "app/CorvSuperSDK.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/UIDriver.h"
 #include "platform/ui/ViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 #include "sim/publisher/PublisherSim.h"
 #include "tests/app/AppTestBundle.h"
@@ -216,18 +218,27 @@ TEST_F(ChannelBridgeTest, AnOrderForThePublisherEndpointIsCreatedThereFirst) {
   EXPECT_EQ(publisher.orders()[1].params["getamount"], Value("0"));
 }
 
-TEST_F(ChannelBridgeTest, GetamountIsTenfoldInSixtyFourBitsAndAnAmountPastThemIsRefused) {
+// "getamount" is ten times the whole units of what the aggregation order charges (the
+// amount as a 32-bit float), whatever form the page wrote the amount in; an amount whose
+// tenfold is past 64 bits is refused, as a number's text or as the page's text.
+TEST_F(ChannelBridgeTest, GetamountIsTenfoldTheChargedAmountAndAnAmountPastSixtyFourBitsIsRefused) {
   auto loading = app::CorvSDKLoadingView::sharedView();
   struct {
     const char* amount;
     const char* getamount;  // null: refused before any request
   } cases[] = {
-      {"214748365", "2147483650"},
-      {"-214748365", "-2147483650"},
-      {"922337203685477580.9", "9223372036854775800"},
-      {"922337203685477581", nullptr},
-      {"-922337203685477581", nullptr},
+      {"6.5", "60"},
+      {"-6.5", "-60"},
+      {"100000", "1000000"},
+      {"1e+05", "1000000"},
+      {"214748365", "2147483680"},  // the float the order charges holds 214748368
+      {"576460752303423488", "5764607523034234880"},
+      {"-576460752303423488", "-5764607523034234880"},
+      {"1152921504606846976", nullptr},
+      {"-1152921504606846976", nullptr},
       {"99999999999999999999", nullptr},
+      {"1e+21", nullptr},
+      {"1e999", nullptr},
   };
   std::size_t sent = 0;
   for (const auto& c : cases) {
@@ -239,8 +250,9 @@ TEST_F(ChannelBridgeTest, GetamountIsTenfoldInSixtyFourBitsAndAnAmountPastThemIs
     if (c.getamount) {
       settle(++sent);
       ASSERT_EQ(publisher.orders().size(), sent);
-      EXPECT_EQ(publisher.orders().back().params["getamount"], Value(c.getamount));
-      EXPECT_EQ(publisher.orders().back().params["amount"], Value(c.amount));
+      EXPECT_EQ(publisher.orders().back().params["getamount"].description(), c.getamount);
+      EXPECT_EQ(publisher.orders().back().params["amount"].description(), c.amount);
+      EXPECT_TRUE(logs.contains("原始orderInfo" + ChannelSDK::payOrderInfo(order)->description()));
       continue;
     }
     ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
@@ -252,6 +264,48 @@ TEST_F(ChannelBridgeTest, GetamountIsTenfoldInSixtyFourBitsAndAnAmountPastThemIs
     ASSERT_TRUE(driver.exists("订单金额超出范围，无法下单")) << driver.describe();
     driver.tap("确定");
     EXPECT_FALSE(driver.exists("订单金额超出范围，无法下单"));
+  }
+}
+
+// The page's order as the game view reads it: a whole number reaches the publisher in
+// plain decimal with its tenfold, and an amount too large is refused as a number as it
+// is as text.
+TEST_F(ChannelBridgeTest, APageOrderReachesThePublisherAsThePhoneWritesItsNumbers) {
+  auto view = app::CorvGameView::create();
+  struct {
+    const char* money;       // the JSON value the page posts
+    const char* amount;      // what the publisher reads; null: refused
+    const char* getamount;
+  } cases[] = {
+      {"100000.0", "100000", "1000000"},
+      {"100000", "100000", "1000000"},
+      {"\"100000\"", "100000", "1000000"},
+      {"1e5", "100000", "1000000"},
+      {"6.5", "6.5", "60"},
+      {"9007199254740992.0", "9007199254740992", "90071992547409920"},
+      {"1e21", nullptr, nullptr},
+      {"\"1000000000000000000000\"", nullptr, nullptr},
+  };
+  std::size_t sent = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.money);
+    platform::LogCapture logs;
+    const std::string body = std::string(R"({"attach":"T-1","productid":"p6","money":)") + c.money + "}";
+    view->gameView->postScriptMessage(app::CorvGameView::kPayMessage, Value(body));
+    platform::mainLoop().drain();
+    if (c.amount) {
+      settle(++sent);
+      ASSERT_EQ(publisher.orders().size(), sent);
+      EXPECT_EQ(publisher.orders().back().params["amount"].description(), c.amount);
+      EXPECT_EQ(publisher.orders().back().params["getamount"].description(), c.getamount);
+      continue;
+    }
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+    EXPECT_EQ(publisher.requestCount(), sent) << "nothing is sent";
+    EXPECT_FALSE(handedToAggregation(logs));
+    platform::UIDriver driver;
+    ASSERT_TRUE(driver.exists("订单金额超出范围，无法下单")) << driver.describe();
+    driver.tap("确定");
   }
 }
 
@@ -270,6 +324,38 @@ TEST_F(ChannelBridgeTest, ARefusedOrFailedPublisherOrderStopsThere) {
   EXPECT_TRUE(loading->isHidden());
   EXPECT_FALSE(handedToAggregation(logs));
   EXPECT_TRUE(delegate->results.empty()) << "the game hears nothing of a dropped order";
+}
+
+// A publisher order answered after a logout, or after a newer login, belongs to no one
+// playing now: it goes no further than its line, and the overlay goes.
+TEST_F(ChannelBridgeTest, APublisherOrderAnsweredAfterALogoutOrANewerLoginGoesNoFurther) {
+  struct {
+    const char* what;
+    Value notification;
+    const char* name;
+  } cases[] = {
+      {"a logout", Value{{"error", 0}, {"msg", "logout"}}, aggregation::kTesselTPLogoutNotification},
+      {"a newer login", Value{{"error", 0}, {"msg", "login success"}, {"user_token", "tok-2"}},
+       aggregation::kTesselTPLoginNotification},
+  };
+  auto loading = app::CorvSDKLoadingView::sharedView();
+  bridge();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = 1;
+    publisher.fault(sim::PublisherSim::kOrderPath, held);
+    platform::LogCapture logs;
+    CorvSuperSDK::shareCorvSuperSDK().pay(sampleOrder());
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return publisher.heldCount() == 1; }, platform::seconds(20)));
+    post(c.name, c.notification);
+    ASSERT_EQ(publisher.releaseHeld(), 1u);
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+    EXPECT_TRUE(loading->isHidden());
+    EXPECT_FALSE(handedToAggregation(logs));
+    EXPECT_EQ(logs.count("publisher order dropped"), 1u);
+  }
+  ASSERT_EQ(publisher.orders().size(), 2u) << "the publisher made both; the player pays for neither";
 }
 
 // Only a reply that is a JSON object whose "code" reads as 0 confirms the publisher's
@@ -333,6 +419,7 @@ TEST_F(ChannelBridgeTest, AnyOtherOrderUrlGoesToTheAggregationSdkAtOnce) {
 
 TEST_F(ChannelBridgeTest, AggregationLoginsReachThePublisherAndLogoutsTheRootController) {
   bridge();
+  apptest::FakeAdapter::install()->user = "player-9";
   post(aggregation::kTesselTPLoginNotification, Value{{"error", -2}, {"msg", "login fail"}});
   ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
   EXPECT_EQ(publisher.requestCount(), 0u);
@@ -347,7 +434,7 @@ TEST_F(ChannelBridgeTest, AggregationLoginsReachThePublisherAndLogoutsTheRootCon
   EXPECT_EQ(calls[0].params["token"], Value("tok+1"));
   EXPECT_EQ(calls[0].params["product_code"], Value("key-1001"));
   EXPECT_EQ(calls[0].params["channel_code"], CorvSuperSDKData::shareCorvSuperSDKData().sdkchannel);
-  EXPECT_TRUE(calls[0].params["uid"].isString()) << "the aggregation SDK's user id";
+  EXPECT_EQ(calls[0].params["uid"], Value("player-9")) << "the aggregation SDK's user id";
   ASSERT_EQ(delegate->results.size(), 1u) << "a result either way: the publisher answers this login";
 
   post(aggregation::kTesselTPLogoutNotification, Value{{"error", 1}});
@@ -396,6 +483,7 @@ TEST_F(ChannelBridgeTest, OnlyAVerificationNoServerAnsweredIsTriedAgain) {
       {"a refusal naming no id", Value{{"result", false}}, true},
       {"a refusal with a text id", refused("banned"), false},
       {"a refusal that logs the channel out", refused(1001), false},
+      {"a verification that names no user", Value{{"result", true}, {"data", Value{{"user_token", "t-1"}}}}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

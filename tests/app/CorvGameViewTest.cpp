@@ -72,6 +72,11 @@ TEST_F(GameViewTest, PayMessagesBecomeOrdersFieldByField) {
   numbers.roleLevel = "6.5";
   numbers.roleVip = "1";
   numbers.sign = "<null>";
+  // Whole numbers as the phone writes them, never "1e+05".
+  CorvSDKOrderInfo whole = nullOrder();
+  whole.amount = "100000";
+  whole.roleID = "9007199254740992";
+  whole.roleLevel = "1700000000";
   CorvSDKOrderInfo partial = nullOrder();
   partial.orderID = partial.userdata = "x&y=z";
   partial.amount = "6";
@@ -83,6 +88,8 @@ TEST_F(GameViewTest, PayMessagesBecomeOrdersFieldByField) {
        full},
       {"numbers, booleans and null", Value(R"({"money":6,"roleid":12345,"rolelevel":6.5,"rolevip":true,"sign":null})"),
        numbers},
+      {"whole numbers written as doubles",
+       Value(R"({"money":100000.0,"roleid":9007199254740992.0,"rolelevel":1.7e9})"), whole},
       {"missing keys", Value(R"({"attach":"x&y=z","money":"6"})"), partial},
       {"empty object", Value("{}"), nullOrder()},
       {"an array", Value(R"([{"money":"6"}])"), std::nullopt},

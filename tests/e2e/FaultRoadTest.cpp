@@ -9,6 +9,7 @@
 
 #include "aggregation/core/SDKCooperater.h"
 #include "app/CorvGameView.h"
+#include "app/CorvSuperSDK.h"
 #include "app/views/CorvSDKLoadingView.h"
 #include "channel/center/WCSuTabBarVC.h"
 #include "platform/foundation/Log.h"
@@ -115,6 +116,21 @@ const FaultCase kFixedCases[] = {
        ASSERT_NO_FATAL_FAILURE(t.openPayScreen());
        EXPECT_EQ(t.world.publisher().orders().size(), 1u);
        EXPECT_EQ(t.world.aggregation().orders().size(), 1u);
+     }},
+    {"APublisherLoginAnsweredAfterALogoutShowsNoGame",
+     [](e2etest::RoadFixture& t) {
+       t.launch();
+       sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+       held.times = 1;
+       t.world.publisher().fault(PublisherSim::kLoginPath, held);
+       ASSERT_NO_FATAL_FAILURE(t.logIn());
+       ASSERT_TRUE(t.waitFor([&] { return t.world.publisher().heldCount() == 1; })) << t.driver.describe();
+       app::CorvSuperSDK::shareCorvSuperSDK().logout();
+       ASSERT_EQ(t.world.publisher().releaseHeld(), 1u);
+       ASSERT_NO_FATAL_FAILURE(t.expectTheLoginWindowWaiting());
+       EXPECT_TRUE(t.game->loads.empty()) << "the logged-out player is shown no game";
+       ASSERT_NO_FATAL_FAILURE(t.logInToTheGame());
+       EXPECT_EQ(t.game->loads.size(), 1u);
      }},
     {"AHangingApiServerIsLeftAfterSixSeconds",
      [](e2etest::RoadFixture& t) {

@@ -18,7 +18,12 @@ std::shared_ptr<OverheardMessages> OverheardMessages::listenIn(const std::shared
 }
 
 std::string describePageMessage(const platform::ScriptMessage& m) {
-  const platform::Value body = app::CorvGameView::dictionaryWithJsonString(m.body);
+  // Read here without a word: the game view reads the same body and logs what it cannot.
+  const std::string* text = m.body.string();
+  auto parsed = text ? platform::Value::fromJSON(*text) : platform::Result<platform::Value>(platform::Value());
+  if (!parsed || !parsed->isDictionary())
+    return "the page posts \"" + m.name + "\" that is no JSON object (dropped)";
+  const platform::Value& body = *parsed;
   if (m.name == app::CorvGameView::kEventMessage)
     return "the page posts \"" + m.name + "\" " + body["eventName"].description() + " for " +
            body["rolename"].description() + " on " + body["servername"].description();

@@ -32,7 +32,8 @@ class OverheardMessages : public platform::ScriptMessageHandler {
   std::weak_ptr<platform::ScriptMessageHandler> next_;
 };
 
-// "the page posts "CorvSDKPay" for 60 gems at 6 yuan (game order ...)".
+// "the page posts "CorvSDKPay" for 60 gems at 6 yuan (game order ...)"; a body that is
+// no JSON object is told as dropped, and logged only by the game view that drops it.
 std::string describePageMessage(const platform::ScriptMessage& m);
 
 }  // namespace corv

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "channel/core/ShareVale.h"
+#include "channel/core/VorlixLog.h"
 #include "channel/core/model/GetNotice.h"
 #include "channel/core/model/LoginResult.h"
 #include "channel/core/model/RegisterResult.h"
@@ -25,12 +26,12 @@ namespace {
 using platform::Value;
 using Text = WCLoginAPI::Text;
 
-
 // Read at the time of each request: the player may change it between requests.
 std::string advertisingIdentifier() { return platform::DeviceInfo::current().advertisingIdentifier(); }
 
-// The three logins share their reply: "z" = 1 is a LoginResult, anything else fails with
-// "x" and the status; `onSuccess` stores what the operation keeps of it first.
+// The three logins share their reply: "z" = 1 naming the player ("b") is a LoginResult,
+// anything else fails with "x" and the status; `onSuccess` stores what the operation
+// keeps of it first.
 void postLogin(std::string_view path, const Value& parameters, std::string_view transportMessage,
                std::function<void(const Value&)> onSuccess, WCLoginAPI::LoginSuccess success,
                WCLoginAPI::Failed failed) {
@@ -39,8 +40,16 @@ void postLogin(std::string_view path, const Value& parameters, std::string_view 
       path, parameters,
       [fallback, onSuccess = std::move(onSuccess), success, failed](const Value& reply) {
         if (WCReplyEnvelope::codedSucceeded(reply)) {
+          LoginResult result = LoginResult::responseWithDic(reply);
+          // A login that names no player logged no one in: storing it would put an empty
+          // name over the player's stored login. It fails as an unusable answer does.
+          if (result.userName.empty()) {
+            vorlixLog("WCLoginAPI", "the login reply names no player: " + reply.toJSON());
+            if (failed) failed(fallback, WCLoginAPI::kTransportFailureCode);
+            return;
+          }
           onSuccess(reply);
-          if (success) success(LoginResult::responseWithDic(reply));
+          if (success) success(result);
         } else if (failed) {
           failed(WCReplyEnvelope::messageOr(reply, "x", fallback),
                  WCReplyEnvelope::statusOr(reply, WCReplyEnvelope::kCodedStatusKey, WCLoginAPI::kTransportFailureCode));

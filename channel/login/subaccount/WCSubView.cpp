@@ -234,6 +234,13 @@ void WCSubView::addSubNameWithName(const std::string& name) {
 
 void WCSubView::checkLoginDataWithModel(const WCSubViewModel& model) {
   CORV_ASSERT_MAIN_THREAD();
+  // The sub-account's user name is who the game logs in as: a row without one would log
+  // the player in as nobody. It fails as a refused login record does.
+  if (model.username.empty()) {
+    vorlixLog("sub-account chooser: the picked row names no sub-account: " + model.nickname);
+    showAlterWithTitle(kServerError);
+    return;
+  }
   showHUD();
   ShareVale& share = ShareVale::sharedInstance();
   Value parameters = Value::dictionary();

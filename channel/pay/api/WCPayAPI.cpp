@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "channel/core/ShareVale.h"
+#include "channel/core/VorlixLog.h"
 #include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
@@ -117,6 +118,14 @@ void orderFailed(const Value& reply, std::string_view statusKey, std::string_vie
   }
 }
 
+// A success that carries nothing to pay with (no signed order, no pay page) made no order
+// the player can pay: it fails as an answer that did not decode does, with a line.
+bool carriesNothingToPay(std::string_view what, const std::string& payable, const Value& reply) {
+  if (!payable.empty()) return false;
+  vorlixLog("WCPayAPI", std::string(what) + " names nothing to pay: " + reply.toJSON());
+  return true;
+}
+
 NetWorkManager::Failure orderTransportFailed(WCPayAPI::OrderFailed failed) {
   return [failed = std::move(failed)](const platform::HttpError&) {
     if (failed) failed(WCPayAPI::kServerErrorMessage, OrderStatus::NoAnswer);
@@ -151,6 +160,10 @@ void postWalletPay(std::string_view path, const Value& parameters, std::function
 
 // The two top-ups share their keys and reply: "z" = 1 is the operation's model, anything
 // else fails with "b".
+// What a top-up's answer gives the player to pay with.
+const std::string& payable(const OrvipayInfo& info) { return info.signStr; }
+const std::string& payable(const NotifyServer& notify) { return notify.url; }
+
 template <class Model>
 void postTopUp(std::string_view path, const char* type, const Text& money, std::function<void(const Model&)> success,
                WCPayAPI::MessageFailed failed) {
@@ -167,7 +180,12 @@ void postTopUp(std::string_view path, const char* type, const Text& money, std::
       path, p,
       [success = std::move(success), failed](const Value& reply) {
         if (WCReplyEnvelope::codedSucceeded(reply)) {
-          if (success) success(Model::responseWithDic(reply));
+          Model model = Model::responseWithDic(reply);
+          if (carriesNothingToPay("the top-up", payable(model), reply)) {
+            if (failed) failed(WCPayAPI::kServerErrorMessage);
+          } else if (success) {
+            success(model);
+          }
         } else if (failed) {
           failed(WCReplyEnvelope::messageOr(reply, "b", WCPayAPI::kServerErrorMessage));
         }
@@ -185,7 +203,12 @@ void WCPayAPI::doOrvipayAppPayWithMoney(const PayOrder& order, std::string_view 
       url, p,
       [success = std::move(success), failed](const Value& reply) {
         if (WCReplyEnvelope::codedSucceeded(reply)) {
-          if (success) success(OrvipayInfo::responseWithDic(reply));
+          OrvipayInfo info = OrvipayInfo::responseWithDic(reply);
+          if (carriesNothingToPay("the Orvipay order", info.signStr, reply)) {
+            if (failed) failed(WCPayAPI::kServerErrorMessage, OrderStatus::NoAnswer);
+          } else if (success) {
+            success(info);
+          }
         } else {
           orderFailed(reply, WCReplyEnvelope::kCodedStatusKey, "b", failed);
         }
@@ -203,7 +226,11 @@ void WCPayAPI::doWxPayWithMoney(const PayOrder& order, std::string_view url, Not
         if (WCReplyEnvelope::codeSucceeded(reply)) {
           NotifyServer notify;
           notify.url = reply[WCReplyEnvelope::kCodeDataKey].stringValue();
-          if (success) success(notify);
+          if (carriesNothingToPay("the Wx order", notify.url, reply)) {
+            if (failed) failed(WCPayAPI::kServerErrorMessage, OrderStatus::NoAnswer);
+          } else if (success) {
+            success(notify);
+          }
         } else {
           orderFailed(reply, WCReplyEnvelope::kCodeStatusKey, WCReplyEnvelope::kCodeMessageKey, failed);
         }
@@ -224,7 +251,11 @@ void WCPayAPI::doH5PayWithMoney(const PayOrder& order, const Text& payType, Noti
           NotifyServer notify;
           notify.url = reply["c"].stringValue();
           notify.messge = reply["b"].stringValue();
-          if (success) success(notify);
+          if (carriesNothingToPay("the H5 order", notify.url, reply)) {
+            if (failed) failed(WCPayAPI::kServerErrorMessage, OrderStatus::NoAnswer);
+          } else if (success) {
+            success(notify);
+          }
         } else {
           orderFailed(reply, WCReplyEnvelope::kCodedStatusKey, "b", failed);
         }

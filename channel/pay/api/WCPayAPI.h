@@ -60,7 +60,7 @@ class WCPayAPI {
   enum class OrderStatus {
     Refused,      // the server said no; the message is its own
     FreePayment,  // the server settled the order without payment; the message is "11"
-    NoAnswer,     // no reply, or one that did not decode
+    NoAnswer,     // no reply, one that did not decode, or a success naming nothing to pay
   };
 
   using OrvipaySuccess = std::function<void(const OrvipayInfo& info)>;

@@ -15,6 +15,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Application.h"
 #include "sim/aggregation/AggregationSim.h"
@@ -265,6 +266,123 @@ TEST_F(TesselSDKRoadTest, RefusedOrUnansweredVerifications) {
   }
 }
 
+// A verification names its user or it verified no one: a reply that says "result" true
+// with no user id is a failed verification, even where a fallback token could be built,
+// and no "(null)", "<null>" or empty id reaches the adapter or the game.
+TEST_F(TesselSDKRoadTest, AVerificationThatNamesNoUserIsAFailedVerification) {
+  auto verified = [](Value data) { return Value{{"result", true}, {"data", std::move(data)}}; };
+  struct {
+    const char* name;
+    Value reply;
+  } cases[] = {
+      {"no uid", verified(Value{{"user_token", "t-1"}})},
+      {"an empty uid", verified(Value{{"uid", ""}, {"user_token", "t-1"}})},
+      {"a null uid", Value{{"result", "yes"}, {"data", Value{{"uid", Value::null()}, {"user_token", "t-1"}}}}},
+      {"a uid that is an object", verified(Value{{"uid", Value::dictionary()}, {"user_token", "t-1"}})},
+      {"a uid that is a truth value", verified(Value{{"uid", true}, {"user_token", "t-1"}})},
+      {"no data", Value{{"result", true}}},
+      {"data that is no object", verified(Value("u1"))},
+  };
+  for (bool withCheckkey : {false, true}) {
+    Value cfg{{"product_code", sim::AggregationSeed::kDefaultProductCode},
+              {"product_key", sim::AggregationSeed::kDefaultProductKey}};
+    if (withCheckkey) cfg.set("checkkey", "ck-9");
+    launch(cfg);
+    channelLogin();
+    const std::string token = sdk().userToken();
+    ASSERT_FALSE(token.empty());
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (withCheckkey ? ", checkkey" : ""));
+      server->script(AggregationSim::kCheckLoginPath, c.reply);
+      channel->calls.clear();
+      platform::LogCapture logs;
+      channelLogin();
+      ASSERT_EQ(loginNotices().size(), 1u);
+      EXPECT_EQ(loginNotices()[0], (Value{{"error", -3}, {"msg", "login fail"}})) << loginNotices()[0].toJSON();
+      EXPECT_TRUE(channel->calls.empty()) << "the adapter is neither told a user nor logged out";
+      EXPECT_EQ(sdk().userToken(), token);
+      EXPECT_FALSE(shared().isCheckLogining);
+      EXPECT_TRUE(logs.contains("names no user")) << "the line says why";
+    }
+  }
+
+  // A user id the server writes as a number names its user.
+  server->script(AggregationSim::kCheckLoginPath, verified(Value{{"uid", 12345}, {"user_token", "t-2"}}));
+  channel->calls.clear();
+  channelLogin();
+  ASSERT_EQ(loginNotices().size(), 1u);
+  EXPECT_EQ(loginNotices()[0]["error"], Value(0));
+  EXPECT_EQ(loginNotices()[0]["uid"], Value("12345"));
+  EXPECT_EQ(channel->calls.front(), "updateUserId:12345");
+  EXPECT_EQ(sdk().userToken(), "t-2");
+}
+
+// A verification answered after the channel logged out, or after a newer channel login,
+// changes nothing: the game hears only the latest login's verification, and a logout
+// ends the wait for the one under way, so the next login is not refused as "checking".
+TEST_F(TesselSDKRoadTest, AVerificationAnsweredAfterALogoutOrANewerLoginChangesNothing) {
+  struct {
+    const char* name;
+    bool dropped;                                 // the held verification's connection is closed
+    std::function<void(AggregationSim&)> answer;  // what the servers answer it
+  } answers[] = {
+      {"verified", false, [](AggregationSim&) {}},
+      {"refused", false, [](AggregationSim& s) { s.refuse(AggregationSim::kCheckLoginPath, 1001, "校验失败"); }},
+      {"no server answers", true,
+       [](AggregationSim& s) { s.faultEveryApi(sim::RouteFault::dropped(), AggregationSim::kCheckLoginPath); }},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.name);
+    launch(Value{{"product_code", sim::AggregationSeed::kDefaultProductCode},
+                 {"product_key", sim::AggregationSeed::kDefaultProductKey}});
+    // The first verification waits at the first server until it is let go.
+    auto holdOne = [&] {
+      sim::RouteFault held = a.dropped ? sim::RouteFault::dropped() : sim::RouteFault{};
+      held.held = true;
+      held.times = 1;
+      server->faultApi(0, held, AggregationSim::kCheckLoginPath);
+      adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->apiServer(0).heldCount() == 1; }));
+    };
+    auto letGo = [&] {
+      a.answer(*server);
+      ASSERT_EQ(server->apiServer(0).releaseHeld(), 1u);
+      settle();
+      server->clearFaults();
+      server->clearScripts();
+    };
+
+    // Login held, logout, the answer let go.
+    heard.clear();
+    channel->calls.clear();
+    ASSERT_NO_FATAL_FAILURE(holdOne());
+    adapterPosts(aggregation::kTesselTCLogoutNotification, Value{{"error", 0}, {"msg", "logout"}});
+    EXPECT_FALSE(shared().isCheckLogining) << "the logout ends the wait";
+    ASSERT_NO_FATAL_FAILURE(letGo());
+    EXPECT_TRUE(loginNotices().empty()) << loginNotices()[0].toJSON();
+    EXPECT_EQ(posted(aggregation::kTesselTPLogoutNotification).size(), 1u);
+    EXPECT_TRUE(channel->calls.empty()) << "the adapter is neither told a user nor logged out";
+    EXPECT_EQ(sdk().userToken(), "");
+
+    // Login A held, logout, login B verified, A let go: B stays.
+    ASSERT_NO_FATAL_FAILURE(holdOne());
+    adapterPosts(aggregation::kTesselTCLogoutNotification, Value{{"error", 0}, {"msg", "logout"}});
+    heard.clear();
+    // Verified while A is held: no time passes, so A cannot time out and go elsewhere.
+    adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !loginNotices().empty(); }));
+    ASSERT_EQ(loginNotices().size(), 1u);
+    const std::string tokenB = loginNotices()[0]["user_token"].stringValue();
+    EXPECT_EQ(sdk().userToken(), tokenB);
+    channel->calls.clear();
+    ASSERT_NO_FATAL_FAILURE(letGo());
+    EXPECT_EQ(loginNotices().size(), 1u);
+    EXPECT_EQ(sdk().userToken(), tokenB);
+    EXPECT_TRUE(channel->calls.empty());
+    EXPECT_FALSE(shared().isCheckLogining);
+  }
+}
+
 TEST_F(TesselSDKRoadTest, OrderIsCreatedAndHandedToTheChannel) {
   channelLogin();
   plugEvents().clear();
@@ -348,6 +466,86 @@ TEST_F(TesselSDKRoadTest, RefusedOrFailedOrderIsOnlyLogged) {
     EXPECT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}));
     EXPECT_EQ(channel->orderId, server->orders().back().orderId);
     EXPECT_TRUE(heard.empty());
+  }
+}
+
+// Only a non-empty order id text confirms the order: a reply that says "result" true but
+// names none fails as a refused order fails (its line, nothing for the game) and the
+// channel's pay screen never opens on it.
+TEST_F(TesselSDKRoadTest, AnOrderReplyThatNamesNoOrderFailsAsARefusedOrderFails) {
+  struct {
+    const char* name;
+    Value reply;
+  } cases[] = {
+      {"no data", Value{{"result", true}}},
+      {"data that is no object", Value{{"result", true}, {"data", "ord-1"}}},
+      {"no order id", Value{{"result", true}, {"data", Value::dictionary()}}},
+      {"an empty order id", Value{{"result", true}, {"data", Value{{"order_id", ""}}}}},
+      {"a null order id", Value{{"result", "yes"}, {"data", Value{{"order_id", Value::null()}}}}},
+      {"an order id that is no text", Value{{"result", true}, {"data", Value{{"order_id", 0}}}}},
+      {"an order id that is an object", Value{{"result", true}, {"data", Value{{"order_id", Value::dictionary()}}}}},
+  };
+  channelLogin();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->script(AggregationSim::kOrderPath, c.reply);
+    heard.clear();
+    plugEvents().clear();
+    channel->calls.clear();
+    platform::LogCapture logs;
+    sdk().payOrderInfo(order(6.0f), role());
+    settle();
+    EXPECT_TRUE(channel->calls.empty()) << "neither the pay dictionary nor the pay screen";
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(plugSelectors(), (Selectors{"willRecharge:", "tesselGetOrderResult:"}));
+    EXPECT_EQ(logs.count("下单失败"), 1u);
+    EXPECT_TRUE(logs.contains("order id")) << "the line says why";
+
+    sdk().payOrderInfo(order(6.0f), role());
+    settle();
+    EXPECT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}));
+    EXPECT_EQ(channel->orderId, server->orders().back().orderId);
+  }
+}
+
+// An order answered after the channel logged out, or after a newer channel login,
+// belongs to no one playing now: the channel's pay screen does not open on it.
+TEST_F(TesselSDKRoadTest, AnOrderAnsweredAfterALogoutOrANewerLoginOpensNoPayScreen) {
+  struct {
+    const char* name;
+    std::function<void()> meanwhile;
+  } cases[] = {
+      {"a logout", [&] { adapterPosts(aggregation::kTesselTCLogoutNotification, Value{{"error", 0}}); }},
+      {"a newer login",
+       [&] {
+         adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
+         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !loginNotices().empty(); }));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    channelLogin();
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = 1;
+    server->faultApi(0, held, AggregationSim::kOrderPath);
+    sdk().payOrderInfo(order(6.0f), role());
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->apiServer(0).heldCount() == 1; }));
+    heard.clear();
+    ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+    channel->calls.clear();
+    plugEvents().clear();
+    platform::LogCapture logs;
+    ASSERT_EQ(server->apiServer(0).releaseHeld(), 1u);
+    settle();
+    EXPECT_TRUE(channel->calls.empty()) << "neither the pay dictionary nor the pay screen";
+    EXPECT_TRUE(plugEvents().empty());
+    EXPECT_EQ(logs.count("下单失败"), 1u);
+
+    // The next order, placed now, goes on.
+    sdk().payOrderInfo(order(6.0f), role());
+    settle();
+    EXPECT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}));
+    server->clearFaults();
   }
 }
 

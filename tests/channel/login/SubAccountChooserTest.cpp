@@ -268,6 +268,38 @@ TEST_F(SubAccountChooserTest, ARefusedLoginRecordShowsTheAlertAndReturnsToTheLog
   EXPECT_EQ(chosen[0].userName, "xh31");
 }
 
+// A row that names no sub-account is nobody to log in as: picking it fails as a refused
+// login record does, with a line that says why, and the server hears no record of it.
+TEST_F(SubAccountChooserTest, ARowThatNamesNoSubAccountLogsNoOneIn) {
+  channel->script(Path::kSubAccounts,
+                  Value{{"code", 1},
+                        {"data", Value::array({Value{{"id", 41}, {"nickname", "无名号"}, {"sign", "s-41"}},
+                                               Value{{"id", 42}, {"nickname", "空名号"}, {"username", ""}},
+                                               Value{{"id", 31}, {"nickname", "战士号"}, {"username", "xh31"}}})}},
+                  1);
+  showChooser();
+  ASSERT_EQ(rowNames(), (std::vector<std::string>{"无名号", "空名号", "战士号"}));
+  for (const char* row : {"无名号", "空名号"}) {
+    SCOPED_TRACE(row);
+    platform::LogCapture logs;
+    driver.tap(row);
+    settle();
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_EQ(channel->calls(Path::kSubAccountLoginLog).size(), 0u);
+    EXPECT_EQ(ShareVale::sharedInstance().subUserName(), std::nullopt);
+    EXPECT_EQ(logs.count("names no sub-account"), 1u);
+    auto alert = std::dynamic_pointer_cast<platform::AlertController>(game->presentedViewController());
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->message(), WCSubView::kServerError);
+    game->dismissViewControllerAnimated(false);
+    settle();
+  }
+  driver.tap("战士号");
+  settle();
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_EQ(chosen[0].userName, "xh31");
+}
+
 // A refusal that names no reason still says something: never an empty alert.
 TEST_F(SubAccountChooserTest, ARefusalWithoutAMessageShowsTheServerErrorText) {
   showChooser();

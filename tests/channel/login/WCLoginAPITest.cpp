@@ -20,6 +20,7 @@
 #include "platform/device/DeviceInfo.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Log.h"
 #include "platform/foundation/QueryString.h"
 #include "sim/harness/SimServer.h"
 #include "tests/channel/core/WCTestBundle.h"
@@ -454,6 +455,37 @@ TEST(WCLoginAPITest, RefusalsCarryTheServersMessageAndStatus) {
     at.reply(c.path, c.reply);
     check(run(at, operation(ops, c.path)), c.want);
     EXPECT_EQ(LoginState::now(), before);
+  }
+}
+
+// A login's success names the player: a "z" = 1 reply without a user name is no login,
+// fails as an unusable answer does, with a line that says why, and stores nothing (no
+// token, no box page) over the player's stored login.
+TEST(WCLoginAPITest, ALoginThatNamesNoPlayerFailsAndStoresNothing) {
+  LoginServer at;
+  const LoginState before = seedLoggedInPlayer();
+  const std::vector<LoginOp> ops = loginOperations();
+  const Value names[] = {Value(), Value(""), Value::null(), Value::dictionary()};
+  struct Row {
+    std::string path;
+    Expect want;
+  } rows[] = {
+      {Path::kLogin, fails("服务器错误", "501")},
+      {Path::kTelRegister, fails("服务器错误", "501")},
+      {Path::kAutoLogin, fails("无法连接服务器", "501")},
+  };
+  for (const Row& row : rows) {
+    for (const Value& name : names) {
+      Value reply{{"z", 1}, {"x", "登录成功"}, {"c", "pw-server"}, {"url", "http://box.vorlix.example/new"},
+                  {"tk", "tk-new"}};
+      if (!name.isNone()) reply.set("b", name);
+      SCOPED_TRACE(row.path + " " + reply.toJSON());
+      at.reply(row.path, reply);
+      platform::LogCapture logs;
+      check(run(at, operation(ops, row.path)), row.want);
+      EXPECT_EQ(LoginState::now(), before);
+      EXPECT_EQ(logs.count("names no player"), 1u);
+    }
   }
 }
 

@@ -363,6 +363,8 @@ TEST_F(WCPayAPITest, TheRepliesEdgesGiveTheSameAnswerWhateverTheStatusIsWrittenA
   auto vouchers = [](Outcome& o) { WCPayAPI::GetMyDiscountMoneyWithsuccess(o.onSuccess(), o.onMessage()); };
   auto records = [](Outcome& o) { WCPayAPI::payRecordsWithStatus("1", "1", o.onSuccess(), o.onMessage()); };
   auto topUp = [](Outcome& o) { WCPayAPI::doBuyPtbByOrvipayWithMoney("6", o.onSuccess(), o.onMessage()); };
+  auto h5 = [&](Outcome& o) { WCPayAPI::doH5PayWithMoney(order, "h5", o.onSuccess(), o.onOrder()); };
+  auto wxTopUp = [](Outcome& o) { WCPayAPI::doBuyPtbByWxWithMoney("6", o.onSuccess(), o.onMessage()); };
   const std::optional<OrderStatus> noStatus;
   Case cases[] = {
       {"order status 11 as text", "OrvipayappBillion/apppay", Value{{"z", "11"}, {"b", "免单"}}, ovp, 0, "11", "",
@@ -389,6 +391,22 @@ TEST_F(WCPayAPITest, TheRepliesEdgesGiveTheSameAnswerWhateverTheStatusIsWrittenA
       {"records refused", "pay/payRecords", Value{{"code", 0}, {"msg", "无记录"}}, records, 0, "无记录", "",
        noStatus},
       {"top-up refused", "Orvipay/orvipay", Value{{"z", 0}, {"b", "充值通道维护"}}, topUp, 0, "充值通道维护", "",
+       noStatus},
+      // A success that carries nothing to pay (no signed order, no pay page) made no
+      // order: it fails as an unusable answer does.
+      {"Orvipay order without its signed order", "OrvipayappBillion/apppay", Value{{"z", 1}}, ovp, 0, "服务器错误",
+       "", OrderStatus::NoAnswer},
+      {"Orvipay order with an empty signed order", "OrvipayappBillion/apppay", Value{{"z", "1"}, {"c", ""}}, ovp, 0,
+       "服务器错误", "", OrderStatus::NoAnswer},
+      {"Wx order without its pay page", "Wxh5Billion/h5pay", Value{{"code", 1}, {"msg", "ok"}}, wx, 0, "服务器错误",
+       "", OrderStatus::NoAnswer},
+      {"Wx order with a null pay page", "Wxh5Billion/h5pay", Value{{"code", 1}, {"data", Value::null()}}, wx, 0,
+       "服务器错误", "", OrderStatus::NoAnswer},
+      {"H5 order without its pay page", "H5pay/pay", Value{{"z", 1}, {"b", "下单成功"}}, h5, 0, "服务器错误", "",
+       OrderStatus::NoAnswer},
+      {"Orvipay top-up without its signed order", "Orvipay/orvipay", Value{{"z", 1}, {"c", ""}}, topUp, 0,
+       "服务器错误", "", noStatus},
+      {"Wx top-up without its pay page", "Wxh5ptb/wxpay", Value{{"z", 1}, {"b", "ok"}}, wxTopUp, 0, "服务器错误", "",
        noStatus},
   };
   for (const Case& c : cases) {

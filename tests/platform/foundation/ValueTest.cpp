@@ -56,6 +56,43 @@ TEST(Value, DescriptionIsThePercentAtTextForm) {
   EXPECT_EQ(Value(platform::Bytes{1, 2, 3, 4, 5}).description(), "<01020304 05>");
 }
 
+// A double's text is what servers, the game and the player read (an order's amount, a
+// level, a timestamp): as the phone writes it, whole numbers in plain decimal, and the
+// same text in a description and in JSON.
+TEST(Value, ADoubleIsWrittenAsThePhoneWritesIt) {
+  struct {
+    double d;
+    const char* text;
+  } cases[] = {
+      {100000.0, "100000"},
+      {-100000.0, "-100000"},
+      {1700000000.0, "1700000000"},
+      {1700000000.5, "1700000000.5"},
+      {9007199254740992.0, "9007199254740992"},
+      {-9007199254740992.0, "-9007199254740992"},
+      {99999999999999984.0, "99999999999999984"},
+      {1e17, "1e+17"},
+      {1e21, "1e+21"},
+      {18446744073709551616.0, "18446744073709551616"},  // shorter than its scientific form
+      {123456.5, "123456.5"},
+      {6.5, "6.5"},
+      {0.1, "0.1"},
+      {0.0001, "0.0001"},
+      {0.00001, "1e-05"},
+      {0.0, "0"},
+      {-0.0, "-0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Value(c.d).description(), c.text);
+    EXPECT_EQ(Value(c.d).stringValue(), c.text);
+    EXPECT_EQ(Value::array({c.d}).toJSON(), std::string("[") + c.text + "]");
+    auto back = Value::fromJSON(Value(c.d).toJSON());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->doubleValue(), c.d) << "the text reads back as the same number";
+  }
+}
+
 TEST(Value, MissingKeysAndWrongShapesReadAsNone) {
   Value v = {{"a", Value({{"b", 1}})}, {"list", Value::array({"x"})}};
   EXPECT_EQ(v["a"]["b"].intValue(), 1);
