@@ -5,6 +5,7 @@
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ClassName.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
@@ -187,10 +188,17 @@ bool ViewController::coversPresenter() const {
 }
 
 void ViewController::runTransition(bool animated, std::function<void()> finish) {
-  if (animated)
-    Animator::current().schedule(kTransitionDuration, std::move(finish));
-  else
+  if (!animated) {
     finish();
+    return;
+  }
+  // A tap on a screen on its way in or out would act on one that is neither shown nor
+  // gone: the phone takes no touch until the slide ends.
+  Application::sharedApplication().beginIgnoringInteractionEvents();
+  Animator::current().schedule(kTransitionDuration, [finish = std::move(finish)] {
+    Application::sharedApplication().endIgnoringInteractionEvents();
+    finish();
+  });
 }
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,

@@ -7,7 +7,8 @@
 //                           B viewDidDisappear
 // Sheets (the default style) and over-full-screen presentations leave the presenting
 // controller on screen, so it gets no hooks. Animated transitions finish after
-// kTransitionDuration on the process clock; others finish at once. Child controllers
+// kTransitionDuration on the process clock, and no window takes a touch meanwhile;
+// others finish at once. Child controllers
 // whose views are inside this one's follow its appearance, and appear or disappear by
 // themselves when their views enter or leave a window while the parent is shown.
 //
