@@ -252,22 +252,24 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
   });
 }
 
-void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
-  if (presented_) {
-    dismissPresented(animated, std::move(completion));
-    return;
-  }
+bool ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+  if (presented_) return dismissPresented(animated, std::move(completion));
   if (ViewController* presenter = presentingViewController())
-    presenter->dismissViewControllerAnimated(animated, std::move(completion));
+    return presenter->dismissViewControllerAnimated(animated, std::move(completion));
+  return false;
 }
 
-void ViewController::dismissPresented(bool animated, std::function<void()> completion) {
-  if (transitioning_) {
-    log("ui", "Attempt to dismiss from " + className() + " while a presentation or dismiss is in progress");
-    return;
-  }
+bool ViewController::dismissPresented(bool animated, std::function<void()> completion) {
   std::vector<std::shared_ptr<ViewController>> stack;
   for (auto p = presented_; p; p = p->presented_) stack.push_back(p);
+  // A screen above that is still coming in would end its slide on one already gone.
+  const bool sliding = transitioning_ || std::any_of(stack.begin(), stack.end(), [](const auto& p) {
+                         return p->transitioning_ || p->beingPresented_ || p->beingDismissed_;
+                       });
+  if (sliding) {
+    log("ui", "Attempt to dismiss from " + className() + " while a presentation or dismiss is in progress");
+    return false;
+  }
   bool reveal = presented_->coversPresenter();
   for (auto& p : stack) p->beingDismissed_ = true;
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
@@ -298,6 +300,7 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     if (self) self->presented_.reset();
     if (completion) completion();
   });
+  return true;
 }
 
 void ViewController::removePresentedViews() {

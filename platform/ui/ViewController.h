@@ -106,9 +106,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
                                      std::function<void()> completion = {});
   // Dismisses what this controller presents (and everything above it), or, when it
   // presents nothing, asks the controller that presented it (or its parent chain's)
-  // to dismiss it. Refused with a log line during another transition of the same
-  // presenter.
-  virtual void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
+  // to dismiss it. Refused with a log line while the presenter or any controller
+  // above it is still on its way in or out. Answers whether the dismissal began (or,
+  // not animated, took place): a screen that goes only counts as gone when it did.
+  virtual bool dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
   ViewController* presentingViewController() const;
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   bool isBeingPresented() const { return beingPresented_; }
@@ -151,7 +152,7 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   void removePresentedViews();
   ViewController* presentationContext();
   bool coversPresenter() const;
-  void dismissPresented(bool animated, std::function<void()> completion);
+  bool dismissPresented(bool animated, std::function<void()> completion);
 
   std::shared_ptr<View> view_;
   std::string nibName_;

@@ -122,6 +122,52 @@ TEST_F(UILifecycleFixture, PresentationsTheSystemRefusesAreLoggedAndIgnored) {
   EXPECT_TRUE(logs.contains("whose view is not in the window hierarchy"));
 }
 
+// A dismissal says whether it began, so that a screen counts itself gone only when it
+// is: not while it, or a screen above it, is still on its way in or out.
+TEST_F(UILifecycleFixture, ADismissalAnswersWhetherItBegan) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::shared_ptr<ViewController>& b)> before;
+    bool began;
+  };
+  const Case cases[] = {
+      {"nothing presented", [this](const std::shared_ptr<ViewController>&) { root->dismissViewControllerAnimated(false); },
+       false},
+      {"on screen", [this](const std::shared_ptr<ViewController>& b) { root->presentViewController(b, false); }, true},
+      {"still sliding in", [this](const std::shared_ptr<ViewController>& b) { root->presentViewController(b, true); },
+       false},
+      {"under a screen sliding in over it",
+       [this](const std::shared_ptr<ViewController>& b) {
+         root->presentViewController(b, false);
+         b->presentViewController(recorder("C"), true);
+       },
+       false},
+      {"under a screen on screen over it",
+       [this](const std::shared_ptr<ViewController>& b) {
+         root->presentViewController(b, false);
+         b->presentViewController(recorder("C"), false);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = recorder("B");
+    b->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    c.before(b);
+    LogCapture logs;
+    EXPECT_EQ(root->dismissViewControllerAnimated(true), c.began);
+    advance(0.35);
+    EXPECT_EQ(root->presentedViewController() == nullptr, c.began || !b->presentingViewController());
+    if (!c.began && b->presentingViewController()) {
+      EXPECT_TRUE(logs.contains("while a presentation or dismiss is in progress"));
+      EXPECT_EQ(b->view()->window(), window.get()) << "what could not go stays on screen";
+      EXPECT_TRUE(root->dismissViewControllerAnimated(false)) << "once it has settled it goes";
+    }
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    take(journal);
+  }
+}
+
 TEST_F(UILifecycleFixture, DismissingTheRootOfAStackDismissesEverythingAboveThePresenter) {
   auto b = recorder("B");
   b->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
@@ -346,8 +392,8 @@ TEST_F(UILifecycleFixture, ATouchUnderWayWhenAScreenStartsToSlideEndsCancelled) 
 class GuardedTabs : public TabBarController {
  public:
   bool allow = false;
-  void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {}) override {
-    if (presentedViewController() || allow) TabBarController::dismissViewControllerAnimated(animated, completion);
+  bool dismissViewControllerAnimated(bool animated, std::function<void()> completion = {}) override {
+    return (presentedViewController() || allow) && TabBarController::dismissViewControllerAnimated(animated, completion);
   }
 };
 
