@@ -24,6 +24,7 @@ constexpr std::size_t kPhoneLength = 11;
 
 WCSuBangView::WCSuBangView() : WCSuPhoneForm("绑定手机号", kNibName, 100) {
   numF = addField("请输入手机号", platform::Rect{20, 50, 260, 40}, "WCSuBangView.numF");
+  WCCodeRequest::adopt(WCCodeRequest::kBindType, std::string(), codeBtn.lock());
 }
 
 std::shared_ptr<WCSuBangView> WCSuBangView::loadFromNib() {

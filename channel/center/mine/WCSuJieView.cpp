@@ -19,7 +19,9 @@ namespace {
 
 }  // namespace
 
-WCSuJieView::WCSuJieView() : WCSuPhoneForm("解绑手机号", kNibName, 50) {}
+WCSuJieView::WCSuJieView() : WCSuPhoneForm("解绑手机号", kNibName, 50) {
+  WCCodeRequest::adopt(WCCodeRequest::kUnbindType, ShareVale::sharedInstance().userName().value_or(""), codeBtn.lock());
+}
 
 std::shared_ptr<WCSuJieView> WCSuJieView::loadFromNib() {
   return std::dynamic_pointer_cast<WCSuJieView>(UIViewExtension::ViewFromXib(kNibName));

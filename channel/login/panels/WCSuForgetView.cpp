@@ -41,6 +41,7 @@ void WCSuForgetView::build() {
       platform::ControlEvent::TouchUpInside);
   addSubview(button);
   codeBtn = button;
+  WCCodeRequest::adopt(WCCodeRequest::kResetPasswordType, std::string(), button);
   addButton("确定", platform::Rect{20, 180, 260, 44}, "resetCommit", [weak] {
     if (auto self = weak.lock()) self->doCommit();
   });

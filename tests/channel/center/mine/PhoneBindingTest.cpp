@@ -176,6 +176,59 @@ TEST_F(PhoneBindingTest, ACodeRefusalThatLandsDuringTheCountdownLeavesItRunning)
   EXPECT_EQ(textOf("WCSuUserVC.mobileL"), "139****5678");
 }
 
+// The code's 30 seconds run from its sending, whatever becomes of the form: closed and
+// opened again, or opened on a mine page made anew (the user center closed and opened),
+// it shows what is left and takes no second request until they have passed.
+TEST_F(PhoneBindingTest, TheCodeCountdownRunsFromTheSendingWhereverTheFormGoes) {
+  struct Case {
+    const char* name;
+    const char* form;
+    bool bound;
+    bool newPage;
+  } cases[] = {
+      {"bind form closed and opened again", "WCSuBangView", false, false},
+      {"unbind form closed and opened again", "WCSuJieView", true, false},
+      {"bind form opened on a new mine page", "WCSuBangView", false, true},
+      {"unbind form opened on a new mine page", "WCSuJieView", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string form = c.form;
+    bindPhone(c.bound ? minetest::kPhone : "");
+    openForm();
+    if (!c.bound) type("WCSuBangView.numF", kNewPhone);
+    const std::size_t sent = requestsTo(kCode);
+    driver.tap(codeButton(form));
+    settle();
+    ASSERT_EQ(requestsTo(kCode), sent + 1);
+    advance(3);
+    driver.tap(driver.findById(form + ".closeBtn"));
+    advance(2);
+    if (c.newPage)
+      openForm();
+    else
+      driver.tap(driver.findById("WCSuUserVC.phoneRow"));
+    auto button = codeButton(form);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->currentTitle(), "剩余25秒") << "what is left of the count";
+    EXPECT_THROW(driver.tap(button), platform::UIDriverError);
+    advance(24);
+    EXPECT_EQ(button->currentTitle(), "剩余1秒");
+    EXPECT_FALSE(button->isEnabled());
+    advance(1);
+    EXPECT_TRUE(button->isEnabled()) << "30 s after the sending a code can be asked for again";
+    EXPECT_EQ(button->currentTitle(), "重新获取");
+    EXPECT_EQ(requestsTo(kCode), sent + 1);
+    if (!c.bound) type("WCSuBangView.numF", kNewPhone);  // closing cleared it
+    driver.tap(button);
+    settle();
+    EXPECT_EQ(requestsTo(kCode), sent + 2);
+    EXPECT_EQ(button->currentTitle(), "剩余30秒");
+    advance(31);
+    driver.tap(driver.findById(form + ".closeBtn"));
+  }
+}
+
 // Every refusal and failure leaves the form up with what was typed, and binds nothing;
 // once the server is well, the same form binds with a code it sent.
 TEST_F(PhoneBindingTest, ARefusedOrFailedBindKeepsTheForm) {
