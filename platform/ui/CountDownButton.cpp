@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/dispatch/MainThread.h"
+#include "platform/foundation/Process.h"
 
 namespace platform {
 
@@ -24,6 +25,14 @@ void CountDownButton::startUntil(TimePoint end) {
   }
   setEnabled(false);
   std::weak_ptr<View> weak = weak_from_this();
+  // The count runs out of the window too, so the button may outlive its process (a
+  // form a test keeps): the count ends with the process, while its timer can still go.
+  if (Process* process = &Process::current(); process != process_) {
+    process_ = process;
+    process->addShutdownHook([weak] {
+      if (auto self = std::static_pointer_cast<CountDownButton>(weak.lock())) self->timer_.cancel();
+    });
+  }
   // Each second changes when it would on a count started at `end` less a whole number
   // of seconds, so a count taken over from another button keeps that one's beat.
   const Duration first = remaining - seconds(left_ - 1);

@@ -15,6 +15,8 @@
 
 namespace platform {
 
+class Process;
+
 class CountDownButton : public Button {
  public:
   // Given the button and the seconds left (for the final title: the seconds left when
@@ -45,6 +47,8 @@ class CountDownButton : public Button {
   TitleBlock finished_;
   Timer timer_;
   bool counting_ = false;
+  // The process whose end cancels the count's timer.
+  Process* process_ = nullptr;
   int left_ = 0;
 };
 

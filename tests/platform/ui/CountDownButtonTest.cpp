@@ -3,6 +3,7 @@
 #include "platform/ui/CountDownButton.h"
 #include "platform/ui/UIDriver.h"
 #include "tests/platform/ui/UITestSupport.h"
+#include "tests/support/TestProcess.h"
 
 using namespace platform;
 
@@ -165,6 +166,20 @@ TEST_F(CountDown, CountsToAMomentOnTheClock) {
   button->startUntil(currentClock().now() - seconds(1));
   EXPECT_TRUE(button->isEnabled()) << "a moment already past ends at once";
   EXPECT_EQ(finals, (std::vector<int>{0, 0}));
+}
+
+// A button still counting when its app ends (a form kept past it) ends its count with
+// the app and goes later without touching what the app took with it.
+TEST(CountDownProcess, ACountStillRunningWhenItsProcessEndsEndsWithIt) {
+  std::shared_ptr<CountDownButton> button;
+  {
+    corvtest::TestProcess process;
+    button = std::make_shared<CountDownButton>(Rect{20, 300, 120, 40});
+    button->startWithSecond(30);
+    mainLoop().advance(seconds(2));
+    ASSERT_TRUE(button->isCounting());
+  }
+  button.reset();
 }
 
 TEST_F(CountDown, AReleasedButtonStopsWithoutCallingItsOwner) {
