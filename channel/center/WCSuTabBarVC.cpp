@@ -142,9 +142,9 @@ void WCSuTabBarVC::startLogout() {
   dismissViewControllerAnimated(true);
 }
 
-void WCSuTabBarVC::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
-  if (!presentedViewController() && !isShouldDismiss_) return;
-  platform::TabBarController::dismissViewControllerAnimated(animated, std::move(completion));
+bool WCSuTabBarVC::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+  if (!presentedViewController() && !isShouldDismiss_) return false;
+  return platform::TabBarController::dismissViewControllerAnimated(animated, std::move(completion));
 }
 
 }  // namespace channel

@@ -40,7 +40,7 @@ class WCSuTabBarVC : public platform::TabBarController {
   void addChildViewController(std::shared_ptr<platform::ViewController> child, const std::string& title,
                               const std::string& image, const std::string& selectedImage);
   // Passed on only while the tab bar presents another screen or a logout runs.
-  void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {}) override;
+  bool dismissViewControllerAnimated(bool animated, std::function<void()> completion = {}) override;
   bool shouldAutorotate() const override { return false; }
   platform::InterfaceOrientation preferredInterfaceOrientationForPresentation() const override {
     return platform::InterfaceOrientation::Portrait;

@@ -17,6 +17,12 @@ namespace channel {
 // the request fails. A failure that comes while a code sent by another tap is counting
 // is toasted and leaves the count running. Messages are toasted on `panel`, which the
 // request holds weakly.
+//
+// The wait belongs to the code that was sent, not to a screen: it runs from the reply
+// that says the code went out, whether the form stays on screen, is closed and opened
+// again, or is made anew (another mine page, another login window). Codes of one kind
+// (the type, and the account's name for the codes sent to the account's own phone)
+// share one wait; every code button of the kind shows it.
 struct WCCodeRequest {
   static constexpr int kCountDownSeconds = 30;
   static constexpr const char* kGetCodeTitle = "获取验证码";
@@ -35,6 +41,10 @@ struct WCCodeRequest {
                    const std::shared_ptr<platform::CountDownButton>& button,
                    const std::weak_ptr<platform::View>& panel);
   static std::string leftTitle(int seconds);
+  // A form's code button for codes of that kind (the name as send() takes it): it shows
+  // the wait of a code of the kind still running, and every later one.
+  static void adopt(const std::string& type, const std::string& name,
+                    const std::shared_ptr<platform::CountDownButton>& button);
 };
 
 }  // namespace channel

@@ -292,4 +292,8 @@ void Application::setStatusBarOrientation(InterfaceOrientation orientation) {
        Value{{"UIApplicationStatusBarOrientationUserInfoKey", static_cast<int>(old)}});
 }
 
+void Application::endIgnoringInteractionEvents() {
+  if (ignoring_ > 0) --ignoring_;
+}
+
 }  // namespace platform

@@ -92,6 +92,12 @@ class Application {
   int statusBarStyle() const { return statusBarStyle_; }
   void setStatusBarStyle(int style) { statusBarStyle_ = style; }
 
+  // Touches. While a screen slides in or out no window takes a touch, as on the phone;
+  // each begin is matched by one end, and touches come back when the last one ends.
+  void beginIgnoringInteractionEvents() { ++ignoring_; }
+  void endIgnoringInteractionEvents();
+  bool isIgnoringInteractionEvents() const { return ignoring_ > 0; }
+
  private:
   friend class Window;
   struct Task {
@@ -120,6 +126,7 @@ class Application {
   TimePoint backgroundDeadline_;
   bool statusBarHidden_ = false;
   int statusBarStyle_ = 0;
+  int ignoring_ = 0;
 };
 
 }  // namespace platform

@@ -1,23 +1,42 @@
 #include "platform/ui/CountDownButton.h"
 
+#include <cmath>
+
 #include "platform/dispatch/MainThread.h"
+#include "platform/foundation/Process.h"
 
 namespace platform {
 
 void CountDownButton::startWithSecond(int second) {
   CORV_ASSERT_MAIN_THREAD();
+  startUntil(currentClock().now() + seconds(std::max(second, 0)));
+}
+
+void CountDownButton::startUntil(TimePoint end) {
+  CORV_ASSERT_MAIN_THREAD();
   timer_.cancel();
   counting_ = true;
-  shown_ = window() != nullptr;
-  left_ = second;
-  if (second <= 0) {
+  const Duration remaining = end - currentClock().now();
+  left_ = remaining > Duration::zero() ? static_cast<int>(std::ceil(toSeconds(remaining))) : 0;
+  if (left_ <= 0) {
     left_ = 0;
     finish();
     return;
   }
   setEnabled(false);
   std::weak_ptr<View> weak = weak_from_this();
-  timer_ = Timer(mainQueue(), seconds(1), Duration::zero(), [weak] {
+  // The count runs out of the window too, so the button may outlive its process (a
+  // form a test keeps): the count ends with the process, while its timer can still go.
+  if (Process* process = &Process::current(); process != process_) {
+    process_ = process;
+    process->addShutdownHook([weak] {
+      if (auto self = std::static_pointer_cast<CountDownButton>(weak.lock())) self->timer_.cancel();
+    });
+  }
+  // Each second changes when it would on a count started at `end` less a whole number
+  // of seconds, so a count taken over from another button keeps that one's beat.
+  const Duration first = remaining - seconds(left_ - 1);
+  timer_ = Timer(mainQueue(), first, seconds(1), Duration::zero(), [weak] {
     if (auto self = std::static_pointer_cast<CountDownButton>(weak.lock())) self->tick();
   });
   showTitle(changing_);
@@ -29,11 +48,6 @@ void CountDownButton::stop() {
 }
 
 void CountDownButton::tick() {
-  // The window went without telling its views (it was released under them).
-  if (shown_ && !window()) {
-    finish();
-    return;
-  }
   if (--left_ <= 0) {
     left_ = 0;
     finish();
@@ -47,7 +61,6 @@ void CountDownButton::finish() {
   auto keep = weak_from_this().lock();
   timer_.cancel();
   counting_ = false;
-  shown_ = false;
   setEnabled(true);
   showTitle(finished_);
 }
@@ -56,15 +69,6 @@ void CountDownButton::showTitle(const TitleBlock& block) {
   if (!block) return;
   auto copy = block;  // the block may replace itself
   setTitle(copy(*this, left_), ControlState::Normal);
-}
-
-void CountDownButton::didMoveToWindow() {
-  Button::didMoveToWindow();
-  if (!counting_) return;
-  if (window())
-    shown_ = true;
-  else if (shown_)
-    finish();
 }
 
 }  // namespace platform

@@ -1,9 +1,10 @@
 // CountDownButton: a button that counts down whole seconds on the process clock, as a
 // "send the code again" button does. While it counts it is disabled and asks its owner
 // for the title of each second left (the first at the start); when the count reaches
-// zero, when it is told to stop, or when its screen goes away (it leaves its window)
-// it is enabled again with the owner's final title. A button that is released stops
-// without calling its owner. Main thread only.
+// zero or it is told to stop it is enabled again with the owner's final title. The
+// count belongs to what was sent, not to the screen: it runs on while the button is
+// out of its window, and the button shows what is left when it is back. A button that
+// is released stops without calling its owner. Main thread only.
 #pragma once
 
 #include <functional>
@@ -13,6 +14,8 @@
 #include "platform/ui/Button.h"
 
 namespace platform {
+
+class Process;
 
 class CountDownButton : public Button {
  public:
@@ -24,6 +27,9 @@ class CountDownButton : public Button {
 
   // Starts counting `second` seconds, replacing a count under way; zero or less ends at once.
   void startWithSecond(int second);
+  // Counts to a moment on the clock (the whole seconds left, rounded up), as a count
+  // started elsewhere would; a moment already past ends at once.
+  void startUntil(TimePoint end);
   // Ends a count under way as if it had run out, with the seconds left.
   void stop();
   void countDownChanging(TitleBlock block) { changing_ = std::move(block); }
@@ -31,8 +37,6 @@ class CountDownButton : public Button {
 
   bool isCounting() const { return counting_; }
   int secondsLeft() const { return left_; }
-
-  void didMoveToWindow() override;
 
  private:
   void tick();
@@ -43,8 +47,8 @@ class CountDownButton : public Button {
   TitleBlock finished_;
   Timer timer_;
   bool counting_ = false;
-  // Whether the count has been on screen, so that losing the window means the screen went.
-  bool shown_ = false;
+  // The process whose end cancels the count's timer.
+  Process* process_ = nullptr;
   int left_ = 0;
 };
 

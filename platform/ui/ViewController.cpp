@@ -5,6 +5,7 @@
 #include "platform/dispatch/MainThread.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ClassName.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Nib.h"
@@ -187,10 +188,17 @@ bool ViewController::coversPresenter() const {
 }
 
 void ViewController::runTransition(bool animated, std::function<void()> finish) {
-  if (animated)
-    Animator::current().schedule(kTransitionDuration, std::move(finish));
-  else
+  if (!animated) {
     finish();
+    return;
+  }
+  // A tap on a screen on its way in or out would act on one that is neither shown nor
+  // gone: the phone takes no touch until the slide ends.
+  Application::sharedApplication().beginIgnoringInteractionEvents();
+  Animator::current().schedule(kTransitionDuration, [finish = std::move(finish)] {
+    Application::sharedApplication().endIgnoringInteractionEvents();
+    finish();
+  });
 }
 
 void ViewController::presentViewController(std::shared_ptr<ViewController> controller, bool animated,
@@ -244,22 +252,24 @@ void ViewController::presentViewController(std::shared_ptr<ViewController> contr
   });
 }
 
-void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
-  if (presented_) {
-    dismissPresented(animated, std::move(completion));
-    return;
-  }
+bool ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
+  if (presented_) return dismissPresented(animated, std::move(completion));
   if (ViewController* presenter = presentingViewController())
-    presenter->dismissViewControllerAnimated(animated, std::move(completion));
+    return presenter->dismissViewControllerAnimated(animated, std::move(completion));
+  return false;
 }
 
-void ViewController::dismissPresented(bool animated, std::function<void()> completion) {
-  if (transitioning_) {
-    log("ui", "Attempt to dismiss from " + className() + " while a presentation or dismiss is in progress");
-    return;
-  }
+bool ViewController::dismissPresented(bool animated, std::function<void()> completion) {
   std::vector<std::shared_ptr<ViewController>> stack;
   for (auto p = presented_; p; p = p->presented_) stack.push_back(p);
+  // A screen above that is still coming in would end its slide on one already gone.
+  const bool sliding = transitioning_ || std::any_of(stack.begin(), stack.end(), [](const auto& p) {
+                         return p->transitioning_ || p->beingPresented_ || p->beingDismissed_;
+                       });
+  if (sliding) {
+    log("ui", "Attempt to dismiss from " + className() + " while a presentation or dismiss is in progress");
+    return false;
+  }
   bool reveal = presented_->coversPresenter();
   for (auto& p : stack) p->beingDismissed_ = true;
   for (auto it = stack.rbegin(); it != stack.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
@@ -290,6 +300,7 @@ void ViewController::dismissPresented(bool animated, std::function<void()> compl
     if (self) self->presented_.reset();
     if (completion) completion();
   });
+  return true;
 }
 
 void ViewController::removePresentedViews() {

@@ -7,7 +7,8 @@
 //                           B viewDidDisappear
 // Sheets (the default style) and over-full-screen presentations leave the presenting
 // controller on screen, so it gets no hooks. Animated transitions finish after
-// kTransitionDuration on the process clock; others finish at once. Child controllers
+// kTransitionDuration on the process clock, and no window takes a touch meanwhile;
+// others finish at once. Child controllers
 // whose views are inside this one's follow its appearance, and appear or disappear by
 // themselves when their views enter or leave a window while the parent is shown.
 //
@@ -105,9 +106,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
                                      std::function<void()> completion = {});
   // Dismisses what this controller presents (and everything above it), or, when it
   // presents nothing, asks the controller that presented it (or its parent chain's)
-  // to dismiss it. Refused with a log line during another transition of the same
-  // presenter.
-  virtual void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
+  // to dismiss it. Refused with a log line while the presenter or any controller
+  // above it is still on its way in or out. Answers whether the dismissal began (or,
+  // not animated, took place): a screen that goes only counts as gone when it did.
+  virtual bool dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
   ViewController* presentingViewController() const;
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   bool isBeingPresented() const { return beingPresented_; }
@@ -150,7 +152,7 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   void removePresentedViews();
   ViewController* presentationContext();
   bool coversPresenter() const;
-  void dismissPresented(bool animated, std::function<void()> completion);
+  bool dismissPresented(bool animated, std::function<void()> completion);
 
   std::shared_ptr<View> view_;
   std::string nibName_;

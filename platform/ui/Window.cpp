@@ -149,6 +149,11 @@ void Window::sendEvent(const Touch& touch) {
   Touch t = touch;
   t.window = this;
   if (t.timestamp == TimePoint{}) t.timestamp = currentClock().now();
+  if (app_ && app_->isIgnoringInteractionEvents()) {
+    // A screen is sliding: no touch begins, and one that began before ends cancelled.
+    if (!tracking_) return;
+    t.phase = TouchPhase::Cancelled;
+  }
   if (t.phase == TouchPhase::Began) {
     if (tracking_) {
       Touch cancel = t;

@@ -50,7 +50,8 @@ class Window : public View {
   bool isHandingOverFirstResponder() const { return handingOver_; }
 
   // One touch, as a finger makes it (locations in window coordinates). A touch that
-  // begins where nothing is hit is dropped.
+  // begins where nothing is hit is dropped, and so is every touch while a screen slides
+  // in or out (Application::isIgnoringInteractionEvents); one under way then ends cancelled.
   void sendEvent(const Touch& touch);
   // Lays the tree out on the next turn of the main queue.
   void scheduleLayout();

@@ -171,6 +171,12 @@ std::string WCPingVC::titleForOptionAtIndex(platform::DropdownMenu&, int index) 
 }
 
 void WCPingVC::didSelectOptionAtIndex(platform::DropdownMenu&, int index, const std::string&) {
+  // The sort in force picked again reloads as a pull-down does: should that page fail,
+  // the rows shown are still the sort's own and stay.
+  if (index == flag) {
+    tableViewDidTriggerHeaderRefresh();
+    return;
+  }
   flag = index;
   queryDidChange();
 }

@@ -222,6 +222,12 @@ std::string WCSuBillVC::titleForOptionAtIndex(platform::DropdownMenu&, int index
 }
 
 void WCSuBillVC::didSelectOptionAtIndex(platform::DropdownMenu&, int index, const std::string&) {
+  // The filter in force picked again is no new query: its first page comes again as a
+  // pull-down would bring it, and should it fail the rows shown, which are its own, stay.
+  if (index + 1 == flag) {
+    tableViewDidTriggerHeaderRefresh();
+    return;
+  }
   flag = index + 1;
   reload();
 }

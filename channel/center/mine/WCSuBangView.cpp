@@ -24,6 +24,7 @@ constexpr std::size_t kPhoneLength = 11;
 
 WCSuBangView::WCSuBangView() : WCSuPhoneForm("绑定手机号", kNibName, 100) {
   numF = addField("请输入手机号", platform::Rect{20, 50, 260, 40}, "WCSuBangView.numF");
+  WCCodeRequest::adopt(WCCodeRequest::kBindType, std::string(), codeBtn.lock());
 }
 
 std::shared_ptr<WCSuBangView> WCSuBangView::loadFromNib() {
@@ -71,17 +72,23 @@ void WCSuBangView::doCommit() {
   setObjectForOPField(parameters, share.chanelid(), "cpsId");
   setObjectForOPField(parameters, share.appID(), "appid");
   std::weak_ptr<WCSuBangView> weak = std::static_pointer_cast<WCSuBangView>(shared_from_this());
+  const unsigned showing = closings();
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kBindPhone, parameters,
-      [weak, phone](const platform::Value& reply) {
+      [weak, phone, showing](const platform::Value& reply) {
         auto self = weak.lock();
         if (!self) return;
-        if (!WCReplyEnvelope::formSucceeded(reply)) return self->toastRefusal(reply);
+        const bool closedSince = self->closings() != showing;
+        if (!WCReplyEnvelope::formSucceeded(reply)) {
+          if (!closedSince) self->toastRefusal(reply);
+          return;
+        }
+        // The phone is bound whatever became of the form: the page shows it.
         if (self->backBlock) self->backBlock(maskedPhone(phone));
-        self->doClose();
+        if (!closedSince) self->doClose();
       },
-      [weak](const platform::HttpError&) {
-        if (auto self = weak.lock()) self->toast(kServerError);
+      [weak, showing](const platform::HttpError&) {
+        if (auto self = weak.lock(); self && self->closings() == showing) self->toast(kServerError);
       });
 }
 

@@ -19,7 +19,9 @@ namespace {
 
 }  // namespace
 
-WCSuJieView::WCSuJieView() : WCSuPhoneForm("解绑手机号", kNibName, 50) {}
+WCSuJieView::WCSuJieView() : WCSuPhoneForm("解绑手机号", kNibName, 50) {
+  WCCodeRequest::adopt(WCCodeRequest::kUnbindType, ShareVale::sharedInstance().userName().value_or(""), codeBtn.lock());
+}
 
 std::shared_ptr<WCSuJieView> WCSuJieView::loadFromNib() {
   return std::dynamic_pointer_cast<WCSuJieView>(UIViewExtension::ViewFromXib(kNibName));
@@ -46,17 +48,23 @@ void WCSuJieView::doCommit() {
   setObjectForOPField(parameters, share.chanelid(), "cpsId");
   setObjectForOPField(parameters, share.appID(), "appid");
   std::weak_ptr<WCSuJieView> weak = std::static_pointer_cast<WCSuJieView>(shared_from_this());
+  const unsigned showing = closings();
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kUnbindPhone, parameters,
-      [weak](const platform::Value& reply) {
+      [weak, showing](const platform::Value& reply) {
         auto self = weak.lock();
         if (!self) return;
-        if (!WCReplyEnvelope::formSucceeded(reply)) return self->toastRefusal(reply);
+        const bool closedSince = self->closings() != showing;
+        if (!WCReplyEnvelope::formSucceeded(reply)) {
+          if (!closedSince) self->toastRefusal(reply);
+          return;
+        }
+        // The phone is unbound whatever became of the form: the page shows it.
         if (self->backBlock) self->backBlock();
-        self->doClose();
+        if (!closedSince) self->doClose();
       },
-      [weak](const platform::HttpError&) {
-        if (auto self = weak.lock()) self->toast(kServerError);
+      [weak, showing](const platform::HttpError&) {
+        if (auto self = weak.lock(); self && self->closings() == showing) self->toast(kServerError);
       });
 }
 

@@ -98,6 +98,7 @@ void WCSuPhoneForm::toastRefusal(const platform::Value& reply) {
 void WCSuPhoneForm::doClose() {
   CORV_ASSERT_MAIN_THREAD();
   auto keep = shared_from_this();  // the cover may hold the last reference
+  ++closings_;
   for (const auto& field : fields_)
     if (auto f = field.lock()) f->setText("");
   endEditing(true);

@@ -2,8 +2,9 @@
 // title, the code field and its countdown button, commit and close buttons, the toasts
 // over the form, the keyboard going down on a tap outside a field, and closing, which
 // clears the fields and takes the page's cover away with the form. Each form adds its
-// own fields and requests. Views are built in code and loaded by class name through
-// the SDK's nibs. Main thread only.
+// own fields and requests. A commit answered after the form was closed leaves the form
+// alone (no toast, no closing), opened again or not. Views are built in code and loaded
+// by class name through the SDK's nibs. Main thread only.
 #pragma once
 
 #include <memory>
@@ -47,10 +48,14 @@ class WCSuPhoneForm : public platform::View, public platform::TextFieldDelegate 
   void toast(const std::string& text);
   // Toasts the reply's "b" for a refusal, or "服务器错误" for a reply that did not decode.
   void toastRefusal(const platform::Value& reply);
+  // How often the form was closed: an answer to a commit made before a later close
+  // belongs to a showing that is gone and leaves the form as it is now.
+  unsigned closings() const { return closings_; }
   std::vector<std::weak_ptr<platform::TextField>> fields_;
 
  private:
   std::weak_ptr<platform::Button> commitBtn_, closeBtn_;
+  unsigned closings_ = 0;
 };
 
 }  // namespace channel

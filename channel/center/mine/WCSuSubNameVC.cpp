@@ -122,13 +122,15 @@ void WCSuSubNameVC::loadData() {
   CORV_ASSERT_MAIN_THREAD();
   Value parameters = userCenterParameters();
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
+  const std::uint64_t listing = ++listingsSent_;
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kMySubAccounts, parameters,
-      [weak](const Value& reply) {
+      [weak, listing](const Value& reply) {
         auto self = std::static_pointer_cast<WCSuSubNameVC>(weak.lock());
-        if (!self) return;
+        if (!self || listing < self->listingShown_) return;
         if (reply.isNone()) return self->toast(kServerError);  // did not decode: as a transport failure
         if (!WCReplyEnvelope::formSucceeded(reply)) return;
+        self->listingShown_ = listing;
         self->dataSource.clear();
         for (auto& model : WCSuSubNameModel::mj_objectArrayWithKeyValuesArray(reply["c"]))
           self->dataSource.push_back(std::make_shared<WCSuSubNameModel>(std::move(model)));

@@ -7,10 +7,12 @@
 // A listing the server refuses leaves the list as it was and shows nothing; a failed
 // one toasts "服务器错误". An add the server confirms ("code" 1) lists again, a refusal
 // toasts "小号" and its "msg"; a rename confirmed ("a" 1) lists again, a refusal toasts
-// "b". With no window to present a dialog from, the page logs and does nothing. Replies
-// hold the page weakly. Main thread only.
+// "b". A listing answered after a newer one has been shown changes nothing. With no
+// window to present a dialog from, the page logs and does nothing. Replies hold the
+// page weakly. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -81,6 +83,10 @@ class WCSuSubNameVC : public platform::ViewController,
   void askForName(const std::string& title, std::function<void(const std::string& name)> confirmed);
 
   std::function<void()> logoutBlock_;
+  // Listings sent, and the newest whose answer is shown: an older one landing later is
+  // an older picture of the list.
+  std::uint64_t listingsSent_ = 0;
+  std::uint64_t listingShown_ = 0;
 };
 
 }  // namespace channel

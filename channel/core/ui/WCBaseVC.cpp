@@ -96,23 +96,37 @@ void WCBaseVC::hiddenLeftBtn() {
   navigationItem().setLeftBarButtonItem(std::make_shared<platform::BarButtonItem>(std::make_shared<platform::View>()));
 }
 
-void WCBaseVC::popAction() {
+void WCBaseVC::popAction() { closeScreen(); }
+
+bool WCBaseVC::closeScreen() {
   CORV_ASSERT_MAIN_THREAD();
-  hiddenLeftBtn();
   auto* nav = navigationController();
   if (!nav) {
     vorlixLog("popAction: " + className() + " is in no navigation controller; nothing to close");
-    return;
+    return false;
   }
+  // From the root the whole navigation goes, with whatever stands over it: asked of the
+  // navigation itself, a screen it presents would go instead and leave this one behind.
+  bool began = false;
+  if (nav->viewControllers().size() == 1) {
+    auto* presenter = nav->presentingViewController();
+    began = presenter && presenter->dismissViewControllerAnimated(true);
+  } else {
+    began = nav->popViewControllerAnimated(true) != nullptr;
+  }
+  // A screen that could not start to go (it, or one over it, is still on its way in or
+  // out) keeps its back button and title: the player can still leave it.
+  if (!began) {
+    vorlixLog("popAction: " + className() + " cannot close while it or a screen over it is on its way in or out");
+    return false;
+  }
+  hiddenLeftBtn();
   if (auto titleView = navigationItem().titleView(); titleView && titleView->tag() == kTitleViewTag) {
     titleView->removeFromSuperview();
     navigationItem().setTitleView(nullptr);
   }
   if (auto onBar = nav->navigationBar().viewWithTag(kTitleViewTag)) onBar->removeFromSuperview();
-  if (nav->viewControllers().size() == 1)
-    nav->dismissViewControllerAnimated(true);
-  else
-    nav->popViewControllerAnimated(true);
+  return true;
 }
 
 bool WCBaseVC::shouldChangeCharactersInRange(platform::TextField& textField, platform::TextRange,

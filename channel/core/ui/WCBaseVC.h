@@ -2,8 +2,9 @@
 // bar content (login, pay, web pay): a bold title label, a back button from the SDK
 // bundle whose tap runs popAction, return-to-dismiss for the text fields it is the
 // delegate of, and a tap outside a field that hides the keyboard. popAction closes one
-// level, or the whole navigation controller from its root; with no navigation
-// controller it logs and does nothing. Main thread only.
+// level, or the whole navigation controller (and what it presents) from its root; with
+// no navigation controller, or while the screen or one over it is still on its way in
+// or out, it logs and changes nothing. Main thread only.
 #pragma once
 
 #include <memory>
@@ -51,6 +52,11 @@ class WCBaseVC : public platform::ViewController, public platform::TextFieldDele
                                      const std::string& replacement) override;
   bool textFieldShouldBeginEditing(platform::TextField&) override { return true; }
   void touchesBegan(const platform::Touches& touches) override;
+
+ protected:
+  // What popAction does: starts the screen's going and only then takes its back button
+  // and title away. False (logged) when nothing could start to go.
+  bool closeScreen();
 
  private:
   std::shared_ptr<platform::Label> titlelable_;

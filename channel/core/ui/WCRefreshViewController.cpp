@@ -4,6 +4,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Strings.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshFooter.h"
 #include "platform/ui/RefreshHeader.h"
@@ -36,8 +37,7 @@ std::optional<std::int32_t> WCRefreshViewController::PageReply::pageNumber(const
                                                                            const char* key) {
   const platform::Value& v = holder[key];
   if (v.isNumber()) return static_cast<std::int32_t>(v.intValue());
-  const std::string text = v.isString() ? v.stringValue() : std::string();
-  if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos)
+  if (v.isString() && platform::isDecimalText(v.stringValue(), /*signAllowed=*/false))
     return static_cast<std::int32_t>(v.intValue());
   return std::nullopt;
 }
@@ -173,6 +173,7 @@ void WCRefreshViewController::tableViewDidFinishTriggerHeader(bool isHeader, boo
 }
 
 void WCRefreshViewController::finishLoad(bool isHeader, bool reload, std::optional<Appended> appended) {
+  CORV_ASSERT_MAIN_THREAD();
   // The table takes the rows in the turn they changed: a tap, a scroll's end or a timer
   // tick queued behind this one would otherwise find the old rows drawn over the new
   // list, and a cell asked for by the old row count would read past its end.

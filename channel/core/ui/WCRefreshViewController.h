@@ -118,10 +118,11 @@ class WCRefreshViewController : public platform::ViewController,
   // rows shown stay until it arrives; if it fails or is refused they go, with the
   // footer, and the page numbers start over.
   void queryDidChange();
-  // Ends a load. With `reload` (main thread) the table takes the rows at once, in the
-  // turn they changed, so nothing queued behind it sees the old rows drawn over the new
-  // ones; the header and the footer end on the next turn of the main queue, in the
-  // state the page numbers call for.
+  // Ends a load; called on the main thread (a list answered on another thread hops to
+  // the main queue first). With `reload` the table takes the rows at once, in the turn
+  // they changed, so nothing queued behind it sees the old rows drawn over the new ones;
+  // the header and the footer end on the next turn of the main queue, in the state the
+  // page numbers call for.
   void tableViewDidFinishTriggerHeader(bool isHeader, bool reload);
 
  protected:

@@ -30,6 +30,7 @@ void WCPhoneLoginView::build() {
       platform::ControlEvent::TouchUpInside);
   addSubview(button);
   codeBtn = button;
+  WCCodeRequest::adopt(WCCodeRequest::kPhoneLoginType, std::string(), button);
   addButton("登录", platform::Rect{20, 130, 260, 44}, "login", [weak] {
     if (auto self = weak.lock()) self->loginBtnClick();
   });

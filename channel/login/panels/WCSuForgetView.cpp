@@ -41,6 +41,7 @@ void WCSuForgetView::build() {
       platform::ControlEvent::TouchUpInside);
   addSubview(button);
   codeBtn = button;
+  WCCodeRequest::adopt(WCCodeRequest::kResetPasswordType, std::string(), button);
   addButton("确定", platform::Rect{20, 180, 260, 44}, "resetCommit", [weak] {
     if (auto self = weak.lock()) self->doCommit();
   });
@@ -93,11 +94,12 @@ void WCSuForgetView::doCommit() {
   platform::Value parameters{
       {"phone", numF.lock()->text()}, {"yzm", codeF.lock()->text()}, {"password", pwdF.lock()->text()}};
   auto weak = weakSelf<WCSuForgetView>();
+  const unsigned showing = closings_;
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kForgetPassword, parameters,
-      [weak](const platform::Value& reply) {
+      [weak, showing](const platform::Value& reply) {
         auto self = weak.lock();
-        if (!self) return;
+        if (!self || self->closings_ != showing) return;
         if (!WCReplyEnvelope::formSucceeded(reply)) {
           // A refusal without a reason, or a reply that did not decode, still says something.
           self->toast(WCReplyEnvelope::messageOr(reply, WCReplyEnvelope::kFormMessageKey, kServerError));
@@ -105,17 +107,18 @@ void WCSuForgetView::doCommit() {
         }
         if (auto message = WCReplyEnvelope::text(reply, WCReplyEnvelope::kFormMessageKey); message && !message->empty())
           self->toast(*message);
-        platform::after(platform::seconds(kCloseDelay), [weak] {
-          if (auto form = weak.lock()) form->doClose();
+        platform::after(platform::seconds(kCloseDelay), [weak, showing] {
+          if (auto form = weak.lock(); form && form->closings_ == showing) form->doClose();
         });
       },
-      [weak](const platform::HttpError&) {
-        if (auto self = weak.lock()) self->toast(kServerError);
+      [weak, showing](const platform::HttpError&) {
+        if (auto self = weak.lock(); self && self->closings_ == showing) self->toast(kServerError);
       });
 }
 
 void WCSuForgetView::doClose() {
   CORV_ASSERT_MAIN_THREAD();
+  ++closings_;
   for (auto& field : {numF, pwdF, codeF})
     if (auto f = field.lock()) f->setText("");
   endEditing(true);

@@ -1,7 +1,9 @@
 // WCSuForgetView: the forgotten-password form the password page opens on the login
 // card: phone, new password (with an eye button), an SMS code of type "5" and a commit
 // that resets the password on the server. A reply with "a" 1 closes the form half a
-// second after its message; closing clears the three fields. Main thread only.
+// second after its message; closing clears the three fields. A reply to a commit made
+// before the form was closed changes nothing on it, opened again or not. Main thread
+// only.
 #pragma once
 
 #include "channel/login/panels/WCLoginPanel.h"
@@ -36,6 +38,9 @@ class WCSuForgetView : public WCLoginPanel {
 
  private:
   void build();
+  // How often the form was closed: a reset answered after a later close belongs to a
+  // showing that is gone, and neither toasts over the form nor closes it.
+  unsigned closings_ = 0;
 };
 
 }  // namespace channel

@@ -161,12 +161,14 @@ void WCSubView::loadData() {
   ShareVale& share = ShareVale::sharedInstance();
   nameL->setText(share.userName().value_or(std::string()));
   std::weak_ptr<WCSubView> weak = weakSelf();
+  const std::uint64_t asked = ++listsAsked_;
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kSubAccounts, accountParameters(),
-      [weak](const Value& reply) {
+      [weak, asked](const Value& reply) {
         auto self = weak.lock();
         // A reply that does not decode is no answer: as a transport failure, nothing changes.
-        if (!self || reply.isNone()) return;
+        if (!self || reply.isNone() || asked < self->listShown_) return;
+        self->listShown_ = asked;
         const Value& data = WCReplyEnvelope::codeData(reply);
         std::vector<WCSubViewModel> models = WCSubViewModel::mj_objectArrayWithKeyValuesArray(data);
         if (data.isArray() && !data.empty()) {
@@ -213,14 +215,17 @@ void WCSubView::addSubNameWithName(const std::string& name) {
   Value parameters = accountParameters();
   parameters.set("x", name);
   std::weak_ptr<WCSubView> weak = weakSelf();
+  const std::uint64_t asked = ++listsAsked_;
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kAddSubAccount, parameters,
-      [weak](const Value& reply) {
+      [weak, asked](const Value& reply) {
         auto self = weak.lock();
         if (!self) return;
         self->hideHUD();
         if (reply.isNone()) return;  // did not decode: as a transport failure
         if (WCReplyEnvelope::codeStatus(reply) == 1) {
+          if (asked < self->listShown_) return;
+          self->listShown_ = asked;
           self->dataSource_ = WCSubViewModel::mj_objectArrayWithKeyValuesArray(WCReplyEnvelope::codeData(reply));
           self->tableView->reloadData();
         } else {

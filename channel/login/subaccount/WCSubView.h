@@ -5,14 +5,17 @@
 // the server accepts it, handed to `loginBlock`. A refused report shows an alert that
 // ends in `doLogout`: the chooser empties and leaves its superview, uncovering the
 // login pages. Transport failures never end the step: the list stays as it was and
-// the player may add or pick again. Loaded from the SDK nib "WCSubView"; replies hold
-// it weakly, so a chooser that is gone ignores them. Main thread only.
+// the player may add or pick again. A list answered after a newer one (an add brings
+// the server's new list) has been shown changes nothing. Loaded from the SDK nib
+// "WCSubView"; replies hold it weakly, so a chooser that is gone ignores them. Main
+// thread only.
 //
 // The login window reaches it through its sub-account slot (WCLoginSteps), which
 // installLoginStep fills when the slots are made; goToSuNameVC (below) is the same step
 // for a host that is not the login window.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,6 +119,10 @@ class WCSubView : public platform::View, public platform::TableViewDataSource, p
 
   std::weak_ptr<platform::ViewController> myVC_;
   std::vector<WCSubViewModel> dataSource_;
+  // Requests that answer with the list (the listing, an add), and the newest whose list
+  // is shown: an older one landing later is an older picture of the list.
+  std::uint64_t listsAsked_ = 0;
+  std::uint64_t listShown_ = 0;
 };
 
 }  // namespace channel

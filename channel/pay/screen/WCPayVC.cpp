@@ -520,9 +520,10 @@ void WCPayVC::leaveScreen() {
 }
 
 void WCPayVC::popAction() {
-  if (closed_) return;
+  // A screen that cannot start to go yet stays whole and open: marked closed, it would
+  // stand with no way out and keep the next order from opening.
+  if (closed_ || !closeScreen()) return;
   leaveScreen();
-  WCBaseVC::popAction();
 }
 
 std::shared_ptr<platform::TableViewCell> WCPayVC::cellForRowAtIndexPath(platform::TableView& table,

@@ -257,7 +257,9 @@ bool WCPayVC::closeForNewEntry() {
   auto keep = weakSelf().lock();
   auto* nav = navigationController();
   platform::ViewController* presenter = nav ? nav->presentingViewController() : nullptr;
-  if (!presenter || nav->isBeingPresented() || nav->isBeingDismissed()) return false;
+  // At once, so that the presenter is free for the new order's screen; not while this
+  // screen, or one over it (the coupon chooser), is still on its way in or out.
+  if (!presenter || !presenter->dismissViewControllerAnimated(false)) return false;
   if (coverView_ && coverView_->superview()) {
     // The player has not closed the result panel: the game hears the result it shows.
     coverView_->removeFromSuperview();
@@ -270,8 +272,6 @@ bool WCPayVC::closeForNewEntry() {
     settlePayment(WCPayError{.domain = WCPayError::kFailedDomain, .code = 1, .errorInfo = std::nullopt}, kFailedText);
   }
   leaveScreen();
-  // At once, so that the presenter is free for the new order's screen.
-  presenter->dismissViewControllerAnimated(false);
   return true;
 }
 

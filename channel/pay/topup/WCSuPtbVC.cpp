@@ -276,7 +276,13 @@ void WCSuPtbVC::payByOrvipay() {
       money,
       [weak](const OrvipayInfo& info) {
         auto self = std::static_pointer_cast<WCSuPtbVC>(weak.lock());
-        if (self) self->hideHUD();
+        // The player left the screen while the order was out: no wallet opens over
+        // whatever they do now (an order the wallet never sees costs nothing).
+        if (!self) {
+          vorlixLog("WCSuPtbVC", "the top-up screen closed before its order came back; the wallet is not opened");
+          return;
+        }
+        self->hideHUD();
         WCPayPlug& plug = WCPayPlug::sharedInstance();
         plug.payWay = WCPayPlug::kPayWayOrvipay;
         plug.orvipayInfo = info;

@@ -7,7 +7,8 @@
 // loads and shows the screen inside a navigation controller; the scene is "WCSuPtbVC"
 // of the user center's storyboard. A typed amount is read exactly and rounded half up
 // to one decimal ("12.34" → "12.3"); one that is no positive number is refused with
-// "请输入有效金额". Main thread only.
+// "请输入有效金额". An order answered after the player left the screen opens neither
+// the wallet nor the pay page. Main thread only.
 #pragma once
 
 #include <functional>

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <thread>
 
 #include "channel/core/ui/WCRefreshViewController.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/MainThread.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -482,6 +484,37 @@ TEST_F(PagedList, ALastPageReplyShowsItsRowsAndEndsPaging) {
   EXPECT_EQ(footerState(*list), RefreshState::NoMoreData);
   pullUp(*list);
   EXPECT_TRUE(server.pending.empty());
+}
+
+// A page number a reply gives as a number or a text of digits; anything else is no
+// page number, so the reply counts as incomplete rather than as page 0.
+TEST(PageReplyNumbers, ANumberOrATextOfDigitsIsAPageNumberAnythingElseIsNone) {
+  const std::pair<Value, std::optional<std::int32_t>> cases[] = {
+      {Value(3), 3},        {Value("3"), 3},           {Value("007"), 7},         {Value(-1), -1},
+      {Value("-1"), std::nullopt}, {Value("+2"), std::nullopt}, {Value("3a"), std::nullopt},
+      {Value(""), std::nullopt},   {Value(" 3"), std::nullopt}, {Value(), std::nullopt},
+  };
+  for (const auto& [given, expected] : cases) {
+    const Value holder(Dictionary{{"now_page", given}});
+    EXPECT_EQ(Reply::pageNumber(holder, "now_page"), expected) << given.description();
+  }
+}
+
+// The entry that ends a load changes the table at once, so it is the main thread's
+// alone: a list answered on another thread must hop to the main queue first, and the
+// checked builds stop one that does not before it touches the table.
+TEST_F(PagedList, EndingALoadOffTheMainThreadEndsTheProcess) {
+  if (!kMainThreadChecks) GTEST_SKIP() << "main-thread checks are compiled out of this build";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto list = open();
+  server.answer(pageReply(1, 3));
+  settle();
+  list->tableViewDidFinishTriggerHeader(false, true);
+  for (bool reload : {true, false}) {
+    EXPECT_DEATH(std::thread([&] { list->tableViewDidFinishTriggerHeader(true, reload); }).join(),
+                 "is main thread only")
+        << (reload ? "with" : "without") << " a reload";
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "channel/core/ui/WCBaseNav.h"
 #include "channel/core/ui/WCBaseVC.h"
@@ -93,6 +94,67 @@ TEST_F(ScreenBases, BackOnTheRootClosesTheWholeNavigationAndOnAPushedScreenOneLe
   driver.settle();
   EXPECT_EQ(game->presentedViewController(), nullptr);
   EXPECT_FALSE(driver.exists("账号登录"));
+}
+
+// Back counts only when the screen really starts to go. A screen still sliding in, or
+// under one that is, keeps its back button and its title, and closes on the next back
+// once it has settled; a screen with another one over it closes with it.
+TEST_F(ScreenBases, BackClosesOnlyAScreenThatCanGoAndTakesWhatStandsOverIt) {
+  struct Case {
+    const char* name;
+    // Brings the screen to where back meets it.
+    std::function<void(const std::shared_ptr<WCNavigationController>& nav)> before;
+    bool goesAtOnce;
+  };
+  const Case cases[] = {
+      {"sliding in", [](const std::shared_ptr<WCNavigationController>&) {}, false},
+      {"under a screen that slides in",
+       [this](const std::shared_ptr<WCNavigationController>& nav) {
+         driver.settle();
+         auto over = std::make_shared<ViewController>();
+         over->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+         nav->presentViewController(over, true);
+       },
+       false},
+      {"under a screen that stands over it",
+       [this](const std::shared_ptr<WCNavigationController>& nav) {
+         driver.settle();
+         auto over = std::make_shared<ViewController>();
+         over->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+         nav->presentViewController(over, true);
+         driver.settle();
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = std::make_shared<WCBaseVC>();
+    screen->SetBarTitleViewWithTitle("充值中心", nullptr);
+    auto nav = std::make_shared<WCNavigationController>(screen);
+    nav->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    game->presentViewController(nav, true);
+    c.before(nav);
+    LogCapture log;
+    screen->popAction();
+    driver.settle();
+    if (c.goesAtOnce) {
+      EXPECT_EQ(game->presentedViewController(), nullptr) << "the screen goes, and what stood over it with it";
+      EXPECT_EQ(nav->presentedViewController(), nullptr);
+      game->dismissViewControllerAnimated(false);
+      continue;
+    }
+    EXPECT_EQ(game->presentedViewController(), nav) << "nothing could go yet";
+    EXPECT_TRUE(log.contains("cannot close"));
+    ASSERT_NE(screen->navigationItem().leftBarButtonItem(), nullptr);
+    EXPECT_EQ(screen->navigationItem().leftBarButtonItem()->customView()->subviews().size(), 1u)
+        << "the back button stays";
+    EXPECT_TRUE(driver.exists("充值中心")) << "and so does the title";
+    if (auto over = nav->presentedViewController()) over->dismissViewControllerAnimated(false);
+    if (driver.exists("返回")) driver.tap("返回");
+    driver.settle();
+    EXPECT_EQ(game->presentedViewController(), nullptr) << "back closes it once it has settled";
+    game->dismissViewControllerAnimated(false);
+  }
 }
 
 TEST_F(ScreenBases, ThePushedScreensBackButtonPops) {

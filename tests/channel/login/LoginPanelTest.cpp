@@ -386,6 +386,58 @@ TEST_F(LoginPanels, ReturnWalksTheFieldsTheEyeShowsThePasswordAndATapOutsideLowe
                                               "隐私协议 " + channel->apiURL("User/yinsi")}));
 }
 
+// The player closes the forgotten-password form while its reset is out and opens it
+// again: the answer belongs to the form that was closed. It neither toasts over the
+// form now open nor closes it half a second later with what the player typed since.
+TEST_F(LoginPanels, AResetAnsweredAfterTheFormClosedLeavesTheReopenedFormAlone) {
+  struct Case {
+    const char* name;
+    bool accepted;
+    const char* toast;
+  } cases[] = {
+      {"accepted", true, "密码修改成功"},
+      {"refused", false, "验证码错误或已过期"},
+  };
+  auto pwdPage = show<WCPwdLoginView>("WCPwdLoginView");
+  auto card = std::make_shared<platform::View>(platform::Rect{10, 100, 300, 310});
+  pwdPage->loginView = card;
+  game->view()->addSubview(card);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pwdPage->forgetPwd();  // the card covers the link here
+    field("resetPhone")->setText(logintest::kPhone);
+    std::string code = "000000";
+    if (c.accepted) {
+      driver.tap(button("resetGetCode"));
+      settle();
+      code = channel->smsCode(logintest::kPhone, "5").value_or("");
+      advance(31);
+    }
+    field("newPassword")->setText("newpass1");
+    field("resetCode")->setText(code);
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = 1;
+    channel->fault("Sdkhome/forgetpassword", held);
+    driver.tap(button("resetCommit"));
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+    driver.tap(button("resetClose"));
+    pwdPage->forgetPwd();  // the card covers the link here
+    field("resetPhone")->setText("13900000002");
+    ASSERT_EQ(channel->releaseHeld(), 1u);
+    settle();
+    advance(1);
+    auto form = pwdPage->forgetView();
+    EXPECT_TRUE(form->superview()) << "the form open now stays";
+    EXPECT_EQ(field("resetPhone")->text(), "13900000002");
+    EXPECT_FALSE(driver.exists(c.toast));
+    if (c.accepted) {
+      EXPECT_EQ(channel->account("player01")->password, "newpass1") << "the server reset it all the same";
+    }
+    driver.tap(button("resetClose"));
+    advance(3);
+  }
+}
+
 TEST_F(LoginPanels, TheBoxButtonOpensTheBoxAppOrElseItsDownloadPageWithTheChannelId) {
   show<WCQuickLoginView>("WCQuickLoginView");
   driver.tap("盒子一键登录");

@@ -321,6 +321,72 @@ TEST_F(LoginWindow, AnSmsCodeLoginCountsDownThirtySecondsAndLogsInWithTheCode) {
   EXPECT_EQ(ShareVale::sharedInstance().userName(), "player01");
 }
 
+// The code's 30 seconds run from its sending, on screen or not: the phone page under the
+// user agreement, and the forgotten-password form closed and opened again, show what is
+// left and take no second request until they have passed.
+TEST_F(LoginWindow, TheCodeCountdownRunsFromTheSendingWhileItsPageIsAway) {
+  std::shared_ptr<WCLoginVC> login;
+  struct Case {
+    const char* name;
+    const char* button;
+    // Asks for a code on the page of the case.
+    std::function<void()> ask;
+    // Takes the page away and brings it back.
+    std::function<void()> awayAndBack;
+  } cases[] = {
+      {"the user agreement opened from the phone page", "getCode",
+       [this] {
+         driver.tap("验证码登录");
+         field("phone")->setText(logintest::kPhone);
+         tapId("getCode");
+       },
+       [&, this] {
+         tapId("userAgreement");
+         driver.settle();
+         settle();
+         auto* pages = login->navigationController();
+         ASSERT_EQ(pages->viewControllers().size(), 2u) << "the agreement is on screen";
+         driver.tap(pages->topViewController()->navigationItem().leftBarButtonItem()->customView());
+         driver.settle();
+       }},
+      {"the forgotten-password form closed and opened again", "resetGetCode",
+       [this] {
+         driver.tap("密码登录");
+         driver.settle();
+         tapId("forget");
+         field("resetPhone")->setText(logintest::kPhone);
+         tapId("resetGetCode");
+       },
+       [this] {
+         tapId("resetClose");
+         advance(1);
+         tapId("forget");
+       }},
+  };
+  login = open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t sent = channel->calls("Sdkhome/yzm").size();
+    c.ask();
+    settle();
+    ASSERT_EQ(channel->calls("Sdkhome/yzm").size(), sent + 1);
+    const platform::TimePoint sentAt = platform::currentClock().now();
+    advance(3);
+    c.awayAndBack();
+    const double gone = platform::toSeconds(platform::currentClock().now() - sentAt);
+    auto code = driver.find<platform::CountDownButton>(Query::identifier(c.button));
+    EXPECT_FALSE(code->isEnabled());
+    EXPECT_EQ(code->currentTitle(), "剩余" + std::to_string(30 - static_cast<int>(gone)) + "秒");
+    EXPECT_THROW(driver.tap(code), platform::UIDriverError);
+    advance(29.999 - gone);
+    EXPECT_FALSE(code->isEnabled());
+    advance(0.001);
+    EXPECT_TRUE(code->isEnabled()) << "30 s after the sending a code can be asked for again";
+    EXPECT_EQ(code->currentTitle(), "重新获取");
+    EXPECT_EQ(channel->calls("Sdkhome/yzm").size(), sent + 1);
+  }
+}
+
 TEST_F(LoginWindow, OneTapRegistrationSavesAScreenshotThenLogsInAndARefusedSaveStillLogsIn) {
   for (bool allowed : {true, false}) {
     SCOPED_TRACE(allowed ? "photos allowed" : "photos refused");

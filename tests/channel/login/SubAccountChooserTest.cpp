@@ -241,6 +241,30 @@ TEST_F(SubAccountChooserTest, AddingChecksTheNameLocallyThenTakesTheServersNewLi
   EXPECT_EQ(requestsTo(Path::kAddSubAccount), 2u);
 }
 
+// The list asked for when the chooser opened, answered after an add brought the
+// server's newer list, is an older picture: it changes nothing.
+TEST_F(SubAccountChooserTest, AListAnsweredAfterAnAddsNewerListChangesNothing) {
+  showChooser();
+  const Value before = channel->calls(Path::kSubAccounts).back().reply;
+  sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+  held.times = 1;
+  channel->fault(Path::kSubAccounts, held);
+  chooser->loadData();
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+  // As addNamed, with the older list still out: nothing settles until it lands.
+  driver.tap(driver.findById("WCSubView.addBtn"));
+  driver.settle();
+  driver.typeInto(driver.find(WCSubView::kAddPlaceholder), "新小号");
+  driver.tap(WCSubView::kConfirm);
+  driver.settle();
+  ASSERT_TRUE(platform::mainLoop().runUntil(
+      [&] { return rowNames() == std::vector<std::string>{"战士号", "法师号", "新小号"}; }));
+  channel->script(Path::kSubAccounts, before, 1);
+  ASSERT_EQ(channel->releaseHeld(), 1u);
+  settle();
+  EXPECT_EQ(rowNames(), (std::vector<std::string>{"战士号", "法师号", "新小号"}));
+}
+
 TEST_F(SubAccountChooserTest, ARefusedLoginRecordShowsTheAlertAndReturnsToTheLoginPages) {
   showChooser();
   channel->script(Path::kSubAccountLoginLog, Value{{"a", 0}, {"b", "小号已被封禁"}}, 1);

@@ -3,6 +3,7 @@
 #include "platform/ui/CountDownButton.h"
 #include "platform/ui/UIDriver.h"
 #include "tests/platform/ui/UITestSupport.h"
+#include "tests/support/TestProcess.h"
 
 using namespace platform;
 
@@ -60,29 +61,43 @@ TEST_F(CountDown, CountsDownOnTheClockAndIsReadyAgainAfterItsSeconds) {
   }
 }
 
-TEST_F(CountDown, StopsWhenToldOrWhenItsScreenGoes) {
+TEST_F(CountDown, StopsWhenTold) {
+  auto button = makeButton();
+  root->view()->addSubview(button);
+  button->startWithSecond(30);
+  advance(5);
+  ASSERT_EQ(button->secondsLeft(), 25);
+  button->stop();
+  EXPECT_FALSE(button->isCounting());
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(button->currentTitle(), "重新获取");
+  EXPECT_EQ(finals, std::vector<int>{25}) << "the final title is asked once, with the seconds that were left";
+  std::size_t askedSoFar = asked.size();
+  advance(40);
+  EXPECT_EQ(asked.size(), askedSoFar) << "no tick after the stop";
+  EXPECT_EQ(finals.size(), 1u);
+}
+
+// The count belongs to the code that was sent, not to the button's time on screen: a
+// form closed, a screen dismissed or a window gone leaves it running, and the button
+// shows what is left when it is back; it ends on time, on screen or not.
+TEST_F(CountDown, KeepsCountingWhileItsScreenIsAway) {
   enum class Host { RootView, PresentedScreen, OtherWindow };
   std::shared_ptr<Window> otherWindow;
   struct Case {
     const char* name;
     Host host;
-    // Ends the count or the screen; answers the seconds the button may take to notice.
-    std::function<double(CountDownButton&, View& form)> end;
+    // Takes the button's screen away.
+    std::function<void(View& form)> away;
   };
   const Case cases[] = {
-      {"told to stop", Host::RootView, [](CountDownButton& b, View&) { b.stop(); return 0.0; }},
-      {"its form closed", Host::RootView, [](CountDownButton&, View& form) { form.removeFromSuperview(); return 0.0; }},
+      {"its form closed", Host::RootView, [](View& form) { form.removeFromSuperview(); }},
       {"its screen dismissed", Host::PresentedScreen,
-       [this](CountDownButton&, View&) {
+       [this](View&) {
          root->dismissViewControllerAnimated(true, nullptr);
          UIDriver().settle();
-         return 0.0;
        }},
-      {"its window released under a screen that keeps it", Host::OtherWindow,
-       [&](CountDownButton&, View&) {
-         otherWindow.reset();
-         return 1.0;
-       }},
+      {"its window released under a screen that keeps it", Host::OtherWindow, [&](View&) { otherWindow.reset(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,20 +124,62 @@ TEST_F(CountDown, StopsWhenToldOrWhenItsScreenGoes) {
     auto button = makeButton();
     form->addSubview(button);
     button->startWithSecond(30);
+    const TimePoint start = currentClock().now();
     advance(5);
-    ASSERT_EQ(button->secondsLeft(), 25);
-
-    advance(c.end(*button, *form));
-    EXPECT_FALSE(button->isCounting());
+    c.away(*form);
+    advance(8 - toSeconds(currentClock().now() - start));
+    EXPECT_TRUE(button->isCounting()) << "the count goes on off screen";
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->secondsLeft(), 22);
+    root->view()->addSubview(button);
+    EXPECT_EQ(button->currentTitle(), secondsTitle(22)) << "back on screen it shows what is left";
+    EXPECT_THROW(UIDriver().tap(button), UIDriverError) << "and takes no second request";
+    advance(21.999);
+    EXPECT_FALSE(button->isEnabled());
+    advance(0.001);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(button->currentTitle(), "重新获取");
-    EXPECT_EQ(finals, std::vector<int>{25}) << "the final title is asked once, with the seconds that were left";
-    std::size_t askedSoFar = asked.size();
-    advance(40);
-    EXPECT_EQ(asked.size(), askedSoFar) << "no tick after the stop";
-    EXPECT_EQ(finals.size(), 1u);
+    EXPECT_EQ(finals, std::vector<int>{0}) << "it ran out, 30 s after it started";
+    button->removeFromSuperview();
     otherWindow.reset();
   }
+}
+
+// A count can run to a moment on the clock, as when a second button takes over the
+// count of a code sent from another: its seconds are the whole seconds left, rounded up,
+// and each changes when the count started elsewhere would change it.
+TEST_F(CountDown, CountsToAMomentOnTheClock) {
+  auto button = makeButton();
+  root->view()->addSubview(button);
+  button->startUntil(currentClock().now() + seconds(12.4));
+  EXPECT_EQ(button->currentTitle(), secondsTitle(13));
+  advance(0.399);
+  EXPECT_EQ(button->secondsLeft(), 13);
+  advance(0.001);
+  EXPECT_EQ(button->currentTitle(), secondsTitle(12));
+  advance(11.999);
+  EXPECT_FALSE(button->isEnabled());
+  advance(0.001);
+  EXPECT_TRUE(button->isEnabled());
+  EXPECT_EQ(finals, std::vector<int>{0});
+
+  button->startUntil(currentClock().now() - seconds(1));
+  EXPECT_TRUE(button->isEnabled()) << "a moment already past ends at once";
+  EXPECT_EQ(finals, (std::vector<int>{0, 0}));
+}
+
+// A button still counting when its app ends (a form kept past it) ends its count with
+// the app and goes later without touching what the app took with it.
+TEST(CountDownProcess, ACountStillRunningWhenItsProcessEndsEndsWithIt) {
+  std::shared_ptr<CountDownButton> button;
+  {
+    corvtest::TestProcess process;
+    button = std::make_shared<CountDownButton>(Rect{20, 300, 120, 40});
+    button->startWithSecond(30);
+    mainLoop().advance(seconds(2));
+    ASSERT_TRUE(button->isCounting());
+  }
+  button.reset();
 }
 
 TEST_F(CountDown, AReleasedButtonStopsWithoutCallingItsOwner) {

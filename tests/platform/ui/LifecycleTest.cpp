@@ -3,6 +3,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/ViewEntry.h"
@@ -121,6 +122,52 @@ TEST_F(UILifecycleFixture, PresentationsTheSystemRefusesAreLoggedAndIgnored) {
   EXPECT_TRUE(logs.contains("whose view is not in the window hierarchy"));
 }
 
+// A dismissal says whether it began, so that a screen counts itself gone only when it
+// is: not while it, or a screen above it, is still on its way in or out.
+TEST_F(UILifecycleFixture, ADismissalAnswersWhetherItBegan) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::shared_ptr<ViewController>& b)> before;
+    bool began;
+  };
+  const Case cases[] = {
+      {"nothing presented", [this](const std::shared_ptr<ViewController>&) { root->dismissViewControllerAnimated(false); },
+       false},
+      {"on screen", [this](const std::shared_ptr<ViewController>& b) { root->presentViewController(b, false); }, true},
+      {"still sliding in", [this](const std::shared_ptr<ViewController>& b) { root->presentViewController(b, true); },
+       false},
+      {"under a screen sliding in over it",
+       [this](const std::shared_ptr<ViewController>& b) {
+         root->presentViewController(b, false);
+         b->presentViewController(recorder("C"), true);
+       },
+       false},
+      {"under a screen on screen over it",
+       [this](const std::shared_ptr<ViewController>& b) {
+         root->presentViewController(b, false);
+         b->presentViewController(recorder("C"), false);
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = recorder("B");
+    b->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    c.before(b);
+    LogCapture logs;
+    EXPECT_EQ(root->dismissViewControllerAnimated(true), c.began);
+    advance(0.35);
+    EXPECT_EQ(root->presentedViewController() == nullptr, c.began || !b->presentingViewController());
+    if (!c.began && b->presentingViewController()) {
+      EXPECT_TRUE(logs.contains("while a presentation or dismiss is in progress"));
+      EXPECT_EQ(b->view()->window(), window.get()) << "what could not go stays on screen";
+      EXPECT_TRUE(root->dismissViewControllerAnimated(false)) << "once it has settled it goes";
+    }
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    take(journal);
+  }
+}
+
 TEST_F(UILifecycleFixture, DismissingTheRootOfAStackDismissesEverythingAboveThePresenter) {
   auto b = recorder("B");
   b->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
@@ -224,13 +271,129 @@ TEST_F(UILifecycleFixture, ChildrenFollowTheirParentAndTheirViewsComingAndGoing)
   EXPECT_EQ(take(journal), (Calls{"C viewWillDisappear", "C viewDidDisappear"}));
 }
 
+// As on the phone, no touch reaches any screen while one slides in or out: a tap on a
+// button of the screen coming in, of the one going, or of another window does nothing,
+// and a touch that began before the slide ends cancelled. Once the slide ends, taps work.
+TEST_F(UILifecycleFixture, NoTouchReachesAnyScreenWhileOneSlidesInOrOut) {
+  struct Case {
+    const char* name;
+    // Starts the slide; answers the controller whose button the finger is on.
+    std::function<std::shared_ptr<ViewController>(const std::shared_ptr<NavigationController>& nav)> slide;
+    bool otherWindow;
+  };
+  auto presentNav = [this](const std::shared_ptr<NavigationController>& nav, bool animated) {
+    nav->setModalPresentationStyle(ModalPresentationStyle::FullScreen);
+    root->presentViewController(nav, animated);
+  };
+  const Case cases[] = {
+      {"a screen presented",
+       [&](const std::shared_ptr<NavigationController>& nav) {
+         presentNav(nav, true);
+         return nav->viewControllers().front();
+       },
+       false},
+      {"a screen dismissed",
+       [&](const std::shared_ptr<NavigationController>& nav) {
+         presentNav(nav, false);
+         nav->dismissViewControllerAnimated(true);
+         return nav->viewControllers().front();
+       },
+       false},
+      {"a page pushed",
+       [&](const std::shared_ptr<NavigationController>& nav) {
+         presentNav(nav, false);
+         auto page = recorder("P2");
+         nav->pushViewController(page, true);
+         return std::static_pointer_cast<ViewController>(page);
+       },
+       false},
+      {"a page popped",
+       [&](const std::shared_ptr<NavigationController>& nav) {
+         presentNav(nav, false);
+         nav->pushViewController(recorder("P2"), false);
+         return nav->popViewControllerAnimated(true);
+       },
+       false},
+      {"a screen presented, the finger on another window",
+       [&](const std::shared_ptr<NavigationController>& nav) {
+         presentNav(nav, true);
+         return nav->viewControllers().front();
+       },
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto nav = std::make_shared<NavigationController>(recorder("P1"));
+    int taps = 0;
+    auto target = c.slide(nav);
+    std::shared_ptr<Window> other;
+    auto button = std::make_shared<Button>(Rect{20, 200, 100, 40});
+    button->addTarget([&](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+    if (c.otherWindow) {
+      other = std::make_shared<Window>(Rect{0, 0, 200, 300});
+      other->setWindowLevel(WindowLevelAlert);
+      other->setHidden(false);
+      other->addSubview(button);
+    } else {
+      target->view()->addSubview(button);
+    }
+    Window& touched = *button->window();
+    Touch t;
+    t.windowLocation = t.previousWindowLocation = button->convertPointToView({50, 20}, nullptr);
+    t.phase = TouchPhase::Began;
+    touched.sendEvent(t);
+    t.phase = TouchPhase::Ended;
+    touched.sendEvent(t);
+    EXPECT_EQ(taps, 0) << "a tap while the screen slides does nothing";
+
+    advance(0.2);
+    t.phase = TouchPhase::Began;
+    touched.sendEvent(t);
+    advance(0.2);
+    if (button->window()) {
+      t.phase = TouchPhase::Ended;
+      touched.sendEvent(t);
+    }
+    EXPECT_EQ(taps, 0) << "nor does a touch lifted after the slide that began during it";
+
+    if (button->window()) {
+      t.phase = TouchPhase::Began;
+      touched.sendEvent(t);
+      t.phase = TouchPhase::Ended;
+      touched.sendEvent(t);
+      EXPECT_EQ(taps, 1) << "once the slide has ended, a tap works";
+    }
+    if (root->presentedViewController()) root->dismissViewControllerAnimated(false);
+    take(journal);
+  }
+}
+
+// A touch that began on a screen before another slides over it ends cancelled.
+TEST_F(UILifecycleFixture, ATouchUnderWayWhenAScreenStartsToSlideEndsCancelled) {
+  int taps = 0;
+  auto button = std::make_shared<Button>(Rect{20, 200, 100, 40});
+  button->addTarget([&](Control&) { ++taps; }, ControlEvent::TouchUpInside);
+  root->view()->addSubview(button);
+  Touch t;
+  t.windowLocation = t.previousWindowLocation = button->convertPointToView({50, 20}, nullptr);
+  t.phase = TouchPhase::Began;
+  window->sendEvent(t);
+  auto b = recorder("B");
+  b->setModalPresentationStyle(ModalPresentationStyle::OverFullScreen);
+  root->presentViewController(b, true);
+  t.phase = TouchPhase::Ended;
+  window->sendEvent(t);
+  EXPECT_EQ(taps, 0);
+  EXPECT_FALSE(button->isHighlighted());
+}
+
 // A tab bar that only lets itself be dismissed while logging out, as the user center does:
 // its pages close it through their navigation controllers, which ask the presenter.
 class GuardedTabs : public TabBarController {
  public:
   bool allow = false;
-  void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {}) override {
-    if (presentedViewController() || allow) TabBarController::dismissViewControllerAnimated(animated, completion);
+  bool dismissViewControllerAnimated(bool animated, std::function<void()> completion = {}) override {
+    return (presentedViewController() || allow) && TabBarController::dismissViewControllerAnimated(animated, completion);
   }
 };
 

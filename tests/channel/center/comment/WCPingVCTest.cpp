@@ -523,6 +523,60 @@ TEST_F(PingTest, ASortWhoseFirstPageFailsShowsAnEmptyList) {
   }
 }
 
+// Picking the sort already in force is no new query: it reloads the first page as a
+// pull-down does, so when that page fails or is refused the rows on screen stay, and
+// once the server is well the same pick lists the page afresh.
+TEST_F(PingTest, RePickingTheSortInForceKeepsTheRowsWhenItsPageFails) {
+  struct Case {
+    const char* name;
+    const char* sort;  // picked first (heat is in force from the start), then again
+    std::optional<Value> reply;
+    std::optional<sim::RouteFault> fault;
+    const char* toast;
+  } cases[] = {
+      {"heat, refused", nullptr, Value{{"a", 0}, {"b", "排序暂不可用"}}, {}, "排序暂不可用"},
+      {"heat, dropped connection", nullptr, {}, sim::RouteFault::dropped(), nullptr},
+      {"time, dropped connection", "按时间", {}, sim::RouteFault::dropped(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    relaunch();
+    auto page = open();
+    const char* sort = c.sort ? c.sort : "按热度";
+    if (c.sort) {
+      driver.tap(page->menu);
+      settle();
+      driver.tap(c.sort);
+      settle();
+    }
+    const auto shown = contents(*page);
+    ASSERT_EQ(shown.size(), 3u);
+    const auto footer = page->tableView()->refreshFooter()->state();
+    const auto asked = requestsTo(kCommentList);
+    if (c.reply) channel->script(kCommentList, *c.reply, 1);
+    if (c.fault) channel->fault(kCommentList, *c.fault);
+    driver.tap(page->menu);
+    settle();
+    driver.tap(sort);
+    settle();
+    EXPECT_EQ(requestsTo(kCommentList), asked + 1) << "it reloads as a pull-down does";
+    EXPECT_EQ(calls(kCommentList).back()["pagecode"].stringValue(), "1");
+    EXPECT_EQ(contents(*page), shown) << "the rows stay";
+    EXPECT_TRUE(driver.exists(shown.front()));
+    auto footerNow = page->tableView()->refreshFooter();
+    ASSERT_TRUE(footerNow) << "the footer stays";
+    EXPECT_EQ(footerNow->state(), footer);
+    if (c.toast) {
+      EXPECT_TRUE(driver.exists(c.toast));
+    }
+
+    if (c.fault) channel->clearFault(kCommentList);
+    pullUp(*page);
+    EXPECT_EQ(calls(kCommentList).back()["pagecode"].stringValue(), "2") << "paging goes on from the rows shown";
+    EXPECT_EQ(contents(*page).size(), 6u);
+  }
+}
+
 TEST_F(PingTest, TheBannerTheTitleBadgeAndARowOpenTheirPages) {
   auto page = open();
   driver.tap(page->picView);

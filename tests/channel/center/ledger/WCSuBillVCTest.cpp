@@ -328,6 +328,52 @@ TEST_F(BillTest, ATabOrFilterWhoseFirstPageFailsShowsItEmpty) {
   }
 }
 
+// Picking the filter already in force is no new query: the ledger, which has no
+// pull-down, reloads its first page with it, and when that page fails or is refused the
+// rows on screen stay. Picking the first option after opening does change the query
+// ("screen" 0 to 1), so that one still starts over.
+TEST_F(BillTest, RePickingTheFilterInForceKeepsTheRowsWhenItsPageFails) {
+  struct Case {
+    const char* name;
+    std::optional<Value> reply;
+    std::optional<sim::RouteFault> fault;
+    const char* toast;
+  } cases[] = {
+      {"refused", Value{{"a", 0}, {"b", "暂无权限"}}, {}, "暂无权限"},
+      {"dropped connection", {}, sim::RouteFault::dropped(), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rows = 25;
+    restart();
+    auto bill = open(false, false);
+    driver.tap(bill->menu());
+    settle();
+    driver.tap("金币兑换");
+    settle();
+    const auto shown = remarks(*bill);
+    ASSERT_EQ(shown.size(), 8u);
+    const auto asked = requestsTo(WCSuBillVC::kDjqIncomePath);
+    if (c.reply) channel->script(WCSuBillVC::kDjqIncomePath, *c.reply, 1);
+    if (c.fault) channel->fault(WCSuBillVC::kDjqIncomePath, *c.fault);
+    driver.tap(bill->menu());
+    settle();
+    driver.tap("金币兑换");
+    settle();
+    EXPECT_EQ(requestsTo(WCSuBillVC::kDjqIncomePath), asked + 1) << "the first page is asked for again";
+    if (c.reply) {
+      EXPECT_EQ(ledgerCalls().back().params["screen"].stringValue(), "2");
+      EXPECT_EQ(ledgerCalls().back().params["pagecode"].stringValue(), "1");
+    }
+    EXPECT_EQ(remarks(*bill), shown) << "the rows stay";
+    EXPECT_EQ(amount(*bill, 0), "+11");
+    EXPECT_TRUE(bill->showRefreshFooter());
+    if (c.toast) {
+      EXPECT_TRUE(driver.exists(c.toast));
+    }
+  }
+}
+
 // Every ledger's first page on either tab against every way the server can fail: the
 // page shows that tab empty and says nothing (the paged list rule), the rows of the
 // other tab are not passed off as its own, and once the server is well choosing the

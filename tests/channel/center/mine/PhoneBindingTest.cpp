@@ -15,6 +15,7 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/CountDownButton.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "tests/channel/center/mine/MineTestSupport.h"
 
 using channel::WCSuBangView;
@@ -174,6 +175,116 @@ TEST_F(PhoneBindingTest, ACodeRefusalThatLandsDuringTheCountdownLeavesItRunning)
   driver.tap(driver.findById("WCSuBangView.commitBtn"));
   settle();
   EXPECT_EQ(textOf("WCSuUserVC.mobileL"), "139****5678");
+}
+
+// The code's 30 seconds run from its sending, whatever becomes of the form: closed and
+// opened again, or opened on a mine page made anew (the user center closed and opened),
+// it shows what is left and takes no second request until they have passed.
+TEST_F(PhoneBindingTest, TheCodeCountdownRunsFromTheSendingWhereverTheFormGoes) {
+  struct Case {
+    const char* name;
+    const char* form;
+    bool bound;
+    bool newPage;
+  } cases[] = {
+      {"bind form closed and opened again", "WCSuBangView", false, false},
+      {"unbind form closed and opened again", "WCSuJieView", true, false},
+      {"bind form opened on a new mine page", "WCSuBangView", false, true},
+      {"unbind form opened on a new mine page", "WCSuJieView", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string form = c.form;
+    bindPhone(c.bound ? minetest::kPhone : "");
+    openForm();
+    if (!c.bound) type("WCSuBangView.numF", kNewPhone);
+    const std::size_t sent = requestsTo(kCode);
+    driver.tap(codeButton(form));
+    settle();
+    ASSERT_EQ(requestsTo(kCode), sent + 1);
+    advance(3);
+    driver.tap(driver.findById(form + ".closeBtn"));
+    advance(2);
+    if (c.newPage)
+      openForm();
+    else
+      driver.tap(driver.findById("WCSuUserVC.phoneRow"));
+    auto button = codeButton(form);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->currentTitle(), "剩余25秒") << "what is left of the count";
+    EXPECT_THROW(driver.tap(button), platform::UIDriverError);
+    advance(24);
+    EXPECT_EQ(button->currentTitle(), "剩余1秒");
+    EXPECT_FALSE(button->isEnabled());
+    advance(1);
+    EXPECT_TRUE(button->isEnabled()) << "30 s after the sending a code can be asked for again";
+    EXPECT_EQ(button->currentTitle(), "重新获取");
+    EXPECT_EQ(requestsTo(kCode), sent + 1);
+    if (!c.bound) type("WCSuBangView.numF", kNewPhone);  // closing cleared it
+    driver.tap(button);
+    settle();
+    EXPECT_EQ(requestsTo(kCode), sent + 2);
+    EXPECT_EQ(button->currentTitle(), "剩余30秒");
+    advance(31);
+    driver.tap(driver.findById(form + ".closeBtn"));
+  }
+}
+
+// The player closes the form while its commit is out, and opens it again: the answer
+// belongs to the form that was closed and leaves the one now open as the player has it
+// (no toast, no closing); a binding the server made still shows on the page.
+TEST_F(PhoneBindingTest, ACommitAnsweredAfterTheFormClosedLeavesTheReopenedFormAlone) {
+  struct Case {
+    const char* name;
+    bool bound;
+    bool accepted;
+    const char* toast;
+  } cases[] = {
+      {"bind refused", false, false, "验证码错误或已过期"},
+      {"bind accepted", false, true, nullptr},
+      {"unbind refused", true, false, "验证码错误或已过期"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string form = c.bound ? "WCSuJieView" : "WCSuBangView";
+    const char* path = c.bound ? kUnbind : kBind;
+    bindPhone(c.bound ? minetest::kPhone : "");
+    openForm();
+    std::string code = "000000";
+    if (c.accepted) {
+      type("WCSuBangView.numF", kNewPhone);
+      driver.tap(codeButton(form));
+      settle();
+      code = channel->smsCode(kNewPhone, "4").value_or("");
+      advance(31);
+    }
+    if (!c.bound && !c.accepted) type("WCSuBangView.numF", kNewPhone);
+    type(form + ".codeF", code);
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = 1;
+    channel->fault(path, held);
+    driver.tap(driver.findById(form + ".commitBtn"));
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+    driver.tap(driver.findById(form + ".closeBtn"));
+    driver.tap(driver.findById("WCSuUserVC.phoneRow"));
+    type(form + ".codeF", "12");
+    ASSERT_EQ(channel->releaseHeld(), 1u);
+    settle();
+    EXPECT_TRUE(covered()) << "the form open now stays";
+    EXPECT_EQ(driver.find<platform::TextField>(platform::Query::identifier(form + ".codeF"))->text(), "12");
+    if (c.toast) {
+      EXPECT_FALSE(driver.exists(c.toast)) << "no answer of the closed form is shown over this one";
+    }
+    if (c.accepted) {
+      EXPECT_EQ(serverPhone(), kNewPhone);
+      EXPECT_EQ(textOf("WCSuUserVC.mobileL"), "139****5678") << "the page shows what the server did";
+    }
+    advance(1);
+    EXPECT_TRUE(covered());
+    driver.tap(driver.findById(form + ".closeBtn"));
+    advance(5);
+    channel->clearFault(path);
+  }
 }
 
 // Every refusal and failure leaves the form up with what was typed, and binds nothing;

@@ -353,6 +353,47 @@ TEST_F(SubAccountsTest, ARefusedListingKeepsThePreviousListWithoutAMessage) {
   }
 }
 
+// A listing answered after a newer one (the reload that follows an add or a rename)
+// is an older picture of the list: it changes nothing, so the new sub-account stays.
+TEST_F(SubAccountsTest, AListingAnsweredAfterANewerOneChangesNothing) {
+  struct Case {
+    const char* name;
+    std::optional<int> row;  // the row renamed; none: a sub-account added
+    std::vector<std::string> after;
+  } cases[] = {
+      {"after an add", std::nullopt, {"战士号", "法师号", "新小号"}},
+      {"after a rename", 1, {"战士号", "新小号"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = openPage();
+    const Value before = channel->calls(kSubAccountList).back().reply;
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = 1;
+    channel->fault(kSubAccountList, held);
+    page->loadData();
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+    // As enterName, with the older listing still out: nothing settles until it lands.
+    if (c.row)
+      driver.tap(cell(*page, *c.row));
+    else
+      driver.tap(driver.findById("WCSuSubNameVC.addBtn"));
+    driver.settle();
+    driver.typeText("新小号");
+    driver.tap(WCSuSubNameVC::kConfirm);
+    driver.settle();
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return names(*page) == c.after; })) << "the newer listing";
+    channel->script(kSubAccountList, before, 1);  // what the server held when the older one was asked
+    ASSERT_EQ(channel->releaseHeld(), 1u);
+    settle();
+    EXPECT_EQ(names(*page), c.after) << "the older listing changes nothing";
+    page.reset();
+    nav.reset();
+    mine.reset();
+    restart();
+  }
+}
+
 TEST_F(SubAccountsTest, ItsLogoutIsTheMinePagesLogout) {
   auto page = openPage();
   int loggedOut = 0;

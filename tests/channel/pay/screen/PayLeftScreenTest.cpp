@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "channel/pay/coupons/WCCouponsVC.h"
 #include "channel/pay/screen/WCPayPending.h"
 #include "orvipay/entry/VuvazuZOD.h"
 #include "platform/dispatch/RunLoop.h"
@@ -158,6 +159,71 @@ TEST_F(PayLeftScreenTest, AnOrderAnsweredAfterThePlayerLeftEndsInOneResultAndOpe
     EXPECT_FALSE(screenShown());
     EXPECT_FALSE(driver.exists(kLeftGameButton));
     EXPECT_FALSE(driver.exists("微信支付")) << "no pay page either";
+  }
+}
+
+// A pay screen is closed only when its going really begins. 返回 tapped while it slides
+// in reaches nothing; a payment answered while the coupon chooser stands over it closes
+// both; one answered while the chooser still slides in leaves the screen whole, with
+// its back button. Either way the next order opens and pays.
+TEST_F(PayLeftScreenTest, AScreenThatCannotGoYetStaysWholeAndTheNextOrderOpens) {
+  struct Case {
+    const char* name;
+    // Plays the first order up to where the screen is asked to go; `first` hears it.
+    std::function<void(std::vector<Heard>& first)> play;
+    std::vector<Heard> firstHeard;
+    bool firstStays;
+  } cases[] = {
+      {"返回 tapped while it slides in",
+       [this](std::vector<Heard>& first) {
+         ASSERT_TRUE(callInto(first, "6.00"));
+         driver.tap(driver.find(platform::Query::text("返回")));
+       },
+       {},
+       true},
+      {"paid while the coupon chooser stands over it",
+       [this](std::vector<Heard>& first) {
+         ASSERT_TRUE(openInto(first, "6.00"));
+         tapPayAnsweredLate("TtbpayBillion/ttbnew");
+         driver.tap(button("couponBtn"));
+         driver.settle();
+         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !first.empty(); }));
+       },
+       {success("支付成功", "6.00")},
+       false},
+      {"paid while the coupon chooser slides in over it",
+       [this](std::vector<Heard>& first) {
+         ASSERT_TRUE(openInto(first, "6.00"));
+         tapPayAnsweredLate("TtbpayBillion/ttbnew");
+         driver.tap(button("couponBtn"));
+         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !first.empty(); }));
+       },
+       {success("支付成功", "6.00")},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fund("100", "10", "10");
+    std::vector<Heard> first, second;
+    c.play(first);
+    pass();
+    EXPECT_EQ(first, c.firstHeard);
+    if (c.firstStays) {
+      if (driver.exists(channel::WCCouponsVC::kCancelTitle)) {
+        driver.tap(channel::WCCouponsVC::kCancelTitle);
+        pass();
+      }
+      EXPECT_EQ(payButtons(), 1u) << driver.describe();
+      EXPECT_TRUE(driver.exists("返回")) << "the screen keeps its way out";
+      if (driver.exists("返回")) tapBack();
+    }
+    EXPECT_EQ(payButtons(), 0u) << driver.describe();
+    EXPECT_FALSE(driver.exists(platform::Query::identifier("WCCouponsVC.couponsView"))) << "nothing of the first screen stays";
+
+    ASSERT_TRUE(openInto(second, "3.00")) << "the next order opens";
+    tapPay();
+    EXPECT_EQ(second, (std::vector<Heard>{success("支付成功", "3.00")}));
+    EXPECT_EQ(first, c.firstHeard);
   }
 }
 

@@ -261,6 +261,40 @@ TEST_F(WCSuPtbVCTest, AWxTopUpOpensThePayPageAndShowsTheNewBalanceWhenThePlayerR
   EXPECT_EQ(balanceShown(), "223");
 }
 
+// The player leaves the top-up screen while its order is out: the order's late answer
+// opens neither the wallet nor the pay page over whatever the player does now.
+TEST_F(WCSuPtbVCTest, AnOrderAnsweredAfterThePlayerLeftOpensNothing) {
+  struct Case {
+    const char* name;
+    const char* way;
+    const char* path;
+  } cases[] = {
+      {"Orvipay", nullptr, "Orvipay/orvipay"},
+      {"Wx", WCSuPtbVC::kWxTitle, "Wxh5ptb/wxpay"},
+  };
+  sim::WalletApp wallet(app.process());
+  wallet.setScript({.outcome = sim::WalletApp::Outcome::Paid});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = open();
+    if (c.way) driver.tap(c.way);
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = 1;
+    server->fault(c.path, held);
+    driver.tap(WCSuPtbVC::kPayTitle);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->heldCount() == 1; }));
+    game->dismissViewControllerAnimated(false);
+    nav.reset();
+    screen.reset();
+    server->releaseHeld();
+    settle();
+    advance(3);
+    EXPECT_TRUE(wallet.launches().empty()) << "no wallet opens";
+    EXPECT_FALSE(driver.exists(channel::WCWebPayVC::kWxTitle)) << "no pay page either";
+    EXPECT_EQ(game->presentedViewController(), nullptr);
+  }
+}
+
 TEST_F(WCSuPtbVCTest, ARefusedTopUpToastsTheServersMessage) {
   server->withState([](sim::ChannelState& s) { s.pay().refusal = "充值通道维护中"; });
   auto screen = open();
