@@ -149,27 +149,24 @@ int playClient(const fs::path& bundle, const fs::path& deviceRoot, bool simulate
   std::signal(SIGTERM, [](int) { interrupted = 1; });
   auto& app = platform::Application::sharedApplication();
   auto delegate = std::make_shared<app::AppDelegate>();
-  RunConsole console(*delegate, readSimAccounts(bundle.string()), wallet ? &*wallet : nullptr, [] {
-    narrate("quit: the application terminates");
-    platform::mainLoop().stop();
-  });
-  auto watchTick = [&console] {
-    console.watch();
-    if (!interrupted) return;
-    interrupted = 0;
-    narrate("interrupted: the application terminates");
-    platform::mainLoop().stop();
-  };
+  RunConsole console(*delegate, readSimAccounts(bundle.string()), wallet ? &*wallet : nullptr,
+                     RunConsole::Hooks{.stop = [] { platform::mainLoop().stop(); },
+                                       .interrupted = [] { return interrupted != 0; }});
+  // The console looks at the screen five times a second, and ends the run once the
+  // system asks it to.
   platform::TimerId watch = platform::Dispatch::current().schedule(platform::mainQueue(), platform::milliseconds(200),
-                                                                   platform::milliseconds(200), watchTick);
+                                                                   platform::milliseconds(200),
+                                                                   [&console] { console.watch(); });
   if (!simulated) probeBundleServers();
   app.launch(delegate);
   platform::mainLoop().drain();
   console.launched();
-  narrate("application launched; the login window opens in 3 s (Ctrl-C ends the run)");
+  narrate("application launched; the login window opens in 3 s (quit, the end of input (Ctrl-D) or Ctrl-C ends the run)");
   console.introduce();
   {
-    StdinLines commands(platform::mainLoop(), [&console](const std::string& line) { console.perform(line); });
+    StdinLines commands(
+        platform::mainLoop(), [&console](const std::string& line) { console.perform(line); },
+        [&console] { console.inputEnded(); });
     platform::mainLoop().run();
   }
   platform::Dispatch::current().cancel(watch);

@@ -96,6 +96,33 @@ std::pair<std::string, std::string> consoleLastWord(std::string_view text) {
 
 std::string jsString(const std::string& text) { return platform::Value(text).toJSON(); }
 
+// How many characters of what the player typed the story repeats.
+constexpr std::size_t kEchoedCharacters = 40;
+
+// What the player typed, as the story repeats it: a long text cut, with its length said.
+std::string echoed(std::string_view typed, std::size_t most = kEchoedCharacters) {
+  std::size_t at = 0, characters = 0;
+  while (at < typed.size() && characters < most) {
+    platform::nextCodePoint(typed, at);
+    ++characters;
+  }
+  if (at >= typed.size()) return std::string(typed);
+  return std::string(typed.substr(0, at)) + "… (" + std::to_string(platform::toCodePoints(typed).size()) +
+         " characters)";
+}
+
+// Why a line the player typed cannot be read, or "" when it can.
+std::string unreadable(std::string_view line) {
+  if (line.find('\0') != std::string_view::npos)
+    return "the line holds a NUL character, which no command takes; nothing was done";
+  if (!platform::isValidUTF8(line))
+    return "the line is not UTF-8 text (the terminal's encoding?); nothing was done";
+  return {};
+}
+
+// "#ID" names a view by its identifier, as the listings write it.
+std::string identifierIn(const std::string& name) { return name.size() > 1 && name[0] == '#' ? name.substr(1) : name; }
+
 // What the page's script answered (a JSON text, read), once it has; none when the
 // engine did not answer within the wait.
 struct PageAnswer {
@@ -157,8 +184,8 @@ void narrate(const std::string& text) {
 }
 
 RunConsole::RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> accounts, const sim::WalletApp* wallet,
-                       std::function<void()> quit)
-    : delegate_(delegate), accounts_(std::move(accounts)), wallet_(wallet), quit_(std::move(quit)) {
+                       Hooks hooks)
+    : delegate_(delegate), accounts_(std::move(accounts)), wallet_(wallet), hooks_(std::move(hooks)) {
   buildScenes();
   hearNotifications();
   platform::setViewEntryListener([this](View& view) { viewEntered(view); });
@@ -308,7 +335,7 @@ void RunConsole::hearNotifications() {
   hear(aggregation::kTesselTPLoginNotification, [](const platform::Value& info) {
     if (info["error"].intValue() == 0 && !info["uid"].stringValue().empty()) {
       // A token is a secret over the player's shoulder too: its first characters tell one login from the next.
-      const std::string token = info["token"].stringValue();
+      const std::string token = info["user_token"].stringValue();
       narrate("the game hears the login: logged in as " + info["uid"].stringValue() +
               (token.empty() ? "" : " (user token " + token.substr(0, 6) + (token.size() > 6 ? "…" : "") + ")") +
               "; the game page loads");
@@ -455,6 +482,8 @@ void RunConsole::tellCodes() {
 }
 
 void RunConsole::watch() {
+  if (ended_) return;
+  if (hooks_.interrupted && hooks_.interrupted()) return end("interrupted: the application terminates");
   try {
     for (std::size_t i = 0; i < scenes_.size(); ++i) {
       try {
@@ -512,22 +541,45 @@ void RunConsole::watch() {
   shownPage_ = page;
 }
 
-void RunConsole::perform(const std::string& line) {
+void RunConsole::perform(const std::string& line) { enqueue(line); }
+
+void RunConsole::inputEnded() { enqueue(std::nullopt); }
+
+void RunConsole::enqueue(std::optional<std::string> line) {
+  if (ended_) return;
   // The driver lets the main queue run after each touch, and with it the lines typed
   // meanwhile: they wait their turn, so that each command acts on what the one before
   // it left on screen.
-  waiting_.push_back(line);
+  waiting_.push_back(std::move(line));
   if (performing_) return;
   performing_ = true;
-  while (!waiting_.empty()) {
-    const std::string next = std::move(waiting_.front());
+  while (!waiting_.empty() && !ended_) {
+    if (ending()) {
+      end("interrupted: the application terminates");
+      break;
+    }
+    const std::optional<std::string> next = std::move(waiting_.front());
     waiting_.pop_front();
-    performOne(next);
+    if (!next)
+      end("the end of input: the application terminates");
+    else
+      performOne(*next);
   }
   performing_ = false;
 }
 
+void RunConsole::end(const std::string& why) {
+  if (ended_) return;
+  ended_ = true;
+  waiting_.clear();
+  narrate(why);
+  if (hooks_.stop) hooks_.stop();
+}
+
+bool RunConsole::ending() const { return ended_ || (hooks_.interrupted && hooks_.interrupted()); }
+
 void RunConsole::performOne(const std::string& line) {
+  if (std::string why = unreadable(line); !why.empty()) return narrate(why);
   auto [command, rest] = consoleFirstWord(line);
   if (command.empty()) return;
   for (int attempt = 0;; ++attempt) {
@@ -542,9 +594,9 @@ void RunConsole::performOne(const std::string& line) {
         continue;
       }
       // The driver refuses what a finger could not do (nothing there, hidden, covered).
-      return narrate("cannot " + command + ": " + e.what());
+      return narrate("cannot " + echoed(command) + ": " + echoed(e.what(), 4 * kEchoedCharacters));
     } catch (const std::exception& e) {
-      return narrate("cannot " + command + ": " + e.what());
+      return narrate("cannot " + echoed(command) + ": " + echoed(e.what(), 4 * kEchoedCharacters));
     }
   }
 }
@@ -576,12 +628,14 @@ void RunConsole::performCommand(const std::string& command, const std::string& r
     if (!rest.empty() && rest != "all") return narrate("screen takes nothing, or all: screen [all]");
     return screenCommand(rest == "all");
   }
-  if (command == "help") return helpCommand();
-  if (command == "quit") return quit_();
+  if (command == "help" || command == "quit") {
+    if (!rest.empty()) return narrate(command + " takes nothing: " + command);
+    return command == "help" ? helpCommand() : end("quit: the application terminates");
+  }
   std::vector<std::string> names;
   for (const ConsoleCommand& known : kConsoleCommands) names.push_back(known.name);
   std::string nearest = nearestWord(command, names);
-  narrate("\"" + command + "\" is not a command" + (nearest.empty() ? "" : "; did you mean " + nearest + "?") +
+  narrate("\"" + echoed(command) + "\" is not a command" + (nearest.empty() ? "" : "; did you mean " + nearest + "?") +
           " (help lists them)");
 }
 
@@ -598,15 +652,27 @@ void RunConsole::loginCommand(const std::string& account, const std::string& pas
 }
 
 void RunConsole::typeCommand(const std::string& field, const std::string& typed) {
+  const std::string name = identifierIn(field);
   std::shared_ptr<platform::TextField> input;
   for (const auto& window : seenWindows(false)) {
-    input = consoleField(window, field);
+    input = consoleField(window, name);
     if (input) break;
   }
-  if (!input) return narrate("cannot type: no field \"" + field + "\" is on screen (screen lists the fields)");
+  if (!input)
+    return narrate("cannot type: no field \"" + echoed(field) + "\" is on screen (screen lists the fields)");
   input->setText("");
-  driver_.typeInto(input, typed);
-  narrate("typed into " + field);
+  driver_.tap(input);
+  if (!input->isFirstResponder()) return narrate("cannot type: the field \"" + echoed(field) + "\" takes no keyboard");
+  // A key at a time, as the keyboard types, in runs between which the run can end.
+  constexpr std::size_t kKeysARun = 512;
+  std::size_t at = 0;
+  while (at < typed.size()) {
+    if (ending()) return narrate("typing into " + echoed(field) + " stops: the run ends");
+    const std::size_t from = at;
+    for (std::size_t keys = 0; keys < kKeysARun && at < typed.size(); ++keys) platform::nextCodePoint(typed, at);
+    driver_.typeText(typed.substr(from, at - from));
+  }
+  narrate("typed into " + echoed(field));
 }
 
 void RunConsole::tapCommand(const std::string& what) {
@@ -614,7 +680,7 @@ void RunConsole::tapCommand(const std::string& what) {
   // another match (a row and its label) counts as that match.
   auto matching = [&](const std::string& name) {
     std::vector<std::shared_ptr<View>> out;
-    const Query byText = Query::text(name), byId = Query::identifier(name);
+    const Query byText = Query::text(name), byId = Query::identifier(identifierIn(name));
     for (const auto& seen : seenViews(false))
       if (byText.matches(*seen) || byId.matches(*seen)) out.push_back(seen);
     std::vector<std::shared_ptr<View>> innermost;
@@ -629,19 +695,24 @@ void RunConsole::tapCommand(const std::string& what) {
   if (found.empty()) {
     // "tap 领取 2": the second of the several that show 领取.
     auto [last, before] = consoleLastWord(what);
-    if (platform::isDecimalText(last, false) && !before.empty()) {
+    if (platform::isDecimalText(last, true) && !before.empty()) {
       name = before;
-      pick = static_cast<std::size_t>(std::stoul(last));
       found = matching(name);
+      // Past the count of what can show on a screen, however many digits it has.
+      const bool positive = last[0] != '-' && last.find_first_not_of("0+") != std::string::npos;
+      const std::string digits = last.substr(last.find_first_not_of("+-"));
+      pick = positive ? (digits.size() > 6 ? std::size_t(-1) : std::stoul(digits)) : 0;
       if (!found.empty() && (pick < 1 || pick > found.size()))
-        return narrate("cannot tap: " + std::to_string(found.size()) + " things show \"" + name + "\"; pick 1 to " +
-                       std::to_string(found.size()));
+        return narrate("cannot tap: " +
+                       (found.size() == 1 ? "one thing shows \"" + echoed(name) + "\"; tap " + echoed(name) + " taps it"
+                                          : std::to_string(found.size()) + " things show \"" + echoed(name) +
+                                                "\"; pick 1 to " + std::to_string(found.size())));
     }
   }
   if (found.empty())
-    return narrate("cannot tap: nothing on screen shows \"" + name + "\" (screen lists what does)");
+    return narrate("cannot tap: nothing on screen shows \"" + echoed(name) + "\" (screen lists what does)");
   if (found.size() > 1 && pick == 0) {
-    narrate(std::to_string(found.size()) + " things show \"" + name + "\"; tap " + name +
+    narrate(std::to_string(found.size()) + " things show \"" + echoed(name) + "\"; tap " + echoed(name) +
             " N taps the Nth, nothing was tapped:");
     for (std::size_t i = 0; i < found.size(); ++i) {
       std::string line = screenLine(*found[i]);
@@ -653,7 +724,7 @@ void RunConsole::tapCommand(const std::string& what) {
   }
   auto view = found[pick == 0 ? 0 : pick - 1];
   driver_.tap(view);
-  narrate("tapped " + name + (pick ? " (" + std::to_string(pick) + ")" : ""));
+  narrate("tapped " + echoed(name) + (pick ? " (" + std::to_string(pick) + ")" : ""));
 }
 
 void RunConsole::pressCommand(const std::string& what) {
@@ -667,8 +738,8 @@ void RunConsole::pressCommand(const std::string& what) {
     narrate("the player presses \"" + answer->value["pressed"].stringValue() + "\" in the game page");
     return;
   }
-  narrate("cannot press: " + (found == 0 ? std::string("no button") : std::to_string(found) + " buttons") +
-          " of the game page show \"" + what + "\"; its buttons: " +
+  narrate("cannot press: " + (found == 0 ? std::string("no button of the game page shows") : std::to_string(found) + " buttons of the game page show") +
+          " \"" + echoed(what) + "\"; its buttons: " +
           platform::joined(pageButtonsIn(answer->value), ", ") + (found > 1 ? " (press #ID picks one by its id)" : ""));
 }
 
@@ -679,7 +750,7 @@ void RunConsole::scrollCommand(const std::string& args) {
     if (word == "page" || word == "end")
       how = word;
     else
-      name = word;
+      name = identifierIn(word);
     rest = after;
   }
   std::shared_ptr<platform::ScrollView> list;
@@ -693,7 +764,7 @@ void RunConsole::scrollCommand(const std::string& args) {
   }
   if (!list)
     return narrate(name.empty() ? "cannot scroll: no list is on screen"
-                                : "cannot scroll: no list #" + name + " is on screen (screen lists the lists)");
+                                : "cannot scroll: no list #" + echoed(name) + " is on screen (screen lists the lists)");
   if (list_.lock() != list) {
     list_ = list;
     auto table = std::dynamic_pointer_cast<platform::TableView>(list);

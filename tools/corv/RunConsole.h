@@ -49,11 +49,17 @@ void narrate(const std::string& text);
 // Main thread only; lives inside the application's process.
 class RunConsole {
  public:
+  struct Hooks {
+    // Ends the run (the main loop); called once, when the run is to end.
+    std::function<void()> stop;
+    // Whether the system asked the run to end (Ctrl-C, SIGTERM); looked at between the
+    // steps of a long command too, so that the run ends at once.
+    std::function<bool()> interrupted;
+  };
   // `accounts`: what the bundle's simulators accept, when `corv sim` wrote the bundle.
-  // `wallet`: the simulated wallet app on the device, when there is one. `quit` ends
-  // the run.
+  // `wallet`: the simulated wallet app on the device, when there is one.
   RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> accounts, const sim::WalletApp* wallet,
-             std::function<void()> quit);
+             Hooks hooks);
   ~RunConsole();
   RunConsole(const RunConsole&) = delete;
   RunConsole& operator=(const RunConsole&) = delete;
@@ -66,6 +72,8 @@ class RunConsole {
   void watch();
   // One line the player typed.
   void perform(const std::string& line);
+  // No more lines come (the end of stdin): the run ends once the lines typed before are done.
+  void inputEnded();
 
  private:
   // Something that shows on screen, what to say when it appears and (optionally) when it goes.
@@ -81,7 +89,11 @@ class RunConsole {
   void tellMessages();
   void tellList();
   void tellCodes();
+  void enqueue(std::optional<std::string> line);
   void performOne(const std::string& line);
+  // Ends the run, saying why; nothing typed after runs.
+  void end(const std::string& why);
+  bool ending() const;
   void performCommand(const std::string& command, const std::string& rest);
   void loginCommand(const std::string& account, const std::string& password);
   void typeCommand(const std::string& field, const std::string& text);
@@ -100,7 +112,8 @@ class RunConsole {
   app::AppDelegate& delegate_;
   std::optional<SimAccounts> accounts_;
   const sim::WalletApp* wallet_;
-  std::function<void()> quit_;
+  Hooks hooks_;
+  bool ended_ = false;
   platform::UIDriver driver_;
   std::vector<Scene> scenes_;
   std::vector<bool> present_;  // per scene, at the last look
@@ -122,7 +135,7 @@ class RunConsole {
   std::vector<std::weak_ptr<platform::View>> entered_;
   bool lookPosted_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  std::deque<std::string> waiting_;  // lines not yet performed
+  std::deque<std::optional<std::string>> waiting_;  // lines not yet performed; none: the end of input
   bool performing_ = false;
 };
 
