@@ -21,6 +21,8 @@ ChannelSeed channelSeed() {
   seed.accounts.push_back({.userName = SimWorld::kPlayer, .password = SimWorld::kPassword, .phone = SimWorld::kPhone});
   seed.askRealName = true;
   seed.realNameMandatory = true;
+  // The register knows the player's identity only: the form takes that name and number.
+  seed.identities[SimWorld::kIdNumber] = SimWorld::kRealName;
   seed.subAccounts[SimWorld::kPlayer] = {{.id = 4001, .nickname = SimWorld::kFirstSub, .username = "xh4001"},
                                          {.id = 4002, .nickname = SimWorld::kSecondSub, .username = "xh4002"}};
   seed.notice = ChannelNotice{.id = "n1", .content = SimWorld::kNotice, .status = 0};

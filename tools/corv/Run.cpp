@@ -123,7 +123,8 @@ bool startRunWorld(sim::SimWorld& world, const fs::path& bundle, std::string& er
   return true;
 }
 
-int playClient(const fs::path& bundle, const fs::path& deviceRoot, bool simulated) {
+int playClient(const fs::path& bundle, const fs::path& deviceRoot, bool simulated,
+               const std::shared_ptr<LogWatch>& logWatch) {
   platform::ProcessOptions options;
   options.deviceRoot = deviceRoot;
   options.bundleDir = bundle;
@@ -149,7 +150,7 @@ int playClient(const fs::path& bundle, const fs::path& deviceRoot, bool simulate
   std::signal(SIGTERM, [](int) { interrupted = 1; });
   auto& app = platform::Application::sharedApplication();
   auto delegate = std::make_shared<app::AppDelegate>();
-  RunConsole console(*delegate, readSimAccounts(bundle.string()), wallet ? &*wallet : nullptr,
+  RunConsole console(*delegate, readSimAccounts(bundle.string()), wallet ? &*wallet : nullptr, logWatch,
                      RunConsole::Hooks{.stop = [] { platform::mainLoop().stop(); },
                                        .interrupted = [] { return interrupted != 0; }});
   // The console looks at the screen five times a second, and ends the run once the
@@ -225,7 +226,8 @@ int runClient(const RunOptions& run) {
     platform::WebEngineModule::uninstall();
     return runFailed(logFile.error().description);
   }
-  auto sdkLog = std::make_shared<SdkLogSink>(*logFile, run.verbose);
+  auto logWatch = std::make_shared<LogWatch>();
+  auto sdkLog = std::make_shared<SdkLogSink>(*logFile, run.verbose, logWatch);
   int status = 0;
   {
     SdkLogScope scope(sdkLog);
@@ -236,7 +238,7 @@ int runClient(const RunOptions& run) {
       world.emplace();
       if (std::string error; !startRunWorld(*world, bundle, error)) status = runFailed(error);
     }
-    if (status == 0) status = playClient(bundle, deviceRoot, simulated);
+    if (status == 0) status = playClient(bundle, deviceRoot, simulated, logWatch);
     if (world) world->stop();
   }
   platform::WebEngineModule::uninstall();
