@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/CorvLog.h"
 #include "platform/foundation/Log.h"
 #include "tools/corv/DemoSteps.h"
 
@@ -34,7 +35,8 @@ std::string LogWatch::storyOf(const platform::LogLine& line) {
   if (m.starts_with("publisher login failed: "))
     return "the publisher's login failed (" + after(m, "publisher login failed: ") +
            "): the game page does not load; the login window waits for another login";
-  if (m.starts_with("order ") && has(m, " refused: ")) return "the shell refuses the game's " + std::string(m);
+  if (line.tag == app::kCorvLogTag && m.starts_with("order ") && has(m, " refused: "))
+    return "the shell refuses the game's " + std::string(m);
   return {};
 }
 

@@ -99,13 +99,14 @@ void narrate(const std::string& text) {
   std::fflush(stdout);
 }
 
-RunConsole::RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> accounts, const sim::WalletApp* wallet,
+RunConsole::RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> accounts, bool walletApp,
                        std::shared_ptr<LogWatch> log, Hooks hooks)
     : delegate_(delegate),
       accounts_(std::move(accounts)),
-      wallet_(wallet),
+      walletApp_(walletApp),
       log_(std::move(log)),
       hooks_(std::move(hooks)) {
+  installWallet(walletApp_);
   buildScenes();
   hearNotifications();
   platform::setViewEntryListener([this](View& view) { viewEntered(view); });
@@ -476,6 +477,8 @@ void RunConsole::tellWebPage() {
   const auto game = shownGamePage();
   for (const auto& view : seenViews())
     if (auto page = std::dynamic_pointer_cast<platform::WebView>(view); page && page != game) front = page;
+  // Told once it has loaded, with its title.
+  if (front && front->isLoading()) return;
   const std::string url = front ? front->URL() : std::string();
   if (!url.empty() && url != shownWebPage_)
     tell("a web page shows: " + pageName(*front) + " (" + shortURL(url) + "); screen lists its buttons");
@@ -485,7 +488,14 @@ void RunConsole::tellWebPage() {
 void RunConsole::watch() {
   if (ended_) return;
   if (hooks_.interrupted && hooks_.interrupted()) return end("interrupted: the application terminates");
-  // What the page posted comes before what it led to.
+  // The page shows before what it posts, and what it posted before what that led to.
+  const std::string page = gamePageURL();
+  if (page != shownPage_) {
+    tell(page.empty() ? "the game page is hidden"
+                      : "the game page shows " + page +
+                            ": the player is in the game (screen lists its buttons, press TEXT presses one)");
+  }
+  shownPage_ = page;
   tellMessages();
   try {
     for (std::size_t i = 0; i < scenes_.size(); ++i) {
@@ -538,13 +548,6 @@ void RunConsole::watch() {
   } catch (const std::exception& e) {
     lookFailed(e);
   }
-  const std::string page = gamePageURL();
-  if (page != shownPage_) {
-    tell(page.empty() ? "the game page is hidden"
-                      : "the game page shows " + page +
-                            ": the player is in the game (screen lists its buttons, press TEXT presses one)");
-  }
-  shownPage_ = page;
   if (log_)
     for (const std::string& line : log_->take()) tell(line);
 }

@@ -61,9 +61,10 @@ class RunConsole {
     std::function<bool()> interrupted;
   };
   // `accounts`: what the bundle's simulators accept, when `corv sim` wrote the bundle.
-  // `wallet`: the simulated wallet app on the device, when there is one. `log`: the
-  // SDKs' log lines worth telling, when the run's log sink offers them.
-  RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> accounts, const sim::WalletApp* wallet,
+  // `walletApp`: the simulated wallet app is on the device (it plays against the
+  // simulators), installed by the console. `log`: the SDKs' log lines worth telling,
+  // when the run's log sink offers them.
+  RunConsole(app::AppDelegate& delegate, std::optional<SimAccounts> accounts, bool walletApp,
              std::shared_ptr<LogWatch> log, Hooks hooks);
   ~RunConsole();
   RunConsole(const RunConsole&) = delete;
@@ -125,6 +126,15 @@ class RunConsole {
   void scrollCommand(const std::string& args);
   void screenCommand(bool all);
   void helpCommand() const;
+  // What the game's own code and the phone's system do (RunConsoleGame.cpp).
+  void logoutCommand();
+  void homeCommand();
+  void returnCommand();
+  void identityCommand();
+  void orvipayCommand(const std::string& way);
+  // Puts the simulated wallet app on the device, or takes it off.
+  void installWallet(bool installed);
+  bool inBackground() const;
   // The web page a press reaches: the front-most one on screen, else the game page
   // (which may be covered); null when none shows.
   std::shared_ptr<platform::WebView> pressedPage() const;
@@ -135,7 +145,10 @@ class RunConsole {
 
   app::AppDelegate& delegate_;
   std::optional<SimAccounts> accounts_;
-  const sim::WalletApp* wallet_;
+  bool walletApp_;
+  std::unique_ptr<sim::WalletApp> wallet_;  // while it is on the device
+  int gameOrders_ = 0;                      // the game's own payments started
+  bool gamePaying_ = false;                 // one of them waits for its result
   std::shared_ptr<LogWatch> log_;
   Hooks hooks_;
   bool ended_ = false;

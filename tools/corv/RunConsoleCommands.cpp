@@ -59,6 +59,12 @@ constexpr ConsoleCommand kConsoleCommands[] = {
      "moves the front-most list (or the one with identifier LIST) down a page, or to its end"},
     {"screen", "screen [all]",
      "lists what the front-most screen shows; all: every window, what is covered marked (covered)"},
+    {"logout", "logout", "the game's own code logs out, as the game's logout button would"},
+    {"identity", "identity", "the game's own code asks the device identity and a security token"},
+    {"orvipay", "orvipay wallet|cashier",
+     "the game's own code pays an order through the payment SDK: in the wallet app, or in the cashier's H5 page"},
+    {"home", "home", "the phone's home button: the game goes to the background"},
+    {"return", "return", "back from the home screen: the game comes to the front again"},
     {"help", "help", "lists these commands"},
     {"quit", "quit", "ends the run (so do the end of input, Ctrl-D, and Ctrl-C)"},
 };
@@ -238,8 +244,12 @@ void RunConsole::performOne(const std::string& line) {
 }
 
 void RunConsole::performCommand(const std::string& command, const std::string& rest) {
-  if (command == "tap" || command == "type" || command == "scroll" || command == "screen" || command == "press")
-    settleAWhile();
+  const bool touches = command == "tap" || command == "type" || command == "scroll" || command == "press" ||
+                       command == "login";
+  // A finger on the home screen reaches nothing of the game.
+  if ((touches || command == "screen") && inBackground())
+    return narrate("the game is in the background (the phone shows its home screen): return brings it back");
+  if (touches || command == "screen") settleAWhile();
   if (command == "login") {
     auto [account, password] = firstWord(rest);
     if (account.empty() || password.empty() || password.find_first_of(" \t") != std::string::npos)
@@ -264,9 +274,16 @@ void RunConsole::performCommand(const std::string& command, const std::string& r
     if (!rest.empty() && rest != "all") return narrate("screen takes nothing, or all: screen [all]");
     return screenCommand(rest == "all");
   }
-  if (command == "help" || command == "quit") {
+  if (command == "orvipay") return orvipayCommand(rest);
+  if (command == "help" || command == "quit" || command == "logout" || command == "identity" || command == "home" ||
+      command == "return") {
     if (!rest.empty()) return narrate(command + " takes nothing: " + command);
-    return command == "help" ? helpCommand() : end("quit: the application terminates");
+    if (command == "help") return helpCommand();
+    if (command == "logout") return logoutCommand();
+    if (command == "identity") return identityCommand();
+    if (command == "home") return homeCommand();
+    if (command == "return") return returnCommand();
+    return end("quit: the application terminates");
   }
   std::vector<std::string> names;
   for (const ConsoleCommand& known : kConsoleCommands) names.push_back(known.name);
