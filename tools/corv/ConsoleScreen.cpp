@@ -15,6 +15,7 @@
 #include "platform/ui/TextInput.h"
 #include "platform/ui/TextView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
 
@@ -203,6 +204,17 @@ std::vector<ListedView> everyView() {
     std::vector<std::shared_ptr<View>> shownHere;
     collectShown(window, shownHere);
     for (const auto& view : shownHere) out.push_back({view, !uncovered(*view, *window)});
+    // A screen presented over the whole window takes the place of the one it covers,
+    // which waits out of the window: listed after it, the nearest first.
+    std::vector<std::shared_ptr<platform::ViewController>> chain;
+    for (auto vc = window->rootViewController(); vc; vc = vc->presentedViewController()) chain.push_back(vc);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      auto beneath = (*it)->viewIfLoaded();
+      if (!beneath || beneath->window()) continue;
+      std::vector<std::shared_ptr<View>> waiting;
+      collectShown(beneath, waiting);
+      for (const auto& view : waiting) out.push_back({view, true});
+    }
   }
   return out;
 }

@@ -29,9 +29,11 @@ std::string LogWatch::storyOf(const platform::LogLine& line) {
     return std::string(kUnreadable) + std::string(m);
   if (m.starts_with("no installed app opens "))
     return "no app on this device opens " + shortURL(after(m, "no installed app opens ")) + ": nothing opens";
-  if (m.starts_with("publisher order failed: "))
-    return "the publisher's order failed (" + after(m, "publisher order failed: ") +
-           "): the payment goes no further, and the game hears no result";
+  // The publisher's order did not come: the pay screen never opens, and the game hears nothing.
+  for (std::string_view stop : {"publisher order failed: ", "publisher order dropped: ", "publisher order refused"})
+    if (m.starts_with(stop))
+      return "the publisher's order did not come (" + std::string(m.substr(std::string_view("publisher order ").size())) +
+             "): the payment goes no further, and the game hears no result";
   if (m.starts_with("publisher login failed: "))
     return "the publisher's login failed (" + after(m, "publisher login failed: ") +
            "): the game page does not load; the login window waits for another login";

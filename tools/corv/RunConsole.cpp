@@ -282,6 +282,15 @@ void RunConsole::buildScenes() {
                 "; tap 领取 N claims the Nth from the top";
        },
        {}},
+      {[this](bool) { return driver_.exists(Query::identifier("WCPingCell.showL")); },
+       [this] {
+         const std::vector<std::string> shown = textsTopDown("WCPingCell.showL");
+         return "the comments: " + rowCount(static_cast<int>(shown.size())) + " show, the first \"" +
+                (shown.empty() ? std::string() : shown.front()) +
+                "\"; type 请输入评论内容 TEXT writes one, tap WCInputView.emojiBtn opens the emoji keyboard, tap 发送 "
+                "posts it";
+       },
+       {}},
       {[this](bool) { return driver_.exists(Query::className("WCGameOverView")); },
        [] {
          return std::string("the play-time end screen covers the game: \"") + channel::WCGameOverView::kTitle +
@@ -477,8 +486,8 @@ void RunConsole::tellWebPage() {
   const auto game = shownGamePage();
   for (const auto& view : seenViews())
     if (auto page = std::dynamic_pointer_cast<platform::WebView>(view); page && page != game) front = page;
-  // Told once it has loaded, with its title.
-  if (front && front->isLoading()) return;
+  // Told once it has loaded, with its title (a page just made has not even started).
+  if (front && (front->isLoading() || front->estimatedProgress() < 1)) return;
   const std::string url = front ? front->URL() : std::string();
   if (!url.empty() && url != shownWebPage_)
     tell("a web page shows: " + pageName(*front) + " (" + shortURL(url) + "); screen lists its buttons");

@@ -502,7 +502,7 @@ void RunConsole::screenCommand(bool all) {
   const std::shared_ptr<platform::WebView> front = pressedPage();
   // A list's row reads as one line, its texts and controls side by side.
   const View* lastCell = nullptr;
-  bool frontListed = false;
+  bool frontListed = false, frontCovered = false;
   std::vector<ListedView> listed;
   if (all)
     listed = everyView();
@@ -519,13 +519,17 @@ void RunConsole::screenCommand(bool all) {
         lines.push_back(line);
       lastCell = cell;
     }
-    if (front && seen == front) frontListed = true;
+    if (front && seen == front) {
+      frontListed = true;
+      frontCovered = covered;
+    }
   }
   if (front && frontListed) {
     // An id no element has: the script presses nothing and lists the buttons.
     if (const std::optional<PageAnswer> answer = askPage(*front, pressScript("#\x01", false)); answer && !answer->error) {
       const std::vector<std::string> buttons = pageButtonsIn(answer->value);
-      for (const std::string& button : buttons) lines.push_back("page button " + button + " (press it)");
+      for (const std::string& button : buttons)
+        lines.push_back("page button " + button + (frontCovered ? " (covered)" : " (press it)"));
       if (buttons.empty()) lines.push_back("(no button on the page yet: it may still be loading)");
     } else {
       lines.push_back("(the page did not say which buttons it has)");
