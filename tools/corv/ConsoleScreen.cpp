@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/foundation/Strings.h"
+#include "platform/foundation/Unicode.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -24,6 +25,9 @@ namespace corv {
 using platform::View;
 
 namespace {
+
+// How much of a field's text a listing shows.
+constexpr std::size_t kShownCharacters = 80;
 
 bool shown(const View& view) { return !view.isHidden() && view.alpha() >= 0.01; }
 
@@ -123,6 +127,16 @@ bool insideTextView(const View& view) {
 
 }  // namespace
 
+std::string shortened(std::string_view text, std::size_t most) {
+  std::size_t at = 0, characters = 0;
+  while (at < text.size() && characters < most) {
+    platform::nextCodePoint(text, at);
+    ++characters;
+  }
+  if (at >= text.size()) return std::string(text);
+  return std::string(text.substr(0, at)) + "… (" + std::to_string(platform::toCodePoints(text).size()) + " characters)";
+}
+
 std::string rowCount(int rows) { return std::to_string(rows) + (rows == 1 ? " row" : " rows"); }
 
 std::string controlName(const View& view) {
@@ -142,13 +156,15 @@ std::string screenLine(const View& view) {
   const std::string& id = view.accessibilityIdentifier();
   if (auto* field = dynamic_cast<const platform::TextField*>(&view)) {
     std::string line = "field \"" + field->placeholder() + "\"" + (id.empty() ? "" : " #" + id);
-    if (!field->text().empty()) line += field->isSecureTextEntry() ? ": (hidden)" : ": \"" + field->text() + "\"";
+    if (!field->text().empty())
+      line += field->isSecureTextEntry() ? ": (hidden)" : ": \"" + shortened(field->text(), kShownCharacters) + "\"";
     return line;
   }
   if (auto* textView = dynamic_cast<const platform::TextView*>(&view)) {
-    if (!textView->isEditable()) return textView->text().empty() ? std::string() : "\"" + textView->text() + "\"";
+    const std::string text = shortened(textView->text(), kShownCharacters);
+    if (!textView->isEditable()) return text.empty() ? std::string() : "\"" + text + "\"";
     std::string line = "field \"" + placeholderOf(view) + "\"" + (id.empty() ? "" : " #" + id);
-    if (!textView->text().empty()) line += ": \"" + textView->text() + "\"";
+    if (!text.empty()) line += ": \"" + text + "\"";
     return line;
   }
   if (auto* button = dynamic_cast<const platform::Button*>(&view)) {

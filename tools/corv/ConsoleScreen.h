@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -22,6 +23,9 @@ namespace corv {
 // What names a control for the player: its text, else what it says to accessibility
 // (an icon's "返回"), else its identifier ("#id"); "" when nothing does.
 std::string controlName(const platform::View& view);
+
+// A text as the console repeats it: cut after `most` characters, with its length said.
+std::string shortened(std::string_view text, std::size_t most);
 
 // "1 row", "23 rows".
 std::string rowCount(int rows);

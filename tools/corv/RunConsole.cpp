@@ -18,7 +18,6 @@
 #include "channel/core/ShareVale.h"
 #include "channel/core/ui/WCRefreshViewController.h"
 #include "platform/dispatch/Queue.h"
-#include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Strings.h"
 #include "platform/foundation/Value.h"

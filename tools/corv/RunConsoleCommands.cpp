@@ -85,16 +85,7 @@ std::pair<std::string, std::string> lastWord(std::string_view text) {
 }
 
 // What the player typed, as the story repeats it: a long text cut, with its length said.
-std::string echoed(std::string_view typed, std::size_t most = kEchoedCharacters) {
-  std::size_t at = 0, characters = 0;
-  while (at < typed.size() && characters < most) {
-    platform::nextCodePoint(typed, at);
-    ++characters;
-  }
-  if (at >= typed.size()) return std::string(typed);
-  return std::string(typed.substr(0, at)) + "… (" + std::to_string(platform::toCodePoints(typed).size()) +
-         " characters)";
-}
+std::string echoed(std::string_view typed, std::size_t most = kEchoedCharacters) { return shortened(typed, most); }
 
 // Why a line the player typed cannot be read, or "" when it can.
 std::string unreadable(std::string_view line) {
@@ -318,13 +309,22 @@ void RunConsole::typeCommand(const std::string& field, const std::string& typed)
   if (auto textView = std::dynamic_pointer_cast<platform::TextView>(input)) textView->setText("");
   driver_.tap(input);
   if (!input->isFirstResponder()) return narrate("cannot type: the field \"" + echoed(field) + "\" takes no keyboard");
-  // A key at a time, as the keyboard types, in runs between which the run can end.
-  std::size_t at = 0;
+  // A field takes the text a key at a time, as the keyboard types. A text view (the
+  // comment field) takes it in runs, as an input method commits a phrase: it lays out
+  // its whole text again at each change, so each run is as long as the text before it,
+  // and the typing takes time in proportion to the text's length. Between two runs the
+  // run can end.
+  const bool phrases = std::dynamic_pointer_cast<platform::TextView>(input) != nullptr;
+  std::size_t at = 0, keysTyped = 0;
   while (at < typed.size()) {
     if (ending()) return narrate("typing into " + echoed(field) + " stops: the run ends");
     const std::size_t from = at;
-    for (std::size_t keys = 0; keys < kKeysARun && at < typed.size(); ++keys) platform::nextCodePoint(typed, at);
-    driver_.typeText(typed.substr(from, at - from));
+    const std::size_t run = phrases ? std::max(kKeysARun, keysTyped) : kKeysARun;
+    for (std::size_t keys = 0; keys < run && at < typed.size(); ++keys, ++keysTyped) platform::nextCodePoint(typed, at);
+    if (phrases)
+      driver_.confirmComposition(typed.substr(from, at - from));
+    else
+      driver_.typeText(typed.substr(from, at - from));
   }
   narrate("typed into " + echoed(field));
 }

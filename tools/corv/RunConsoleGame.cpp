@@ -53,8 +53,7 @@ void RunConsole::homeCommand() {
   if (inBackground()) return narrate("the game is in the background already: return brings it back");
   act("the player presses the home button: the phone shows its home screen");
   platform::Application::sharedApplication().enterBackground();
-  narrate("the game is in the background (" +
-          stateName(platform::Application::sharedApplication().applicationState()) + "); return brings it back");
+  narrate("the game is in the background: return brings it back");
 }
 
 void RunConsole::returnCommand() {
