@@ -57,6 +57,8 @@ constexpr const char* kIdNumberField = "身份证号码";
 constexpr const char* kToastIdentifier = "CXRMessage";
 constexpr const char* kCodePrefix = "礼包码：";
 constexpr const char* kLedgerTable = "WCSuBillVC.tableView";
+// How many looks (a fifth of a second each) a loaded web page may take to show its title.
+constexpr int kLooksForATitle = 5;
 
 // A screen that changes while it is read: the next look tells it.
 void lookFailed(const std::exception& e) {
@@ -485,9 +487,15 @@ void RunConsole::tellWebPage() {
   const auto game = shownGamePage();
   for (const auto& view : seenViews())
     if (auto page = std::dynamic_pointer_cast<platform::WebView>(view); page && page != game) front = page;
-  // Told once it has loaded, with its title (a page just made has not even started).
-  if (front && (front->isLoading() || front->estimatedProgress() < 1)) return;
+  // Told once it has loaded, with its title (a page just made has not even started, and
+  // the title comes a moment after the load); a page without one after a second, as it is.
   const std::string url = front ? front->URL() : std::string();
+  if (front && url != shownWebPage_) {
+    const bool loaded = !front->isLoading() && front->estimatedProgress() >= 1;
+    webPageLooks_ = loaded ? webPageLooks_ + 1 : 0;
+    if (!loaded || (front->title().empty() && webPageLooks_ < kLooksForATitle)) return;
+  }
+  webPageLooks_ = 0;
   if (!url.empty() && url != shownWebPage_)
     tell("a web page shows: " + pageName(*front) + " (" + shortURL(url) + "); screen lists its buttons");
   shownWebPage_ = url;

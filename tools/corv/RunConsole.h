@@ -157,7 +157,8 @@ class RunConsole {
   std::vector<bool> present_;  // per scene, at the last look
   std::string shownPage_;      // the game page's URL at the last look, "" while hidden
   std::string shownTab_;       // the user center's tab at the last look
-  std::string shownWebPage_;   // the front-most other web page's URL at the last look
+  std::string shownWebPage_;   // the front-most other web page's URL, as told
+  int webPageLooks_ = 0;       // looks since a new one loaded, waiting for its title
   std::string resultTold_;     // the pay result panel's status, as told
   std::size_t walletLaunches_ = 0;
   std::size_t recharges_ = 0;          // the recharge results the game heard
