@@ -38,6 +38,8 @@ constexpr double kPageAnswerSeconds = 3;
 constexpr int kMostPagesScrolled = 50;
 // How many characters of what the player typed the story repeats.
 constexpr std::size_t kEchoedCharacters = 40;
+// How long a command waits at most for what moves on screen to come to rest.
+constexpr double kSettleSeconds = 3;
 // Keys typed between two looks at whether the run is to end.
 constexpr std::size_t kKeysARun = 512;
 
@@ -142,11 +144,12 @@ std::string pressScript(const std::string& what, bool click) {
 
 // Lets what moves come to rest (a screen sliding in, a list decelerating) before the
 // next touch, as the system ignores touches while a screen is presented or dismissed;
-// a toast that is still fading out does not stop a finger.
+// a toast that is still fading out does not stop a finger. The limit leaves room for a
+// loaded machine: it returns as soon as nothing moves.
 void settleAWhile() {
   platform::UIDriver driver;
   try {
-    driver.settle(1);
+    driver.settle(kSettleSeconds);
   } catch (const platform::UIDriverError&) {
   }
 }
