@@ -125,8 +125,8 @@ bool playPasswordLogin(platform::UIDriver& driver) {
     return false;
   if (driver.exists(form)) {
     auto rz = driver.find<channel::WCLoginRzView>(form);
-    rz->nameF.lock()->setText("张三");
-    rz->codeF.lock()->setText("110101199003070019");
+    rz->nameF.lock()->setText(sim::SimWorld::kRealName);
+    rz->codeF.lock()->setText(sim::SimWorld::kIdNumber);
     driver.tap("提交认证");
     if (!playUntil([&] { return driver.exists(sim::SimWorld::kNotice) || driver.exists(sub); })) return false;
   }

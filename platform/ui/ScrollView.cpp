@@ -107,6 +107,13 @@ void ScrollView::setContentSize(Size size) {
   if (size == contentSize_) return;
   contentSize_ = size;
   notifyObservers([this](ScrollViewObserver& o) { o.scrollViewDidChangeContentSize(*this); });
+  // Content that shrank under an offset past its new end comes back into view, as the
+  // system does when no finger holds the view (a list reloaded with fewer rows).
+  if (!dragging_ && !decelerating_) {
+    const Point most = maximumContentOffset();
+    const Point at = contentOffset();
+    if (at.y > most.y || at.x > most.x) setContentOffset({std::min(at.x, most.x), std::min(at.y, most.y)});
+  }
 }
 
 void ScrollView::setContentOffset(Point offset) {

@@ -18,6 +18,7 @@ void TextField::setText(std::string text) {
   text_ = std::move(text);
   std::size_t end = utf16Length(text_);
   selection_ = {end, 0};
+  caret_ = Caret{end, text_.size()};
 }
 
 void TextField::setSelectedRange(TextRange range) {
@@ -26,6 +27,7 @@ void TextField::setSelectedRange(TextRange range) {
   range.location = std::min(range.location, n);
   range.length = std::min(range.length, n - range.location);
   selection_ = range;
+  caret_.reset();
 }
 
 void TextField::post(const char* name) { NotificationCenter::defaultCenter().post(name, this); }
@@ -40,6 +42,7 @@ bool TextField::becomeFirstResponder() {
   editing_ = true;
   if (clearsOnBeginEditing) text_.clear();
   selection_ = {utf16Length(text_), 0};
+  caret_ = Caret{selection_.location, text_.size()};
   if (auto d = delegate()) d->textFieldDidBeginEditing(*this);
   sendActionsForControlEvents(ControlEvent::EditingDidBegin);
   post("UITextFieldTextDidBeginEditingNotification");
@@ -77,8 +80,15 @@ void TextField::touchesEnded(const Touches& touches) {
 void TextField::replace(TextRange range, const std::string& replacement) {
   auto keep = weak_from_this().lock();
   if (auto d = delegate(); d && !d->shouldChangeCharactersInRange(*this, range, replacement)) return;
-  text_ = replaceRange(text_, range, replacement);
-  selection_ = {range.location + utf16Length(replacement), 0};
+  const std::size_t units = utf16Length(replacement);
+  if (range.length == 0 && caret_ && caret_->units == range.location) {
+    text_.insert(caret_->byte, replacement);
+    caret_ = Caret{range.location + units, caret_->byte + replacement.size()};
+  } else {
+    text_ = replaceRange(text_, range, replacement);
+    caret_.reset();
+  }
+  selection_ = {range.location + units, 0};
   sendActionsForControlEvents(ControlEvent::EditingChanged);
   post("UITextFieldTextDidChangeNotification");
 }
@@ -110,6 +120,7 @@ void TextField::clearButtonTapped() {
   if (auto d = delegate(); d && !d->textFieldShouldClear(*this)) return;
   text_.clear();
   selection_ = {0, 0};
+  caret_ = Caret{};
   sendActionsForControlEvents(ControlEvent::EditingChanged);
   post("UITextFieldTextDidChangeNotification");
 }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/ui/Control.h"
@@ -104,6 +105,14 @@ class TextField : public Control, public TextInput {
   std::weak_ptr<TextFieldDelegate> delegate_;
   bool editing_ = false;
   TextRange selection_;
+  // Where an empty selection stands in the text's bytes, while that is known: typing
+  // there inserts without walking the text, so typing a long text takes time in
+  // proportion to its length. Every other change of the text or the selection resets it.
+  struct Caret {
+    std::size_t units = 0;
+    std::size_t byte = 0;
+  };
+  std::optional<Caret> caret_;
 };
 
 }  // namespace platform

@@ -55,8 +55,8 @@ class CashierService {
   // wallet schemes under "launchAppSwitch".
   void setSettings(platform::Value settings);
   platform::Value settings() const;
-  // The page the default main answer opens; default kH5CashierPath on this server,
-  // where nothing answers unless a test routes it.
+  // The page the default main answer opens; default kH5CashierPath on this server
+  // (MobileGatewaySim serves a cashier page there).
   void setH5CashierURL(std::string url);
   std::string h5CashierURL() const;
 

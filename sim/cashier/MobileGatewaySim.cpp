@@ -1,6 +1,7 @@
 #include "sim/cashier/MobileGatewaySim.h"
 
 #include "platform/foundation/Strings.h"
+#include "sim/cashier/CashierPages.h"
 
 namespace sim {
 
@@ -10,6 +11,15 @@ MobileGatewaySim::MobileGatewaySim(SimServerOptions options, CashierKeyPair keys
     return isRpcForm(request) ? GatewaySim::serve(request) : cashier_.serve(request, CashierEndpoint::Gateway);
   });
   route("POST", kLogPath, [this](const SimRequest& request) { return cashier_.serve(request, CashierEndpoint::Log); });
+  // The H5 cashier the default pay answer opens shows the order of the newest pay request.
+  route("GET", CashierService::kH5CashierPath, [this](const SimRequest&) {
+    const auto pays = cashier_.calls(CashierKind::Main);
+    const std::string order = pays.empty() ? std::string() : pays.back().param("external_info").stringValue();
+    return SimResponse{200, {}, h5CashierPageHTML(order), "text/html; charset=utf-8"};
+  });
+  route("GET", CashierService::kReturnPagePath, [](const SimRequest&) {
+    return SimResponse{200, {}, h5ReturnPageHTML(), "text/html; charset=utf-8"};
+  });
 }
 
 // The handlers use the cashier service: no request may still run when it goes.

@@ -3,7 +3,9 @@
 // type, or a body opening with "operationType=") go to the RPC side of GatewaySim;
 // every other request there, and every request to the log path "/sdklog.do", goes to
 // the cashier side (CashierService). A harness route fault on the gateway path meets
-// both protocols before either side sees the request. Thread-safe.
+// both protocols before either side sees the request. It also serves the H5 cashier
+// page that the default pay answer opens (CashierPages), for the newest pay request's
+// order. Thread-safe.
 #pragma once
 
 #include <string>

@@ -47,6 +47,10 @@ struct ChannelSeed {
   bool askRealName = false;         // a login of an unverified account asks for the form ("rz" 1)
   bool realNameMandatory = false;   // "frz"
   std::string realNameTimeLimit;    // "lmit"
+  // The identity register the real-name check asks, ID number to name. When it holds
+  // any, a number's check digit must be right and the number registered to the name
+  // given; when empty, any well-formed number passes with any name.
+  std::map<std::string, std::string> identities;
   // The play-time switch: while on, every online-time report answers -2.
   bool playTimeOver = false;
   // Reported time (120 s a report) at which reports start answering -2; none: no limit.

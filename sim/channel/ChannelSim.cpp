@@ -88,6 +88,8 @@ void ChannelSim::addLoginEndpoints() {
           [this, path = std::string(page)](const SimRequest& r) { return servePage(path, r); });
   for (const char* page : {kBoxWelcomePath, kUpdatePath, "/cdcloud/head/*"})
     route("GET", page, [this](const SimRequest& r) { return servePage(r.path, r); });
+  // The API's base answers a look at it (corv run's check that the server is there).
+  route("GET", kApiPrefix, [](const SimRequest&) { return SimResponse::text("simulated channel server", 200); });
 }
 
 // The handlers use the state: no request may still run when it goes.
@@ -189,6 +191,8 @@ void ChannelSim::clearCalls() {
 
 void ChannelSim::withState(const std::function<void(ChannelState&)>& fn) {
   std::lock_guard<std::mutex> lock(mutex_);
+  // What is seeded or looked at is stamped with the server's time, as a request is.
+  state_.setNow(nowSeconds());
   fn(state_);
 }
 

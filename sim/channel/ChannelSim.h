@@ -72,7 +72,7 @@ class ChannelSim : public SimServer {
   std::vector<ChannelCall> calls(std::string_view path) const;
   void clearCalls();
 
-  // The state, read or changed under the server's lock.
+  // The state, read or changed under the server's lock, its time set to the server's clock.
   void withState(const std::function<void(ChannelState&)>& fn);
   std::optional<ChannelAccount> account(const std::string& userName) const;
   // The newest code issued to the phone for the type ("8" login, "5" reset, "4" bind, "7" unbind).

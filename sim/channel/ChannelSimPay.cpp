@@ -2,6 +2,9 @@
 // or H5 payment.
 #include "sim/channel/ChannelSim.h"
 
+#include <ctime>
+#include <map>
+
 namespace sim {
 
 namespace {
@@ -9,6 +12,24 @@ namespace {
 using platform::Value;
 
 ChannelPayContext context(const ChannelState& s) { return ChannelPayContext{s.now(), s.webBase()}; }
+
+// "YYYY-MM-DD HH:MM" of the server time, in UTC, as the ledgers show their entries.
+std::string ledgerTime(std::int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char out[32];
+  std::strftime(out, sizeof out, "%Y-%m-%d %H:%M", &tm);
+  return out;
+}
+
+// The spending ledger of each wallet payment's currency.
+const std::map<std::string, std::string>& spendingLedgers() {
+  static const std::map<std::string, std::string> kLedgers = {{"TtbpayBillion/ttbnew", "Userexpand/payptblog"},
+                                                              {"TtbpayBillion/djqpay", "Sdkhome/paydjqlog"},
+                                                              {"TtbpayBillion/starcoinpay", "Sdkhome/paystarcoinlog"}};
+  return kLedgers;
+}
 
 SimResponse payPage(const std::string& title, const std::string& orderNumber, int status) {
   std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + escapeHTML(title) +
@@ -36,8 +57,21 @@ void ChannelSim::addPayEndpoints() {
     addEndpoint(path, {Transport::Coded, Envelope::Code, "msg", onPath(&P::weChatOrder, path)});
   addEndpoint("H5pay/pay", {Transport::Coded, Envelope::Z, "b",
                             [](ChannelState& s, const Value& p) { return s.pay().h5Order(p, context(s)); }});
-  for (const char* path : {"TtbpayBillion/ttbnew", "TtbpayBillion/djqpay", "TtbpayBillion/starcoinpay"})
-    addEndpoint(path, {Transport::Coded, Envelope::Z, "c", onPath(&P::walletPay, path)});
+  // What a wallet payment charged is on the player's spending ledger of that currency,
+  // newest first, with the goods it bought.
+  for (const auto& [path, ledger] : spendingLedgers())
+    addEndpoint(path, {Transport::Coded, Envelope::Z, "c", [path, ledger](ChannelState& s, const Value& p) {
+                         Value reply = s.pay().walletPay(p, path, context(s));
+                         if (reply["z"].intValue() != 1) return reply;
+                         const ChannelPayOrder& paid = s.pay().orders.back();
+                         auto& entries = s.ledgers().entries[ledger];
+                         entries.insert(entries.begin(), ChannelLedgerEntry{.userName = paid.userName,
+                                                                           .source = 1,
+                                                                           .time = ledgerTime(s.now()),
+                                                                           .remark = "购买" + paid.productName,
+                                                                           .money = paid.realMoney});
+                         return reply;
+                       }});
   for (const char* path : {"Orvipay/orvipay", "Wxh5ptb/wxpay"})
     addEndpoint(path, {Transport::Coded, Envelope::Z, "b", onPath(&P::topUp, path)});
   addEndpoint("Pay/getUserSuccess", {Transport::Coded, Envelope::Z, "b", simple(&P::payResult)});

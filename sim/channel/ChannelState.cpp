@@ -35,6 +35,16 @@ std::optional<int> ageFromIdNumber(const std::string& id, std::int64_t now) {
   return age;
 }
 
+// The last character of an 18-character ID number checks the 17 before it (ISO 7064 MOD 11-2).
+bool idCheckDigitHolds(const std::string& id) {
+  static constexpr int kWeights[17] = {7, 9, 10, 5, 8, 4, 2, 1, 6, 3, 7, 9, 10, 5, 8, 4, 2};
+  static constexpr char kDigits[] = "10X98765432";
+  int sum = 0;
+  for (int i = 0; i < 17; ++i) sum += (id[i] - '0') * kWeights[i];
+  const char last = id[17] == 'x' ? 'X' : id[17];
+  return kDigits[sum % 11] == last;
+}
+
 std::string loginSign(const std::string& userName, const std::string& time) {
   return platform::Crypto::md5Hex("username=" + userName + "&appkey=" + kAppKey + "&logintime=" + time);
 }
@@ -186,6 +196,14 @@ Value ChannelState::realNameCheck(const Value& p) {
   if (name.empty()) return zReply(0, "b", "请输入真实姓名");
   auto age = ageFromIdNumber(id, now_);
   if (!age) return zReply(0, "b", "身份证号码格式错误");
+  if (!seed_.identities.empty()) {
+    if (!idCheckDigitHolds(id)) return zReply(0, "b", "身份证号码校验失败");
+    std::string number = id;
+    if (number.back() == 'x') number.back() = 'X';
+    auto registered = seed_.identities.find(number);
+    if (registered == seed_.identities.end() || registered->second != name)
+      return zReply(0, "b", "姓名与身份证号码不一致");
+  }
   found->realName = name;
   found->idNumber = id;
   found->realNameStatus = *age >= 18 ? "1" : "2";

@@ -1,5 +1,6 @@
 #include "sim/world/SimWorld.h"
 
+#include <cstdio>
 #include <system_error>
 #include <utility>
 
@@ -20,6 +21,8 @@ ChannelSeed channelSeed() {
   seed.accounts.push_back({.userName = SimWorld::kPlayer, .password = SimWorld::kPassword, .phone = SimWorld::kPhone});
   seed.askRealName = true;
   seed.realNameMandatory = true;
+  // The register knows the player's identity only: the form takes that name and number.
+  seed.identities[SimWorld::kIdNumber] = SimWorld::kRealName;
   seed.subAccounts[SimWorld::kPlayer] = {{.id = 4001, .nickname = SimWorld::kFirstSub, .username = "xh4001"},
                                          {.id = 4002, .nickname = SimWorld::kSecondSub, .username = "xh4002"}};
   seed.notice = ChannelNotice{.id = "n1", .content = SimWorld::kNotice, .status = 0};
@@ -46,12 +49,15 @@ SimWorld::SimWorld(SimWorldOptions options) : options_(options) {
     s.pay().discount = kDiscount;
     s.pay().wallet(kPlayer).ptb = platform::DecimalNumber::fromString(kCoins);
     // A platform-coin history of a few pages, and the game's comments.
-    for (int i = 0; i < kLedgerEntries; ++i)
+    for (int i = 0; i < kLedgerEntries; ++i) {
+      char day[32];
+      std::snprintf(day, sizeof day, "2026-11-%02d 20:00", 30 - i);
       s.ledgers().add("Userexpand/getptblog", {.userName = kPlayer,
                                                .source = i % 2 + 1,
-                                               .time = "2026-11-" + std::to_string(30 - i) + " 20:00",
+                                               .time = day,
                                                .remark = i % 2 ? "金币兑换" : "后台发放",
                                                .money = std::to_string(10 * (i % 5 + 1))});
+    }
     s.comments().addSample(readPlist(resourcePath("resources/WC.plist"))["VORLIX_GAMEID"].stringValue(), kPlayer,
                            s.now());
   });

@@ -41,9 +41,10 @@ class SimWorld {
   static constexpr const char* kPlayer = "player01";
   static constexpr const char* kPassword = "secret01";
   static constexpr const char* kPhone = "13800000001";
-  // What a player types into the real-name form at the first login; the server takes it.
+  // What a player types into the real-name form at the first login: the identity the
+  // server's register holds, the only one it takes (the number's check digit is right).
   static constexpr const char* kRealName = "张三";
-  static constexpr const char* kIdNumber = "110101199003070019";
+  static constexpr const char* kIdNumber = "110101199003070011";
   static constexpr const char* kFirstSub = "小号1";
   static constexpr const char* kSecondSub = "小号2";
   static constexpr const char* kNotice = "欢迎来到测试服，首充双倍";

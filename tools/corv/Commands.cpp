@@ -172,14 +172,15 @@ CliTable cliCommandTable() {
        .operandsSynopsis = "[BUNDLE]",
        .maxOperands = 1,
        .summary = "The client for a person to play by hand, on the real clock, with the WebKitGTK engine for\n"
-                  "the game page (needs a display), until quit or Ctrl-C. Without BUNDLE it plays against\n"
-                  "simulated servers started in the same process, seeded as corv sim seeds them, on a fresh\n"
-                  "device; with BUNDLE (a bundle directory, such as the one corv sim prints) against that\n"
-                  "bundle's servers, on the device in $CORV_DEVICE_ROOT (else ~/.corv/device). It says what\n"
-                  "appears on screen and reads the player's commands on stdin, one a line:\n"
+                  "the game page (needs a display), until quit, the end of input or Ctrl-C. Without BUNDLE\n"
+                  "it plays against simulated servers started in the same process, seeded as corv sim seeds\n"
+                  "them, on a fresh device; with BUNDLE (a bundle directory, such as the one corv sim prints)\n"
+                  "against that bundle's servers, on the device in $CORV_DEVICE_ROOT (else ~/.corv/device).\n"
+                  "It says what appears on screen and reads the player's commands on stdin, one a line:\n"
                   "login ACCOUNT PASSWORD, type FIELD TEXT, tap TEXT [N], press TEXT,\n"
-                  "scroll [LIST] [page|end], screen [all], help, quit. The SDKs' log goes to a file named\n"
-                  "in the first lines.",
+                  "scroll [LIST] [page|end], screen [all]; what the game's own code does: logout, identity,\n"
+                  "orvipay wallet|cashier; what the phone does: home, return; help, quit. The SDKs' log goes\n"
+                  "to a file named in the first lines.",
        .options = {{{"--verbose", "-v"}, "the SDKs' log on standard error too"}},
        .example = "xvfb-run -a corv run",
        .run = runClientCommand},

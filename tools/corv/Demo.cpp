@@ -42,21 +42,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The game's application delegate, as the shell has it, plus the game's own wallet
-// payments: their return URLs come back on the demo's scheme and go straight to the
-// payment SDK. Every other URL goes the shell's way (to the aggregation SDK and the
-// channel SDK).
-class DemoAppDelegate : public app::AppDelegate {
- public:
-  bool openURL(platform::Application& app, const std::string& url, const platform::Value& options) override {
-    auto parsed = platform::URL::parse(url);
-    if (!parsed || parsed->scheme() != kDemoScheme) return app::AppDelegate::openURL(app, url, options);
-    if (parsed->host() != "safepay") return false;
-    orvipay::VuvazuZOD::defaultService().processOrderWithPaymentResult(url, nullptr);
-    return true;
-  }
-};
-
 // One token task of the security module: fingerprint report to the gateway, sdid and
 // token back. False when no token came.
 bool obtainToken() {
@@ -78,12 +63,12 @@ bool obtainToken() {
       40);
   std::lock_guard<std::mutex> lock(outcome->mutex);
   if (!outcome->result) {
-    step("security token: no answer");
+    step("the security module had no answer from the gateway");
     return false;
   }
   bool obtained = !outcome->result->wkeyidToken.value_or("").empty();
-  step("security token: sdid " + outcome->result->wkeyid.value_or("") + ", token " +
-       (obtained ? "obtained" : "not obtained"));
+  step(obtained ? "the security module reported the device's fingerprint to the gateway and obtained a token for it"
+                : "the security module obtained no token from the gateway");
   return obtained;
 }
 
@@ -145,7 +130,7 @@ int playDemo(const DemoOptions& demo, const fs::path& root) {
     step("fresh device at " + options.deviceRoot.string());
     if (!demo.webEngine) serveSampleGamePage(world.publisher());
     auto& app = platform::Application::sharedApplication();
-    auto delegate = std::make_shared<DemoAppDelegate>();
+    auto delegate = std::make_shared<GameAppDelegate>();
     app.launch(delegate);
     app.registerURLScheme(kDemoScheme);
     platform::mainLoop().drain();
@@ -156,7 +141,7 @@ int playDemo(const DemoOptions& demo, const fs::path& root) {
     if (!playPlayerRoads(world, *delegate)) status = 1;
 
     std::string ovdid = device::ROZerari::ovdid();
-    step("device identifier (OVDID) " + ovdid);
+    step("the device's identifier for the payment and security SDKs: " + ovdid);
     if (ovdid.size() != 24 || ovdid == device::ROZerari::kNoIdentifier || ovdid == device::ROZerari::kFailed) status = 1;
     if (!obtainToken()) status = 1;
 

@@ -55,8 +55,12 @@ constexpr int kPlayMinutes = 5;
 
 std::string describeHost(const sim::AggregationCall& call) {
   switch (call.host) {
-    case sim::AggregationHost::Api:
-      return "API server " + std::to_string(call.server);
+    case sim::AggregationHost::Api: {
+      // Counted from the first, as the bundle lists them (the SDK fails over to the next).
+      static const char* const kOrdinals[] = {"first", "second", "third", "fourth", "fifth"};
+      return "its " + (call.server < std::size(kOrdinals) ? std::string(kOrdinals[call.server]) + " API server"
+                                                             : "API server " + std::to_string(call.server + 1));
+    }
     case sim::AggregationHost::ServerIp:
       return "the server-IP host";
     case sim::AggregationHost::Gateway:
@@ -296,7 +300,7 @@ bool Player::buy(bool withWallet) {
     driver_.tap(driver_.findById("payBtn"));
     if (!waitFor([&] { return driver_.exists("返回游戏"); })) return fail("no result panel after the wallet");
     if (!wallet->launches().empty())
-      step("  the wallet app paid the signed order and came back by " + wallet->launches()[0].fromAppUrlScheme);
+      step("  the wallet app paid the signed order and opened the game again with the result");
     step("the result panel says " +
          driver_.find<platform::Label>(platform::Query::identifier("WCPayNoticeView.status"))->text() +
          "; the player taps 返回游戏");
@@ -322,7 +326,8 @@ bool Player::logoutAndBack(const std::string& how, const std::function<void()>& 
   waitFor([] { return false; }, kWatchSeconds);
   if (world_.channel().calls(channel::WCApi::Path::kLogin).size() != channelLogins)
     return fail("the login window logged the account in by itself");
-  step("the login window waits for the player: no login in " + std::to_string(static_cast<int>(kWatchSeconds)) + " s");
+  step("the login window waits for the player: it logs nobody in by itself (watched for " +
+       std::to_string(static_cast<int>(kWatchSeconds)) + " s)");
   return logIn();
 }
 

@@ -24,9 +24,9 @@
 #include "platform/webengine/WebEngineModule.h"
 #include "sim/harness/SimExchange.h"
 #include "sim/harness/SimResources.h"
-#include "sim/wallet/WalletApp.h"
 #include "sim/world/SimWorld.h"
 #include "tools/corv/DemoSteps.h"
+#include "tools/corv/PaymentRoads.h"
 #include "tools/corv/RunConsole.h"
 #include "tools/corv/StdinLines.h"
 #include "tools/corv/SdkLog.h"
@@ -43,9 +43,6 @@ volatile std::sig_atomic_t interrupted = 0;
 
 // How long the bundle's channel server has to answer the first look at it.
 constexpr double kProbeSeconds = 8;
-// How long the simulated wallet app takes before it pays and comes back: long enough
-// for the player to read that it opened.
-constexpr double kWalletSeconds = 1;
 
 int runFailed(const std::string& text) {
   std::fprintf(stderr, "corv run: %s\n", text.c_str());
@@ -123,7 +120,8 @@ bool startRunWorld(sim::SimWorld& world, const fs::path& bundle, std::string& er
   return true;
 }
 
-int playClient(const fs::path& bundle, const fs::path& deviceRoot, bool simulated) {
+int playClient(const fs::path& bundle, const fs::path& deviceRoot, bool simulated,
+               const std::shared_ptr<LogWatch>& logWatch) {
   platform::ProcessOptions options;
   options.deviceRoot = deviceRoot;
   options.bundleDir = bundle;
@@ -138,38 +136,34 @@ int playClient(const fs::path& bundle, const fs::path& deviceRoot, bool simulate
     platform::mainLoop().stop();
   };
   platform::Process process(options);
-  // The simulated device has the wallet app installed, as the demo's has.
-  std::optional<sim::WalletApp> wallet;
-  if (simulated) {
-    wallet.emplace(process);
-    wallet->setScript({.outcome = sim::WalletApp::Outcome::Paid, .delay = platform::seconds(kWalletSeconds)});
-  }
   // Ctrl-C or a termination request ends the app the way the system would.
   std::signal(SIGINT, [](int) { interrupted = 1; });
   std::signal(SIGTERM, [](int) { interrupted = 1; });
   auto& app = platform::Application::sharedApplication();
-  auto delegate = std::make_shared<app::AppDelegate>();
-  RunConsole console(*delegate, readSimAccounts(bundle.string()), wallet ? &*wallet : nullptr, [] {
-    narrate("quit: the application terminates");
-    platform::mainLoop().stop();
-  });
-  auto watchTick = [&console] {
-    console.watch();
-    if (!interrupted) return;
-    interrupted = 0;
-    narrate("interrupted: the application terminates");
-    platform::mainLoop().stop();
-  };
+  auto delegate = std::make_shared<GameAppDelegate>();
+  std::optional<SimAccounts> accounts = readSimAccounts(bundle.string());
+  // A device that plays against the simulators has their wallet app, as the demo's has.
+  const bool walletApp = simulated || accounts.has_value();
+  RunConsole console(*delegate, std::move(accounts), walletApp, logWatch,
+                     RunConsole::Hooks{.stop = [] { platform::mainLoop().stop(); },
+                                       .interrupted = [] { return interrupted != 0; }});
+  // The console looks at the screen five times a second, and ends the run once the
+  // system asks it to.
   platform::TimerId watch = platform::Dispatch::current().schedule(platform::mainQueue(), platform::milliseconds(200),
-                                                                   platform::milliseconds(200), watchTick);
+                                                                   platform::milliseconds(200),
+                                                                   [&console] { console.watch(); });
   if (!simulated) probeBundleServers();
   app.launch(delegate);
+  // The game's own payments come back on its scheme.
+  app.registerURLScheme(kDemoScheme);
   platform::mainLoop().drain();
   console.launched();
-  narrate("application launched; the login window opens in 3 s (Ctrl-C ends the run)");
+  narrate("application launched; the login window opens in 3 s (quit, the end of input (Ctrl-D) or Ctrl-C ends the run)");
   console.introduce();
   {
-    StdinLines commands(platform::mainLoop(), [&console](const std::string& line) { console.perform(line); });
+    StdinLines commands(
+        platform::mainLoop(), [&console](const std::string& line) { console.perform(line); },
+        [&console] { console.inputEnded(); });
     platform::mainLoop().run();
   }
   platform::Dispatch::current().cancel(watch);
@@ -228,7 +222,8 @@ int runClient(const RunOptions& run) {
     platform::WebEngineModule::uninstall();
     return runFailed(logFile.error().description);
   }
-  auto sdkLog = std::make_shared<SdkLogSink>(*logFile, run.verbose);
+  auto logWatch = std::make_shared<LogWatch>();
+  auto sdkLog = std::make_shared<SdkLogSink>(*logFile, run.verbose, logWatch);
   int status = 0;
   {
     SdkLogScope scope(sdkLog);
@@ -239,7 +234,7 @@ int runClient(const RunOptions& run) {
       world.emplace();
       if (std::string error; !startRunWorld(*world, bundle, error)) status = runFailed(error);
     }
-    if (status == 0) status = playClient(bundle, deviceRoot, simulated);
+    if (status == 0) status = playClient(bundle, deviceRoot, simulated, logWatch);
     if (world) world->stop();
   }
   platform::WebEngineModule::uninstall();

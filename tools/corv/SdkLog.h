@@ -9,17 +9,22 @@
 #include <string>
 
 #include "platform/foundation/Log.h"
+#include "tools/corv/LogWatch.h"
 
 namespace corv {
 
 class SdkLogSink : public platform::LogSink {
  public:
-  SdkLogSink(std::shared_ptr<platform::FileLogSink> file, bool verbose)
-      : file_(std::move(file)), terminal_(verbose ? std::make_shared<platform::StreamLogSink>(stderr) : nullptr) {}
+  // `watch`, when given, hears every line too (corv run tells the player some of them).
+  SdkLogSink(std::shared_ptr<platform::FileLogSink> file, bool verbose, std::shared_ptr<LogWatch> watch = nullptr)
+      : file_(std::move(file)),
+        terminal_(verbose ? std::make_shared<platform::StreamLogSink>(stderr) : nullptr),
+        watch_(std::move(watch)) {}
   void write(const platform::LogLine& line) override {
     file_->write(line);
     ++lines_;
     if (terminal_) terminal_->write(line);
+    if (watch_) watch_->offer(line);
   }
   const std::filesystem::path& path() const { return file_->path(); }
   std::size_t lines() const { return lines_; }
@@ -27,6 +32,7 @@ class SdkLogSink : public platform::LogSink {
  private:
   std::shared_ptr<platform::FileLogSink> file_;
   std::shared_ptr<platform::StreamLogSink> terminal_;
+  std::shared_ptr<LogWatch> watch_;
   std::atomic<std::size_t> lines_{0};
 };
 

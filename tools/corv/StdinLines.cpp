@@ -11,12 +11,15 @@ namespace corv {
 
 struct StdinLines::Receiver {
   std::function<void(const std::string&)> onLine;
+  std::function<void()> onEnd;
   bool open = true;  // main thread only
 };
 
-StdinLines::StdinLines(platform::RunLoop& loop, std::function<void(const std::string&)> onLine)
+StdinLines::StdinLines(platform::RunLoop& loop, std::function<void(const std::string&)> onLine,
+                       std::function<void()> onEnd)
     : loop_(loop), receiver_(std::make_shared<Receiver>()) {
   receiver_->onLine = std::move(onLine);
+  receiver_->onEnd = std::move(onEnd);
   if (::pipe(wake_) != 0) return;  // no reader: the run goes on without commands
   thread_ = std::thread([this] { read(); });
 }
@@ -52,12 +55,21 @@ void StdinLines::read() {
     if (!fds[0].revents) continue;
     const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;  // the end of stdin, or none to read
+    if (got <= 0) break;  // the end of stdin, or none to read: no more lines come
+    // A long line comes in many reads: each read's bytes are looked through once.
+    const std::size_t seen = pending.size();
     pending.append(buffer, static_cast<std::size_t>(got));
-    for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
-      hand(pending.substr(0, end));
+    std::size_t start = 0;
+    for (std::size_t end = pending.find('\n', seen); end != std::string::npos; end = pending.find('\n', start)) {
+      hand(pending.substr(start, end - start));
+      start = end + 1;
+    }
+    pending.erase(0, start);
   }
   if (!pending.empty()) hand(pending);
+  loop_.post([receiver = receiver_] {
+    if (receiver->open && receiver->onEnd) receiver->onEnd();
+  });
 }
 
 }  // namespace corv

@@ -1,6 +1,7 @@
 // Reads stdin on a thread of its own and hands each line to the main queue, where
-// `onLine` runs it. The end of stdin ends the reading only. Destroying it (main
-// thread) stops the thread and drops the lines not yet run.
+// `onLine` runs it; at the end of stdin (Ctrl-D on a terminal) `onEnd` runs there once,
+// after the last line. Destroying it (main thread) stops the thread and drops the
+// lines not yet run.
 #pragma once
 
 #include <functional>
@@ -16,7 +17,7 @@ namespace corv {
 
 class StdinLines {
  public:
-  StdinLines(platform::RunLoop& loop, std::function<void(const std::string&)> onLine);
+  StdinLines(platform::RunLoop& loop, std::function<void(const std::string&)> onLine, std::function<void()> onEnd);
   ~StdinLines();
   StdinLines(const StdinLines&) = delete;
   StdinLines& operator=(const StdinLines&) = delete;

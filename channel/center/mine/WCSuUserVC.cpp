@@ -147,6 +147,8 @@ void WCSuUserVC::buildScene() {
   twoPic = art;
   auto back = button(*scroll, Rect{10, 40, 30, 30}, "", "WCSuUserVC.backBtn", &WCSuUserVC::goBack);
   back->setImage(UIImageWCColor::sdkImageNamed("WC_nav_back.png"), ControlState::Normal);
+  // An icon: said as the other screens' back buttons are.
+  back->setAccessibilityLabel("返回");
 
   // The player's card with the three balances.
   auto user = userCard(*scroll, Rect{kUserMargin, 80, inner, 140}, "WCSuUserVC.userView");

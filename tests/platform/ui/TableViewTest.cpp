@@ -72,6 +72,24 @@ TEST_F(UITables, RowsAreBuiltOnTheFirstLayoutAndReusedOnReload) {
   EXPECT_FALSE(driver.exists("three"));
 }
 
+// A list scrolled to its end and reloaded with fewer rows (another tab's first page)
+// comes back to where its rows are, as the system moves it when no finger holds it.
+TEST_F(UITables, AListReloadedWithFewerRowsComesBackToThem) {
+  for (int i = 0; i < 40; ++i) rows->names.push_back("row " + std::to_string(i));
+  table->reloadData();
+  root->view()->layoutIfNeeded();
+  driver.scrollToEnd(table);
+  advance(3);
+  ASSERT_GT(table->contentOffset().y, 1000);
+  rows->names = {"only"};
+  table->reloadData();
+  root->view()->layoutIfNeeded();
+  EXPECT_EQ(table->contentOffset().y, table->maximumContentOffset().y);
+  ASSERT_EQ(table->visibleCells().size(), 1u);
+  EXPECT_EQ(table->visibleCells().front()->textLabel()->text(), "only");
+  EXPECT_NO_THROW(driver.tap("only"));
+}
+
 TEST_F(UITables, TappingRowsSelectsThemThroughTheDelegate) {
   driver.tap("two");
   driver.tap("three");

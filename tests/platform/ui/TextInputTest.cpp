@@ -134,6 +134,44 @@ TEST_F(UITextInput, TypingGoesThroughTheDelegate) {
   EXPECT_FALSE(first->isFirstResponder());
 }
 
+// Typing goes on from wherever the caret was put: by typing, by a delete, by a
+// selection set in code, by new text set in code or by the clear button, also when the
+// delegate sets the text itself and refuses the keystroke.
+TEST_F(UITextInput, TypingLandsAtTheCaretWhereverItWasPut) {
+  struct Upper : TextFieldDelegate {
+    bool shouldChangeCharactersInRange(TextField& f, TextRange, const std::string& s) override {
+      if (s != "u") return true;
+      f.setText(f.text() + "U");
+      return false;
+    }
+  };
+  auto delegate = std::make_shared<Upper>();
+  first->setDelegate(delegate);
+  driver.typeInto(first, "a中");
+  first->setSelectedRange({1, 0});
+  driver.typeText("😀b");
+  EXPECT_EQ(first->text(), "a😀b中");
+  driver.deleteBackward();
+  driver.typeText("c");
+  EXPECT_EQ(first->text(), "a😀c中");
+  first->setSelectedRange({1, 2});
+  driver.typeText("d");
+  EXPECT_EQ(first->text(), "adc中") << "typing over a selection replaces it";
+  first->setText("xy");
+  driver.typeText("z");
+  EXPECT_EQ(first->text(), "xyz");
+  driver.typeText("uv");
+  EXPECT_EQ(first->text(), "xyzUv") << "the delegate's own text, then the next keystroke after it";
+  first->clearButtonTapped();
+  driver.typeText("q");
+  EXPECT_EQ(first->text(), "q");
+  EXPECT_EQ(first->selectedRange(), (TextRange{1, 0}));
+  const std::string longText(50000, 'w');
+  driver.typeText(longText);
+  EXPECT_EQ(first->text(), "q" + longText);
+  EXPECT_EQ(first->selectedRange(), (TextRange{50001, 0}));
+}
+
 TEST_F(UITextInput, AFieldThatRefusesToEndKeepsTheKeyboardUnlessForced) {
   auto delegate = std::make_shared<Refusing>();
   delegate->allowEnd = false;

@@ -1,6 +1,7 @@
 #include <filesystem>
 
 #include "orvipay/security/APaySecurity.h"
+#include "sim/cashier/CashierPages.h"
 #include "tests/sim/cashier/CashierFixture.h"
 #include "tests/sim/gateway/GatewayFixture.h"
 #include "tests/support/SourceTree.h"
@@ -78,6 +79,33 @@ TEST_F(CashierServiceTest, HandSealedRequestsAreOpenedRecordedAndAnsweredByKind)
   EXPECT_EQ(config["launchAppSwitch"][0]["scheme"], Value("orvipaymatrixbwf0cml3"));
   EXPECT_TRUE(config["tbreturl"].stringValue().starts_with(gateway.url(sim::CashierService::kReturnPagePath)));
   EXPECT_EQ(gateway.calls().size(), 0u);  // nothing reached the RPC side
+}
+
+
+// The cashier page that the default pay answer opens shows the newest pay request's
+// order, and its buttons hand the result for that order to the SDK's bridge.
+TEST_F(CashierServiceTest, TheH5CashierPageShowsAndSettlesTheNewestOrder) {
+  EXPECT_EQ(sim::orderField(kOrder, "out_trade_no"), "T-1");
+  EXPECT_EQ(sim::orderField(kOrder, "total_fee"), "6.00");
+  EXPECT_EQ(sim::orderField(kOrder, "seller_id"), "");
+  EXPECT_EQ(sim::orderField("a=1&b=\"2\"", "b"), "2");
+
+  ASSERT_TRUE(send("pay", kOrder).result.ok());
+  ASSERT_TRUE(send("pay", R"(out_trade_no="T-2"&subject="</script>"&total_fee="1.00")").result.ok());
+  platform::HttpResult page =
+      simtest::sendAndWait(platform::HttpRequest("GET", gateway.url(sim::CashierService::kH5CashierPath)));
+  ASSERT_EQ(page.response.status, 200);
+  const std::string html = page.response.bodyText();
+  EXPECT_NE(html.find("<title>Orvipay 收银台</title>"), std::string::npos);
+  EXPECT_NE(html.find("var order = \"T-2\";"), std::string::npos) << "the newest order";
+  EXPECT_EQ(html.find("T-1"), std::string::npos);
+  EXPECT_NE(html.find("\"<\\/script> 1.00 元\""), std::string::npos) << "a subject cannot end the script";
+  EXPECT_NE(html.find("OrvipayJSBridge.call('exit'"), std::string::npos);
+  EXPECT_NE(html.find("'9000', '支付成功'"), std::string::npos);
+
+  platform::HttpResult back =
+      simtest::sendAndWait(platform::HttpRequest("GET", gateway.url(sim::CashierService::kReturnPagePath)));
+  EXPECT_EQ(back.response.status, 200);
 }
 
 TEST_F(CashierServiceTest, OpensTheEnvelopeThePaymentSdkSeals) {

@@ -136,6 +136,16 @@ TEST_F(ChannelSimPayTest, WalletPaymentsMoveExactAmountsAndRefuseShortBalances) 
     EXPECT_EQ(orders[0].server, "s-1");
     EXPECT_EQ(orders[0].productName, "钻石");
     EXPECT_TRUE(orders[0].paid);
+    // Each payment is on the spending ledger of its currency, newest first; a refused one is not.
+    auto remarksAndMoney = [&](const char* ledger) {
+      std::vector<std::string> out;
+      for (const auto& e : s.ledgers().select(ledger, "player01", 0)) out.push_back(e.remark + " " + e.money);
+      return out;
+    };
+    EXPECT_EQ(remarksAndMoney("Userexpand/payptblog"), std::vector<std::string>{"购买钻石 199.9"});
+    EXPECT_EQ(remarksAndMoney("Sdkhome/paydjqlog"),
+              (std::vector<std::string>{"购买钻石 19.99", "购买钻石 19.99", "购买钻石 19.99"}));
+    EXPECT_EQ(remarksAndMoney("Sdkhome/paystarcoinlog"), std::vector<std::string>{"购买钻石 0.07"});
   });
 
   // A refusal switch refuses every payment before it touches the balance.

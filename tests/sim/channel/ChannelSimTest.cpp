@@ -189,6 +189,33 @@ TEST_F(ChannelSimTest, RealNameCheckSetsTheStatusThatLaterLoginsCarry) {
   EXPECT_EQ(after["nrz"], Value("1"));
 }
 
+// With an identity register the check takes only a registered number (its check digit
+// right) with the name registered to it.
+TEST_F(ChannelSimTest, RealNameCheckAgainstTheRegisterTakesOnlyItsIdentities) {
+  channel.withState([](sim::ChannelState& state) {
+    state.data().identities = {{"110101199003070011", "张三"}, {"11010119900307002X", "李四"}};
+  });
+  struct Case {
+    const char* what;
+    std::string name, id;
+    int z;
+    const char* message;
+  } cases[] = {
+      {"another name", "李四", "110101199003070011", 0, "姓名与身份证号码不一致"},
+      {"a wrong check digit", "张三", "110101199003070019", 0, "身份证号码校验失败"},
+      {"a number not registered", "张三", "110101199001011237", 0, "姓名与身份证号码不一致"},
+      {"a malformed number", "张三", "11010119900307001", 0, "身份证号码格式错误"},
+      {"a check letter in lower case", "李四", "11010119900307002x", 1, "认证成功"},
+      {"a registered identity", "张三", "110101199003070011", 1, "认证成功"},
+  };
+  for (const auto& c : cases) {
+    Value reply = call("login/idcheck", {{"id", c.id}, {"r", c.name}, {"i", "player01"}, {"g", "2001"}});
+    EXPECT_EQ(reply["z"], Value(c.z)) << c.what;
+    EXPECT_EQ(reply["b"], Value(c.message)) << c.what;
+  }
+  EXPECT_EQ(channel.account("player01")->realName, "张三");
+}
+
 TEST_F(ChannelSimTest, SdkInfoNoticeLogoutAndRoleReports) {
   Value info = call("Service/getkefu", {{"z", "1001"}, {"x", "ios"}, {"v", "4"}, {"g", "2001"}, {"f", "77"}});
   EXPECT_EQ(info["code"], Value(1));
@@ -196,6 +223,7 @@ TEST_F(ChannelSimTest, SdkInfoNoticeLogoutAndRoleReports) {
   channel.setUpdateUrl(channel.updatePageURL());
   EXPECT_EQ(call("Service/getkefu", {{"z", "1001"}})["data"]["url"], Value(channel.updatePageURL()));
   EXPECT_EQ(get(channel.updatePageURL()).response.status, 200);
+  EXPECT_EQ(get(channel.baseURL() + sim::ChannelSim::kApiPrefix).response.status, 200) << "a look at the API's base";
 
   // No notice: content null, which the client never shows.
   Value none = call("Sdkmsg/getmsg", {{"z", "player01"}, {"b", "77"}, {"c", "2001"}});
