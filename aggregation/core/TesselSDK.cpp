@@ -254,14 +254,21 @@ int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
   TesselProductInfo product = getProductInfoWithInfo(*order);
   TesselRoleInfo channelRole = getChannelRoleInfoWith(*role);
   const std::uint64_t login = sharedCooperater().loginMark();
+  const std::uint64_t asked = ++ordersAsked_;
   NetworkManager::sharedInstance().orderInterface(
-      *order, *role, [order, role, product, channelRole, login](std::optional<platform::Value> reply) {
+      *order, *role, [order, role, product, channelRole, login, asked](std::optional<platform::Value> reply) {
         platform::log(kTesselSDKTag,
                       "payOrderInfo 订单接口返回数据:" + (reply ? reply->description() : std::string("(null)")));
         // The player logged out or logged in again while the order was made: the pay
         // screen must not open for an order of a login that is over.
         if (login != sharedCooperater().loginMark()) {
           logLine("下单失败，a logout or a newer login came after the order");
+          return;
+        }
+        // The game asked for another order since: the player wants to pay for that one,
+        // and this one's screen would take its place or close it.
+        if (asked != TesselSDK::defaultInstance().ordersAsked_) {
+          logLine("下单失败，a newer order came after the order");
           return;
         }
         const platform::Value& channelCfg = sharedCooperater().channelCfg;

@@ -549,6 +549,48 @@ TEST_F(TesselSDKRoadTest, AnOrderAnsweredAfterALogoutOrANewerLoginOpensNoPayScre
   }
 }
 
+// An order answered after the game asked for a newer one was superseded by it: only the
+// latest order's answer opens the channel's pay screen, whichever answer comes first.
+TEST_F(TesselSDKRoadTest, AnOrderAnsweredAfterANewerOrderWasAskedOpensNoPayScreen) {
+  channelLogin();
+  for (bool newerAnsweredFirst : {true, false}) {
+    SCOPED_TRACE(newerAnsweredFirst ? "the newer order answered first" : "the older order answered first");
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = newerAnsweredFirst ? 1 : 2;
+    server->faultApi(0, held, AggregationSim::kOrderPath);
+    channel->calls.clear();
+    plugEvents().clear();
+    auto older = order(6.0f);
+    older->setCpOrderID("cp-old");
+    sdk().payOrderInfo(older, role());
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->apiServer(0).heldCount() == 1; }));
+    auto newer = order(30.0f);
+    newer->setCpOrderID("cp-new");
+    sdk().payOrderInfo(newer, role());
+    if (newerAnsweredFirst) {
+      // No time passes while the older order is held, so it cannot time out and go elsewhere.
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->calls.size() == 2; }));
+      ASSERT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}));
+      EXPECT_EQ(channel->product.productOrderID, "cp-new");
+    } else {
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->apiServer(0).heldCount() == 2; }));
+    }
+    platform::LogCapture logs;
+    ASSERT_EQ(server->apiServer(0).releaseHeld(), newerAnsweredFirst ? 1u : 2u);
+    settle();
+    EXPECT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}))
+        << "one pay screen, the newer order's";
+    EXPECT_EQ(channel->product.productOrderID, "cp-new");
+    std::string newerId;
+    for (const auto& created : server->orders()) {
+      if (created.cpOrderId == "cp-new") newerId = created.orderId;
+    }
+    EXPECT_EQ(channel->orderId, newerId);
+    EXPECT_EQ(logs.count("下单失败"), 1u) << "the older order's answer is dropped with its line";
+    server->clearFaults();
+  }
+}
+
 // The first server answers the order only after the client gave it up and the next
 // server created it: the channel gets that one order, and the late answer changes nothing.
 TEST_F(TesselSDKRoadTest, AnOrderAnsweredAfterItsTimeOutIsHandedOverOnce) {
