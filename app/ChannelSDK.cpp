@@ -210,9 +210,20 @@ void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const Value& 
                                       std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo) {
   CorvSDKLoadingView::show();
   std::weak_ptr<ChannelSDK> weak = std::static_pointer_cast<ChannelSDK>(shared_from_this());
+  const std::uint64_t asked = ++publisherOrdersAsked_;
+  // The overlay covers the latest order only: an older order's end leaves it up.
+  auto latest = [weak, asked] {
+    auto self = weak.lock();
+    return !self || asked == self->publisherOrdersAsked_;
+  };
   auto task = CorvNetwork::corvPOSTReply(
       orderUrl, params,
-      [payInfo, roleInfo, weak, login = loginMark()](const CorvNetwork::Reply& reply) {
+      [payInfo, roleInfo, weak, latest, login = loginMark()](const CorvNetwork::Reply& reply) {
+        if (!latest()) {
+          // The game asked for another order since: the player wants to pay for that one.
+          corvLog("publisher order dropped: a newer order came after it");
+          return;
+        }
         CorvSDKLoadingView::hidden();
         auto self = weak.lock();
         if (!self || self->superseded(login)) {
@@ -228,8 +239,8 @@ void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const Value& 
         if (tessel.channelType() == kTestChannelType) payInfo->setGoodsID(Value(kTestGoodsID));
         tessel.payOrderInfo(payInfo, roleInfo);
       },
-      [](const platform::Error& error) {
-        CorvSDKLoadingView::hidden();
+      [latest](const platform::Error& error) {
+        if (latest()) CorvSDKLoadingView::hidden();
         corvLog("publisher order failed: " + error.description);
       });
   if (!task) CorvSDKLoadingView::hidden();

@@ -4,7 +4,7 @@
 // lives. It turns the game's records into the aggregation SDK's, creates the
 // publisher's own order first when the configured order endpoint is the publisher's
 // (refusing, with an alert to the player, an amount the publisher order cannot carry,
-// and dropping one answered after a logout or a newer login),
+// and dropping one answered after a logout, a newer login or a newer order),
 // and turns a verified login into the publisher login. A login whose verification no
 // server answered reaches the root controller as a failed login, so the loop tries
 // again; one the server refused with an error id does not: the server's alert stays
@@ -73,6 +73,8 @@ class ChannelSDK : public BaseSDK {
                             std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payInfo,
                             std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo);
 
+  // Publisher orders asked for so far: only the latest one's answer goes on.
+  std::uint64_t publisherOrdersAsked_ = 0;
   // Logouts heard so far, so that a failed verification can tell whether one followed it.
   std::uint64_t logoutsHeard_ = 0;
   platform::NotificationObservation loginObservation_;
