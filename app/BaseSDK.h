@@ -29,8 +29,8 @@ class BaseSDK : public CorvInDelegate, public CorvInProtocol, public std::enable
   static constexpr const char* kUnusableConfigurationMessage = "游戏配置文件 CorvSuperSDK.plist 无法使用，请联系客服";
 
   // The publisher login for a verified aggregation login; `dic` is the login's user
-  // info and is not sent.
-  void loginSuccessUID(const std::string& uid, const platform::Value& token, const platform::Value& dic);
+  // info and is not sent. A token the server wrote as a number is sent as its text.
+  void loginSuccessUID(const std::string& uid, const platform::Value& userToken, const platform::Value& dic);
   // The close-notice check, then the facade's delegate.
   void loginResult(bool success, const platform::Value& info) override;
   void logoutResult() override;

@@ -75,6 +75,15 @@ TEST_F(PublisherLoginTest, AVerifiedLoginBecomesTheGamePageWithThePublisherUid) 
   EXPECT_EQ(calls[0].params["channel_code"], Value("7"));
   EXPECT_EQ(calls[0].params["product_code"], Value("key-1001"));
   EXPECT_EQ(calls[0].params["source_type"], Value("ios"));
+
+  // A token the aggregation server wrote as a number is a token, sent as its decimal text.
+  login(Value(std::int64_t{9007199254740993}));
+  ASSERT_EQ(delegate->results.size(), 2u);
+  EXPECT_TRUE(delegate->results[1].first) << delegate->results[1].second.toJSON();
+  EXPECT_EQ(delegate->results[1].second["token"], Value("9007199254740993"));
+  calls = publisher.calls(sim::PublisherSim::kLoginPath);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].params["token"], Value("9007199254740993"));
 }
 
 TEST_F(PublisherLoginTest, RepliesThatStillCarryAGameUrlLoadTheGame) {
