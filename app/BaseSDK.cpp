@@ -61,6 +61,11 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& userToken, co
         // Whatever the code, a game URL in the payload is the game page.
         auto query = CorvSuperSDKTools::dictionaryWithUrlString(
             payload.isString() ? std::optional<std::string>(*payload.string()) : std::nullopt);
+        // A closed game's URL is its notice, whether or not it names a uid.
+        if (query && query->contains(kCloseNoticeKey)) {
+          self->loginResult(true, Value{{"token", token}, {"loginUrl", payload}});
+          return;
+        }
         const platform::Value* publisherUid = query ? &(*query)["uid"] : nullptr;
         if (!publisherUid || !publisherUid->isString() || publisherUid->string()->empty()) {
           corvLog("publisher login without a game URL and uid, code " + std::to_string(code) + ": " +
