@@ -478,6 +478,34 @@ TEST_F(ChannelBridgeTest, AnyOtherOrderUrlGoesToTheAggregationSdkAtOnce) {
   EXPECT_EQ(publisher.requestCount(), 0u);
 }
 
+// The aggregation order charges the amount as a 32-bit float: one that no float holds
+// would leave as a null amount, so it is refused on the road without a publisher order
+// too, as the publisher's road refuses it.
+TEST_F(ChannelBridgeTest, AnAmountPastWhatTheOrderCanChargeIsRefusedOnEveryRoad) {
+  CorvSuperSDKData::shareCorvSuperSDKData().orderUrl = Value("https://elsewhere.test/order");
+  struct {
+    const char* amount;
+    bool goesOn;
+  } cases[] = {
+      {"3e38", true}, {"-3e38", true}, {"4e38", false}, {"-4e38", false}, {"1e999", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    platform::LogCapture logs;
+    auto order = sampleOrder();
+    order.amount = c.amount;
+    CorvSuperSDK::shareCorvSuperSDK().pay(order);
+    EXPECT_EQ(handedToAggregation(logs), c.goesOn);
+    if (c.goesOn) continue;
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+    platform::UIDriver driver;
+    ASSERT_TRUE(driver.exists("订单金额超出范围，无法下单")) << driver.describe();
+    driver.tap("确定");
+  }
+  ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+  EXPECT_EQ(publisher.requestCount(), 0u);
+}
+
 TEST_F(ChannelBridgeTest, AggregationLoginsReachThePublisherAndLogoutsTheRootController) {
   bridge();
   apptest::FakeAdapter::install()->user = "player-9";
