@@ -336,8 +336,16 @@ void TesselSDK::payAntiIndulge(const std::string& orderId, const TesselProductIn
     return;
   }
   float amount = order ? order->amount() : product.amount;
+  const std::uint64_t login = sharedCooperater().loginMark();
+  const std::uint64_t asked = ordersAsked_;
   NetworkManager::sharedInstance().getPayData(
-      [orderId, product, role, age, amount](std::optional<platform::Value> reply) {
+      [orderId, product, role, age, amount, login, asked](std::optional<platform::Value> reply) {
+        // As for the order's own answer: a logout, a newer login or a newer order since
+        // leaves no one paying for this order.
+        if (login != sharedCooperater().loginMark() || asked != TesselSDK::defaultInstance().ordersAsked_) {
+          logLine("防沉迷 order " + orderId + " dropped: a logout, a newer login or a newer order came after it");
+          return;
+        }
         // A failed query counts as nothing paid this month: only the per-order limit holds.
         std::int64_t monthTotal = reply ? platform::Value((*reply)["data"]["amount"].description()).integerValue() : 0;
         bool refused = false;

@@ -95,7 +95,8 @@ class TesselSDK {
   // The minors' payment limits: with the stored anti-addiction settings asking for
   // them, an order that the player's age and month's paid total forbid is stopped
   // (shown by the plug-in the channel configuration names, or handed on when it names
-  // none); any other order goes to the channel's pay screen.
+  // none); any other order goes to the channel's pay screen, unless a logout, a newer
+  // login or a newer order came while the month's total was asked for.
   void payAntiIndulge(const std::string& orderId, const TesselProductInfo& product, const TesselRoleInfo& role,
                       const std::shared_ptr<TesselSDKPayOrderInfo>& order);
 

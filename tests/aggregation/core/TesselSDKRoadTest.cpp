@@ -737,6 +737,50 @@ TEST_F(MinorLimitsTest, AgeAndMonthTotalDecide) {
   }
 }
 
+// The month's total answered after a logout, a newer login or a newer order belongs to
+// an order no one is paying for now: the channel's pay screen does not open on it.
+TEST_F(MinorLimitsTest, AMonthTotalAnsweredAfterALogoutOrANewerLoginOrOrderOpensNoPayScreen) {
+  channelLogin();
+  channel->realName = Value{{"age", 15}, {"realName", true}};
+  struct {
+    const char* name;
+    std::function<void()> meanwhile;
+  } cases[] = {
+      {"a logout", [&] { adapterPosts(aggregation::kTesselTCLogoutNotification, Value{{"error", 0}}); }},
+      {"a newer login",
+       [&] {
+         adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
+         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !loginNotices().empty(); }));
+       }},
+      {"a newer order",
+       [&] {
+         sdk().payOrderInfo(order(6.0f), role());
+         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !channel->calls.empty(); }));
+         channel->calls.clear();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = 1;
+    server->gateway().setFault("POST", AggregationSim::kPayDataPath, held);
+    channel->calls.clear();
+    auto o = order(10.0f);
+    sdk().payAntiIndulge("ord-1", aggregation::TesselSDK::getProductInfoWithInfo(*o),
+                         aggregation::TesselSDK::getChannelRoleInfoWith(*role()), o);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->gateway().heldCount() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+    channel->calls.clear();
+    platform::LogCapture logs;
+    ASSERT_EQ(server->gateway().releaseHeld(), 1u);
+    settle();
+    EXPECT_TRUE(channel->calls.empty()) << "no pay screen";
+    EXPECT_TRUE(logs.contains("ord-1 dropped")) << "the line says why";
+    server->gateway().clearFaults();
+  }
+}
+
 // A month query the gateway fails counts as nothing paid: only the per-order limit holds,
 // and once the gateway is well the month's total decides again.
 TEST_F(MinorLimitsTest, AFailedMonthQueryLeavesOnlyThePerOrderLimit) {
