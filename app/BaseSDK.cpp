@@ -12,7 +12,19 @@ namespace app {
 
 using platform::Value;
 
-void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const Value& dic) {
+namespace {
+
+// The aggregation token as the form sends it: a non-empty text, or a number's text (a
+// server may write the token as a number); none for anything else.
+std::optional<std::string> tokenText(const Value& token) {
+  if (token.isString() && !token.string()->empty()) return *token.string();
+  if (token.isNumber() && !token.isBool()) return token.description();
+  return std::nullopt;
+}
+
+}  // namespace
+
+void BaseSDK::loginSuccessUID(const std::string& uid, const Value& userToken, const Value& dic) {
   CORV_ASSERT_MAIN_THREAD();
   (void)dic;
   const std::uint64_t login = ++loginsAndLogouts_;
@@ -22,10 +34,12 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
     loginFailDesc("no user id in the aggregation login");
     return;
   }
-  if (!token.isString() || token.string()->empty()) {
+  std::optional<std::string> text = tokenText(userToken);
+  if (!text) {
     loginFailDesc("no user token in the aggregation login");
     return;
   }
+  const Value token(*text);
   auto& data = CorvSuperSDKData::shareCorvSuperSDKData();
   Value parameters{{"uid", Value(uid)},
                    {"token", token},
@@ -47,6 +61,11 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& token, const 
         // Whatever the code, a game URL in the payload is the game page.
         auto query = CorvSuperSDKTools::dictionaryWithUrlString(
             payload.isString() ? std::optional<std::string>(*payload.string()) : std::nullopt);
+        // A closed game's URL is its notice, whether or not it names a uid.
+        if (query && query->contains(kCloseNoticeKey)) {
+          self->loginResult(true, Value{{"token", token}, {"loginUrl", payload}});
+          return;
+        }
         const platform::Value* publisherUid = query ? &(*query)["uid"] : nullptr;
         if (!publisherUid || !publisherUid->isString() || publisherUid->string()->empty()) {
           corvLog("publisher login without a game URL and uid, code " + std::to_string(code) + ": " +

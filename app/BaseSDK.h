@@ -1,9 +1,10 @@
 // BaseSDK: what every channel bridge shares: the publisher login that turns a verified
 // aggregation login into the game page URL, and the results it reports to the facade's
 // delegate. A login result whose game URL carries the publisher's close notice shows
-// the notice instead and is not passed on. A publisher login that cannot produce a game
-// URL with a "uid" (no user id or token, a transport failure, a reply without one) reports a
-// failed login, so the root controller tries again. Without an endpoint no try can
+// the notice instead and is not passed on, whether or not that URL names a "uid". A
+// publisher login that cannot produce a game URL with a "uid" (no user id or token, a
+// transport failure, a reply without one) reports a failed login, so the root
+// controller tries again. Without an endpoint no try can
 // succeed: the player is told the configuration is unusable and the loop waits, as
 // after the close notice. Only the answer to the latest login reaches the delegate, and
 // none that arrives after a logout. Main thread only.
@@ -29,8 +30,8 @@ class BaseSDK : public CorvInDelegate, public CorvInProtocol, public std::enable
   static constexpr const char* kUnusableConfigurationMessage = "游戏配置文件 CorvSuperSDK.plist 无法使用，请联系客服";
 
   // The publisher login for a verified aggregation login; `dic` is the login's user
-  // info and is not sent.
-  void loginSuccessUID(const std::string& uid, const platform::Value& token, const platform::Value& dic);
+  // info and is not sent. A token the server wrote as a number is sent as its text.
+  void loginSuccessUID(const std::string& uid, const platform::Value& userToken, const platform::Value& dic);
   // The close-notice check, then the facade's delegate.
   void loginResult(bool success, const platform::Value& info) override;
   void logoutResult() override;

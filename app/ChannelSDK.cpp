@@ -1,6 +1,7 @@
 #include "app/ChannelSDK.h"
 
 #include <cmath>
+#include <limits>
 
 #include "app/CorvLog.h"
 #include "aggregation/core/SDKCooperater.h"
@@ -38,6 +39,14 @@ std::optional<std::int64_t> publisherTenfoldAmount(float charged) {
   // 2^63 is the first value past the range; NaN and the infinities fail the test too.
   if (!(std::fabs(tenfold) < 0x1p63)) return std::nullopt;
   return static_cast<std::int64_t>(tenfold);
+}
+
+// The amount as the aggregation order charges it, a 32-bit float; past what one holds it
+// is an infinity (the conversion itself would be undefined).
+float chargedAmount(double amount) {
+  if (amount > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (amount < std::numeric_limits<float>::lowest()) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(amount);
 }
 
 // Why a publisher order reply does not let the order go on; none when it does. Only the
@@ -159,7 +168,7 @@ std::shared_ptr<aggregation::TesselSDKPayOrderInfo> ChannelSDK::payOrderInfo(con
   info->setProductName(Value(order.productName));
   info->setCpOrderID(Value(order.orderID));
   info->setCount(1);
-  info->setAmount(static_cast<float>(Value(order.amount).doubleValue()));
+  info->setAmount(chargedAmount(Value(order.amount).doubleValue()));
   info->setCallbackUrl(Value(""));
   info->setExtrasParams(Value(order.userdata));
   return info;
@@ -185,6 +194,11 @@ void ChannelSDK::pay(const CorvSDKOrderInfo& order) {
   CORV_ASSERT_MAIN_THREAD();
   auto roleInfo = gameRoleInfo(order);
   auto payInfo = payOrderInfo(order);
+  // An order that cannot say what it charges would reach the server with a null amount.
+  if (!std::isfinite(payInfo->amount())) {
+    refuseOrderAmount(order);
+    return;
+  }
   const Value& orderUrl = CorvSuperSDKData::shareCorvSuperSDKData().orderUrl;
   std::string publisherOrder = platform::ServerConfig::current().url(kPublisherOrderKey);
   if (orderUrl.isString() && !publisherOrder.empty() && *orderUrl.string() == publisherOrder) {
@@ -200,8 +214,7 @@ void ChannelSDK::pay(const CorvSDKOrderInfo& order) {
 }
 
 void ChannelSDK::refuseOrderAmount(const CorvSDKOrderInfo& order) {
-  corvLog("order " + order.orderID + " refused: its amount " + order.amount +
-          " is past what the publisher order can carry");
+  corvLog("order " + order.orderID + " refused: its amount " + order.amount + " is past what the order can carry");
   showNotice(kAmountRefusedMessage);
 }
 
@@ -210,9 +223,20 @@ void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const Value& 
                                       std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo) {
   CorvSDKLoadingView::show();
   std::weak_ptr<ChannelSDK> weak = std::static_pointer_cast<ChannelSDK>(shared_from_this());
+  const std::uint64_t asked = ++publisherOrdersAsked_;
+  // The overlay covers the latest order only: an older order's end leaves it up.
+  auto latest = [weak, asked] {
+    auto self = weak.lock();
+    return !self || asked == self->publisherOrdersAsked_;
+  };
   auto task = CorvNetwork::corvPOSTReply(
       orderUrl, params,
-      [payInfo, roleInfo, weak, login = loginMark()](const CorvNetwork::Reply& reply) {
+      [payInfo, roleInfo, weak, latest, login = loginMark()](const CorvNetwork::Reply& reply) {
+        if (!latest()) {
+          // The game asked for another order since: the player wants to pay for that one.
+          corvLog("publisher order dropped: a newer order came after it");
+          return;
+        }
         CorvSDKLoadingView::hidden();
         auto self = weak.lock();
         if (!self || self->superseded(login)) {
@@ -228,8 +252,8 @@ void ChannelSDK::createPublisherOrder(const std::string& orderUrl, const Value& 
         if (tessel.channelType() == kTestChannelType) payInfo->setGoodsID(Value(kTestGoodsID));
         tessel.payOrderInfo(payInfo, roleInfo);
       },
-      [](const platform::Error& error) {
-        CorvSDKLoadingView::hidden();
+      [latest](const platform::Error& error) {
+        if (latest()) CorvSDKLoadingView::hidden();
         corvLog("publisher order failed: " + error.description);
       });
   if (!task) CorvSDKLoadingView::hidden();

@@ -1,11 +1,11 @@
 // ChannelSDK: the shell's one channel bridge, onto the aggregation SDK. Made with the
 // facade, it loads "CorvSuperSDK.plist" into CorvSuperSDKData and listens to the
 // aggregation SDK's login, logout, recharge and pause notifications for as long as it
-// lives. It turns the game's records into the aggregation SDK's, creates the
-// publisher's own order first when the configured order endpoint is the publisher's
-// (refusing, with an alert to the player, an amount the publisher order cannot carry,
-// and dropping one answered after a logout or a newer login),
-// and turns a verified login into the publisher login. A login whose verification no
+// lives. It turns the game's records into the aggregation SDK's, refusing with an alert
+// to the player an amount the orders cannot carry, creates the publisher's own order
+// first when the configured order endpoint is the publisher's (dropping one answered
+// after a logout, a newer login or a newer order), and turns a verified login into the
+// publisher login. A login whose verification no
 // server answered reaches the root controller as a failed login, so the loop tries
 // again; one the server refused with an error id does not: the server's alert stays
 // on top, and a refusal that logged the channel out restarts the loop through that
@@ -67,12 +67,14 @@ class ChannelSDK : public BaseSDK {
 
  private:
   void observe();
-  // An order whose amount the publisher order cannot carry goes nowhere; the player is told.
+  // An order whose amount the orders cannot carry goes nowhere; the player is told.
   static void refuseOrderAmount(const CorvSDKOrderInfo& order);
   void createPublisherOrder(const std::string& orderUrl, const platform::Value& params,
                             std::shared_ptr<aggregation::TesselSDKPayOrderInfo> payInfo,
                             std::shared_ptr<aggregation::TesselSDKGameRoleInfo> roleInfo);
 
+  // Publisher orders asked for so far: only the latest one's answer goes on.
+  std::uint64_t publisherOrdersAsked_ = 0;
   // Logouts heard so far, so that a failed verification can tell whether one followed it.
   std::uint64_t logoutsHeard_ = 0;
   platform::NotificationObservation loginObservation_;

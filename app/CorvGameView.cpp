@@ -113,6 +113,12 @@ void CorvGameView::didReceiveScriptMessage(platform::UserContentController&, con
   CORV_ASSERT_MAIN_THREAD();
   corvLog("收到消息：" + message.name);
   if (message.name != kPayMessage && message.name != kEventMessage) return;
+  // The root controller hides the game at a logout and shows it with the next login's
+  // page: until then the page left behind is the logged-out player's.
+  if (isHidden()) {
+    corvLog(message.name + " message dropped: the game is hidden, its page's login is over");
+    return;
+  }
   Value parsed = dictionaryWithJsonString(message.body);
   // A body that cannot be read names no order and no role: acting on it would pay or
   // report "(null)" for everything. The page gets no answer either way.

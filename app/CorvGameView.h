@@ -7,7 +7,9 @@
 // Every value of a message is taken as its "%@" text ("(null)" when missing), so an
 // empty object is handed on with every field "(null)". A message whose body is no JSON
 // object text is logged and dropped: nothing reaches the facade and the page hears
-// nothing. Main thread only.
+// nothing. So is every message while the view is hidden: the page it holds then belongs
+// to a login that is over, and must not pay or report a role for whoever logs in next.
+// Main thread only.
 #pragma once
 
 #include <memory>

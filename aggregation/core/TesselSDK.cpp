@@ -254,14 +254,21 @@ int TesselSDK::payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
   TesselProductInfo product = getProductInfoWithInfo(*order);
   TesselRoleInfo channelRole = getChannelRoleInfoWith(*role);
   const std::uint64_t login = sharedCooperater().loginMark();
+  const std::uint64_t asked = ++ordersAsked_;
   NetworkManager::sharedInstance().orderInterface(
-      *order, *role, [order, role, product, channelRole, login](std::optional<platform::Value> reply) {
+      *order, *role, [order, role, product, channelRole, login, asked](std::optional<platform::Value> reply) {
         platform::log(kTesselSDKTag,
                       "payOrderInfo 订单接口返回数据:" + (reply ? reply->description() : std::string("(null)")));
         // The player logged out or logged in again while the order was made: the pay
         // screen must not open for an order of a login that is over.
         if (login != sharedCooperater().loginMark()) {
           logLine("下单失败，a logout or a newer login came after the order");
+          return;
+        }
+        // The game asked for another order since: the player wants to pay for that one,
+        // and this one's screen would take its place or close it.
+        if (asked != TesselSDK::defaultInstance().ordersAsked_) {
+          logLine("下单失败，a newer order came after the order");
           return;
         }
         const platform::Value& channelCfg = sharedCooperater().channelCfg;
@@ -329,8 +336,16 @@ void TesselSDK::payAntiIndulge(const std::string& orderId, const TesselProductIn
     return;
   }
   float amount = order ? order->amount() : product.amount;
+  const std::uint64_t login = sharedCooperater().loginMark();
+  const std::uint64_t asked = ordersAsked_;
   NetworkManager::sharedInstance().getPayData(
-      [orderId, product, role, age, amount](std::optional<platform::Value> reply) {
+      [orderId, product, role, age, amount, login, asked](std::optional<platform::Value> reply) {
+        // As for the order's own answer: a logout, a newer login or a newer order since
+        // leaves no one paying for this order.
+        if (login != sharedCooperater().loginMark() || asked != TesselSDK::defaultInstance().ordersAsked_) {
+          logLine("防沉迷 order " + orderId + " dropped: a logout, a newer login or a newer order came after it");
+          return;
+        }
         // A failed query counts as nothing paid this month: only the per-order limit holds.
         std::int64_t monthTotal = reply ? platform::Value((*reply)["data"]["amount"].description()).integerValue() : 0;
         bool refused = false;

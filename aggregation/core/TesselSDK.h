@@ -1,7 +1,7 @@
 // TesselSDK: the one class through which the game uses the aggregation SDK: start-up,
 // login and logout, user facts, role reports, payment, the user center, capability
 // questions and the application's hooks. It keeps no state of its own beyond the last
-// role that entered the game: the flags and the configuration live in SDKCooperater,
+// role that entered the game and the count of orders asked for: the flags and the configuration live in SDKCooperater,
 // channel work goes to the channel adapter, events to the plug-ins.
 //
 // Integer results: 0 success; -1 the channel adapter reported a failure; -4 a login
@@ -84,7 +84,8 @@ class TesselSDK {
   // Completes the order (unit price, count, quantifier, description), creates it on
   // the server and hands the server's order to the channel's pay screen. Always 0: the
   // outcome comes as "kTesselTPNotiRecharge"; a refused order is only logged, and so is
-  // a reply that names no order id or that comes after a logout or a newer login.
+  // a reply that names no order id or that comes after a logout, a newer login or a
+  // newer order.
   int payOrderInfo(const std::shared_ptr<TesselSDKPayOrderInfo>& order,
                    const std::shared_ptr<TesselSDKGameRoleInfo>& role);
 
@@ -94,7 +95,8 @@ class TesselSDK {
   // The minors' payment limits: with the stored anti-addiction settings asking for
   // them, an order that the player's age and month's paid total forbid is stopped
   // (shown by the plug-in the channel configuration names, or handed on when it names
-  // none); any other order goes to the channel's pay screen.
+  // none); any other order goes to the channel's pay screen, unless a logout, a newer
+  // login or a newer order came while the month's total was asked for.
   void payAntiIndulge(const std::string& orderId, const TesselProductInfo& product, const TesselRoleInfo& role,
                       const std::shared_ptr<TesselSDKPayOrderInfo>& order);
 
@@ -151,6 +153,8 @@ class TesselSDK {
 
   // The last role the plug-ins heard enter the game.
   std::shared_ptr<TesselSDKGameRoleInfo> lastEnteredRole_;
+  // Orders asked for so far: only the answer to the latest one may open the pay screen.
+  std::uint64_t ordersAsked_ = 0;
 };
 
 }  // namespace aggregation

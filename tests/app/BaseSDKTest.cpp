@@ -75,6 +75,15 @@ TEST_F(PublisherLoginTest, AVerifiedLoginBecomesTheGamePageWithThePublisherUid) 
   EXPECT_EQ(calls[0].params["channel_code"], Value("7"));
   EXPECT_EQ(calls[0].params["product_code"], Value("key-1001"));
   EXPECT_EQ(calls[0].params["source_type"], Value("ios"));
+
+  // A token the aggregation server wrote as a number is a token, sent as its decimal text.
+  login(Value(std::int64_t{9007199254740993}));
+  ASSERT_EQ(delegate->results.size(), 2u);
+  EXPECT_TRUE(delegate->results[1].first) << delegate->results[1].second.toJSON();
+  EXPECT_EQ(delegate->results[1].second["token"], Value("9007199254740993"));
+  calls = publisher.calls(sim::PublisherSim::kLoginPath);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[1].params["token"], Value("9007199254740993"));
 }
 
 TEST_F(PublisherLoginTest, RepliesThatStillCarryAGameUrlLoadTheGame) {
@@ -211,15 +220,41 @@ TEST_F(PublisherLoginTest, WithoutALoginEndpointThePlayerIsToldAndTheLoopWaits) 
   EXPECT_TRUE(delegate->results.empty());
 }
 
+// The close notice is the publisher's whole answer: shown whether or not the closed
+// game's URL names a uid, and the loop waits rather than logging in again into it.
 TEST_F(PublisherLoginTest, TheCloseNoticeIsShownAndTheGameNotLoaded) {
-  publisher.refuseLogin(PublisherLoginRefusal::CloseNotice, 1, "停服维护中");
-  login();
-  EXPECT_TRUE(delegate->results.empty()) << "the loop waits for a logout";
-  platform::UIDriver driver;
-  EXPECT_TRUE(driver.exists(platform::Query::text("停服维护中"))) << driver.describe();
-  driver.tap("确定");
-  EXPECT_FALSE(driver.exists(platform::Query::text("停服维护中")));
-  EXPECT_TRUE(delegate->results.empty());
+  sim::SimServer closed;
+  closed.route("POST", "/login", [](const sim::SimRequest& request) {
+    const bool emptyUid = request.rawQuery == "empty";
+    return sim::SimResponse::json(std::string(R"({"code":0,"data":"https://game.test/p?)") +
+                                  (emptyUid ? "uid=&" : "") + R"(CorvClosesuitCement=停服维护中"})");
+  });
+  ASSERT_TRUE(closed.start());
+  auto& data = app::CorvSuperSDKData::shareCorvSuperSDKData();
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"with a uid", [&] { publisher.refuseLogin(PublisherLoginRefusal::CloseNotice, 1, "停服维护中"); }},
+      {"without a uid",
+       [&] {
+         data.loginUrl = Value(closed.url("/login"));
+         data.appid = "none";
+       }},
+      {"with an empty uid",
+       [&] {
+         data.loginUrl = Value(closed.url("/login"));
+         data.appid = "empty";
+       }},
+  };
+  for (const auto& [what, arrange] : cases) {
+    SCOPED_TRACE(what);
+    arrange();
+    login();
+    EXPECT_TRUE(delegate->results.empty()) << "the loop waits for a logout";
+    platform::UIDriver driver;
+    ASSERT_TRUE(driver.exists(platform::Query::text("停服维护中"))) << driver.describe();
+    driver.tap("确定");
+    EXPECT_FALSE(driver.exists(platform::Query::text("停服维护中")));
+    EXPECT_TRUE(delegate->results.empty());
+  }
 }
 
 TEST_F(PublisherLoginTest, ResultsAndLogoutsWithoutANoticeReachTheDelegate) {

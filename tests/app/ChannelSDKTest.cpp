@@ -13,6 +13,7 @@
 #include "app/CorvSDKRoleInfo.h"
 #include "app/CorvSuperSDK.h"
 #include "app/CorvSuperSDKData.h"
+#include "app/publisher/CorvNetwork.h"
 #include "app/views/CorvSDKLoadingView.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
@@ -358,6 +359,66 @@ TEST_F(ChannelBridgeTest, APublisherOrderAnsweredAfterALogoutOrANewerLoginGoesNo
   ASSERT_EQ(publisher.orders().size(), 2u) << "the publisher made both; the player pays for neither";
 }
 
+// A publisher order answered after the game asked for a newer one was superseded by it:
+// only the latest order goes on to the aggregation SDK, whichever answer comes first, and
+// the overlay stays while the latest order is out.
+TEST_F(ChannelBridgeTest, APublisherOrderAnsweredAfterANewerOrderWasAskedGoesNoFurther) {
+  auto loading = app::CorvSDKLoadingView::sharedView();
+  bridge();
+  auto older = sampleOrder();
+  older.orderID = "T-old";
+  auto newer = sampleOrder();
+  newer.orderID = "T-new";
+  auto handed = [](const platform::LogCapture& logs, const app::CorvSDKOrderInfo& order) {
+    return logs.contains("原始orderInfo" + ChannelSDK::payOrderInfo(order)->description());
+  };
+  std::size_t sent = 0;
+  for (bool newerAnsweredFirst : {true, false}) {
+    SCOPED_TRACE(newerAnsweredFirst ? "the newer order answered first" : "the older order answered first");
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = newerAnsweredFirst ? 1 : 2;
+    publisher.fault(sim::PublisherSim::kOrderPath, held);
+    platform::LogCapture logs;
+    CorvSuperSDK::shareCorvSuperSDK().pay(older);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return publisher.heldCount() == 1; }, platform::seconds(20)));
+    CorvSuperSDK::shareCorvSuperSDK().pay(newer);
+    sent += 2;
+    if (newerAnsweredFirst) {
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return handed(logs, newer); }, platform::seconds(20)));
+      EXPECT_TRUE(loading->isHidden());
+    } else {
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return publisher.heldCount() == 2; }, platform::seconds(20)));
+    }
+    ASSERT_EQ(publisher.releaseHeld(), newerAnsweredFirst ? 1u : 2u);
+    settle(sent);
+    ASSERT_EQ(publisher.orders().size(), sent);
+    EXPECT_TRUE(loading->isHidden());
+    EXPECT_EQ(logs.count("开始充值"), 1u) << "one order reaches the aggregation SDK";
+    EXPECT_TRUE(handed(logs, newer));
+    EXPECT_FALSE(handed(logs, older));
+    EXPECT_EQ(logs.count("publisher order dropped"), 1u) << "the older order's answer is dropped with its line";
+  }
+
+  // The overlay stays while the latest order is out, whatever the older one's answer.
+  sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+  held.times = 1;
+  publisher.fault(sim::PublisherSim::kOrderPath, held);
+  platform::LogCapture logs;
+  CorvSuperSDK::shareCorvSuperSDK().pay(older);
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return publisher.heldCount() == 1; }, platform::seconds(20)));
+  publisher.fault(sim::PublisherSim::kOrderPath, sim::RouteFault::hanging());
+  CorvSuperSDK::shareCorvSuperSDK().pay(newer);
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return publisher.requestCount() == sent + 2; },
+                                            platform::seconds(20)));
+  ASSERT_EQ(publisher.releaseHeld(), 1u);
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return logs.contains("publisher order dropped"); },
+                                            platform::seconds(20)));
+  EXPECT_FALSE(loading->isHidden()) << "the newer order is still out";
+  platform::mainLoop().advance(app::CorvNetwork::kTimeout);
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return loading->isHidden(); }, platform::seconds(20)));
+  EXPECT_FALSE(handedToAggregation(logs));
+}
+
 // Only a reply that is a JSON object whose "code" reads as 0 confirms the publisher's
 // order; the code is read as the client reads it everywhere ("0" as text is 0). Any
 // other reply drops the order as a refusal does, with a line that says why.
@@ -412,6 +473,34 @@ TEST_F(ChannelBridgeTest, AnyOtherOrderUrlGoesToTheAggregationSdkAtOnce) {
     platform::LogCapture logs;
     CorvSuperSDK::shareCorvSuperSDK().pay(sampleOrder());
     EXPECT_TRUE(handedToAggregation(logs)) << url.description();
+  }
+  ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+  EXPECT_EQ(publisher.requestCount(), 0u);
+}
+
+// The aggregation order charges the amount as a 32-bit float: one that no float holds
+// would leave as a null amount, so it is refused on the road without a publisher order
+// too, as the publisher's road refuses it.
+TEST_F(ChannelBridgeTest, AnAmountPastWhatTheOrderCanChargeIsRefusedOnEveryRoad) {
+  CorvSuperSDKData::shareCorvSuperSDKData().orderUrl = Value("https://elsewhere.test/order");
+  struct {
+    const char* amount;
+    bool goesOn;
+  } cases[] = {
+      {"3e38", true}, {"-3e38", true}, {"4e38", false}, {"-4e38", false}, {"1e999", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    platform::LogCapture logs;
+    auto order = sampleOrder();
+    order.amount = c.amount;
+    CorvSuperSDK::shareCorvSuperSDK().pay(order);
+    EXPECT_EQ(handedToAggregation(logs), c.goesOn);
+    if (c.goesOn) continue;
+    ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
+    platform::UIDriver driver;
+    ASSERT_TRUE(driver.exists("订单金额超出范围，无法下单")) << driver.describe();
+    driver.tap("确定");
   }
   ASSERT_TRUE(platform::mainLoop().pumpUntilIdle());
   EXPECT_EQ(publisher.requestCount(), 0u);

@@ -174,6 +174,23 @@ TEST_F(GameViewTest, OnlyTheTwoNamesAreHeardAndBadBodiesAreLogged) {
   EXPECT_EQ(droppedLines(logs), 2);
 }
 
+// A hidden game view holds the page of a login that is over (the player logged out and
+// the next login has not brought its page yet): what that page posts pays for no one and
+// reports no role, whoever is logged in by then. Shown again, the page is heard.
+TEST_F(GameViewTest, APageTheGameViewHidesIsNotHeard) {
+  view->setHidden(true);
+  platform::LogCapture logs;
+  post(CorvGameView::kPayMessage, Value(R"({"attach":"T-1","money":6})"));
+  post(CorvGameView::kEventMessage, Value(R"({"eventName":"levelUp","roleid":"r9"})"));
+  EXPECT_TRUE(bridge->calls.empty());
+  EXPECT_EQ(droppedLines(logs), 2) << "each dropped message has its line";
+
+  view->setHidden(false);
+  post(CorvGameView::kPayMessage, Value(R"({"attach":"T-1","money":6})"));
+  post(CorvGameView::kEventMessage, Value(R"({"eventName":"levelUp","roleid":"r9"})"));
+  EXPECT_EQ(bridge->calls, (std::vector<std::string>{"pay", "event levelUp"}));
+}
+
 // Counts the loads of the game page and posts a role event from the page's own script.
 struct GamePage : platform::WebPage {
   void didLoad(platform::WebView& view) override {

@@ -156,6 +156,49 @@ TEST_F(GameRoadTest, APageMessageThatIsNoObjectReachesNoServerAndAnEmptyOneStill
   EXPECT_EQ(world.aggregation().roleReports().back().roleId, "(null)");
 }
 
+// The page a logged-out player leaves in the hidden game view speaks for no one: what it
+// posts after the logout, also while the next player's login is on its way, creates no
+// order and reports no role, for the next player least of all. The next page is heard.
+TEST_F(GameRoadTest, ThePageOfALoggedOutPlayerPaysAndReportsNothing) {
+  launch();
+  ASSERT_NO_FATAL_FAILURE(logInToTheGame());
+  const std::size_t reports = world.aggregation().roleReports().size();
+  const std::size_t channelReports = world.channel().roleReports().size();
+  auto oldPage = page();
+  platform::WebView& web = *root().gameView->gameView;
+  auto postFromOldPage = [&] {
+    oldPage->pay(web);
+    web.postScriptMessage(app::CorvGameView::kEventMessage,
+                          Value(R"({"eventName":"levelUp","roleid":"rxh4001","rolelevel":2})"));
+  };
+  app::CorvSuperSDK::shareCorvSuperSDK().logout();
+  ASSERT_NO_FATAL_FAILURE(expectTheLoginWindowWaiting());
+  postFromOldPage();
+  pass(5);
+
+  // The next player's publisher login is held: they are verified, their page is not there yet.
+  sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+  held.times = 1;
+  world.publisher().fault(sim::PublisherSim::kLoginPath, held);
+  ASSERT_NO_FATAL_FAILURE(logIn(SimWorld::kSecondSub));
+  ASSERT_TRUE(waitFor([&] { return world.publisher().heldCount() == 1; }));
+  postFromOldPage();
+  pass(5);
+  EXPECT_TRUE(world.publisher().calls(sim::PublisherSim::kOrderPath).empty());
+  EXPECT_TRUE(world.aggregation().calls(sim::AggregationSim::kOrderPath).empty());
+  EXPECT_EQ(world.aggregation().roleReports().size(), reports);
+  EXPECT_EQ(world.channel().roleReports().size(), channelReports);
+  EXPECT_FALSE(driver.exists(platform::Query::identifier("payBtn"))) << driver.describe();
+
+  ASSERT_EQ(world.publisher().releaseHeld(), 1u);
+  ASSERT_TRUE(waitFor([&] { return gameShown(); })) << driver.describe();
+  EXPECT_EQ(page()->uid(), "xh4002");
+  ASSERT_NO_FATAL_FAILURE(openPayScreen());
+  ASSERT_EQ(world.aggregation().orders().size(), 1u);
+  EXPECT_EQ(world.aggregation().orders()[0].uid, "xh4002");
+  EXPECT_EQ(world.aggregation().orders()[0].role["game_role_id"], Value("rxh4002"));
+}
+
 // Each form, query and envelope on the way escapes its values once: the text the page
 // gave arrives unchanged at every server.
 TEST_F(GameRoadTest, ARoleNameWithFormCharactersArrivesUnchangedAtEveryServer) {

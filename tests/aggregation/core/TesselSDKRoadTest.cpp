@@ -549,6 +549,48 @@ TEST_F(TesselSDKRoadTest, AnOrderAnsweredAfterALogoutOrANewerLoginOpensNoPayScre
   }
 }
 
+// An order answered after the game asked for a newer one was superseded by it: only the
+// latest order's answer opens the channel's pay screen, whichever answer comes first.
+TEST_F(TesselSDKRoadTest, AnOrderAnsweredAfterANewerOrderWasAskedOpensNoPayScreen) {
+  channelLogin();
+  for (bool newerAnsweredFirst : {true, false}) {
+    SCOPED_TRACE(newerAnsweredFirst ? "the newer order answered first" : "the older order answered first");
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = newerAnsweredFirst ? 1 : 2;
+    server->faultApi(0, held, AggregationSim::kOrderPath);
+    channel->calls.clear();
+    plugEvents().clear();
+    auto older = order(6.0f);
+    older->setCpOrderID("cp-old");
+    sdk().payOrderInfo(older, role());
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->apiServer(0).heldCount() == 1; }));
+    auto newer = order(30.0f);
+    newer->setCpOrderID("cp-new");
+    sdk().payOrderInfo(newer, role());
+    if (newerAnsweredFirst) {
+      // No time passes while the older order is held, so it cannot time out and go elsewhere.
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->calls.size() == 2; }));
+      ASSERT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}));
+      EXPECT_EQ(channel->product.productOrderID, "cp-new");
+    } else {
+      ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->apiServer(0).heldCount() == 2; }));
+    }
+    platform::LogCapture logs;
+    ASSERT_EQ(server->apiServer(0).releaseHeld(), newerAnsweredFirst ? 1u : 2u);
+    settle();
+    EXPECT_EQ(channel->calls, (Selectors{"updatePayDict:", "buyOrderId:productInfo:roleInfo:"}))
+        << "one pay screen, the newer order's";
+    EXPECT_EQ(channel->product.productOrderID, "cp-new");
+    std::string newerId;
+    for (const auto& created : server->orders()) {
+      if (created.cpOrderId == "cp-new") newerId = created.orderId;
+    }
+    EXPECT_EQ(channel->orderId, newerId);
+    EXPECT_EQ(logs.count("下单失败"), 1u) << "the older order's answer is dropped with its line";
+    server->clearFaults();
+  }
+}
+
 // The first server answers the order only after the client gave it up and the next
 // server created it: the channel gets that one order, and the late answer changes nothing.
 TEST_F(TesselSDKRoadTest, AnOrderAnsweredAfterItsTimeOutIsHandedOverOnce) {
@@ -692,6 +734,50 @@ TEST_F(MinorLimitsTest, AgeAndMonthTotalDecide) {
     EXPECT_EQ(channel->calls, c.handedOver ? Selectors{"buyOrderId:productInfo:roleInfo:"} : Selectors{});
     EXPECT_EQ(plugSelectors(), c.handedOver ? Selectors{} : Selectors{"showPayAntiIndulge:"});
     shared().channelCfg.erase("tesselplugin_antiIndulge_iOS_default");
+  }
+}
+
+// The month's total answered after a logout, a newer login or a newer order belongs to
+// an order no one is paying for now: the channel's pay screen does not open on it.
+TEST_F(MinorLimitsTest, AMonthTotalAnsweredAfterALogoutOrANewerLoginOrOrderOpensNoPayScreen) {
+  channelLogin();
+  channel->realName = Value{{"age", 15}, {"realName", true}};
+  struct {
+    const char* name;
+    std::function<void()> meanwhile;
+  } cases[] = {
+      {"a logout", [&] { adapterPosts(aggregation::kTesselTCLogoutNotification, Value{{"error", 0}}); }},
+      {"a newer login",
+       [&] {
+         adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
+         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !loginNotices().empty(); }));
+       }},
+      {"a newer order",
+       [&] {
+         sdk().payOrderInfo(order(6.0f), role());
+         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !channel->calls.empty(); }));
+         channel->calls.clear();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = 1;
+    server->gateway().setFault("POST", AggregationSim::kPayDataPath, held);
+    channel->calls.clear();
+    auto o = order(10.0f);
+    sdk().payAntiIndulge("ord-1", aggregation::TesselSDK::getProductInfoWithInfo(*o),
+                         aggregation::TesselSDK::getChannelRoleInfoWith(*role()), o);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return server->gateway().heldCount() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(c.meanwhile());
+    channel->calls.clear();
+    platform::LogCapture logs;
+    ASSERT_EQ(server->gateway().releaseHeld(), 1u);
+    settle();
+    EXPECT_TRUE(channel->calls.empty()) << "no pay screen";
+    EXPECT_TRUE(logs.contains("ord-1 dropped")) << "the line says why";
+    server->gateway().clearFaults();
   }
 }
 
