@@ -20,16 +20,6 @@ void setInfoField(platform::Value& dict, const char* key, const platform::Value&
   if (field.isString() || (field.isNumber() && !field.isBool())) dict.set(key, field.stringValue());
 }
 
-// The length of the line end at `at`, one of those the pattern's "." never crosses (LF, VT,
-// FF, CR, NEL, LS, PS); 0 when there is none.
-std::size_t lineEndAt(std::string_view text, std::size_t at) {
-  const auto c = static_cast<unsigned char>(text[at]);
-  if (c >= 0x0A && c <= 0x0D) return 1;
-  if (text.substr(at, 2) == "\xC2\x85") return 2;
-  if (text.substr(at, 3) == "\xE2\x80\xA8" || text.substr(at, 3) == "\xE2\x80\xA9") return 3;
-  return 0;
-}
-
 // The first and shortest "{...}" that stays on one line, as "\{.*?\}" finds it. When a
 // line end comes before any "}" after a "{", no "{" of that line up to the end can start
 // the pick either: the search goes on after the line end, and reads the text once.
@@ -41,7 +31,7 @@ std::optional<std::string_view> firstBraces(std::string_view text) {
   std::size_t open = text.find('{');
   for (std::size_t at = open + 1; open != std::string_view::npos && at < text.size();) {
     if (text[at] == '}') return text.substr(open, at - open + 1);
-    if (std::size_t end = lineEndAt(text, at)) {
+    if (std::size_t end = platform::lineEndLength(text, at)) {
       open = text.find('{', at + end);
       at = open + 1;
     } else {
