@@ -65,6 +65,26 @@ std::string externalInfoOrder(const std::string& url) {
   return "new_external_info==" + info.toJSON({.pretty = false, .escapeSlashes = true});
 }
 
+// The text between the first pair of token tags on one line, as
+// "<request_token>.*?</request_token>" finds it: when a line ends before a closing tag, no
+// opening tag of that line can start the match either, and the search goes on after it.
+std::optional<std::string> tokenBetweenTags(std::string_view data) {
+  std::size_t open = data.find(kTokenOpen);
+  for (std::size_t at = open + kTokenOpen.size(); open != std::string_view::npos && at <= data.size();) {
+    if (data.substr(at).starts_with(kTokenClose)) {
+      const std::size_t start = open + kTokenOpen.size();
+      return std::string(data.substr(start, at - start));
+    }
+    if (std::size_t end = platform::lineEndLength(data, at)) {
+      open = data.find(kTokenOpen, at + end);
+      at = open + kTokenOpen.size();
+    } else {
+      ++at;
+    }
+  }
+  return std::nullopt;
+}
+
 // The request token inside the (escaped) "req_data" value of a WAP gateway query.
 // Only the first "req_data" piece counts; a value that does not decode holds none.
 std::optional<std::string> requestToken(std::string_view query) {
@@ -74,12 +94,7 @@ std::optional<std::string> requestToken(std::string_view query) {
     if (eq == std::string::npos || std::string_view(piece).substr(0, eq) != "req_data") continue;
     auto data = platform::percentDecode(std::string_view(piece).substr(eq + 1));
     if (!data) return std::nullopt;
-    std::size_t open = data->find(kTokenOpen);
-    if (open == std::string::npos) return std::nullopt;
-    std::size_t start = open + kTokenOpen.size();
-    std::size_t close = data->find(kTokenClose, start);
-    if (close == std::string::npos) return std::nullopt;
-    return data->substr(start, close - start);
+    return tokenBetweenTags(*data);
   }
   return std::nullopt;
 }

@@ -8,11 +8,11 @@ namespace orvipay {
 
 namespace {
 
-using platform::isLineBreak;
+using platform::lineEndLength;
 
 // Removes every "<name>=" followed by at least one character up to the next "&"
 // (lazy, "&" included) or, without a following "&", up to the end of the line; a
-// value never spans a line break.
+// value never spans a line end.
 std::string cutSign(std::string_view tail, bool upToAmpersand) {
   const std::string head = std::string(APayOrderString::kSignName) + "=";
   std::string out;
@@ -21,14 +21,13 @@ std::string cutSign(std::string_view tail, bool upToAmpersand) {
   while (pos != std::string_view::npos) {
     std::size_t valueStart = pos + head.size();
     std::size_t end = std::string_view::npos;
-    if (valueStart < tail.size() && !isLineBreak(tail[valueStart])) {
-      if (upToAmpersand) {
-        std::size_t amp = tail.find_first_of("&\n\r", valueStart + 1);
-        if (amp != std::string_view::npos && tail[amp] == '&') end = amp + 1;
-      } else {
-        std::size_t lineEnd = tail.find_first_of("\n\r", valueStart);
-        end = lineEnd == std::string_view::npos ? tail.size() : lineEnd;
-      }
+    if (valueStart < tail.size() && !lineEndLength(tail, valueStart)) {
+      std::size_t at = valueStart + 1;
+      while (at < tail.size() && !lineEndLength(tail, at) && !(upToAmpersand && tail[at] == '&')) ++at;
+      if (!upToAmpersand)
+        end = at;
+      else if (at < tail.size() && tail[at] == '&')
+        end = at + 1;
     }
     if (end == std::string_view::npos) {
       pos = tail.find(head, pos + 1);

@@ -8,16 +8,16 @@ namespace orvipay {
 namespace {
 
 bool isWordChar(char c) { return platform::isAsciiAlnum(c) || c == '_'; }
-using platform::isLineBreak;
+using platform::lineEndLength;
 
 // Where a value opened at `from` closes: the first "}" followed by ";" or the end of
-// the text (or a final line break); values never span lines.
+// the text (or a final line end); values never span lines.
 std::size_t valueEnd(std::string_view text, std::size_t from) {
-  for (std::size_t i = from; i < text.size() && !isLineBreak(text[i]); ++i) {
+  for (std::size_t i = from; i < text.size() && !lineEndLength(text, i); ++i) {
     if (text[i] != '}') continue;
     std::size_t next = i + 1;
     if (next == text.size() || text[next] == ';') return i;
-    if (isLineBreak(text[next]) && next + 1 == text.size()) return i;
+    if (lineEndLength(text, next) == text.size() - next) return i;
   }
   return std::string_view::npos;
 }

@@ -21,21 +21,24 @@ void setInfoField(platform::Value& dict, const char* key, const platform::Value&
 }
 
 // The first and shortest "{...}" that stays on one line, as "\{.*?\}" finds it. When a
-// line break comes before any "}" after a "{", no "{" of that line up to the break can
-// start the pick either: the search goes on after the break, and reads the text once.
+// line end comes before any "}" after a "{", no "{" of that line up to the end can start
+// the pick either: the search goes on after the line end, and reads the text once.
 std::optional<std::string_view> firstBraces(std::string_view text) {
   // Nothing past the last "}" can end a pick.
   std::size_t last = text.rfind('}');
   if (last == std::string_view::npos) return std::nullopt;
   text = text.substr(0, last + 1);
-  for (std::size_t from = 0;;) {
-    std::size_t open = text.find('{', from);
-    if (open == std::string_view::npos) return std::nullopt;
-    std::size_t close = text.find_first_of("}\n\r", open + 1);
-    if (close == std::string_view::npos) return std::nullopt;
-    if (text[close] == '}') return text.substr(open, close - open + 1);
-    from = close + 1;
+  std::size_t open = text.find('{');
+  for (std::size_t at = open + 1; open != std::string_view::npos && at < text.size();) {
+    if (text[at] == '}') return text.substr(open, at - open + 1);
+    if (std::size_t end = platform::lineEndLength(text, at)) {
+      open = text.find('{', at + end);
+      at = open + 1;
+    } else {
+      ++at;
+    }
   }
+  return std::nullopt;
 }
 
 }  // namespace

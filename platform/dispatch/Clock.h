@@ -8,13 +8,23 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 
 namespace platform {
 
 using Duration = std::chrono::nanoseconds;
 using TimePoint = std::chrono::time_point<std::chrono::system_clock, std::chrono::nanoseconds>;
 
-constexpr Duration seconds(double s) { return Duration(static_cast<std::int64_t>(s * 1e9)); }
+// Saturates: a count of seconds past what a Duration holds (a delay a server sent, say) is
+// the longest or shortest Duration, never one wrapped round; NaN is none.
+constexpr Duration seconds(double s) {
+  constexpr double kLimit = static_cast<double>(std::numeric_limits<std::int64_t>::max());  // 2^63
+  const double ns = s * 1e9;
+  if (ns != ns) return Duration::zero();
+  if (ns >= kLimit) return Duration::max();
+  if (ns <= -kLimit) return Duration::min();
+  return Duration(static_cast<std::int64_t>(ns));
+}
 constexpr Duration milliseconds(std::int64_t ms) { return std::chrono::milliseconds(ms); }
 inline double toSeconds(Duration d) { return std::chrono::duration<double>(d).count(); }
 inline double secondsSince1970(TimePoint t) { return toSeconds(t.time_since_epoch()); }

@@ -26,6 +26,13 @@ class GlobalQueue final : public Queue {
   bool isCurrent() const override { return currentQueue() == this; }
 };
 
+// When something `d` after `from` falls due: a time past what the clock counts stays at its
+// end (a timer that never comes due), rather than wrapping round to the past.
+Duration dueAfter(Duration from, Duration d) {
+  if (d > Duration::zero() && from > Duration::max() - d) return Duration::max();
+  return from + d;
+}
+
 }  // namespace
 
 Dispatch::Dispatch(Process& process) : process_(process) {
@@ -183,7 +190,7 @@ TimerId Dispatch::schedule(QueuePtr queue, Duration delay, Duration interval, st
     std::lock_guard<std::mutex> lock(timerMutex_);
     if (stopping_) return 0;
     id = nextId_++;
-    Duration due = timerNow() + (atOnce ? interval : delay);
+    Duration due = dueAfter(timerNow(), atOnce ? interval : delay);
     auto it = timers_.emplace(id, Entry{std::move(queue), interval, std::make_shared<std::function<void()>>(std::move(fn)),
                                         due, std::make_shared<std::atomic<bool>>(true)})
                   .first;
@@ -213,7 +220,7 @@ std::optional<TimePoint> Dispatch::nextDue() const {
   std::lock_guard<std::mutex> lock(timerMutex_);
   if (byDue_.empty()) return std::nullopt;
   Duration due = byDue_.begin()->first;
-  if (clock_->isVirtual()) return TimePoint(due);
+  if (clock_->isVirtual() || due == Duration::max()) return TimePoint(due);
   return clock_->now() + (due - timerNow());
 }
 
@@ -251,9 +258,9 @@ bool Dispatch::popDue(Duration limit, TimerId& id, Entry& out) {
   auto it = timers_.find(id);
   out = it->second;
   if (out.interval > Duration::zero()) {
-    Duration next = out.due + out.interval;
+    Duration next = dueAfter(out.due, out.interval);
     Duration now = timerNow();
-    if (!clock_->isVirtual() && next <= now) next = now + out.interval;
+    if (!clock_->isVirtual() && next <= now) next = dueAfter(now, out.interval);
     it->second.due = next;
     byDue_.emplace(next, id);
   }

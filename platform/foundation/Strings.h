@@ -20,7 +20,19 @@ constexpr bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A'
 constexpr bool isAsciiAlnum(char c) { return isAsciiAlpha(c) || isAsciiDigit(c); }
 constexpr bool isHexDigit(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 constexpr bool isWhitespace(char c) { return kWhitespace.find(c) != std::string_view::npos; }
-constexpr bool isLineBreak(char c) { return c == '\n' || c == '\r'; }
+
+// The length of the line end starting at `at` in UTF-8 text, as a regular expression's
+// "." (which crosses none) and "$" know line ends: LF, VT, FF, CR, CR LF (2), NEL, LS
+// and PS; 0 where none starts.
+constexpr std::size_t lineEndLength(std::string_view text, std::size_t at) {
+  if (at >= text.size()) return 0;
+  const auto c = static_cast<unsigned char>(text[at]);
+  if (c == '\r') return text.substr(at + 1).starts_with('\n') ? 2 : 1;
+  if (c >= '\n' && c <= '\r') return 1;
+  const std::string_view rest = text.substr(at);
+  if (rest.starts_with("\xC2\x85")) return 2;
+  return rest.starts_with("\xE2\x80\xA8") || rest.starts_with("\xE2\x80\xA9") ? 3 : 0;
+}
 
 // The value of a hexadecimal digit, or -1 for any other character.
 constexpr int hexDigitValue(char c) {

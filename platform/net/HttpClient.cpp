@@ -68,13 +68,17 @@ bool hasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::s
 // Whether a PEM text holds certificates, each of them whole, as the TLS library under
 // libcurl reads it: libcurl hands the trust blob to that library as a request starts, and
 // one block it cannot read then refuses every secure request without naming a file. So the
-// same reader judges the file when it is added, every block of it.
+// same reader judges the file when it is added, every block of it. A block under the
+// headers of an encrypted one would have that reader ask for a pass phrase, from the
+// terminal or standard input, and wait there: here nobody is asked, and such a block is
+// one it cannot read.
 enum class PemCertificates { None, Whole, Damaged };
 PemCertificates readPemCertificates(std::string_view pem) {
   if (pem.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return PemCertificates::Damaged;
   BIO* bio = BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size()));
   if (!bio) return PemCertificates::Damaged;
-  STACK_OF(X509_INFO)* blocks = PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr);
+  pem_password_cb* noPassPhrase = [](char*, int, int, void*) { return -1; };
+  STACK_OF(X509_INFO)* blocks = PEM_X509_INFO_read_bio(bio, nullptr, noPassPhrase, nullptr);
   BIO_free(bio);
   // Its complaints stay out of the next reader's way on this thread.
   ERR_clear_error();

@@ -56,8 +56,9 @@ class HttpClient {
   // Trusts the CAs of a PEM file besides those of the system's store (or of the bundle
   // above), so a server with its own CA is verified rather than accepted blindly. Each
   // call adds; a file that cannot be read, holds no certificate, or holds any block that
-  // the TLS library under libcurl cannot read (a certificate cut short or damaged inside)
-  // is refused, by its name, and changes nothing.
+  // the TLS library under libcurl cannot read (a certificate cut short or damaged inside,
+  // or under the headers of an encrypted block) is refused, by its name, and changes
+  // nothing. Reading it asks nobody for a pass phrase.
   Result<void> addTrustedCertificates(const std::filesystem::path& pemFile);
   bool isNetworkThread() const;
   // Requests sent whose completion has not yet returned (a synchronous one: whose

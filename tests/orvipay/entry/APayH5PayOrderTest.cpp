@@ -101,6 +101,12 @@ TEST_F(APayH5PayOrderTest, CashierAndGatewayPagesConvertByTheFirstRuleThatHolds)
       {"empty token", wapGateway("/service/rest.htm?req_data=" + quoted("<request_token></request_token>")),
        std::nullopt},
       {"no closing tag", wapGateway("/service/rest.htm?req_data=" + quoted("<request_token>RT-1")), std::nullopt},
+      {"a token stays on its line",
+       wapGateway("/service/rest.htm?req_data=" + quoted("<request_token>RT\n-1</request_token>")), std::nullopt},
+      {"the first token closed on its own line",
+       wapGateway("/service/rest.htm?req_data=" +
+                  quoted("<request_token>A\u2028<request_token>B</request_token>")),
+       tokenOrder("B")},
       {"token only in a later req_data",
        wapGateway("/service/rest.htm?request_token=1&req_data=none&req_data=" + token), std::nullopt},
       {"bad escape in req_data", wapGateway("/service/rest.htm?req_data=%zz" + token + "&req_data=" + token),

@@ -141,6 +141,9 @@ TEST(APayOrderStringTest, CutsTheSignOutOfAnOrder) {
       {"orvipay_exterface_invoke_assign_sign=&b=2&c=3", "c=3"},  // a value is at least one character
       {"a=1&orvipay_exterface_invoke_assign_sign=", "a=1&orvipay_exterface_invoke_assign_sign="},
       {"a=1&b=2", "a=1&b=2"},
+      // A value stays on its line, whichever line end closes it.
+      {"a=1&orvipay_exterface_invoke_assign_sign=S\u2028T&b=2", "a=1&orvipay_exterface_invoke_assign_sign=S\u2028T&b=2"},
+      {"a=1&orvipay_exterface_invoke_assign_sign=S\vT", "a=1&\vT"},
   };
   for (const Case& c : cases) EXPECT_EQ(APayOrderString::withoutSign(c.order), c.expected) << c.order;
 }

@@ -79,6 +79,12 @@ TEST(BizContextTest, MergeTakesTheFirstShortestObjectAndLetsTheCallerWin) {
       {"an unclosed brace on an earlier line", "{oops\n{\"b\":2}", Value{{"b", 2}}},
       {"a carriage return ends a line", "{oops\r{\"b\":2}", Value{{"b", 2}}},
       {"a line ending in CR LF", "{oops\r\n}{\"b\":2}", Value{{"b", 2}}},
+      // Every line end of the pattern's "." ends a line, those beyond LF and CR too.
+      {"a vertical tab ends a line", "{\v}{\"b\":2}", Value{{"b", 2}}},
+      {"a form feed ends a line", "{oops\f{\"b\":2}", Value{{"b", 2}}},
+      {"a next-line character ends a line", "{oops\u0085{\"b\":2}", Value{{"b", 2}}},
+      {"a line separator ends a line, inside a string too", "{\"a\":\"x\u2028\"}{\"b\":2}", Value{{"b", 2}}},
+      {"a paragraph separator ends a line", "{\"a\":\u2029 1}{\"b\":2}", Value{{"b", 2}}},
       {"closed on a later line only", "{\"a\":1\n}", std::nullopt},
       {"the closing brace missing at the end", "{\"a\":1}\n{\"b\":2", Value{{"a", 1}}},
       {"nothing closed at the end", "x\n{\"b\":2", std::nullopt},

@@ -304,4 +304,20 @@ TEST_F(CashierRoadTest, TheSettingsFetchIsThrottled) {
   EXPECT_EQ(defaults.objectForKey("orv_launch_scheme"), stored) << "a failed fetch keeps the stored settings";
 }
 
+// An interval longer than any clock counts (the server's to send) throttles for good: the
+// fetch after it asks nothing, however much time passes.
+TEST_F(CashierRoadTest, ASettingsIntervalTooLongToCountThrottlesForGood) {
+  std::vector<bool> answers;
+  auto record = [&](bool ok) { answers.push_back(ok); };
+  platform::UserDefaults::standardUserDefaults().setObject("99999999999999999999", "orv_stop_fetch_config_time");
+  gateway.cashier().script(CashierKind::Info, sim::CashierReply::failing(sim::CashierFault::HttpError), 1);
+  host.facade().fetchSdkConfigWithBlock(record);
+  ASSERT_TRUE(waitFor([&] { return answers.size() == 1; }));
+  platform::mainLoop().advance(platform::seconds(24 * 3600));
+  host.facade().fetchSdkConfigWithBlock(record);
+  platform::mainLoop().pumpUntilIdle();
+  EXPECT_EQ(gateway.cashier().calls(CashierKind::Info).size(), 1u);
+  EXPECT_EQ(answers.size(), 1u);
+}
+
 }  // namespace

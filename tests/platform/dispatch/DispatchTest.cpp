@@ -44,6 +44,32 @@ TEST(Dispatch, VirtualClockFiresDelayedCallsInTimeOrder) {
   EXPECT_EQ(currentClock().now() - start, seconds(10.5));
 }
 
+// A delay past what the clock counts (a server's interval of centuries, say) is a timer that
+// never comes due, on either clock, not one wrapped round into the past.
+TEST(Dispatch, ADelayPastTheClocksEndNeverComesDue) {
+  EXPECT_EQ(seconds(1e300), Duration::max());
+  EXPECT_EQ(seconds(-1e300), Duration::min());
+  EXPECT_EQ(seconds(9.3e9), Duration::max());
+  EXPECT_EQ(seconds(2.5), milliseconds(2500));
+  for (ClockKind clock : {ClockKind::Virtual, ClockKind::Real}) {
+    SCOPED_TRACE(clock == ClockKind::Virtual ? "virtual" : "real");
+    corvtest::TestProcess tp({.clock = clock});
+    int fired = 0;
+    for (double delay : {9.0e9, 9.3e9, 1e300}) after(seconds(delay), [&] { ++fired; });
+    Timer repeating(mainQueue(), seconds(4.0e9), {}, [&] { ++fired; });
+    // Virtual time moves on five billion seconds, then two: the repeating timer's first tick
+    // falls due, its second lies past the end. Real time moves on only as the test runs.
+    const int due = clock == ClockKind::Virtual ? 1 : 0;
+    mainLoop().advance(seconds(5.0e9));
+    mainLoop().runUntil([] { return false; }, milliseconds(20));
+    EXPECT_EQ(fired, due);
+    mainLoop().advance(seconds(2.0e9));
+    mainLoop().runUntil([] { return false; }, milliseconds(20));
+    EXPECT_EQ(fired, due);
+    EXPECT_TRUE(repeating.isValid());
+  }
+}
+
 TEST(Dispatch, RepeatingTimerFiresEachIntervalUntilCancelled) {
   corvtest::TestProcess tp;
   std::vector<double> at;

@@ -41,6 +41,15 @@ TEST(Strings, ClassifiesAsciiCharacters) {
   EXPECT_FALSE(isDecimalText("-1", false));
 }
 
+TEST(Strings, KnowsTheLineEndsOfARegularExpressionsDot) {
+  for (auto [text, length] : {std::pair<std::string_view, std::size_t>{"\n", 1}, {"\v", 1}, {"\f", 1}, {"\r", 1},
+                              {"\r\n", 2}, {"\u0085", 2}, {"\u2028", 3}, {"\u2029", 3}}) {
+    EXPECT_EQ(lineEndLength(std::string("x") + std::string(text), 1), length) << static_cast<int>(text[0]);
+  }
+  for (std::string_view text : {"x", "\t", " ", "\u00C2", "\u2027", "\xC2", "\xE2\x80"}) EXPECT_EQ(lineEndLength(text, 0), 0u) << text;
+  EXPECT_EQ(lineEndLength("\n", 1), 0u);
+}
+
 TEST(Strings, TrimsOnlyTheBlanksItIsGiven) {
   struct Case {
     std::string_view text, blanks, want;

@@ -1,6 +1,7 @@
 #include "platform/net/HttpClient.h"
 
 #include <gtest/gtest.h>
+#include <openssl/ui.h>
 
 #include <atomic>
 #include <filesystem>
@@ -541,10 +542,36 @@ TEST(HttpClientTls, FurtherTrustedCertificatesAddToTheBaseStore) {
   EXPECT_TRUE(client.sendSync(HttpRequest("GET", server.url("/secure"))).ok());
 }
 
+// Stands in for the terminal while it lives: whoever asks for a pass phrase is counted, and
+// told none. A block the TLS library takes for an encrypted one asks for it, from the terminal
+// (or, with none, standard input), and waits for it there.
+class PassPhrasePrompts {
+ public:
+  PassPhrasePrompts() : method_(UI_create_method("counting prompts")) {
+    UI_method_set_reader(method_, [](UI*, UI_STRING*) -> int {
+      ++asked_;
+      return -1;
+    });
+    UI_set_default_method(method_);
+  }
+  ~PassPhrasePrompts() {
+    UI_set_default_method(UI_OpenSSL());
+    UI_destroy_method(method_);
+  }
+  PassPhrasePrompts(const PassPhrasePrompts&) = delete;
+  PassPhrasePrompts& operator=(const PassPhrasePrompts&) = delete;
+  static int asked() { return asked_.load(); }
+
+ private:
+  UI_METHOD* method_;
+  static inline std::atomic<int> asked_{0};
+};
+
 // A file of CAs damaged as storage or a hand-made bundle leaves it is refused when added, by
 // its name, and leaves the trust as it was: the TLS library would otherwise take it in and
-// refuse every secure request later, naming no file.
+// refuse every secure request later, naming no file. Reading it asks nobody for anything.
 TEST(HttpClientTls, ADamagedFileOfCAsIsRefusedByNameAndChangesNothing) {
+  PassPhrasePrompts prompts;
   sim::SimServer server({.tls = true});
   ASSERT_TRUE(server.start());
   server.route("GET", "/secure", [](const sim::SimRequest&) { return sim::SimResponse::text("secret"); });
@@ -565,6 +592,10 @@ TEST(HttpClientTls, ADamagedFileOfCAsIsRefusedByNameAndChangesNothing) {
   (*der)[4] = 0x31;
   const std::string innerByte = std::string(kBegin) + "\n" + platform::base64Encode(*der, {.lineBreaks64 = true}) +
                                 "\n" + std::string(kEnd) + "\n";
+  // The headers of an encrypted block, which a certificate never carries.
+  std::string encrypted = pem;
+  encrypted.insert(pem.find(kBegin) + kBegin.size() + 1,
+                   "Proc-Type: 4,ENCRYPTED\nDEK-Info: DES-EDE3-CBC,0123456789ABCDEF\n\n");
   const struct {
     const char* name;
     std::string text;
@@ -576,6 +607,11 @@ TEST(HttpClientTls, ADamagedFileOfCAsIsRefusedByNameAndChangesNothing) {
       {"a whole certificate, then one cut short", pem + half},
       {"a byte changed inside the certificate", innerByte},
       {"a whole certificate, then one with a byte changed inside", pem + innerByte},
+      {"one with a byte changed inside, then a whole certificate", innerByte + pem},
+      {"a whole certificate, then a begin line and nothing more", pem + std::string(kBegin)},
+      {"a certificate whose end line names another kind", pem.substr(0, pem.find(kEnd)) + "-----END X509 CRL-----\n"},
+      {"a certificate under the headers of an encrypted block", encrypted},
+      {"a whole certificate, then one under the headers of an encrypted block", pem + encrypted},
   };
   corvtest::TempDir dir;
   const std::filesystem::path file = dir.path() / "ca.pem";
@@ -592,6 +628,7 @@ TEST(HttpClientTls, ADamagedFileOfCAsIsRefusedByNameAndChangesNothing) {
     HttpResult trusted = client.sendSync(HttpRequest("GET", server.url("/secure")));
     ASSERT_TRUE(trusted.ok()) << trusted.error->detail;
     EXPECT_EQ(trusted.response.bodyText(), "secret");
+    EXPECT_EQ(PassPhrasePrompts::asked(), 0) << "a pass phrase was asked for";
   }
 }
 
