@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -12,16 +11,6 @@ namespace sim {
 namespace {
 
 using platform::Value;
-
-// "YYYY-MM-DD HH:MM" of the server time, in UTC.
-std::string timeText(std::int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char out[32];
-  std::strftime(out, sizeof out, "%Y-%m-%d %H:%M", &tm);
-  return out;
-}
 
 // A path on the web side as an address; anything else as it is.
 std::string address(const std::string& webBase, const std::string& image) {
@@ -38,7 +27,7 @@ Value row(const ChannelCommentState& state, const ChannelComment& c, const std::
   return Value{{"id", c.id},
                {"full_name", author.fullName.empty() ? c.userName : author.fullName},
                {"content", c.content},
-               {"createtime", timeText(c.time)},
+               {"createtime", ChannelState::timeText(c.time)},
                {"plpic", c.plpic},
                {"avatar", author.avatar},
                {"number_reply", state.replyCount(c.id)},

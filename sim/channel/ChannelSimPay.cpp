@@ -2,7 +2,6 @@
 // or H5 payment.
 #include "sim/channel/ChannelSim.h"
 
-#include <ctime>
 #include <map>
 
 namespace sim {
@@ -12,16 +11,6 @@ namespace {
 using platform::Value;
 
 ChannelPayContext context(const ChannelState& s) { return ChannelPayContext{s.now(), s.webBase()}; }
-
-// "YYYY-MM-DD HH:MM" of the server time, in UTC, as the ledgers show their entries.
-std::string ledgerTime(std::int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char out[32];
-  std::strftime(out, sizeof out, "%Y-%m-%d %H:%M", &tm);
-  return out;
-}
 
 // The spending ledger of each wallet payment's currency.
 const std::map<std::string, std::string>& spendingLedgers() {
@@ -67,7 +56,7 @@ void ChannelSim::addPayEndpoints() {
                          auto& entries = s.ledgers().entries[ledger];
                          entries.insert(entries.begin(), ChannelLedgerEntry{.userName = paid.userName,
                                                                            .source = 1,
-                                                                           .time = ledgerTime(s.now()),
+                                                                           .time = ChannelState::timeText(s.now()),
                                                                            .remark = "购买" + paid.productName,
                                                                            .money = paid.realMoney});
                          return reply;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "platform/foundation/Unicode.h"
 #include "platform/security/crypto.h"
@@ -333,6 +334,15 @@ Value ChannelState::formReply(int status, std::string message, Value data) {
 bool ChannelState::isPhone(const std::string& phone) {
   return phone.size() == 11 && phone[0] == '1' &&
          std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string ChannelState::timeText(std::int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char out[32];
+  std::strftime(out, sizeof out, "%Y-%m-%d %H:%M", &tm);
+  return out;
 }
 
 }  // namespace sim

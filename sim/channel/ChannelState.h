@@ -64,6 +64,8 @@ class ChannelState {
   // The newest unused, unexpired code of that phone and type equal to `code`; consumed.
   bool takeSmsCode(const std::string& phone, const std::string& type, const std::string& code);
   std::int64_t now() const { return now_; }
+  // "YYYY-MM-DD HH:MM" of a server time, in UTC, as the lists and ledgers show their entries.
+  static std::string timeText(std::int64_t seconds);
   const std::string& webBase() const { return webBase_; }
 
   ChannelPayState& pay() { return pay_; }
