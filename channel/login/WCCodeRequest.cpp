@@ -28,10 +28,10 @@ struct CodeCounts {
   std::map<std::string, Kind> kinds;
 
   static CodeCounts& current() { return platform::Process::current().singleton<CodeCounts>(); }
-  static std::string key(const std::string& type, const std::string& name) { return type + '\n' + name; }
+  static std::string key(const std::string& type, const std::string& account) { return type + '\n' + account; }
 
-  Kind& kind(const std::string& type, const std::string& name) {
-    Kind& k = kinds[key(type, name)];
+  Kind& kind(const std::string& type, const std::string& account) {
+    Kind& k = kinds[key(type, account)];
     std::erase_if(k.buttons, [](const auto& b) { return b.expired(); });
     return k;
   }
@@ -61,12 +61,12 @@ std::string WCCodeRequest::leftTitle(int seconds) {
   return buffer;
 }
 
-void WCCodeRequest::adopt(const std::string& type, const std::string& name,
+void WCCodeRequest::adopt(const std::string& type, const std::string& account,
                           const std::shared_ptr<platform::CountDownButton>& button) {
   CORV_ASSERT_MAIN_THREAD();
   if (!button) return;
   auto& counts = CodeCounts::current();
-  auto& kind = counts.kind(type, name);
+  auto& kind = counts.kind(type, account);
   counts.keep(kind, button);
   if (running(kind) && !button->isCounting()) countOn(*button, kind.end);
 }
@@ -74,24 +74,24 @@ void WCCodeRequest::adopt(const std::string& type, const std::string& name,
 void WCCodeRequest::send(const std::string& phone, const std::string& type,
                          const std::shared_ptr<platform::CountDownButton>& button,
                          const std::weak_ptr<platform::View>& panel) {
-  send(phone, std::string(), type, button, panel);
+  send(phone, std::string(), type, std::string(), button, panel);
 }
 
 void WCCodeRequest::send(const std::string& phone, const std::string& name, const std::string& type,
-                         const std::shared_ptr<platform::CountDownButton>& button,
+                         const std::string& account, const std::shared_ptr<platform::CountDownButton>& button,
                          const std::weak_ptr<platform::View>& panel) {
   CORV_ASSERT_MAIN_THREAD();
   if (!button) return;
-  adopt(type, name, button);
+  adopt(type, account, button);
   // The button stays held until its count starts; a panel that went away gets no toast.
   WCLoginAPI::getSdkCodeWithNumber(
       phone, name, type,
-      [button, panel, type, name](const WCBaseResponse& response) {
+      [button, panel, type, account](const WCBaseResponse& response) {
         if (auto view = panel.lock()) CXRMessage::showMessage(response.mesage, view);
         // The wait belongs to the code now sent, not to this button's screen: every
         // button of the kind, on screen or not, made before or after, counts to its end.
         auto& counts = CodeCounts::current();
-        auto& kind = counts.kind(type, name);
+        auto& kind = counts.kind(type, account);
         counts.keep(kind, button);
         kind.end = platform::currentClock().now() + platform::seconds(kCountDownSeconds);
         for (const auto& weak : kind.buttons) {
@@ -101,11 +101,11 @@ void WCCodeRequest::send(const std::string& phone, const std::string& name, cons
           countOn(*shown, kind.end);
         }
       },
-      [button, panel, type, name](const std::string& message) {
+      [button, panel, type, account](const std::string& message) {
         if (auto view = panel.lock()) CXRMessage::showMessage(message, view);
         // A code sent by another tap is counting: this failure must not open the button
         // to a new request before the count ends.
-        if (button->isCounting() || running(CodeCounts::current().kind(type, name))) return;
+        if (button->isCounting() || running(CodeCounts::current().kind(type, account))) return;
         button->setEnabled(true);
         button->setTitle(kGetCodeTitle, Normal);
       });

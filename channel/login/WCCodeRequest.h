@@ -21,8 +21,9 @@ namespace channel {
 // The wait belongs to the code that was sent, not to a screen: it runs from the reply
 // that says the code went out, whether the form stays on screen, is closed and opened
 // again, or is made anew (another mine page, another login window). Codes of one kind
-// (the type, and the account's name for the codes sent to the account's own phone)
-// share one wait; every code button of the kind shows it.
+// (the type, and the logged-in account whose page asks, for the user center's codes)
+// share one wait; every code button of the kind shows it. Another account's page waits
+// for nothing the first one sent, and the first finds its wait again after a logout.
 struct WCCodeRequest {
   static constexpr int kCountDownSeconds = 30;
   static constexpr const char* kGetCodeTitle = "获取验证码";
@@ -36,14 +37,16 @@ struct WCCodeRequest {
   static void send(const std::string& phone, const std::string& type,
                    const std::shared_ptr<platform::CountDownButton>& button,
                    const std::weak_ptr<platform::View>& panel);
-  // The same with the account's name, for the codes that go to the account's own phone.
+  // The same for a page of the logged-in `account`, sending `name` as the account's
+  // name (empty where the request names none); the wait is that account's.
   static void send(const std::string& phone, const std::string& name, const std::string& type,
-                   const std::shared_ptr<platform::CountDownButton>& button,
+                   const std::string& account, const std::shared_ptr<platform::CountDownButton>& button,
                    const std::weak_ptr<platform::View>& panel);
   static std::string leftTitle(int seconds);
-  // A form's code button for codes of that kind (the name as send() takes it): it shows
-  // the wait of a code of the kind still running, and every later one.
-  static void adopt(const std::string& type, const std::string& name,
+  // A form's code button for codes of that kind (the account as send() takes it, empty
+  // before a login): it shows the wait of a code of the kind still running, and every
+  // later one.
+  static void adopt(const std::string& type, const std::string& account,
                     const std::shared_ptr<platform::CountDownButton>& button);
 };
 

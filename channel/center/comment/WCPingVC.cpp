@@ -103,7 +103,7 @@ void WCPingVC::_initUI() {
         [done](const platform::HttpError&) { done(PageReply::failed()); });
   });
   setShowRefreshHeader(true);
-  tableViewDidTriggerHeaderRefresh();
+  queryDidChange(std::to_string(flag));
 
   inputView = std::make_shared<WCInputView>();
   inputView->setDelegate(std::shared_ptr<WCInputViewDelegate>(self, this));
@@ -173,12 +173,8 @@ std::string WCPingVC::titleForOptionAtIndex(platform::DropdownMenu&, int index) 
 void WCPingVC::didSelectOptionAtIndex(platform::DropdownMenu&, int index, const std::string&) {
   // The sort in force picked again reloads as a pull-down does: should that page fail,
   // the rows shown are still the sort's own and stay.
-  if (index == flag) {
-    tableViewDidTriggerHeaderRefresh();
-    return;
-  }
   flag = index;
-  queryDidChange();
+  queryDidChange(std::to_string(flag));
 }
 
 }  // namespace channel

@@ -3,8 +3,9 @@
 // comment rules behind the banner and the input bar to post a comment (WCPingSender:
 // the text stays until the server confirms the post). Paging follows the list base;
 // a sort change keeps the rows until the new order's first page comes, and empties the
-// list if that page fails or is refused; the sort in force picked again reloads as a
-// pull-down does, keeping the rows if that fails.
+// list if that page fails or is refused; the sort the rows are of, picked again (also
+// after another pick whose page had not come), reloads as a pull-down does, keeping the
+// rows if that fails.
 // Replies hold the page weakly: an answer after it is gone does nothing. Main thread
 // only.
 #pragma once

@@ -178,8 +178,10 @@ void WCSuBillVC::reload() {
         path, parameters, [done](const Value& reply) { done(pageFromReply(reply)); },
         [done](const platform::HttpError&) { done(PageReply::failed()); });
   });
-  // The ledger has no pull-down: every load is of a tab or filter just chosen.
-  queryDidChange();
+  // The ledger has no pull-down: every load is of a tab or filter just chosen, and the
+  // filter in force picked again is no other query: should its page fail, the rows
+  // shown are still its own and stay.
+  queryDidChange(path + '\n' + std::to_string(screen));
 }
 
 void WCSuBillVC::firstPageDidReplaceRows() {
@@ -222,12 +224,6 @@ std::string WCSuBillVC::titleForOptionAtIndex(platform::DropdownMenu&, int index
 }
 
 void WCSuBillVC::didSelectOptionAtIndex(platform::DropdownMenu&, int index, const std::string&) {
-  // The filter in force picked again is no new query: its first page comes again as a
-  // pull-down would bring it, and should it fail the rows shown, which are its own, stay.
-  if (index + 1 == flag) {
-    tableViewDidTriggerHeaderRefresh();
-    return;
-  }
   flag = index + 1;
   reload();
 }

@@ -9,8 +9,9 @@
 // page (a toast of "b"), a failed one, or one without its page numbers adds no rows,
 // and a failed next page steps the page back. The rows of the previous tab or filter
 // stay (signed as that tab's) until the new first page comes, and go if it fails or
-// is refused. The filter in force picked again is no change: its first page comes
-// again, and the rows stay if it fails. Replies hold the screen weakly. Main thread only.
+// is refused. The tab and filter the rows are of, chosen again (also after another
+// choice whose page had not come), are no change: their first page comes again, and
+// the rows stay if it fails. Replies hold the screen weakly. Main thread only.
 #pragma once
 
 #include <memory>

@@ -24,7 +24,7 @@ constexpr std::size_t kPhoneLength = 11;
 
 WCSuBangView::WCSuBangView() : WCSuPhoneForm("绑定手机号", kNibName, 100) {
   numF = addField("请输入手机号", platform::Rect{20, 50, 260, 40}, "WCSuBangView.numF");
-  WCCodeRequest::adopt(WCCodeRequest::kBindType, std::string(), codeBtn.lock());
+  WCCodeRequest::adopt(WCCodeRequest::kBindType, ShareVale::sharedInstance().userName().value_or(""), codeBtn.lock());
 }
 
 std::shared_ptr<WCSuBangView> WCSuBangView::loadFromNib() {
@@ -41,8 +41,8 @@ std::string WCSuBangView::maskedPhone(const std::string& phone) {
 void WCSuBangView::doSendCode(const std::shared_ptr<platform::CountDownButton>& sender) {
   CORV_ASSERT_MAIN_THREAD();
   auto num = numF.lock();
-  WCCodeRequest::send(num ? num->text() : std::string(), std::string(), WCCodeRequest::kBindType, sender,
-                      weak_from_this());
+  WCCodeRequest::send(num ? num->text() : std::string(), std::string(), WCCodeRequest::kBindType,
+                      ShareVale::sharedInstance().userName().value_or(""), sender, weak_from_this());
 }
 
 bool WCSuBangView::isOK() {

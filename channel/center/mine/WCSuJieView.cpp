@@ -29,8 +29,8 @@ std::shared_ptr<WCSuJieView> WCSuJieView::loadFromNib() {
 
 void WCSuJieView::doGetCode(const std::shared_ptr<platform::CountDownButton>& sender) {
   CORV_ASSERT_MAIN_THREAD();
-  WCCodeRequest::send(std::string(), ShareVale::sharedInstance().userName().value_or(""), WCCodeRequest::kUnbindType,
-                      sender, weak_from_this());
+  const std::string account = ShareVale::sharedInstance().userName().value_or("");
+  WCCodeRequest::send(std::string(), account, WCCodeRequest::kUnbindType, account, sender, weak_from_this());
 }
 
 void WCSuJieView::doCommit() {

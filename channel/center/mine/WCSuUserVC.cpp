@@ -623,7 +623,7 @@ std::shared_ptr<WCLoginRzView> WCSuUserVC::rzView() {
 
 std::shared_ptr<WCSuForgetView> WCSuUserVC::forgetView() {
   if (!forgetView_) {
-    forgetView_ = WCSuForgetView::make();
+    forgetView_ = WCSuForgetView::make(ShareVale::sharedInstance().userName().value_or(""));
     forgetView_->isShowCover = true;
     forgetView_->cover = coverView();
   }

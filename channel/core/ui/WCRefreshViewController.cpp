@@ -162,9 +162,9 @@ void WCRefreshViewController::autoTriggerHeaderRefresh() {
   if (showRefreshHeader_) tableViewDidTriggerHeaderRefresh();
 }
 
-void WCRefreshViewController::queryDidChange() {
+void WCRefreshViewController::queryDidChange(std::string query) {
   CORV_ASSERT_MAIN_THREAD();
-  rowsOfOldQuery_ = true;
+  query_ = std::move(query);
   tableViewDidTriggerHeaderRefresh();
 }
 
@@ -226,25 +226,25 @@ void WCRefreshViewController::loadFirstPage() {
   const auto serial = ++serial_;
   pendingFirst_ = serial;
   auto weak = weakSelf();
-  request_(1, [weak, serial](PageReply reply) {
+  request_(1, [weak, serial, query = query_](PageReply reply) {
     auto self = weak.lock();
     if (!self || self->pendingFirst_ != serial) return;
     self->pendingFirst_ = 0;
-    self->firstPageArrived(std::move(reply));
+    self->firstPageArrived(query, std::move(reply));
   });
 }
 
-void WCRefreshViewController::firstPageArrived(PageReply reply) {
+void WCRefreshViewController::firstPageArrived(const std::string& query, PageReply reply) {
   if (!complete(reply)) {
     if (reply.outcome == PageReply::Outcome::Refused && !reply.message.empty())
       CXRMessage::showMessage(reply.message, view());
-    if (!rowsOfOldQuery_) {
+    if (rowsQuery_ == query) {
       tableViewDidFinishTriggerHeader(true, false);
       return;
     }
-    // The rows belong to the query the player left: the list of the one now chosen
+    // The rows belong to a query the player left: the list of the one now chosen
     // shows empty rather than under its title, and nothing of it is paged onto them.
-    rowsOfOldQuery_ = false;
+    rowsQuery_ = query;
     dataSource.clear();
     page = 0;
     totalPage = 0;
@@ -252,7 +252,7 @@ void WCRefreshViewController::firstPageArrived(PageReply reply) {
     tableViewDidFinishTriggerHeader(true, true);
     return;
   }
-  rowsOfOldQuery_ = false;
+  rowsQuery_ = query;
   dataSource = std::move(reply.rows);
   if (!paged_ || reply.lastPage) {
     page = 1;

@@ -13,9 +13,11 @@
 // One request counts at a time: while a first page is out the footer loads nothing
 // (its page would be a page of the list the first page replaces), and a first page
 // supersedes a next page still out, whose raised page number goes back. A list whose
-// query changes (a tab, a filter, a sort) says so through queryDidChange: its rows
-// stay until the new first page arrives, and go if that page fails or is refused, so
-// the rows shown never belong to another query. The table takes a page's rows in the
+// query changes (a tab, a filter, a sort) names the query it now shows through
+// queryDidChange: its rows stay until that query's first page arrives, and go if that
+// page fails or is refused while they are another query's, so the rows shown never
+// belong to another query; rows that are the query's own (the player went back to it
+// before the other's page came) stay, as on any refresh. The table takes a page's rows in the
 // turn they replace or join the data source's (a subclass that changes rows itself
 // reloads them at once too): a tap, a scroll's end or a timer tick never finds one
 // list drawn over another. Main thread only.
@@ -114,10 +116,11 @@ class WCRefreshViewController : public platform::ViewController,
   virtual void tableViewDidTriggerHeaderRefresh();
   virtual void tableViewDidTriggerFooterRefresh();
   void autoTriggerHeaderRefresh();
-  // The list's query (a tab, a filter, a sort) changed: asks for its first page. The
-  // rows shown stay until it arrives; if it fails or is refused they go, with the
-  // footer, and the page numbers start over.
-  void queryDidChange();
+  // The list now shows the query `query` names (a tab, a filter, a sort; a list names
+  // its first query this way too): asks for its first page. The rows shown stay until
+  // it arrives; if it fails or is refused they go, with the footer, and the page
+  // numbers start over, unless they are that query's own.
+  void queryDidChange(std::string query);
   // Ends a load; called on the main thread (a list answered on another thread hops to
   // the main queue first). With `reload` the table takes the rows at once, in the turn
   // they changed, so nothing queued behind it sees the old rows drawn over the new ones;
@@ -141,7 +144,7 @@ class WCRefreshViewController : public platform::ViewController,
   std::weak_ptr<WCRefreshViewController> weakSelf();
   void loadFirstPage();
   void loadNextPage();
-  void firstPageArrived(PageReply reply);
+  void firstPageArrived(const std::string& query, PageReply reply);
   void nextPageArrived(std::int32_t previousPage, std::int32_t askedPage, PageReply reply);
   bool complete(const PageReply& reply) const;
 
@@ -158,8 +161,9 @@ class WCRefreshViewController : public platform::ViewController,
   std::uint64_t serial_ = 0;
   // The page shown before the pending next-page request raised it.
   std::int32_t pageBeforeNext_ = 0;
-  // The rows belong to a query the list has since left; no first page of the new one has come.
-  bool rowsOfOldQuery_ = false;
+  // The query the list shows now, and the one its rows are of.
+  std::string query_;
+  std::string rowsQuery_;
 };
 
 }  // namespace channel

@@ -45,7 +45,9 @@ void WCRandomLoginView::loadSuggestedName() {
         auto self = weak.lock();
         if (!self || !WCReplyEnvelope::codedSucceeded(reply)) return;
         auto suggested = WCReplyEnvelope::text(reply, "b");
-        if (auto name = self->nameF.lock(); name && suggested) name->setText(*suggested);
+        // A name the player typed while the suggestion was on its way is theirs: the
+        // page registers the name it shows, and typing on goes on from it.
+        if (auto name = self->nameF.lock(); name && suggested && name->text().empty()) name->setText(*suggested);
       },
       [](const platform::HttpError&) {});
 }

@@ -23,7 +23,8 @@ class WCRandomLoginView : public WCLoginPanel {
   void doLoginBtnClick();
   void showOrHidePwd();
   bool isOK();
-  // Asks for a suggested name; a refusal or a failure leaves the field as it is.
+  // Asks for a suggested name, which fills the field unless the player has typed in it
+  // by then; a refusal or a failure leaves the field as it is.
   void loadSuggestedName();
 
   void awakeFromNib() override;

@@ -1,6 +1,5 @@
 #include "channel/login/panels/WCSuForgetView.h"
 
-#include "channel/login/WCCodeRequest.h"
 #include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
@@ -14,8 +13,9 @@ namespace channel {
 
 WCSuForgetView::WCSuForgetView() : WCLoginPanel(platform::Rect{0, 0, 300, 310}) {}
 
-std::shared_ptr<WCSuForgetView> WCSuForgetView::make() {
+std::shared_ptr<WCSuForgetView> WCSuForgetView::make(std::string account) {
   auto view = std::make_shared<WCSuForgetView>();
+  view->account_ = std::move(account);
   view->build();
   return view;
 }
@@ -41,7 +41,7 @@ void WCSuForgetView::build() {
       platform::ControlEvent::TouchUpInside);
   addSubview(button);
   codeBtn = button;
-  WCCodeRequest::adopt(WCCodeRequest::kResetPasswordType, std::string(), button);
+  WCCodeRequest::adopt(WCCodeRequest::kResetPasswordType, account_, button);
   addButton("确定", platform::Rect{20, 180, 260, 44}, "resetCommit", [weak] {
     if (auto self = weak.lock()) self->doCommit();
   });
@@ -65,7 +65,8 @@ void WCSuForgetView::doSendCode() {
   auto num = numF.lock();
   auto button = codeBtn.lock();
   if (!num || !button) return;
-  WCCodeRequest::send(num->text(), WCCodeRequest::kResetPasswordType, button, weak_from_this());
+  WCCodeRequest::send(num->text(), std::string(), WCCodeRequest::kResetPasswordType, account_, button,
+                      weak_from_this());
 }
 
 bool WCSuForgetView::isOK() {

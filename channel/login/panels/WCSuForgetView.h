@@ -18,7 +18,9 @@ class WCSuForgetView : public WCLoginPanel {
   static constexpr const char* kServerError = "服务器错误";
   static constexpr double kCloseDelay = 0.5;
 
-  static std::shared_ptr<WCSuForgetView> make();
+  // The form of the login window, or with `account`, of that logged-in account's page:
+  // the wait of its code is the account's (WCCodeRequest).
+  static std::shared_ptr<WCSuForgetView> make(std::string account = {});
   WCSuForgetView();
 
   std::weak_ptr<platform::TextField> numF;
@@ -38,6 +40,7 @@ class WCSuForgetView : public WCLoginPanel {
 
  private:
   void build();
+  std::string account_;
   // How often the form was closed: a reset answered after a later close belongs to a
   // showing that is gone, and neither toasts over the form nor closes it.
   unsigned closings_ = 0;

@@ -108,7 +108,7 @@ void WCSuMyCouponVC::_initUI() {
   table->setAccessibilityIdentifier("WCSuMyCouponVC.tableView");
 
   requestTab(status);
-  tableViewDidTriggerHeaderRefresh();
+  queryDidChange(status);
 }
 
 void WCSuMyCouponVC::requestTab(const std::string& tabStatus) {
@@ -146,7 +146,7 @@ void WCSuMyCouponVC::btnClick(platform::Button& button) {
   nowBtn = tapped;
   status = statusArr[static_cast<std::size_t>(index)];
   requestTab(status);
-  queryDidChange();
+  queryDidChange(status);
 }
 
 void WCSuMyCouponVC::firstPageDidReplaceRows() { rowsStatus_ = status; }

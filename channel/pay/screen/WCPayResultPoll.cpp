@@ -40,11 +40,19 @@ std::shared_ptr<WCPayResultPoll> WCPayResultPoll::start(std::string orderNumber,
   return poll;
 }
 
-void WCPayResultPoll::pause() { timer_.cancel(); }
+void WCPayResultPoll::pause() {
+  timer_.cancel();
+  waiting_ = false;
+}
 
 void WCPayResultPoll::tick() {
   if (counter_ < 0) {
-    end(false);
+    // Nothing more is asked; an answer still out may yet say the order was paid.
+    timer_.cancel();
+    if (outstanding_ > 0)
+      waiting_ = true;
+    else
+      end(false);
     return;
   }
   platform::Value parameters = platform::Value::dictionary();
@@ -55,23 +63,36 @@ void WCPayResultPoll::tick() {
   NetWorkManager::sharedInstance().PostCouponURL(
       WCApi::Path::kPayResult, parameters,
       [weak](const platform::Value& reply) {
-        if (auto self = weak.lock()) self->replied(reply["z"].intValue() == 1);
+        auto self = weak.lock();
+        if (!self) return;
+        self->replied(reply["z"].intValue() == 1);
+        self->requestEnded();
       },
-      [](const platform::HttpError& error) { vorlixLog("WCPayVC", "error = " + error.description); });
+      [weak](const platform::HttpError& error) {
+        vorlixLog("WCPayVC", "error = " + error.description);
+        if (auto self = weak.lock()) self->requestEnded();
+      });
   ++sent_;
+  ++outstanding_;
   --counter_;
 }
 
 void WCPayResultPoll::replied(bool paid) {
-  // A reply that comes after the poll ended changes nothing.
+  // A reply that comes after the poll ended (paid, or stopped by its screen) changes nothing.
   if (!paid || !running()) return;
   wasPaid_ = true;
   if (paid_) paid_();
   end(true);
 }
 
+void WCPayResultPoll::requestEnded() {
+  --outstanding_;
+  if (waiting_ && outstanding_ <= 0) end(false);
+}
+
 void WCPayResultPoll::end(bool paid) {
   timer_.cancel();
+  waiting_ = false;
   if (!alone_) return;
   alone_ = false;
   auto keep = shared_from_this();

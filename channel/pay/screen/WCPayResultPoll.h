@@ -1,7 +1,8 @@
 // WCPayResultPoll: asks the channel server whether a Wx H5 order was paid, at once
-// and then every 2 seconds, at most 31 times: the tick after the 31st request ends it,
-// 62 seconds after the start. A reply with "z" 1 ends it at once as paid. Failed
-// requests are logged and counted like the others.
+// and then every 2 seconds, at most 31 times: the tick after the 31st request asks
+// nothing more, 62 seconds after the start, and the poll ends unpaid once no request is
+// still out. A reply with "z" 1, also one that comes after that tick, ends it at once as
+// paid. Failed requests are logged and counted like the others.
 //
 // The pay screen owns the poll it starts, and releasing the screen ends it, unless the
 // screen hands it over with finishAlone first (the player closed the result panel while
@@ -29,7 +30,8 @@ class WCPayResultPoll : public std::enable_shared_from_this<WCPayResultPoll> {
   static std::shared_ptr<WCPayResultPoll> start(std::string orderNumber, Paid paid);
   ~WCPayResultPoll();
 
-  bool running() const { return timer_.isValid(); }
+  // Still asking, or waiting for the answers of requests already sent.
+  bool running() const { return timer_.isValid() || waiting_; }
   int requestsSent() const { return sent_; }
   // Stops without reporting anything.
   void pause();
@@ -41,6 +43,7 @@ class WCPayResultPoll : public std::enable_shared_from_this<WCPayResultPoll> {
   WCPayResultPoll(std::string orderNumber, Paid paid);
   void tick();
   void replied(bool paid);
+  void requestEnded();
   void end(bool paid);
 
   std::string orderNumber_;
@@ -49,6 +52,9 @@ class WCPayResultPoll : public std::enable_shared_from_this<WCPayResultPoll> {
   platform::Timer timer_;
   int counter_ = kCounter;
   int sent_ = 0;
+  // Requests whose answer has not come; after the last tick they still decide.
+  int outstanding_ = 0;
+  bool waiting_ = false;
   bool wasPaid_ = false;
   bool alone_ = false;
 };

@@ -487,7 +487,7 @@ void WCPayVC::payFromWallet(unsigned style) {
   auto game = WCPayGameCallbacks::ofPending();
   auto paid = [weak, game](const std::string& message) {
     game->succeed(message);
-    if (auto self = stillOpen(weak)) self->popAction();
+    if (auto self = stillOpen(weak)) self->closeWhenSettled();
   };
   auto refused = [weak, game](const std::string& message, const std::string& code) {
     CXRMessage::showMessage(message);
@@ -524,6 +524,25 @@ void WCPayVC::popAction() {
   // stand with no way out and keep the next order from opening.
   if (closed_ || !closeScreen()) return;
   leaveScreen();
+}
+
+bool WCPayVC::sliding() const {
+  auto* nav = navigationController();
+  if (!nav) return false;
+  auto over = nav->presentedViewController();
+  return nav->isBeingPresented() || nav->isBeingDismissed() ||
+         (over && (over->isBeingPresented() || over->isBeingDismissed()));
+}
+
+void WCPayVC::closeWhenSettled() {
+  popAction();
+  // A paid screen left open would ask the player to pay again; the slide that kept it
+  // (the coupon chooser coming or going) ends within one transition.
+  if (closed_ || !sliding()) return;
+  auto weak = weakSelf();
+  platform::after(kTransitionDuration, [weak] {
+    if (auto self = stillOpen(weak)) self->closeWhenSettled();
+  });
 }
 
 std::shared_ptr<platform::TableViewCell> WCPayVC::cellForRowAtIndexPath(platform::TableView& table,

@@ -10,7 +10,9 @@
 // Every payment that was sent ends in exactly one result to the game: the tap on pay
 // takes the game's callbacks along with the request (WCPayGameCallbacks), so a reply
 // that comes after the player closed the screen, or after a new entry replaced it,
-// still reaches the game call it belongs to, without touching any screen.
+// still reaches the game call it belongs to, without touching any screen. A payment
+// that ends while the coupon chooser still slides in or out closes the screen once the
+// slide ends.
 //
 // One pay screen at a time (the pending payment is process-wide): a new entry closes
 // the open screen at once, handing what it still owes the game (the result panel's
@@ -165,6 +167,11 @@ class WCPayVC : public WCBaseVC, public platform::TableViewDataSource, public pl
                      const std::string& why);
   // What every way of leaving the screen does before it goes.
   void leaveScreen();
+  // Closes the screen after a finished payment; while it, or the chooser over it, is
+  // still on its way in or out, as soon as that slide ends.
+  void closeWhenSettled();
+  // Whether the screen, or a screen over it, is on its way in or out.
+  bool sliding() const;
   // A new entry replaces this screen's order: the screen goes at once, without
   // animation, so that the new one can be presented. False when it cannot go now (it
   // is still being presented).

@@ -226,7 +226,7 @@ void WCPayVC::showPanel(const std::string& shown, const std::string& status, std
 void WCPayVC::panelClosed(const std::optional<WCPayError>& error, const std::string& status) {
   auto keep = weakSelf().lock();
   coverView()->removeFromSuperview();
-  popAction();
+  closeWhenSettled();
   settlePayment(error, status);
 }
 

@@ -417,7 +417,7 @@ TEST_F(PagedList, ANewQueryWhoseFirstPageFailsShowsEmpty) {
     pullUp(*list);
     ASSERT_EQ(server.asked.back(), 2);
 
-    list->queryDidChange();
+    list->queryDidChange("used");
     EXPECT_EQ(list->dataSource.size(), 10u) << "the rows stay while the new first page is out";
     server.answerPage(1, c.reply);
     if (c.toast) {
@@ -453,6 +453,19 @@ TEST_F(PagedList, ANewQueryWhoseFirstPageFailsShowsEmpty) {
   settle();
   EXPECT_EQ(list->dataSource.size(), 10u);
   EXPECT_EQ(footerState(*list), RefreshState::Idle);
+
+  // So does one of the query shown, chosen again before another's first page came:
+  // the rows are its own. The other's late answer changes nothing.
+  list->queryDidChange("used");
+  list->queryDidChange("");
+  server.answer(Reply::success(rowsOf(8), 1, 1));
+  server.answer(Reply::failed());
+  settle();
+  EXPECT_EQ(names(*list).front(), "p1-0");
+  EXPECT_EQ(list->dataSource.size(), 10u);
+  EXPECT_EQ(footerState(*list), RefreshState::Idle);
+  pullUp(*list);
+  EXPECT_EQ(server.asked.back(), 2) << "paging goes on from the rows shown";
 }
 
 // A reply that ends the list shows its rows and ends paging, as a first or a next page;

@@ -257,6 +257,21 @@ TEST_F(LoginPanels, TheRegistrationPageFillsInTheServersSuggestedNameOnlyWhenItC
   channel->script("login/oneRegister", platform::Value{{"z", 0}, {"b", "taken"}});
   auto second = show<WCRandomLoginView>("WCRandomLoginView");
   EXPECT_EQ(second->nameF.lock()->text(), "");
+  second->removeFromSuperview();
+  channel->clearScripts();
+
+  // A suggestion that comes after the player typed a name of their own leaves it: the
+  // page registers the name the player sees.
+  sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+  held.times = 1;
+  channel->fault("login/oneRegister", held);
+  auto late = show<WCRandomLoginView>("WCRandomLoginView", /*andSettle=*/false);
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+  driver.typeInto(field("registerName"), "myname");
+  ASSERT_EQ(channel->releaseHeld(), 1u);
+  settle();
+  driver.typeText("01");
+  EXPECT_EQ(late->nameF.lock()->text(), "myname01");
 }
 
 // No suggestion is no message: the name field is the player's to fill, the stored name

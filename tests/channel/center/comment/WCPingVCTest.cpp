@@ -577,6 +577,52 @@ TEST_F(PingTest, RePickingTheSortInForceKeepsTheRowsWhenItsPageFails) {
   }
 }
 
+// The player picks another sort and goes back to the one shown before its answer: the
+// rows on screen are that sort's own, so when its page fails or is refused they stay,
+// and the other sort's late answer changes nothing.
+TEST_F(PingTest, GoingBackToTheSortShownKeepsItsRowsWhenItsPageFails) {
+  struct Case {
+    const char* name;
+    std::optional<Value> reply;
+    std::optional<sim::RouteFault> fault;
+  } cases[] = {
+      {"refused", Value{{"a", 0}, {"b", "排序暂不可用"}}, {}},
+      {"dropped connection", {}, sim::RouteFault::dropped()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    relaunch();
+    auto page = open();
+    const auto shown = contents(*page);
+    ASSERT_EQ(shown.size(), 3u);
+    const auto asked = requestsTo(kCommentList);
+    sim::RouteFault late = sim::RouteFault::delayed(std::chrono::milliseconds(300));
+    late.times = 1;
+    channel->fault(kCommentList, late);
+    driver.tap(page->menu);
+    driver.settle();
+    driver.tap("按时间");
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(kCommentList) == asked + 1; }));
+    if (c.reply) channel->script(kCommentList, *c.reply, 1);
+    if (c.fault) {
+      sim::RouteFault once = *c.fault;
+      once.times = 1;
+      channel->fault(kCommentList, once);
+    }
+    driver.tap(page->menu);
+    driver.settle();
+    driver.tap("按热度");
+    settle();
+    EXPECT_EQ(requestsTo(kCommentList), asked + 2);
+    EXPECT_EQ(contents(*page), shown) << "the rows are the heat sort's own; the time sort's late answer changes nothing";
+    EXPECT_TRUE(page->showRefreshFooter());
+    pullUp(*page);
+    EXPECT_EQ(calls(kCommentList).back()["pagecode"].stringValue(), "2") << "paging goes on from the rows shown";
+    EXPECT_EQ(calls(kCommentList).back()["px"].stringValue(), "1");
+    EXPECT_EQ(contents(*page).size(), 6u);
+  }
+}
+
 TEST_F(PingTest, TheBannerTheTitleBadgeAndARowOpenTheirPages) {
   auto page = open();
   driver.tap(page->picView);

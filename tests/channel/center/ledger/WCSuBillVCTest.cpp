@@ -374,6 +374,66 @@ TEST_F(BillTest, RePickingTheFilterInForceKeepsTheRowsWhenItsPageFails) {
   }
 }
 
+// The player picks another filter or tab and goes back to the one shown before its
+// answer: the rows on screen are that one's own, so when its page fails they stay (the
+// ledger has no pull-down to bring them back), and the other's late answer changes
+// nothing.
+TEST_F(BillTest, GoingBackToTheFilterOrTabShownKeepsItsRowsWhenItsPageFails) {
+  struct Case {
+    const char* name;
+    const char* shownPath;  // the path of the rows shown, where the failing request goes
+    const char* awayPath;   // the path of the one left before its answer
+    std::function<void(WCSuBillVC&)> show, away, back;
+    const char* sign;
+  } cases[] = {
+      {"filter", WCSuBillVC::kDjqIncomePath, WCSuBillVC::kDjqIncomePath,
+       [this](WCSuBillVC& bill) {
+         driver.tap(bill.menu());
+         settle();
+         driver.tap("金币兑换");
+       },
+       [this](WCSuBillVC& bill) {
+         driver.tap(bill.menu());
+         driver.settle();
+         driver.tap("渠道代充");
+       },
+       [this](WCSuBillVC& bill) {
+         driver.tap(bill.menu());
+         driver.settle();
+         driver.tap("金币兑换");
+       },
+       "+"},
+      {"tab", WCSuBillVC::kDjqSpendingPath, WCSuBillVC::kDjqIncomePath,
+       [this](WCSuBillVC& bill) { driver.tap(bill.twoBtn.lock()); },
+       [this](WCSuBillVC& bill) { driver.tap(bill.oneBtn.lock()); },
+       [this](WCSuBillVC& bill) { driver.tap(bill.twoBtn.lock()); }, "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rows = 25;
+    restart();
+    auto bill = open(false, false);
+    c.show(*bill);
+    settle();
+    const auto shown = remarks(*bill);
+    ASSERT_FALSE(shown.empty());
+    const auto asked = requestsTo(c.awayPath);
+    sim::RouteFault late = sim::RouteFault::delayed(std::chrono::milliseconds(300));
+    late.times = 1;
+    channel->fault(c.awayPath, late);
+    c.away(*bill);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(c.awayPath) == asked + 1; }));
+    sim::RouteFault dropped = sim::RouteFault::dropped();
+    dropped.times = 1;
+    channel->fault(c.shownPath, dropped);
+    c.back(*bill);
+    settle();
+    EXPECT_EQ(remarks(*bill), shown) << "the rows stay";
+    EXPECT_EQ(amount(*bill, 0).substr(0, 1), c.sign);
+    EXPECT_TRUE(bill->showRefreshFooter());
+  }
+}
+
 // Every ledger's first page on either tab against every way the server can fail: the
 // page shows that tab empty and says nothing (the paged list rule), the rows of the
 // other tab are not passed off as its own, and once the server is well choosing the

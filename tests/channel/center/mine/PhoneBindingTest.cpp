@@ -9,6 +9,8 @@
 
 #include "channel/center/mine/WCSuBangView.h"
 #include "channel/center/mine/WCSuJieView.h"
+#include "channel/core/ShareVale.h"
+#include "channel/login/panels/WCSuForgetView.h"
 #include "channel/core/net/CXRSdpNetTool.h"
 #include "channel/core/net/NetWorkManager.h"
 #include "platform/dispatch/Dispatch.h"
@@ -227,6 +229,77 @@ TEST_F(PhoneBindingTest, TheCodeCountdownRunsFromTheSendingWhereverTheFormGoes) 
     EXPECT_EQ(button->currentTitle(), "剩余30秒");
     advance(31);
     driver.tap(driver.findById(form + ".closeBtn"));
+  }
+}
+
+// A code's wait belongs to the account whose page sent it: another account logged in
+// on the same phone asks for its own code at once (as does the login window's
+// forgotten-password form), and the first account, logged in again within the 30
+// seconds, finds its wait where it was.
+TEST_F(PhoneBindingTest, ACodeCountOfOneAccountHoldsNoOtherAccount) {
+  constexpr const char* kOther = "player02";
+  constexpr const char* kOtherPhone = "13700000002";
+  channel->withState([](sim::ChannelState& state) {
+    state.data().accounts.push_back({.userName = kOther, .password = "secret02"});
+  });
+  struct Case {
+    const char* name;
+    const char* row;
+    const char* button;
+    const char* phoneField;  // where the player types the number, if anywhere
+    bool bound;
+  } cases[] = {
+      {"bind", "WCSuUserVC.phoneRow", "WCSuBangView.codeBtn", "WCSuBangView.numF", false},
+      {"unbind", "WCSuUserVC.phoneRow", "WCSuJieView.codeBtn", nullptr, true},
+      {"password reset", "WCSuUserVC.forgetRow", "resetGetCode", "resetPhone", true},
+  };
+  auto logInAs = [this](const std::string& user) {
+    nav.reset();
+    mine.reset();
+    window->setRootViewController(game);
+    settle();
+    channel::ShareVale::sharedInstance().setUserName(user);
+  };
+  auto openOn = [this](const Case& c, const char* phone) {
+    openMine();
+    driver.tap(driver.findById(c.row));
+    if (c.phoneField) type(c.phoneField, phone);
+    return driver.find<platform::CountDownButton>(platform::Query::identifier(c.button));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bindPhone(c.bound ? minetest::kPhone : "");
+    channel->withState([&](sim::ChannelState& state) { state.account(kOther)->phone = c.bound ? kOtherPhone : ""; });
+    logInAs(coupontest::kUser);
+    const std::size_t sent = requestsTo(kCode);
+    auto button = openOn(c, c.bound ? minetest::kPhone : kNewPhone);
+    driver.tap(button);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return button->isCounting(); }));
+    const platform::TimePoint sentAt = platform::currentClock().now();
+    ASSERT_EQ(requestsTo(kCode), sent + 1);
+    advance(3);
+
+    logInAs(kOther);
+    auto other = openOn(c, c.bound ? kOtherPhone : "13912340000");
+    EXPECT_TRUE(other->isEnabled()) << "the other account's code is its own";
+    EXPECT_EQ(other->currentTitle(), "获取验证码");
+    if (other->isEnabled()) driver.tap(other);
+    settle();
+    EXPECT_EQ(requestsTo(kCode), sent + 2);
+    EXPECT_EQ(other->currentTitle(), "剩余30秒");
+    advance(2);
+    if (std::string(c.button) == "resetGetCode") {
+      auto loginWindowForm = channel::WCSuForgetView::make();
+      EXPECT_FALSE(loginWindowForm->codeBtn.lock()->isCounting()) << "the login window's form asks before any login";
+    }
+
+    logInAs(coupontest::kUser);
+    auto first = openOn(c, "");
+    EXPECT_FALSE(first->isEnabled()) << "the first account's wait survives the logout";
+    const int gone = static_cast<int>(platform::toSeconds(platform::currentClock().now() - sentAt));
+    ASSERT_LT(gone, 29);
+    EXPECT_EQ(first->currentTitle(), "剩余" + std::to_string(30 - gone) + "秒");
+    advance(31);
   }
 }
 

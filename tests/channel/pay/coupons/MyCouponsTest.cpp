@@ -243,4 +243,29 @@ TEST_F(MyCouponsTest, ATabWhoseFirstPageFailsShowsEmpty) {
   EXPECT_EQ(footerState(*mine), RefreshState::Idle);
 }
 
+// The player taps another tab and back to the one shown before its answer: the rows on
+// screen are that tab's own, so when its page fails they stay, and the other tab's late
+// answer changes nothing.
+TEST_F(MyCouponsTest, GoingBackToTheTabShownKeepsItsRowsWhenItsPageFails) {
+  auto mine = open();
+  ASSERT_EQ(cids(*mine), (std::vector<std::string>{"11", "12"}));
+  sim::RouteFault late = sim::RouteFault::delayed(std::chrono::milliseconds(300));
+  late.times = 1;
+  channel->fault(Path::kMyCoupons, late);
+  driver.tap("已使用");
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return requestsTo(Path::kMyCoupons) == 2; }));
+  sim::RouteFault dropped = sim::RouteFault::dropped();
+  dropped.times = 1;
+  channel->fault(Path::kMyCoupons, dropped);
+  driver.tap("可用");
+  settle();
+  EXPECT_EQ(cids(*mine), (std::vector<std::string>{"11", "12"})) << "the rows stay";
+  EXPECT_EQ(cell(*mine, 0)->bgPic->image(), cell(*mine, 0)->image1()) << "as usable coupons";
+  EXPECT_EQ(footerState(*mine), RefreshState::Idle);
+  driver.scrollToEnd(mine->tableView());
+  settle();
+  EXPECT_EQ(pagecodes().back(), "2") << "paging goes on from the rows shown";
+  EXPECT_EQ(cids(*mine), (std::vector<std::string>{"11", "12", "15", "16"}));
+}
+
 }  // namespace

@@ -207,6 +207,49 @@ TEST_F(PayCompletionTest, APanelClosedWhileThePollRunsGivesTheGameThePollsOutcom
   }
 }
 
+// The 31st request is answered only after the tick that ends the poll, and its answer
+// says the order was paid: the poll asks nothing more, but that answer still counts,
+// on the panel the player still sees or for the game call whose panel was closed.
+TEST_F(PayCompletionTest, APollAnswerThatConfirmsThePaymentAfterTheLastTickStillCounts) {
+  for (const bool panelClosed : {false, true}) {
+    SCOPED_TRACE(panelClosed ? "panel closed while the poll ran" : "panel on screen");
+    heard.clear();
+    channel->withState([](sim::ChannelState& s) { s.pay().leavePayPageUnpaid = true; });
+    const std::size_t before = polls();
+    screenPanel = payWith("微信支付");
+    const std::string order = weChatOrder();
+    leavePayPage();
+    if (panelClosed) {
+      driver.tap(kGameButton);
+      pass();
+      screenPanel.reset();
+    }
+    ticks(29);
+    ASSERT_EQ(polls() - before, 30u);
+    sim::RouteFault held = sim::RouteFault::heldUntilReleased();
+    held.times = 1;
+    channel->fault(kPollPath, held);
+    advance(2);
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+    channel->withState([&](sim::ChannelState& s) { s.pay().markPaid(order); });
+    advance(2);  // the tick that ends the poll
+    EXPECT_TRUE(heard.empty()) << "the answer still out may yet confirm the payment";
+
+    ASSERT_EQ(channel->releaseHeld(), 1u);
+    pass();
+    EXPECT_EQ(polls() - before, 31u) << "nothing more is asked";
+    if (!panelClosed) {
+      EXPECT_EQ(panelText(), "支付成功");
+      driver.tap(kGameButton);
+      pass();
+    }
+    EXPECT_EQ(heard, (std::vector<Heard>{success("支付成功", "6.00")}));
+    ticks(3);
+    EXPECT_EQ(heard.size(), 1u);
+    EXPECT_EQ(polls() - before, 31u);
+  }
+}
+
 TEST_F(PayCompletionTest, AnOrderTheServerSettlesWithoutPaymentShowsSuccessAtOnce) {
   channel->withState([](sim::ChannelState& s) { s.pay().freePayment = true; });
   for (const char* row : {"Orvipay支付", "微信支付"}) {

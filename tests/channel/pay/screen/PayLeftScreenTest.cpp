@@ -163,9 +163,10 @@ TEST_F(PayLeftScreenTest, AnOrderAnsweredAfterThePlayerLeftEndsInOneResultAndOpe
 }
 
 // A pay screen is closed only when its going really begins. 返回 tapped while it slides
-// in reaches nothing; a payment answered while the coupon chooser stands over it closes
-// both; one answered while the chooser still slides in leaves the screen whole, with
-// its back button. Either way the next order opens and pays.
+// in reaches nothing, and the screen stays whole, with its back button; a payment
+// answered while the coupon chooser stands over it closes both, and one answered while
+// the chooser still slides in or out closes the screen as soon as the slide ends.
+// Either way the next order opens and pays.
 TEST_F(PayLeftScreenTest, AScreenThatCannotGoYetStaysWholeAndTheNextOrderOpens) {
   struct Case {
     const char* name;
@@ -199,7 +200,18 @@ TEST_F(PayLeftScreenTest, AScreenThatCannotGoYetStaysWholeAndTheNextOrderOpens) 
          ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !first.empty(); }));
        },
        {success("支付成功", "6.00")},
-       true},
+       false},
+      {"paid while the coupon chooser slides out",
+       [this](std::vector<Heard>& first) {
+         ASSERT_TRUE(openInto(first, "6.00"));
+         tapPayAnsweredLate("TtbpayBillion/ttbnew");
+         driver.tap(button("couponBtn"));
+         driver.settle();
+         driver.tap(channel::WCCouponsVC::kCancelTitle);
+         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !first.empty(); }));
+       },
+       {success("支付成功", "6.00")},
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
