@@ -59,6 +59,12 @@ class SimStopSignals {
     sigaction(SIGTERM, &byDefault, &previousTerm_);
   }
   ~SimStopSignals() {
+    // A stop request often comes twice (timeout(1) signals its child and then the
+    // child's group): one still pending once the simulators stopped would otherwise
+    // end the process by the restored default action, after a clean stop.
+    const struct timespec now {};
+    while (sigtimedwait(&set_, nullptr, &now) > 0) {
+    }
     sigaction(SIGINT, &previousInt_, nullptr);
     sigaction(SIGTERM, &previousTerm_, nullptr);
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
