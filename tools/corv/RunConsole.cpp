@@ -459,11 +459,9 @@ void RunConsole::tellLedger() {
   auto table = tables.empty() ? nullptr : std::dynamic_pointer_cast<platform::TableView>(tables.front());
   auto* ledger = table ? ledgerOf(table.get()) : nullptr;
   auto now = ledger ? ledger->nowBtn.lock() : nullptr;
-  if (!now || now->displayedText() == ledgerTab_) return;
+  // The other tab's rows stay until the chosen tab's first page comes (or fails).
+  if (!now || now->displayedText() == ledgerTab_ || ledger->isLoadingFirstPage()) return;
   const int rows = table->numberOfRowsInSection(0);
-  auto footer = table->refreshFooter();
-  const bool settled = rows > 0 || (footer && footer->state() == platform::RefreshState::NoMoreData);
-  if (!settled) return;
   ledgerTab_ = now->displayedText();
   list_ = table;
   listRows_ = rows;

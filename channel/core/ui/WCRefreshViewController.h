@@ -100,6 +100,8 @@ class WCRefreshViewController : public platform::ViewController,
   void setShowRefreshFooter(bool show);
   bool isHeaderRefreshing() const;
   bool isFooterRefreshing() const;
+  // A first page is still out: the rows shown may be another query's until it comes.
+  bool isLoadingFirstPage() const { return pendingFirst_ != 0; }
 
   // `paged` false: the list has one page and its reply no page numbers (both read as 1).
   void setPageRequest(PageRequest request, bool paged = true);
