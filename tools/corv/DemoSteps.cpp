@@ -60,14 +60,14 @@ bool waitFor(const std::function<bool()>& done, double seconds) {
   for (;;) {
     // A server that is slow to answer holds the loop here in real time; one that
     // never answers is let go by its request's time-out, a timer like any other.
-    loop.pumpUntilIdle(platform::seconds(2));
+    loop.pumpUntilIdle(platform::seconds(10));
     watchWhileWaiting();
     if (done()) return true;
     const std::optional<platform::TimePoint> next = dispatch.nextDue();
     if (!next || *next > end) {
       // Nothing falls due in time: the time runs out as it would have.
       loop.advance(std::max(end - clock.now(), platform::Duration::zero()));
-      loop.pumpUntilIdle(platform::seconds(2));
+      loop.pumpUntilIdle(platform::seconds(10));
       watchWhileWaiting();
       return done();
     }
