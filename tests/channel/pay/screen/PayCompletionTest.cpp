@@ -75,6 +75,14 @@ class PayCompletionTest : public payscreentest::PayScreenFixture {
     driver.tap("返回");
     pass();
   }
+  // A Wx payment the page leaves unpaid, the player back from the page: its order.
+  std::string leaveAWxPaymentUnpaid() {
+    channel->withState([](sim::ChannelState& s) { s.pay().leavePayPageUnpaid = true; });
+    screenPanel = payWith("微信支付");
+    std::string order = weChatOrder();
+    leavePayPage();
+    return order;
+  }
   // Time passes on the poll's clock, one tick at a time.
   void ticks(int count) {
     for (int i = 0; i < count; ++i) {
@@ -180,11 +188,8 @@ TEST_F(PayCompletionTest, APanelClosedWhileThePollRunsGivesTheGameThePollsOutcom
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     heard.clear();
-    channel->withState([](sim::ChannelState& s) { s.pay().leavePayPageUnpaid = true; });
     const std::size_t before = polls();
-    screenPanel = payWith("微信支付");
-    const std::string order = weChatOrder();
-    leavePayPage();
+    const std::string order = leaveAWxPaymentUnpaid();
     driver.tap(kGameButton);
     pass();
     EXPECT_FALSE(screenShown()) << "the tap closes the panel and the screen";
@@ -214,11 +219,8 @@ TEST_F(PayCompletionTest, APollAnswerThatConfirmsThePaymentAfterTheLastTickStill
   for (const bool panelClosed : {false, true}) {
     SCOPED_TRACE(panelClosed ? "panel closed while the poll ran" : "panel on screen");
     heard.clear();
-    channel->withState([](sim::ChannelState& s) { s.pay().leavePayPageUnpaid = true; });
     const std::size_t before = polls();
-    screenPanel = payWith("微信支付");
-    const std::string order = weChatOrder();
-    leavePayPage();
+    const std::string order = leaveAWxPaymentUnpaid();
     if (panelClosed) {
       driver.tap(kGameButton);
       pass();
