@@ -43,9 +43,9 @@ std::string shellWord(const std::string& word) {
 
 // SIGINT and SIGTERM blocked in every thread (the simulators' threads inherit the mask
 // from the thread that starts them), so that they only end the wait in sigwait; the
-// old mask and actions come back after. A shell starts a background command with
-// SIGINT ignored, and an ignored signal never reaches sigwait: the action is the
-// default one meanwhile (harmless while the signal is blocked).
+// old mask and actions come back after, unless a stop was asked. A shell starts a
+// background command with SIGINT ignored, and an ignored signal never reaches sigwait:
+// the action is the default one meanwhile (harmless while the signal is blocked).
 class SimStopSignals {
  public:
   SimStopSignals() {
@@ -59,12 +59,11 @@ class SimStopSignals {
     sigaction(SIGTERM, &byDefault, &previousTerm_);
   }
   ~SimStopSignals() {
-    // A stop request often comes twice (timeout(1) signals its child and then the
-    // child's group): one still pending once the simulators stopped would otherwise
-    // end the process by the restored default action, after a clean stop.
-    const struct timespec now {};
-    while (sigtimedwait(&set_, nullptr, &now) > 0) {
-    }
+    // Once a stop was asked the process is ending, and a repeat of the request (timeout(1)
+    // signals its child and then the child's group, however late a loaded machine
+    // delivers the second) is the same request: the signals stay blocked, so that it
+    // cannot turn a clean stop into a death by the default action.
+    if (stopAsked_) return;
     sigaction(SIGINT, &previousInt_, nullptr);
     sigaction(SIGTERM, &previousTerm_, nullptr);
     pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
@@ -76,6 +75,7 @@ class SimStopSignals {
     int signal = 0;
     while (sigwait(&set_, &signal) != 0) {
     }
+    stopAsked_ = true;
     return signal;
   }
 
@@ -84,6 +84,7 @@ class SimStopSignals {
   sigset_t previous_;
   struct sigaction previousInt_ {};
   struct sigaction previousTerm_ {};
+  bool stopAsked_ = false;
 };
 
 // The started world's bundle, what it accepts and how to run the client against it;
