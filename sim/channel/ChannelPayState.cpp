@@ -1,7 +1,6 @@
 #include "sim/channel/ChannelPayState.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include "platform/foundation/PercentEncoding.h"
 #include "platform/foundation/Strings.h"
@@ -24,15 +23,6 @@ std::optional<DecimalNumber> nonNegativeAmount(const std::string& text) {
   auto value = DecimalNumber::parse(text);
   if (!value || value->isNegative()) return std::nullopt;
   return *value;
-}
-
-std::string dateText(std::int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &tm);
-  return buffer;
 }
 
 // The amount paid in yuan: platform coins count ten to the yuan.
@@ -280,7 +270,7 @@ Value ChannelPayState::payRecords(const Value& p) const {
                     {"b", yuanOf(*it)},
                     {"paytype", it->type},
                     {"create_time", std::to_string(it->createdAt)},
-                    {"d", dateText(it->createdAt)}});
+                    {"d", utcTimeText(it->createdAt, "%Y-%m-%d %H:%M:%S")}});
   }
   return codeReply(1, "ok", std::move(rows));
 }

@@ -2,6 +2,8 @@
 // and wraps its coded ("code"/"msg"/"data") and status ("z") replies.
 #pragma once
 
+#include <cstdint>
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,16 @@ inline platform::Value zReply(int status, const std::string& messageKey, std::st
   platform::Value reply{{"z", status}};
   reply.set(messageKey, std::move(message));
   return reply;
+}
+
+// A server time in UTC, as strftime writes `format`: the lists, ledgers and orders
+// write their times this way.
+inline std::string utcTimeText(std::int64_t seconds, const char* format) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char out[64];
+  return std::strftime(out, sizeof out, format, &tm) ? std::string(out) : std::string();
 }
 
 }  // namespace sim

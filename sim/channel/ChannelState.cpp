@@ -336,13 +336,6 @@ bool ChannelState::isPhone(const std::string& phone) {
          std::all_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string ChannelState::timeText(std::int64_t seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  gmtime_r(&t, &tm);
-  char out[32];
-  std::strftime(out, sizeof out, "%Y-%m-%d %H:%M", &tm);
-  return out;
-}
+std::string ChannelState::timeText(std::int64_t seconds) { return utcTimeText(seconds, "%Y-%m-%d %H:%M"); }
 
 }  // namespace sim
