@@ -114,6 +114,13 @@ class TesselSDKRoadTest : public aggtest::FacadeFixture {
     settleThroughTimeOuts([&] { return apiArrivals(AggregationSim::kCheckLoginPath); }, from, timeOuts);
   }
   std::vector<Value> loginNotices() const { return posted(aggregation::kTesselTPLoginNotification); }
+  // What may come between a request and its answer: the channel logs out, or a newer
+  // channel login is verified.
+  void channelLogsOut() { adapterPosts(aggregation::kTesselTCLogoutNotification, Value{{"error", 0}}); }
+  void newerLoginVerified() {
+    adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
+    ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !loginNotices().empty(); }));
+  }
 
   static std::shared_ptr<aggregation::TesselSDKGameRoleInfo> role() {
     auto r = std::make_shared<aggregation::TesselSDKGameRoleInfo>();
@@ -515,12 +522,8 @@ TEST_F(TesselSDKRoadTest, AnOrderAnsweredAfterALogoutOrANewerLoginOpensNoPayScre
     const char* name;
     std::function<void()> meanwhile;
   } cases[] = {
-      {"a logout", [&] { adapterPosts(aggregation::kTesselTCLogoutNotification, Value{{"error", 0}}); }},
-      {"a newer login",
-       [&] {
-         adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
-         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !loginNotices().empty(); }));
-       }},
+      {"a logout", [&] { channelLogsOut(); }},
+      {"a newer login", [&] { newerLoginVerified(); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -746,12 +749,8 @@ TEST_F(MinorLimitsTest, AMonthTotalAnsweredAfterALogoutOrANewerLoginOrOrderOpens
     const char* name;
     std::function<void()> meanwhile;
   } cases[] = {
-      {"a logout", [&] { adapterPosts(aggregation::kTesselTCLogoutNotification, Value{{"error", 0}}); }},
-      {"a newer login",
-       [&] {
-         adapterPosts(aggregation::kTesselTCLoginNotification, Value{{"error", 0}, {"msg", "login success"}});
-         ASSERT_TRUE(platform::mainLoop().runUntil([&] { return !loginNotices().empty(); }));
-       }},
+      {"a logout", [&] { channelLogsOut(); }},
+      {"a newer login", [&] { newerLoginVerified(); }},
       {"a newer order",
        [&] {
          sdk().payOrderInfo(order(6.0f), role());
