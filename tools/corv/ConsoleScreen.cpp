@@ -140,16 +140,10 @@ std::string shortened(std::string_view text, std::size_t most) {
 std::string rowCount(int rows) { return std::to_string(rows) + (rows == 1 ? " row" : " rows"); }
 
 std::string controlName(const View& view) {
-  if (std::string text = shownText(view); !text.empty()) return "\"" + text + "\"";
+  if (std::string text = view.displayedText(); !text.empty()) return "\"" + text + "\"";
   if (!view.accessibilityLabel().empty()) return "\"" + view.accessibilityLabel() + "\"";
   if (!view.accessibilityIdentifier().empty()) return "#" + view.accessibilityIdentifier();
   return {};
-}
-
-std::string shownText(const View& view) {
-  if (auto* label = dynamic_cast<const platform::Label*>(&view); label && label->text().empty())
-    return label->attributedText().string();
-  return view.displayedText();
 }
 
 std::string screenLine(const View& view) {
@@ -183,7 +177,7 @@ std::string screenLine(const View& view) {
   if (auto* page = dynamic_cast<const platform::WebView*>(&view)) return "web page " + page->URL();
   // A text view's placeholder is said on its field's line.
   if (insideTextView(view)) return {};
-  const std::string text = shownText(view);
+  const std::string text = view.displayedText();
   return text.empty() ? std::string() : "\"" + text + "\"";
 }
 
@@ -266,7 +260,7 @@ std::string whereItStands(const View& view) {
   std::vector<std::string> texts;
   std::function<void(const View&)> gather = [&](const View& v) {
     if (v.isHidden() || &v == &view) return;
-    if (dynamic_cast<const platform::Label*>(&v) && !v.isPart() && !shownText(v).empty()) texts.push_back(shownText(v));
+    if (dynamic_cast<const platform::Label*>(&v) && !v.isPart() && !v.displayedText().empty()) texts.push_back(v.displayedText());
     for (const auto& sub : v.subviews()) gather(*sub);
   };
   if (holder) gather(*holder);

@@ -30,9 +30,6 @@ std::string shortened(std::string_view text, std::size_t most);
 // "1 row", "23 rows".
 std::string rowCount(int rows);
 
-// The text a view shows: a label's styled text when it has no plain one.
-std::string shownText(const platform::View& view);
-
 // The view's line in a listing ("button \"领取\" #id", "button \"密码登录\" (selected)",
 // "field \"账号\"", "list #id: 23 rows ..."); "" for what shows nothing.
 std::string screenLine(const platform::View& view);

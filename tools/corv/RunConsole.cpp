@@ -80,8 +80,8 @@ std::pair<std::vector<std::string>, std::vector<std::string>> alertParts(const V
     if (dynamic_cast<const platform::Button*>(&v)) {
       if (std::string name = controlName(v); !name.empty()) taps.push_back("tap " + name);
     } else if ((dynamic_cast<const platform::Label*>(&v) || dynamic_cast<const platform::TextView*>(&v)) &&
-               !v.isPart() && !shownText(v).empty()) {
-      texts.push_back("\"" + std::string(platform::trimmed(shownText(v))) + "\"");
+               !v.isPart() && !v.displayedText().empty()) {
+      texts.push_back("\"" + std::string(platform::trimmed(v.displayedText())) + "\"");
     }
     for (const auto& sub : v.subviews()) gather(*sub);
   };
@@ -139,7 +139,7 @@ std::vector<std::string> RunConsole::textsTopDown(const std::string& identifier)
 }
 
 std::string RunConsole::text(const std::string& identifier) const {
-  for (const auto& view : driver_.findAll(Query::identifier(identifier))) return shownText(*view);
+  for (const auto& view : driver_.findAll(Query::identifier(identifier))) return view->displayedText();
   return {};
 }
 
