@@ -85,8 +85,12 @@ void TextField::replace(TextRange range, const std::string& replacement) {
     text_.insert(caret_->byte, replacement);
     caret_ = Caret{range.location + units, caret_->byte + replacement.size()};
   } else {
+    // A deletion or a replaced selection leaves the caret after the replacement: known
+    // again from where the range began, so that the keystrokes after it insert at once.
+    const std::size_t from = utf8Offset(text_, range.location);
+    const std::size_t fromUnits = utf16Length(std::string_view(text_).substr(0, from));
     text_ = replaceRange(text_, range, replacement);
-    caret_.reset();
+    caret_ = Caret{fromUnits + units, from + replacement.size()};
   }
   selection_ = {range.location + units, 0};
   sendActionsForControlEvents(ControlEvent::EditingChanged);

@@ -107,7 +107,7 @@ class TextField : public Control, public TextInput {
   TextRange selection_;
   // Where an empty selection stands in the text's bytes, while that is known: typing
   // there inserts without walking the text, so typing a long text takes time in
-  // proportion to its length. Every other change of the text or the selection resets it.
+  // proportion to its length. A change of the selection or of the whole text resets it.
   struct Caret {
     std::size_t units = 0;
     std::size_t byte = 0;
