@@ -1,5 +1,6 @@
 #include "app/BaseSDK.h"
 
+#include "aggregation/core/SDKCooperater.h"
 #include "app/CorvLog.h"
 #include "app/CorvSuperSDK.h"
 #include "app/CorvSuperSDKData.h"
@@ -12,18 +13,6 @@ namespace app {
 
 using platform::Value;
 
-namespace {
-
-// The aggregation token as the form sends it: a non-empty text, or a number's text (a
-// server may write the token as a number); none for anything else.
-std::optional<std::string> tokenText(const Value& token) {
-  if (token.isString() && !token.string()->empty()) return *token.string();
-  if (token.isNumber() && !token.isBool()) return token.description();
-  return std::nullopt;
-}
-
-}  // namespace
-
 void BaseSDK::loginSuccessUID(const std::string& uid, const Value& userToken, const Value& dic) {
   CORV_ASSERT_MAIN_THREAD();
   (void)dic;
@@ -34,7 +23,7 @@ void BaseSDK::loginSuccessUID(const std::string& uid, const Value& userToken, co
     loginFailDesc("no user id in the aggregation login");
     return;
   }
-  std::optional<std::string> text = tokenText(userToken);
+  std::optional<std::string> text = aggregation::idText(userToken);
   if (!text) {
     loginFailDesc("no user token in the aggregation login");
     return;

@@ -64,14 +64,6 @@ bool hasErrorId(const platform::Value& reply) {
   return id.isNumber() || (id.isString() && !id.string()->empty());
 }
 
-// The text of a user id the server named: a non-empty text or a number (written as
-// the phone writes it); none for anything else, null and an empty text included.
-std::optional<std::string> userIdText(const platform::Value& uid) {
-  if (uid.isString() && !uid.string()->empty()) return *uid.string();
-  if (uid.isNumber() && !uid.isBool()) return uid.description();
-  return std::nullopt;
-}
-
 // User defaults hold property lists, which have no null.
 platform::Value withoutNulls(const platform::Value& value) {
   if (value.isDictionary()) {
@@ -113,6 +105,12 @@ void showToolBar() {
 
 // The centre it observes must outlive it, so it is made first.
 SDKCooperater::SDKCooperater() { platform::NotificationCenter::defaultCenter(); }
+
+std::optional<std::string> idText(const platform::Value& id) {
+  if (id.isString() && !id.string()->empty()) return *id.string();
+  if (id.isNumber() && !id.isBool()) return id.description();
+  return std::nullopt;
+}
 
 SDKCooperater& SDKCooperater::shareCooperater() { return platform::Process::current().singleton<SDKCooperater>(); }
 
@@ -323,7 +321,7 @@ void SDKCooperater::loginVerifyReply(const platform::Value& reply, const platfor
     const platform::Value& data = reply["data"];
     // A verification verifies a user: without one, the player would be logged in as
     // "(null)" at the adapter, in the notice and at the publisher.
-    std::optional<std::string> uid = userIdText(data["uid"]);
+    std::optional<std::string> uid = idText(data["uid"]);
     if (!uid) {
       platform::log(kSDKCooperaterTag, "登录验证失败, the verification names no user: " + reply.description());
       post(kTesselTPLoginNotification, platform::Value{{"error", -3}, {"msg", "login fail"}});

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ inline constexpr const char* kTesselTPPauseOverNotification = "kTesselTPPauseOve
 
 // Where the anti-addiction settings fetched at init are kept in the user defaults.
 inline constexpr const char* kAntiIndulgeKey = "KEY_AntiIndulge_KEY";
+
+// The text of a user id or token the aggregation server names: a non-empty text, or a
+// number (written as the phone writes it); none for anything else, null and an empty
+// text included.
+std::optional<std::string> idText(const platform::Value& id);
 
 class SDKCooperater {
  public:
