@@ -109,14 +109,17 @@ void WCRzFormBase::doCommit() {
   if (checking_ || !isOK()) return;
   checking_ = true;
   std::weak_ptr<WCRzFormBase> weak = std::dynamic_pointer_cast<WCRzFormBase>(shared_from_this());
+  // A form kept by its owner may be closed and shown again while the check is out: the
+  // showing that asked is gone, and the one on screen takes its own commits.
+  const std::uint64_t showing = closings_;
   WCLoginAPI::postRealNameToServerWithRealName(
       nameF.lock()->text(), codeF.lock()->text(),
-      [weak](const rzResult& result) {
+      [weak, showing](const rzResult& result) {
         // The status is the server's now, whether or not the form is still there to see it.
         ShareVale::sharedInstance().setIsRz(result.rzStatus);
         auto form = weak.lock();
         if (!form) return;
-        form->checking_ = false;
+        if (form->closings_ == showing) form->checking_ = false;
         if (form->loginData) {
           form->loginData->isMustRZ = result.isMustRZ;
           form->loginData->lmitTime = result.lmitTime;
@@ -126,9 +129,9 @@ void WCRzFormBase::doCommit() {
         form->clearFields();
         form->removeWithCover();
       },
-      [weak](const std::string& message) {
+      [weak, showing](const std::string& message) {
         auto form = weak.lock();
-        if (!form) return;
+        if (!form || form->closings_ != showing) return;
         form->checking_ = false;
         CXRMessage::showMessage(message, form);
       });
@@ -137,6 +140,8 @@ void WCRzFormBase::doCommit() {
 void WCRzFormBase::doClose() {
   CORV_ASSERT_MAIN_THREAD();
   auto keep = shared_from_this();  // the owner may let go of the form from rzBlock
+  ++closings_;
+  checking_ = false;
   clearFields();
   if (!isShowCover && rzBlock) rzBlock();
   removeWithCover();

@@ -6,7 +6,9 @@
 // A commit checks that both fields are filled (toasting what is missing, in that order)
 // and sends the check; success keeps the new real-name status in ShareVale and in the
 // login data, calls the done callback and takes the form away; a refusal or transport
-// failure toasts its message and keeps the form for another try. Main thread only.
+// failure toasts its message and keeps the form for another try. A form closed while its
+// check is out takes commits again when shown anew; a failure of the old check is not
+// toasted over it, a success still counts. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -73,7 +75,8 @@ class WCRzFormBase : public platform::View, public platform::TextFieldDelegate {
   // Takes the form, and its cover when it has one, away.
   void removeWithCover();
 
-  bool checking_ = false;  // a check is out
+  bool checking_ = false;  // a check of this showing is out
+  std::uint64_t closings_ = 0;  // a failure answered after a closing is not toasted
 };
 
 }  // namespace channel

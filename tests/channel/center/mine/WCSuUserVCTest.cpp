@@ -410,6 +410,39 @@ TEST_F(MinePageTest, TheRealNameFormMarksThePageVerifiedAndOpensItsRules) {
   EXPECT_FALSE(mine->coverView()->superview());
 }
 
+// The page keeps its real-name form: closed while its check is out and shown again, it
+// takes the player's commit at once, and the old check's failure, answered late, is not
+// toasted over it.
+TEST_F(MinePageTest, TheRealNameFormShownAgainWhileACheckIsOutTakesItsOwnCommit) {
+  openMine();
+  driver.tap(driver.findById("WCSuUserVC.rzRow"));
+  auto rz = mine->rzView();
+  sim::RouteFault held = sim::RouteFault::withStatus(500);
+  held.held = true;
+  held.times = 1;
+  channel->fault(channel::WCApi::Path::kIdCheck, held);
+  driver.typeInto(rz->nameF.lock(), "张三");
+  driver.typeInto(rz->codeF.lock(), "110101199001011234");
+  rz->doCommit();
+  ASSERT_TRUE(platform::mainLoop().runUntil([&] { return channel->heldCount() == 1; }));
+  rz->doClose();
+  driver.tap(driver.findById("WCSuUserVC.rzRow"));
+  ASSERT_EQ(mine->rzView(), rz);
+  ASSERT_TRUE(rz->superview());
+
+  ASSERT_EQ(channel->releaseHeld(), 1u);
+  settle();
+  EXPECT_FALSE(driver.exists("服务器错误")) << "the closed showing's failure";
+  EXPECT_TRUE(rz->superview());
+
+  driver.typeInto(rz->nameF.lock(), "张三");
+  driver.typeInto(rz->codeF.lock(), "110101199001011234");
+  rz->doCommit();
+  settle();
+  EXPECT_TRUE(driver.exists(WCSuUserVC::kRzDone)) << "the commit of the form shown again went out";
+  EXPECT_TRUE(mine->isRz());
+}
+
 // The mine tab of a real user center starts the tab bar's logout, and its back button
 // closes the center with the helper button shown again.
 TEST_F(MinePageTest, InTheUserCenterTheLogoutAndBackCloseIt) {
