@@ -90,16 +90,11 @@ void WCCodeRequest::send(const std::string& phone, const std::string& name, cons
         if (auto view = panel.lock()) CXRMessage::showMessage(response.mesage, view);
         // The wait belongs to the code now sent, not to this button's screen: every
         // button of the kind, on screen or not, made before or after, counts to its end.
-        auto& counts = CodeCounts::current();
-        auto& kind = counts.kind(type, account);
-        counts.keep(kind, button);
+        // The asking button is among them: send() adopted it, and this reply holds it.
+        auto& kind = CodeCounts::current().kind(type, account);
         kind.end = platform::currentClock().now() + platform::seconds(kCountDownSeconds);
-        for (const auto& weak : kind.buttons) {
-          auto shown = weak.lock();
-          if (!shown) continue;
-          shown->setTitle(leftTitle(kCountDownSeconds), Normal);
-          countOn(*shown, kind.end);
-        }
+        for (const auto& weak : kind.buttons)
+          if (auto shown = weak.lock()) countOn(*shown, kind.end);
       },
       [button, panel, type, account](const std::string& message) {
         if (auto view = panel.lock()) CXRMessage::showMessage(message, view);
