@@ -26,6 +26,18 @@ constexpr Duration seconds(double s) {
   return Duration(static_cast<std::int64_t>(ns));
 }
 constexpr Duration milliseconds(std::int64_t ms) { return std::chrono::milliseconds(ms); }
+// a + b held at the ends of what a Duration counts: a deadline or a due time `b` past
+// `a` that no clock reaches is never one wrapped round into the past.
+constexpr Duration saturatedSum(Duration a, Duration b) {
+  if (b > Duration::zero() && a > Duration::max() - b) return Duration::max();
+  if (b < Duration::zero() && a < Duration::min() - b) return Duration::min();
+  return a + b;
+}
+// The point `d` after `t` on any clock counting in nanoseconds, held at its end.
+template <class Point>
+constexpr Point saturatedAfter(Point t, Duration d) {
+  return Point(std::chrono::duration_cast<typename Point::duration>(saturatedSum(t.time_since_epoch(), d)));
+}
 inline double toSeconds(Duration d) { return std::chrono::duration<double>(d).count(); }
 inline double secondsSince1970(TimePoint t) { return toSeconds(t.time_since_epoch()); }
 

@@ -26,13 +26,6 @@ class GlobalQueue final : public Queue {
   bool isCurrent() const override { return currentQueue() == this; }
 };
 
-// When something `d` after `from` falls due: a time past what the clock counts stays at its
-// end (a timer that never comes due), rather than wrapping round to the past.
-Duration dueAfter(Duration from, Duration d) {
-  if (d > Duration::zero() && from > Duration::max() - d) return Duration::max();
-  return from + d;
-}
-
 }  // namespace
 
 Dispatch::Dispatch(Process& process) : process_(process) {
@@ -190,7 +183,7 @@ TimerId Dispatch::schedule(QueuePtr queue, Duration delay, Duration interval, st
     std::lock_guard<std::mutex> lock(timerMutex_);
     if (stopping_) return 0;
     id = nextId_++;
-    Duration due = dueAfter(timerNow(), atOnce ? interval : delay);
+    Duration due = saturatedSum(timerNow(), atOnce ? interval : delay);
     auto it = timers_.emplace(id, Entry{std::move(queue), interval, std::make_shared<std::function<void()>>(std::move(fn)),
                                         due, std::make_shared<std::atomic<bool>>(true)})
                   .first;
@@ -250,17 +243,18 @@ Duration Dispatch::timerNow() const {
 }
 
 // Takes the earliest timer due at or before `limit`; a repeating one goes back in
-// at its next due time. Called with timerMutex_ held.
+// at its next due time. A time held at the clock's end is never due, whatever the limit.
+// Called with timerMutex_ held.
 bool Dispatch::popDue(Duration limit, TimerId& id, Entry& out) {
-  if (byDue_.empty() || byDue_.begin()->first > limit) return false;
+  if (byDue_.empty() || byDue_.begin()->first > limit || byDue_.begin()->first == Duration::max()) return false;
   id = byDue_.begin()->second;
   byDue_.erase(byDue_.begin());
   auto it = timers_.find(id);
   out = it->second;
   if (out.interval > Duration::zero()) {
-    Duration next = dueAfter(out.due, out.interval);
+    Duration next = saturatedSum(out.due, out.interval);
     Duration now = timerNow();
-    if (!clock_->isVirtual() && next <= now) next = dueAfter(now, out.interval);
+    if (!clock_->isVirtual() && next <= now) next = saturatedSum(now, out.interval);
     it->second.due = next;
     byDue_.emplace(next, id);
   }
@@ -306,7 +300,7 @@ void Dispatch::timerThreadLoop() {
 void Dispatch::advance(Duration d) {
   VirtualClock* vc = virtualClock();
   if (!vc) return;
-  Duration target = vc->now().time_since_epoch() + std::max(d, Duration::zero());
+  Duration target = saturatedSum(vc->now().time_since_epoch(), std::max(d, Duration::zero()));
   main_->drain();
   for (;;) {
     TimerId id;

@@ -77,7 +77,7 @@ std::size_t RunLoop::drain() {
 
 bool RunLoop::runUntil(const std::function<bool()>& done, Duration realLimit) {
   CORV_ASSERT_MAIN_THREAD();
-  auto deadline = std::chrono::steady_clock::now() + realLimit;
+  auto deadline = saturatedAfter(std::chrono::steady_clock::now(), realLimit);
   for (;;) {
     drain();
     if (done()) return true;
@@ -91,7 +91,7 @@ bool RunLoop::runUntil(const std::function<bool()>& done, Duration realLimit) {
 
 bool RunLoop::pumpUntilIdle(Duration realLimit) {
   CORV_ASSERT_MAIN_THREAD();
-  auto deadline = std::chrono::steady_clock::now() + realLimit;
+  auto deadline = saturatedAfter(std::chrono::steady_clock::now(), realLimit);
   for (;;) {
     drain();
     dispatch().advance(Duration::zero());  // fires what is due now; the real clock's timer thread does that itself

@@ -14,9 +14,8 @@ constexpr auto kVirtualLookInterval = std::chrono::milliseconds(1);
 
 WaitLimit::WaitLimit(Dispatch& dispatch, Duration timeout)
     : dispatch_(&dispatch),
-      virtualDeadline_(dispatch.clock().now() + std::max(timeout, Duration::zero())),
-      realDeadline_(std::chrono::steady_clock::now() +
-                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::max(timeout, Duration::zero()))) {}
+      virtualDeadline_(saturatedAfter(dispatch.clock().now(), std::max(timeout, Duration::zero()))),
+      realDeadline_(saturatedAfter(std::chrono::steady_clock::now(), std::max(timeout, Duration::zero()))) {}
 
 // Decided by the waiting thread, not the one that made the limit: the main thread
 // cannot wait for virtual time it alone could move.

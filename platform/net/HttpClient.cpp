@@ -243,14 +243,13 @@ class HttpClient::Impl {
     inFlight_->fetch_add(1);
     dispatch_.beginOutsideWork();
     if (task->onVirtualClock) {
-      task->clockDeadline = dispatch_.clock().now() + task->request.timeout;
+      task->clockDeadline = saturatedAfter(dispatch_.clock().now(), task->request.timeout);
       std::weak_ptr<Task> weak = task;
       task->deadlineTimer = dispatch_.schedule(dispatch_.mainQueue(), task->request.timeout, Duration::zero(), [this, weak] {
         if (auto t = weak.lock()) expire(t);
       });
     } else {
-      task->deadline = std::chrono::steady_clock::now() +
-                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(task->request.timeout);
+      task->deadline = saturatedAfter(std::chrono::steady_clock::now(), task->request.timeout);
     }
     bool taken = false;
     {

@@ -67,6 +67,16 @@ TEST(Dispatch, ADelayPastTheClocksEndNeverComesDue) {
     mainLoop().runUntil([] { return false; }, milliseconds(20));
     EXPECT_EQ(fired, due);
     EXPECT_TRUE(repeating.isValid());
+    // A wait or a pump limited past the clock's end has not passed at once, and time moved
+    // on past the end stays there rather than running back.
+    EXPECT_FALSE(WaitLimit(Dispatch::current(), Duration::max()).passed());
+    int looks = 0;
+    EXPECT_TRUE(mainLoop().runUntil([&] { return ++looks == 3; }, Duration::max()));
+    if (clock == ClockKind::Virtual) {
+      const TimePoint before = currentClock().now();
+      mainLoop().advance(Duration::max());
+      EXPECT_GE(currentClock().now(), before);
+    }
   }
 }
 
