@@ -29,18 +29,11 @@ struct PendingCall {
 };
 
 // Each interceptor's result replaces the operation for the next; none once one hands back none.
-std::shared_ptr<GWRpcOperation> passBefore(const Chain& chain, std::shared_ptr<GWRpcOperation> operation) {
+using Stage = std::shared_ptr<GWRpcOperation> (GWRpcInterceptor::*)(std::shared_ptr<GWRpcOperation>);
+std::shared_ptr<GWRpcOperation> pass(const Chain& chain, Stage stage, std::shared_ptr<GWRpcOperation> operation) {
   for (const auto& interceptor : chain) {
     if (!operation) return nullptr;
-    operation = interceptor->beforeRpcOperation(std::move(operation));
-  }
-  return operation;
-}
-
-std::shared_ptr<GWRpcOperation> passAfter(const Chain& chain, std::shared_ptr<GWRpcOperation> operation) {
-  for (const auto& interceptor : chain) {
-    if (!operation) return nullptr;
-    operation = interceptor->afterRpcOperation(std::move(operation));
+    operation = ((*interceptor).*stage)(std::move(operation));
   }
   return operation;
 }
@@ -53,7 +46,7 @@ bool stoppedBeforeSending(const std::shared_ptr<GWRpcOperation>& operation) {
 
 // After the interceptors: the result, or the failure raised.
 GWValue conclude(const Chain& chain, std::shared_ptr<GWRpcOperation> operation) {
-  operation = passAfter(chain, std::move(operation));
+  operation = pass(chain, &GWRpcInterceptor::afterRpcOperation, std::move(operation));
   if (!operation) return {};
   if (auto error = operation->error()) throw GWRpcException::fromError(*error, operation);
   return operation->resultObject();
@@ -103,7 +96,7 @@ GWValue GWRpcClient::executeMethod(const GWRpcMethod& method, const std::optiona
 
 GWValue GWRpcClient::executeOperation(std::shared_ptr<GWRpcOperation> operation) {
   const Chain chain = interceptors();
-  operation = passBefore(chain, std::move(operation));
+  operation = pass(chain, &GWRpcInterceptor::beforeRpcOperation, std::move(operation));
   if (stoppedBeforeSending(operation)) return {};
 
   platform::Dispatch& dispatch = process_.singleton<platform::Dispatch>();
@@ -114,8 +107,7 @@ GWValue GWRpcClient::executeOperation(std::shared_ptr<GWRpcOperation> operation)
   // queue included, and ends the call itself when the time-out passes.
   if (dispatch.isMainThread()) {
     operation->setTimeoutInRealTime(true);
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration_cast<std::chrono::steady_clock::duration>(operation->request().timeout);
+    const auto deadline = platform::saturatedAfter(std::chrono::steady_clock::now(), operation->request().timeout);
     requestQueue_.addOperation(operation);
     if (!operation->waitUntilFinished(deadline)) operation->timeOut();
   } else {
@@ -156,7 +148,7 @@ GWRpcWaitResult GWRpcClient::executeMethodWaiting(const GWRpcMethod& method,
   GWRpcWaitResult outcome;
   try {
     const Chain chain = interceptors();
-    std::shared_ptr<GWRpcOperation> operation = passBefore(chain, makeSynchronousOperation(method, params));
+    std::shared_ptr<GWRpcOperation> operation = pass(chain, &GWRpcInterceptor::beforeRpcOperation, makeSynchronousOperation(method, params));
     if (stoppedBeforeSending(operation)) {
       outcome.answered = true;
       return outcome;
