@@ -67,8 +67,7 @@ bool obtainToken() {
     return false;
   }
   bool obtained = !outcome->result->wkeyidToken.value_or("").empty();
-  step(obtained ? "the security module reported the device's fingerprint to the gateway and obtained a token for it"
-                : "the security module obtained no token from the gateway");
+  step(tokenStory(obtained));
   return obtained;
 }
 

@@ -115,4 +115,9 @@ std::string shortURL(const std::string& url) {
   return shown;
 }
 
+std::string tokenStory(bool obtained) {
+  return obtained ? "the security module reported the device's fingerprint to the gateway and obtained a token for it"
+                  : "the security module obtained no token from the gateway";
+}
+
 }  // namespace corv

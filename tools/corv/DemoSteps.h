@@ -32,4 +32,7 @@ std::string stateName(platform::ApplicationState state);
 // the query decoded and cut with "…" when it is long.
 std::string shortURL(const std::string& url);
 
+// What the security module's token task came to, told alike by the demo and corv run.
+std::string tokenStory(bool obtained);
+
 }  // namespace corv

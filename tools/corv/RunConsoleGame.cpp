@@ -78,9 +78,7 @@ void RunConsole::identityCommand() {
                                     // The module answers on its own queue; the story is told on the main one.
                                     platform::mainQueue()->async([this, alive, obtained] {
                                       if (auto live = alive.lock(); !live || !*live) return;
-                                      tell(obtained ? "the security module reported the device's fingerprint to the "
-                                                      "gateway and obtained a token for it"
-                                                    : "the security module obtained no token from the gateway");
+                                      tell(tokenStory(obtained));
                                     });
                                   });
 }
