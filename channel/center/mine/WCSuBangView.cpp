@@ -1,8 +1,6 @@
 #include "channel/center/mine/WCSuBangView.h"
 
-#include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/ShareVale.h"
-#include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/UIViewExtension.h"
@@ -72,24 +70,10 @@ void WCSuBangView::doCommit() {
   setObjectForOPField(parameters, share.chanelid(), "cpsId");
   setObjectForOPField(parameters, share.appID(), "appid");
   std::weak_ptr<WCSuBangView> weak = std::static_pointer_cast<WCSuBangView>(shared_from_this());
-  const unsigned showing = closings();
-  NetWorkManager::sharedInstance().PostCouponURL(
-      WCApi::Path::kBindPhone, parameters,
-      [weak, phone, showing](const platform::Value& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        const bool closedSince = self->closings() != showing;
-        if (!WCReplyEnvelope::formSucceeded(reply)) {
-          if (!closedSince) self->toastRefusal(reply);
-          return;
-        }
-        // The phone is bound whatever became of the form: the page shows it.
-        if (self->backBlock) self->backBlock(maskedPhone(phone));
-        if (!closedSince) self->doClose();
-      },
-      [weak, showing](const platform::HttpError&) {
-        if (auto self = weak.lock(); self && self->closings() == showing) self->toast(kServerError);
-      });
+  // The phone is bound whatever became of the form: the page shows it.
+  postCommit(WCApi::Path::kBindPhone, parameters, [weak, phone] {
+    if (auto self = weak.lock(); self && self->backBlock) self->backBlock(maskedPhone(phone));
+  });
 }
 
 bool WCSuBangView::textFieldShouldReturn(platform::TextField& textField) {

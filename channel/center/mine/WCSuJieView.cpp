@@ -1,8 +1,6 @@
 #include "channel/center/mine/WCSuJieView.h"
 
-#include "channel/core/model/WCReplyEnvelope.h"
 #include "channel/core/ShareVale.h"
-#include "channel/core/net/NetWorkManager.h"
 #include "channel/core/net/WCApi.h"
 #include "channel/core/net/WCHTTPDictionary.h"
 #include "channel/core/ui/UIViewExtension.h"
@@ -48,24 +46,10 @@ void WCSuJieView::doCommit() {
   setObjectForOPField(parameters, share.chanelid(), "cpsId");
   setObjectForOPField(parameters, share.appID(), "appid");
   std::weak_ptr<WCSuJieView> weak = std::static_pointer_cast<WCSuJieView>(shared_from_this());
-  const unsigned showing = closings();
-  NetWorkManager::sharedInstance().PostCouponURL(
-      WCApi::Path::kUnbindPhone, parameters,
-      [weak, showing](const platform::Value& reply) {
-        auto self = weak.lock();
-        if (!self) return;
-        const bool closedSince = self->closings() != showing;
-        if (!WCReplyEnvelope::formSucceeded(reply)) {
-          if (!closedSince) self->toastRefusal(reply);
-          return;
-        }
-        // The phone is unbound whatever became of the form: the page shows it.
-        if (self->backBlock) self->backBlock();
-        if (!closedSince) self->doClose();
-      },
-      [weak, showing](const platform::HttpError&) {
-        if (auto self = weak.lock(); self && self->closings() == showing) self->toast(kServerError);
-      });
+  // The phone is unbound whatever became of the form: the page shows it.
+  postCommit(WCApi::Path::kUnbindPhone, parameters, [weak] {
+    if (auto self = weak.lock(); self && self->backBlock) self->backBlock();
+  });
 }
 
 }  // namespace channel

@@ -1,5 +1,7 @@
 #include "channel/center/mine/WCSuPhoneForm.h"
 
+#include "channel/core/model/WCReplyEnvelope.h"
+#include "channel/core/net/NetWorkManager.h"
 #include "channel/core/ui/CXRMessage.h"
 #include "channel/core/ui/UIViewExtension.h"
 #include "channel/login/WCCodeRequest.h"
@@ -93,6 +95,27 @@ void WCSuPhoneForm::toast(const std::string& text) { CXRMessage::showMessage(tex
 
 void WCSuPhoneForm::toastRefusal(const platform::Value& reply) {
   toast(reply.isNone() ? std::string(kServerError) : reply["b"].stringValue());
+}
+
+void WCSuPhoneForm::postCommit(const char* path, const platform::Value& parameters, std::function<void()> accepted) {
+  std::weak_ptr<WCSuPhoneForm> weak = std::static_pointer_cast<WCSuPhoneForm>(shared_from_this());
+  const unsigned showing = closings_;
+  NetWorkManager::sharedInstance().PostCouponURL(
+      path, parameters,
+      [weak, showing, accepted = std::move(accepted)](const platform::Value& reply) {
+        auto self = weak.lock();
+        if (!self) return;
+        const bool closedSince = self->closings_ != showing;
+        if (!WCReplyEnvelope::formSucceeded(reply)) {
+          if (!closedSince) self->toastRefusal(reply);
+          return;
+        }
+        if (accepted) accepted();
+        if (!closedSince) self->doClose();
+      },
+      [weak, showing](const platform::HttpError&) {
+        if (auto self = weak.lock(); self && self->closings_ == showing) self->toast(kServerError);
+      });
 }
 
 void WCSuPhoneForm::doClose() {

@@ -7,6 +7,7 @@
 // by class name through the SDK's nibs. Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,9 +49,10 @@ class WCSuPhoneForm : public platform::View, public platform::TextFieldDelegate 
   void toast(const std::string& text);
   // Toasts the reply's "b" for a refusal, or "服务器错误" for a reply that did not decode.
   void toastRefusal(const platform::Value& reply);
-  // How often the form was closed: an answer to a commit made before a later close
-  // belongs to a showing that is gone and leaves the form as it is now.
-  unsigned closings() const { return closings_; }
+  // Posts the form's commit to `path`. `accepted` runs on the server's acceptance whatever
+  // became of the form (the change is made); the toasts and the closing are the asking
+  // showing's alone: an answer after a later close leaves the form as it is now.
+  void postCommit(const char* path, const platform::Value& parameters, std::function<void()> accepted);
   std::vector<std::weak_ptr<platform::TextField>> fields_;
 
  private:
